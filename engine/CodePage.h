@@ -1,0 +1,33 @@
+#pragma once
+// CodePage: a legacy (non-UTF-8) character set such as GBK, Big5 or windows-1252, used to decode
+// lines that are not valid UTF-8. Decoding never fails: undecodable bytes become U+FFFD.
+// Built on iconv; single- and double-byte code pages are turned into lookup tables once.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace lumvex {
+
+class CodePage {
+ public:
+  // Opens a code page by its iconv name ("GBK", "CP936", "CP1252", "BIG5", ...).
+  // Throws std::invalid_argument when iconv does not know it.
+  static CodePage Open(const std::string& name);
+
+  CodePage(CodePage&&) noexcept;
+  CodePage& operator=(CodePage&&) noexcept;
+  ~CodePage();
+
+  const std::string& Name() const;
+  std::u16string Decode(std::string_view bytes) const;
+
+  struct Impl;
+  const Impl& impl() const { return *impl_; }
+
+ private:
+  explicit CodePage(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,58 @@
+#pragma once
+// LineScanner: cuts one file into lines and hands every line that contains the keyword to a sink.
+//
+// Line rules: CR LF, a lone LF and a lone CR each end a line; a last line without a line end is a
+// line; empty lines are stepped over; a NUL byte inside a line becomes a space, for the keyword
+// test and in the bytes handed to the sink alike. A line is tested and handed over whole, however
+// long, while memory stays at the size of the read buffer.
+//
+// Matching: a line that is valid UTF-8 is decoded as UTF-8, any other line with the legacy code
+// page; the line matches when the decoded UTF-16 text contains the keyword (exact, case-sensitive).
+// Buffers are searched for the keyword's encoded bytes first and only candidate lines are decoded.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/CodePage.h"
+#include "engine/InputFile.h"
+#include "engine/MatchSink.h"
+
+namespace lumvex {
+
+struct ScanOptions {
+  std::size_t bufferSize = 256 * 1024;
+  // The longest time between two calls of the keep-going callback during a scan.
+  std::chrono::milliseconds pumpInterval{20};
+  // Search for the keyword's bytes before decoding; off, every line is decoded (for tests).
+  bool prefilter = true;
+};
+
+struct ScanResult {
+  std::int64_t matches = 0;  // lines handed to the sink, also when stopped
+  bool stopped = false;      // the callback answered false
+};
+
+class LineScanner {
+ public:
+  // Called before the first read and then at least every pumpInterval, with the bytes of the
+  // file scanned so far; answering false stops the scan at once.
+  using KeepGoing = std::function<bool(std::int64_t scanned)>;
+
+  // `keyword` is already trimmed and not empty.
+  LineScanner(std::u16string keyword, const CodePage& legacy, ScanOptions options = {});
+  ~LineScanner();
+
+  // Scans the first `size` bytes of `file`. Throws IoError (kReadBeyondEndOfFile when the file
+  // holds fewer than `size` bytes), or whatever the sink throws.
+  ScanResult Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace lumvex

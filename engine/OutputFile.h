@@ -1,0 +1,21 @@
+#pragma once
+// OutputFile: the result file, a buffered writer that appends to what the file already holds.
+
+#include <string_view>
+
+namespace lumvex {
+
+class OutputFile {
+ public:
+  // Closes the file if Close() was not called, ignoring errors (it runs during unwinding).
+  virtual ~OutputFile() = default;
+
+  // Appends bytes (buffered). Throws IoError when a flush of the buffer fails.
+  virtual void Write(std::string_view bytes) = 0;
+
+  // Flushes and closes. Throws IoError when the flush or the close fails, so a full disk is
+  // reported instead of silently losing results. Calling it again does nothing.
+  virtual void Close() = 0;
+};
+
+}  // namespace lumvex

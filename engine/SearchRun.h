@@ -1,0 +1,38 @@
+#pragma once
+// SearchRun: one search over the chosen files. It trims the keyword, writes every matching line
+// plus CR LF into "<appPath>搜索结果/<yyyy-mm-dd hh-nn-ss>.csv", logs each file and its count,
+// honours a stop at every event-processing point, always cleans up (closes files, deletes an
+// empty result file, returns the controls to idle) and finally asks the host to open a
+// non-empty result. An IoError is rethrown after the cleanup for the window to display.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/CodePage.h"
+#include "engine/Platform.h"
+#include "engine/RunHost.h"
+
+namespace lumvex {
+
+class SearchRun {
+ public:
+  // `appPath` is the executable's folder ending in "/"; `legacy` decodes lines that are not UTF-8.
+  SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy);
+
+  // Runs to the end, a stop or a failure. Throws IoError (after the cleanup) on failure.
+  void Execute();
+
+  // Matching lines written by the last Execute(), including those of a file whose scan was stopped.
+  std::int64_t RunTotal() const { return runTotal_; }
+  const std::string& ResultPath() const { return resultPath_; }
+
+ private:
+  RunHost& host_;
+  Platform& platform_;
+  std::string appPath_;
+  const CodePage& legacy_;
+  std::int64_t runTotal_ = 0;
+  std::string resultPath_;
+};
+
+}  // namespace lumvex

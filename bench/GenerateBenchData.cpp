@@ -1,0 +1,174 @@
+// lumvex-bench-data: writes the benchmark's data files into one folder, the same bytes on every
+// run (fixed seeds), and finally a manifest naming each file with its size and how many of its
+// lines hold each keyword. bench/compare.sh regenerates only when the manifest and the files
+// disagree.
+//
+//   corpus-gbk.csv   ~1 GiB of CSV order records in GBK, CR LF line ends
+//   corpus-utf8.csv  the same records in UTF-8, LF line ends
+//   longlines.txt    200 MiB of ~10 KiB lines (records joined by " | "), GBK, CR LF line ends
+//   noeol.bin        2 GiB of GBK records without any CR or LF; the rare keyword near its end
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/DataFile.h"
+#include "bench/RecordMaker.h"
+#include "bench/SplitMix64.h"
+#include "bench/TwinText.h"
+#include "bench/Vocabulary.h"
+
+namespace lumvex {
+namespace {
+
+constexpr int kManifestVersion = 1;
+constexpr std::int64_t kMiB = 1 << 20;
+constexpr std::int64_t kCorpusSize = 1024 * kMiB;
+constexpr std::int64_t kLongLinesSize = 200 * kMiB;
+constexpr std::int64_t kNoEolChunk = kMiB;
+constexpr std::int64_t kNoEolChunks = 2048;
+
+struct FileStats {
+  std::string name;
+  std::int64_t size = 0;
+  std::int64_t lines = 0;
+  std::int64_t rareLines = 0;
+  std::int64_t commonLines = 0;
+};
+
+std::vector<FileStats> MakeCorpora(const std::string& dir, const Vocabulary& words) {
+  SplitMix64 random(20260101);
+  RecordMaker maker(words, random);
+  DataFile gbk(dir + "/corpus-gbk.csv");
+  DataFile utf8(dir + "/corpus-utf8.csv");
+  gbk.Write(words.header.gbk + "\r\n");
+  utf8.Write(words.header.utf8 + "\n");
+  FileStats stats{"", 0, 1, 0, 0};
+  TwinText record;
+  for (std::int64_t id = 100000001; gbk.Size() < kCorpusSize; ++id) {
+    const bool rare = random.OneIn(10000);
+    const bool common = random.OneIn(10);
+    record.Clear();
+    maker.Append(record, id, rare, common);
+    gbk.Write(record.gbk + "\r\n");
+    utf8.Write(record.utf8 + "\n");
+    stats.lines++;
+    stats.rareLines += rare;
+    stats.commonLines += common;
+  }
+  gbk.Commit();
+  utf8.Commit();
+  FileStats gbkStats = stats, utf8Stats = stats;
+  gbkStats.name = "corpus-gbk.csv";
+  gbkStats.size = gbk.Size();
+  utf8Stats.name = "corpus-utf8.csv";
+  utf8Stats.size = utf8.Size();
+  return {gbkStats, utf8Stats};
+}
+
+// One line of about `target` bytes; each keyword, when asked for, goes into one record chosen
+// among the first forty, so it may sit anywhere from the start to the middle of the line.
+std::string MakeLongLine(RecordMaker& maker, SplitMix64& random, std::int64_t& id,
+                         std::size_t target, bool rare, bool common) {
+  const int rareAt = rare ? static_cast<int>(random.Below(40)) : -1;
+  const int commonAt = common ? static_cast<int>(random.Below(40)) : -1;
+  TwinText line;
+  for (int i = 0; line.gbk.size() < target || i <= std::max(rareAt, commonAt); ++i) {
+    if (i > 0) line.AppendAscii(" | ");
+    maker.Append(line, id++, i == rareAt, i == commonAt);
+  }
+  return line.gbk;
+}
+
+FileStats MakeLongLines(const std::string& dir, const Vocabulary& words) {
+  SplitMix64 random(20260202);
+  RecordMaker maker(words, random);
+  DataFile file(dir + "/longlines.txt");
+  FileStats stats{"longlines.txt", 0, 0, 0, 0};
+  std::int64_t id = 1;
+  while (file.Size() < kLongLinesSize) {
+    const std::size_t target = 8192 + random.Below(4096);
+    const bool rare = random.OneIn(100);
+    const bool common = random.OneIn(10);
+    file.Write(MakeLongLine(maker, random, id, target, rare, common) + "\r\n");
+    stats.lines++;
+    stats.rareLines += rare;
+    stats.commonLines += common;
+  }
+  file.Commit();
+  stats.size = file.Size();
+  return stats;
+}
+
+// A chunk of exactly kNoEolChunk bytes: records joined by " | ", padded with spaces; with `rare`,
+// its last record carries the rare keyword.
+std::string MakeNoEolChunk(RecordMaker& maker, const std::string& rareRecord) {
+  TwinText record;
+  std::string chunk;
+  const std::size_t limit = kNoEolChunk - rareRecord.size() - 3;
+  for (std::int64_t id = 1;; ++id) {
+    record.Clear();
+    maker.Append(record, id, false, false);
+    if (chunk.size() + 3 + record.gbk.size() > limit) break;
+    chunk += " | " + record.gbk;
+  }
+  if (!rareRecord.empty()) chunk += " | " + rareRecord;
+  chunk.resize(kNoEolChunk, ' ');
+  return chunk;
+}
+
+FileStats MakeNoEol(const std::string& dir, const Vocabulary& words) {
+  SplitMix64 random(20260303);
+  RecordMaker maker(words, random);
+  TwinText rareRecord;
+  maker.Append(rareRecord, 0, true, false);
+  const std::string plain = MakeNoEolChunk(maker, "");
+  const std::string last = MakeNoEolChunk(maker, rareRecord.gbk);
+  DataFile file(dir + "/noeol.bin");
+  for (std::int64_t i = 1; i < kNoEolChunks; ++i) file.Write(plain);
+  file.Write(last);
+  file.Commit();
+  return FileStats{"noeol.bin", file.Size(), 1, 1, 0};
+}
+
+void WriteManifest(const std::string& dir, const std::vector<FileStats>& files) {
+  std::ofstream out(dir + "/manifest.txt", std::ios::trunc);
+  out << "lumvex-bench-data " << kManifestVersion << "\n";
+  out << "# file size lines rare-keyword-lines common-keyword-lines\n";
+  for (const FileStats& f : files) {
+    out << f.name << ' ' << f.size << ' ' << f.lines << ' ' << f.rareLines << ' ' << f.commonLines
+        << "\n";
+  }
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + dir + "/manifest.txt");
+}
+
+int Run(const std::string& dir) {
+  const Vocabulary words;
+  std::remove((dir + "/manifest.txt").c_str());
+  std::vector<FileStats> files = MakeCorpora(dir, words);
+  files.push_back(MakeLongLines(dir, words));
+  files.push_back(MakeNoEol(dir, words));
+  WriteManifest(dir, files);
+  return 0;
+}
+
+}  // namespace
+}  // namespace lumvex
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: lumvex-bench-data FOLDER\n");
+    return 2;
+  }
+  try {
+    return lumvex::Run(argv[1]);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumvex-bench-data: %s\n", e.what());
+    return 1;
+  }
+}

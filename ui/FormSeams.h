@@ -1,0 +1,32 @@
+#pragma once
+// FormSeams: what the main window takes from outside, each replaceable so tests can drive the
+// real window without blocking dialogs, real editors or the executable's folder. Every member
+// left empty gets the real default.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/Platform.h"
+
+namespace lumvex {
+
+struct FormSeams {
+  // Unset: a PosixPlatform owned by the window.
+  Platform* platform = nullptr;
+  // Unset: the executable's own folder, ending in "/".
+  std::optional<std::string> appPath;
+  // A plain message box titled "Lumvex" (no icon, one OK button).
+  std::function<void(QWidget* parent, const QString& text)> showMessage;
+  // The error box titled "Lumvex" (error icon, one OK button).
+  std::function<void(QWidget* parent, const QString& text)> showError;
+  // The file-open chooser: the chosen full paths, or nothing when it was cancelled.
+  std::function<std::optional<QStringList>(QWidget* parent)> chooseFiles;
+  // Unset: the banner logo embedded in the program.
+  std::optional<QByteArray> bannerJpeg;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,23 @@
+#pragma once
+// StandardDialogs: the real dialogs behind the window's seams (see FormSeams): the two kinds of
+// message box titled "Lumvex" and the file-open chooser with the program's four filter entries.
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QWidget;
+
+namespace lumvex {
+
+// Filter entries in Qt's notation: "txt;csv" (*.txt and *.csv), "csv", "txt", "*" (every file).
+QStringList SearchFileFilters();
+
+// A modal box with the text, no icon and one OK button.
+void ShowPlainMessage(QWidget* parent, const QString& text);
+// A modal box with the error icon and one OK button.
+void ShowErrorMessage(QWidget* parent, const QString& text);
+// The file-open chooser (several files at once, first filter preselected); nothing if cancelled.
+std::optional<QStringList> ChooseFilesToSearch(QWidget* parent);
+
+}  // namespace lumvex

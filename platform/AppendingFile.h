@@ -1,0 +1,38 @@
+#pragma once
+// AppendingFile: the result file on disk. Creates the file when missing, appends after what it
+// holds, and collects writes in a buffer so each matching line is not a system call of its own.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/OutputFile.h"
+
+namespace lumvex {
+
+class AppendingFile : public OutputFile {
+ public:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Throws IoError naming the path when the file cannot be created or opened.
+  explicit AppendingFile(std::string path, std::size_t bufferSize = kBufferSize);
+  ~AppendingFile() override;
+
+  AppendingFile(const AppendingFile&) = delete;
+  AppendingFile& operator=(const AppendingFile&) = delete;
+
+  void Write(std::string_view bytes) override;
+  void Close() override;
+
+ private:
+  void Flush();
+  void WriteThrough(std::string_view bytes);
+
+  std::string path_;
+  int fd_ = -1;
+  std::vector<char> buffer_;
+  std::size_t used_ = 0;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,78 @@
+#include "platform/PosixPlatform.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+#include "engine/IoError.h"
+#include "platform/AppendingFile.h"
+#include "platform/PosixInputFile.h"
+
+namespace lumvex {
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// mkdir(2) for one level; an existing folder is fine, whatever mkdir said about it (it may
+// answer EACCES or EROFS for a folder that already exists on a read-only mount).
+int MakeOneLevel(const std::string& path) {
+  if (::mkdir(path.c_str(), 0755) == 0) return 0;
+  const int error = errno;
+  return IsDirectory(path) ? 0 : error;
+}
+
+}  // namespace
+
+bool PosixPlatform::DirectoryExists(const std::string& path) { return IsDirectory(path); }
+
+void PosixPlatform::CreateDirectories(const std::string& path) {
+  if (path.empty()) throw IoError::ForPath(ENOENT, path);
+  // Every prefix ending before a "/" is a parent, from the root down; then the folder itself.
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    if (path[slash - 1] == '/') continue;  // "//" adds no level
+    const int error = MakeOneLevel(path.substr(0, slash));
+    if (error != 0) throw IoError::ForPath(error, path);
+  }
+  const int error = MakeOneLevel(path);
+  if (error != 0) throw IoError::ForPath(error, path);
+}
+
+bool PosixPlatform::FileExists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+std::int64_t PosixPlatform::FileSize(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+std::unique_ptr<InputFile> PosixPlatform::OpenForReading(const std::string& path) {
+  return std::make_unique<PosixInputFile>(path);
+}
+
+std::unique_ptr<OutputFile> PosixPlatform::OpenForAppending(const std::string& path) {
+  return std::make_unique<AppendingFile>(path);
+}
+
+bool PosixPlatform::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+LocalTime PosixPlatform::Now() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return LocalTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                   local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+void PosixPlatform::OpenInTextEditor(const std::string& path) { editor_.Open(path); }
+
+}  // namespace lumvex

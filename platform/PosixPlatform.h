@@ -1,0 +1,34 @@
+#pragma once
+// PosixPlatform: the operating-system services of a search run on Linux (POSIX files, the
+// local clock, the desktop's text editor).
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/Platform.h"
+#include "platform/TextEditorLauncher.h"
+
+namespace lumvex {
+
+class PosixPlatform : public Platform {
+ public:
+  PosixPlatform() = default;
+  explicit PosixPlatform(TextEditorLauncher editor) : editor_(std::move(editor)) {}
+
+  bool DirectoryExists(const std::string& path) override;
+  void CreateDirectories(const std::string& path) override;
+  bool FileExists(const std::string& path) override;
+  std::int64_t FileSize(const std::string& path) override;
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+  LocalTime Now() override;
+  void OpenInTextEditor(const std::string& path) override;
+
+ private:
+  TextEditorLauncher editor_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,52 @@
+#include "cli/CommandLine.h"
+
+#include <string_view>
+
+#include "cli/UsageError.h"
+
+namespace lumvex {
+
+namespace {
+
+constexpr std::string_view kEncodingOption = "--encoding";
+
+// Takes one option at argv[i]; returns false when argv[i] is no option (the keyword begins).
+bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
+  const std::string_view arg = argv[i];
+  if (arg == "--help") {
+    line.help = true;
+  } else if (arg == kEncodingOption) {
+    if (i + 1 >= argc) throw UsageError("option --encoding needs a code page name");
+    line.encoding = argv[++i];
+  } else if (arg.starts_with("--encoding=")) {
+    line.encoding = std::string(arg.substr(kEncodingOption.size() + 1));
+  } else if (arg.size() > 1 && arg[0] == '-') {
+    throw UsageError("unknown option " + std::string(arg));
+  } else {
+    return false;
+  }
+  ++i;
+  return true;
+}
+
+}  // namespace
+
+CommandLine CommandLine::Parse(int argc, const char* const* argv) {
+  CommandLine line;
+  int i = 1;
+  while (i < argc) {
+    if (std::string_view(argv[i]) == "--") {
+      ++i;
+      break;
+    }
+    if (!TakeOption(line, argc, argv, i)) break;
+  }
+  if (line.help) return line;
+  if (i >= argc) throw UsageError("missing keyword");
+  line.keyword = argv[i++];
+  if (i >= argc) throw UsageError("missing file");
+  for (; i < argc; ++i) line.files.emplace_back(argv[i]);
+  return line;
+}
+
+}  // namespace lumvex

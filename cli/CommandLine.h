@@ -1,0 +1,21 @@
+#pragma once
+// CommandLine: the arguments of lumvex-search, "[--encoding NAME] KEYWORD FILE...", taken apart
+// without judging them further (the keyword is still the raw UTF-8 argument).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumvex {
+
+struct CommandLine {
+  bool help = false;
+  std::optional<std::string> encoding;
+  std::string keyword;
+  std::vector<std::string> files;
+
+  // Options come before the keyword; "--" ends them. Throws UsageError.
+  static CommandLine Parse(int argc, const char* const* argv);
+};
+
+}  // namespace lumvex

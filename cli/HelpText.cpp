@@ -1,0 +1,33 @@
+#include "cli/HelpText.h"
+
+namespace lumvex {
+
+std::string HelpText(const std::string& codePage) {
+  return R"(Usage: lumvex-search [--encoding NAME] KEYWORD FILE...
+Search each FILE for the lines that contain KEYWORD and write those lines to standard output byte
+for byte, each followed by CR LF, in the order of the files and of the lines in them: exactly the
+bytes the Lumvex window writes into its result file.
+
+Lines end at CR LF, at a lone LF or at a lone CR; empty lines are skipped, a NUL byte inside a line
+becomes a space. A line that is valid UTF-8 is read as UTF-8, any other line in the legacy code
+page; it matches when its text contains KEYWORD (exact, case-sensitive). KEYWORD is UTF-8; spaces
+and control characters at its start and end are ignored.
+
+Options:
+  --encoding NAME  the legacy code page, an iconv name such as GBK, BIG5, CP932 or CP1252.
+                   Without it: the environment variable LUMVEX_ENCODING, else the locale's own
+                   character set when it is neither UTF-8 nor ASCII, else the Windows code page
+                   of the locale's language (zh_CN: GBK, zh_TW: BIG5, ...; CP1252 for the rest).
+                   Here and now that is )" +
+         codePage + R"(.
+  --help           show this help and exit.
+  --               end of options, for a KEYWORD that begins with '-'.
+
+Exit status: 0 when a line matched, 1 when none did, 2 when an error occurred. A file that cannot
+be read is reported on standard error and the other files are still searched (status 2). An
+unknown option or code page, a blank keyword or a missing file name is status 2 with no search.
+A closed output pipe ends the search quietly with status 2.
+)";
+}
+
+}  // namespace lumvex

@@ -1,0 +1,19 @@
+#pragma once
+// KeywordArgument: the keyword as the scanner wants it, from the UTF-8 command-line argument:
+// decoded to UTF-16 and trimmed the way the window trims its keyword field (leading and trailing
+// code units of 32 or less removed).
+
+#include <string>
+#include <string_view>
+
+namespace lumvex {
+
+class KeywordArgument {
+ public:
+  // Throws UsageError when the argument is not valid UTF-8 or nothing is left after trimming.
+  static std::u16string Decode(std::string_view utf8);
+
+  static std::u16string Trim(std::u16string_view text);
+};
+
+}  // namespace lumvex

@@ -1,0 +1,52 @@
+#include "cli/SearchCommand.h"
+
+#include <cerrno>
+#include <memory>
+
+#include "cli/Diagnostics.h"
+#include "cli/OutputError.h"
+#include "engine/IoError.h"
+
+namespace lumvex {
+
+SearchCommand::SearchCommand(Platform& platform, std::u16string keyword, const CodePage& legacy)
+    : platform_(platform), scanner_(std::move(keyword), legacy) {}
+
+int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) {
+  bool failed = false;
+  std::int64_t total = 0;
+  try {
+    for (const std::string& path : files) {
+      try {
+        total += SearchFile(path, sink);
+      } catch (const OutputError&) {
+        throw;
+      } catch (const IoError& e) {
+        ReportError(e.what());
+        failed = true;
+      }
+    }
+    sink.Flush();
+  } catch (const OutputError& e) {
+    // Like any filter, stop without a word when the reader has gone away (`| head`).
+    if (!e.BrokenPipe()) ReportError(e.what());
+    return kError;
+  }
+  if (failed) return kError;
+  return total > 0 ? kMatched : kNoMatch;
+}
+
+std::int64_t SearchCommand::SearchFile(const std::string& path, MatchSink& sink) {
+  if (!platform_.FileExists(path)) {
+    // Opening tells why (missing, no permission); a folder opens and is reported as one.
+    platform_.OpenForReading(path);
+    throw IoError::ForPath(EISDIR, path);
+  }
+  const std::int64_t size = platform_.FileSize(path);
+  const std::unique_ptr<InputFile> input = platform_.OpenForReading(path);
+  // Nothing can ask a command-line search to stop half-way but a signal, which ends the process.
+  const auto keepGoing = [](std::int64_t) { return true; };
+  return scanner_.Scan(*input, size, keepGoing, sink).matches;
+}
+
+}  // namespace lumvex

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Times lumvex-search against GNU grep -F (LC_ALL=C) and ripgrep on generated record files and
+# prints medians, ratios against the targets, match counts and peak memory.
+#
+#   bench/compare.sh                 RUNS=N bench/compare.sh (default 5 timed runs per tool)
+#   BUILD_DIR=... to reuse a configured build tree (default build-bench, configured Release)
+#
+# The data (about 4.5 GiB in bench/data) is generated once from fixed seeds; it is made again
+# only when bench/data/manifest.txt and the files disagree.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${RUNS:-5}
+build=${BUILD_DIR:-$root/build-bench}
+data=$root/bench/data
+out=$root/bench/out
+manifest_version="lumvex-bench-data 1"
+
+rare=龚翊骞   # a name, on ~0.01% of the records
+common=已冻结 # a status ("frozen"), on ~10% of the records
+
+for tool in grep rg /usr/bin/time iconv od; do
+  command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 1; }
+done
+
+# ---- build -------------------------------------------------------------------------------------
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DLUMVEX_BUILD_UI=OFF -DLUMVEX_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target lumvex-search lumvex-bench-data >/dev/null
+lumvex=$build/cli/lumvex-search
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+
+# ---- data --------------------------------------------------------------------------------------
+data_ok() {
+  [[ -f $data/manifest.txt && $(head -n 1 "$data/manifest.txt") == "$manifest_version" ]] ||
+    return 1
+  local name size rest
+  while read -r name size rest; do
+    [[ $name == "#"* || $name == lumvex-bench-data ]] && continue
+    [[ -f $data/$name && $(stat -c %s "$data/$name") == "$size" ]] || return 1
+  done <"$data/manifest.txt"
+}
+
+mkdir -p "$data" "$out"
+if data_ok; then
+  echo "data: $data (present, sizes match the manifest)"
+else
+  echo "data: generating into $data (fixed seeds, about 4.5 GiB) ..."
+  "$build/bench/lumvex-bench-data" "$data"
+fi
+
+# Expected number of lines holding a keyword, from the manifest: expected FILE rare|common
+expected() {
+  local column=4
+  [[ $2 == common ]] && column=5
+  awk -v f="$1" -v c="$column" '$1 == f { print $c }' "$data/manifest.txt"
+}
+
+# ---- keywords in each encoding -----------------------------------------------------------------
+gbk_bytes() { printf %s "$1" | iconv -f UTF-8 -t GBK; }
+# ripgrep refuses non-UTF-8 bytes in a pattern, even with -F; it takes them as a byte regex.
+rg_byte_regex() {
+  printf '(?-u)'
+  printf %s "$1" | od -An -v -tx1 | tr -s ' \n' ' ' | sed 's/^ //; s/ $//; s/ /\\x/g; s/^/\\x/'
+}
+declare -A kw_utf8=([rare]=$rare [common]=$common)
+declare -A kw_gbk=([rare]=$(gbk_bytes "$rare") [common]=$(gbk_bytes "$common"))
+declare -A kw_rgbytes=([rare]=$(rg_byte_regex "${kw_gbk[rare]}")
+  [common]=$(rg_byte_regex "${kw_gbk[common]}"))
+
+# ---- the tools ---------------------------------------------------------------------------------
+# grep -F compares bytes under the C locale; the others do not look at the locale (lumvex-search
+# is told its code page), so the whole run uses it.
+export LC_ALL=C
+
+# Sets `cmd` to TOOL's command line for FILE, encoding ENC (gbk|utf8) and keyword K (rare|common).
+set_cmd() {
+  local file=$2 enc=$3 k=$4
+  case $1 in
+    lumvex) cmd=("$lumvex" --encoding GBK -- "${kw_utf8[$k]}" "$file") ;;
+    grep)
+      if [[ $enc == gbk ]]; then cmd=(grep -F -- "${kw_gbk[$k]}" "$file")
+      else cmd=(grep -F -- "${kw_utf8[$k]}" "$file"); fi ;;
+    rg)
+      if [[ $enc == gbk ]]; then cmd=(rg --no-mmap -- "${kw_rgbytes[$k]}" "$file")
+      else cmd=(rg -F --no-mmap -- "${kw_utf8[$k]}" "$file"); fi ;;
+    rggbk) cmd=(rg -F --no-mmap -E gbk -- "${kw_utf8[$k]}" "$file") ;;
+  esac
+}
+
+tools_for() { # ENC
+  if [[ $1 == gbk ]]; then echo "lumvex grep rg rggbk"; else echo "lumvex grep rg"; fi
+}
+
+# The tools' status is 1 when nothing matched; only 2 and above is a failure.
+checked() {
+  local status=0
+  "$@" || status=$?
+  ((status < 2)) || { echo "compare.sh: failed ($status): $*" >&2; exit 1; }
+}
+
+peak_kib() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+declare -A med peak
+declare -A lumvex_count grep_count
+
+# ---- one case: FILE ENC K ------------------------------------------------------------------------
+bench_case() {
+  local file=$data/$1 enc=$2 k=$3 key=$1/$3 tool r t0 t1
+  local -a tools
+  read -ra tools <<<"$(tools_for "$enc")"
+  # Warm-up, also the peak-memory run. Every tool writes into a regular file: GNU grep stops at
+  # the first match when its output is /dev/null.
+  for tool in "${tools[@]}"; do
+    set_cmd "$tool" "$file" "$enc" "$k"
+    checked /usr/bin/time -v -o "$out/time.txt" "${cmd[@]}" >"$out/$tool.out"
+    peak[$key/$tool]=$(peak_kib "$out/time.txt")
+  done
+  lumvex_count[$key]=$(tr -cd '\n' <"$out/lumvex.out" | wc -c)
+  set_cmd grep "$file" "$enc" "$k"
+  grep_count[$key]=$(checked "${cmd[@]:0:1}" -c "${cmd[@]:1}")
+  # Timed runs, the tools taking turns so that a disturbance hits them alike.
+  declare -A times=()
+  for ((r = 0; r < runs; r++)); do
+    for tool in "${tools[@]}"; do
+      set_cmd "$tool" "$file" "$enc" "$k"
+      t0=$EPOCHREALTIME
+      checked "${cmd[@]}" >"$out/$tool.out"
+      t1=$EPOCHREALTIME
+      times[$tool]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+    done
+  done
+  for tool in "${tools[@]}"; do
+    med[$key/$tool]=$(tr ' ' '\n' <<<"${times[$tool]}" | grep . | median)
+  done
+  rm -f "$out"/*.out
+  printf '  done: %-16s %-6s (%s)\n' "$1" "$k" "$(date +%T)"
+}
+
+# ---- run ---------------------------------------------------------------------------------------
+cases=(
+  "corpus-gbk.csv gbk rare" "corpus-gbk.csv gbk common"
+  "corpus-utf8.csv utf8 rare" "corpus-utf8.csv utf8 common"
+  "longlines.txt gbk rare" "longlines.txt gbk common"
+)
+echo "lumvex-search: $lumvex ($build_type); grep: $(grep --version | sed -n 1p);" \
+  "rg: $(rg --version | sed -n 1p)"
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo);" \
+  "runs per tool: $runs; page cache warmed by one untimed run per tool"
+echo "reading the files once into the page cache ..."
+cat "$data"/corpus-gbk.csv "$data"/corpus-utf8.csv "$data"/longlines.txt >/dev/null
+for c in "${cases[@]}"; do
+  # shellcheck disable=SC2086
+  bench_case $c
+done
+
+# The 2 GiB file without a line end: one line, matching near its end, so it is tested and then
+# copied whole. Its output (2 GiB) goes through a pipe to cat for every tool alike.
+noeol_peak() { # TOOL
+  set_cmd "$1" "$data/noeol.bin" gbk rare
+  checked /usr/bin/time -v -o "$out/time.txt" "${cmd[@]}" | cat >/dev/null
+  peak[noeol/$1]=$(peak_kib "$out/time.txt")
+  elapsed[noeol/$1]=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$out/time.txt")
+}
+declare -A elapsed
+for tool in lumvex grep rg; do noeol_peak "$tool"; done
+
+# ---- report ------------------------------------------------------------------------------------
+verdict() { # VALUE OP LIMIT
+  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<") ? v < l : (op == "<=") ? v <= l : v >= l;
+    printf "%s", ok ? "ok" : "MISSED" }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+echo
+echo "Median wall time in seconds over $runs runs (output to a file for every tool)"
+printf '%-16s %-6s %8s %8s %8s %9s | %-17s %-19s\n' file keyword lumvex "grep -F" "rg" \
+  "rg -E gbk" "lumvex/grep (<=0.8)" "rg-gbk/lumvex (>=5)"
+for c in "${cases[@]}"; do
+  read -r f enc k <<<"$c"
+  key=$f/$k
+  l=${med[$key/lumvex]} g=${med[$key/grep]} rgt=${med[$key/rg]} rgg=-
+  [[ -n ${med[$key/rggbk]:-} ]] && rgg=$(printf '%.3f' "${med[$key/rggbk]}")
+  lg=$(ratio "$l" "$g")
+  line=$(printf '%-16s %-6s %8.3f %8.3f %8.3f %9s | %5s %-13s' "$f" "$k" "$l" "$g" "$rgt" \
+    "$rgg" "$lg" "$(verdict "$lg" "<=" 0.8)")
+  if [[ $rgg != - ]]; then
+    rl=$(ratio "$rgg" "$l")
+    verdict_rg=$(verdict "$rl" ">=" 5)
+    [[ $f == corpus-gbk.csv ]] || verdict_rg="(no target)"
+    line+=$(printf ' %5s %s' "$rl" "$verdict_rg")
+  else
+    line+="     -"
+  fi
+  echo "$line"
+done
+echo "(rg on GBK files: the keyword's GBK bytes as the byte regex (?-u)\\xHH..., since rg -F"
+echo " rejects a pattern that is not UTF-8; rg -E gbk: the UTF-8 keyword, files transcoded.)"
+
+echo
+echo "Matching lines: lumvex-search (lines written) / grep -c / generator's count"
+for c in "${cases[@]}"; do
+  read -r f enc k <<<"$c"
+  key=$f/$k
+  want=$(expected "$f" "$k")
+  same=$([[ ${lumvex_count[$key]} == "${grep_count[$key]}" && ${grep_count[$key]} == "$want" ]] &&
+    echo same || echo DIFFERENT)
+  printf '%-16s %-6s %9s %9s %9s  %s\n' "$f" "$k" "${lumvex_count[$key]}" "${grep_count[$key]}" \
+    "$want" "$same"
+done
+
+echo
+echo "Peak memory (maximum resident set, MiB, from /usr/bin/time -v)"
+printf '%-16s %-6s %8s %8s %8s %9s\n' file keyword lumvex "grep -F" rg "rg -E gbk"
+mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
+for c in "${cases[@]}"; do
+  read -r f enc k <<<"$c"
+  key=$f/$k
+  printf '%-16s %-6s %8s %8s %8s %9s\n' "$f" "$k" "$(mib "${peak[$key/lumvex]}")" \
+    "$(mib "${peak[$key/grep]}")" "$(mib "${peak[$key/rg]}")" "$(mib "${peak[$key/rggbk]:-}")"
+done
+printf '%-16s %-6s %8s %8s %8s %9s   lumvex target < 32 MiB: %s\n' noeol.bin rare \
+  "$(mib "${peak[noeol/lumvex]}")" "$(mib "${peak[noeol/grep]}")" "$(mib "${peak[noeol/rg]}")" - \
+  "$(verdict "$(mib "${peak[noeol/lumvex]}")" "<" 32)"
+echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one run each," \
+  "wall time: lumvex ${elapsed[noeol/lumvex]}, grep ${elapsed[noeol/grep]}, rg ${elapsed[noeol/rg]}"

@@ -1,0 +1,117 @@
+#include "tests/run/FakePlatform.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+#include "engine/IoError.h"
+
+namespace lumvex {
+
+namespace {
+
+class FakeInput : public InputFile {
+ public:
+  FakeInput(FakePlatform& platform, std::string path) : platform_(platform), path_(path) {
+    ++platform_.openInputs;
+    ++platform_.inputsOpened;
+  }
+  ~FakeInput() override { --platform_.openInputs; }
+
+  std::size_t ReadAt(std::int64_t offset, std::span<char> into) override {
+    const auto& faults = platform_.faults;
+    if (reads_++ > 0 && faults.readDelay.count(path_)) {
+      std::this_thread::sleep_for(faults.readDelay.at(path_));
+    }
+    const auto failFrom = faults.readFailsFrom.find(path_);
+    if (failFrom != faults.readFailsFrom.end() && offset >= failFrom->second) {
+      throw IoError::ForPath(EIO, path_);
+    }
+    const std::string& content = platform_.files.at(path_);
+    if (offset >= static_cast<std::int64_t>(content.size())) return 0;
+    const std::size_t count =
+        std::min(into.size(), content.size() - static_cast<std::size_t>(offset));
+    std::memcpy(into.data(), content.data() + offset, count);
+    return count;
+  }
+
+ private:
+  FakePlatform& platform_;
+  std::string path_;
+  int reads_ = 0;
+};
+
+class FakeOutput : public OutputFile {
+ public:
+  FakeOutput(FakePlatform& platform, std::string path) : platform_(platform), path_(path) {
+    ++platform_.openOutputs;
+  }
+  ~FakeOutput() override {
+    if (!closed_) --platform_.openOutputs;
+  }
+
+  void Write(std::string_view bytes) override {
+    std::string& content = platform_.files[path_];
+    const std::size_t capacity = platform_.faults.resultCapacity;
+    const std::size_t room = capacity > content.size() ? capacity - content.size() : 0;
+    content.append(bytes.substr(0, room));
+    if (bytes.size() > room) throw IoError::ForPath(ENOSPC, path_);
+  }
+
+  void Close() override {
+    if (closed_) return;
+    closed_ = true;
+    --platform_.openOutputs;
+    if (platform_.faults.closeResult != 0) {
+      throw IoError::ForPath(platform_.faults.closeResult, path_);
+    }
+  }
+
+ private:
+  FakePlatform& platform_;
+  std::string path_;
+  bool closed_ = false;
+};
+
+std::string ParentOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+}
+
+}  // namespace
+
+void FakePlatform::CreateDirectories(const std::string& path) {
+  if (faults.createDirectories != 0) throw IoError::ForPath(faults.createDirectories, path);
+  for (std::string folder = path; !folder.empty(); folder = ParentOf(folder)) {
+    folders.insert(folder);
+  }
+}
+
+std::int64_t FakePlatform::FileSize(const std::string& path) {
+  if (faults.sizeLookup.count(path) || !files.count(path)) return 0;
+  const auto extra = faults.sizeExtra.find(path);
+  return static_cast<std::int64_t>(files.at(path).size()) +
+         (extra == faults.sizeExtra.end() ? 0 : extra->second);
+}
+
+std::unique_ptr<InputFile> FakePlatform::OpenForReading(const std::string& path) {
+  const auto fault = faults.openForReading.find(path);
+  if (fault != faults.openForReading.end()) throw IoError::ForPath(fault->second, path);
+  if (!files.count(path)) throw IoError::ForPath(ENOENT, path);
+  return std::make_unique<FakeInput>(*this, path);
+}
+
+std::unique_ptr<OutputFile> FakePlatform::OpenForAppending(const std::string& path) {
+  if (faults.openForAppending != 0) throw IoError::ForPath(faults.openForAppending, path);
+  if (!folders.count(ParentOf(path))) throw IoError::ForPath(ENOENT, path);
+  files[path];  // created empty when missing
+  return std::make_unique<FakeOutput>(*this, path);
+}
+
+bool FakePlatform::RemoveFile(const std::string& path) {
+  if (faults.removeFile) return false;
+  return files.erase(path) > 0;
+}
+
+}  // namespace lumvex

@@ -1,0 +1,56 @@
+#pragma once
+// FakePlatform: an in-memory file system for search runs, with a fixed clock and a failure that
+// can be injected at every file operation. Paths are plain strings; folders are a set of paths.
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Platform.h"
+
+namespace lumvex {
+
+class FakePlatform : public Platform {
+ public:
+  // errno values to fail with; 0 is no failure.
+  struct Faults {
+    int createDirectories = 0;
+    int openForAppending = 0;
+    int closeResult = 0;  // Close() fails after every byte reached the file
+    // The result file takes this many bytes in all, then writes fail with ENOSPC.
+    std::size_t resultCapacity = std::numeric_limits<std::size_t>::max();
+    std::set<std::string> sizeLookup;               // FileSize answers 0
+    std::map<std::string, std::int64_t> sizeExtra;  // FileSize promises more than the file holds
+    std::map<std::string, int> openForReading;
+    std::map<std::string, std::int64_t> readFailsFrom;  // reads at or past the offset fail (EIO)
+    std::map<std::string, std::chrono::milliseconds> readDelay;  // for every read but the first
+    bool removeFile = false;
+  };
+
+  std::map<std::string, std::string> files;
+  std::set<std::string> folders;
+  Faults faults;
+  LocalTime clock{2012, 8, 21, 14, 3, 27};
+  std::vector<std::string> editorRequests;
+  int openInputs = 0;   // inputs not yet closed
+  int openOutputs = 0;  // result files not yet closed
+  int inputsOpened = 0;
+
+  bool DirectoryExists(const std::string& path) override { return folders.count(path) > 0; }
+  void CreateDirectories(const std::string& path) override;
+  bool FileExists(const std::string& path) override { return files.count(path) > 0; }
+  std::int64_t FileSize(const std::string& path) override;
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+  LocalTime Now() override { return clock; }
+  void OpenInTextEditor(const std::string& path) override { editorRequests.push_back(path); }
+};
+
+}  // namespace lumvex

@@ -1,0 +1,382 @@
+#include "engine/SearchRun.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/CodePage.h"
+#include "engine/IoError.h"
+#include "tests/run/FakePlatform.h"
+#include "tests/run/RecordingHost.h"
+
+namespace lumvex {
+namespace {
+
+const std::string kApp = "/app/";
+const std::string kFolder = "/app/搜索结果";
+const std::string kResult = "/app/搜索结果/2012-08-21 14-03-27.csv";
+
+// The cleanup's traces in the journal: the controls back to idle, then the closing log line.
+const std::vector<std::string> kCleanup = {"[select on]", "[keyword on]", "[caption 搜索]",
+                                           "[search on]", "搜索结束！"};
+
+std::vector<std::string> Journal(std::vector<std::string> files, std::vector<std::string> after) {
+  files.insert(files.end(), kCleanup.begin(), kCleanup.end());
+  files.insert(files.end(), after.begin(), after.end());
+  return files;
+}
+
+// Two matching lines near the start, a megabyte of others, one matching line at the very end:
+// a scan that stops early never reaches the last one.
+std::string BigFile() {
+  std::string text = "apple 1\r\napple 2\r\n";
+  for (int i = 0; i < 50000; ++i) text += "filler row " + std::to_string(100000 + i) + "\r\n";
+  return text + "apple last\r\n";
+}
+
+const std::map<std::string, std::string> kFiles = {
+    {"/data/a.csv", "id,name\r\n1,apple pie\r\n2,banana\r\n3,apple\r\n"},
+    {"/data/b.csv", "4,apple tart\r\n"},
+    {"/data/c.txt", "x\napple"},
+    {"/data/plain.csv", "nothing here\r\n"},
+    {"/data/big.csv", BigFile()},
+    // A GBK line and a UTF-8 line, both holding 苹果 (apple); copied as their own bytes.
+    {"/data/zh.csv", "\xC6\xBB\xB9\xFB,1\r\n\xE8\x8B\xB9\xE6\x9E\x9C,2\r\n\xB9\xFB,3\r\n"},
+};
+
+class SearchRunTest : public ::testing::Test {
+ protected:
+  SearchRunTest() { platform.files = kFiles; }
+
+  // Runs once; answers the IoError it ended with, if any.
+  std::optional<IoError> Run(RecordingHost& host) {
+    SearchRun run(host, platform, kApp, legacy);
+    try {
+      run.Execute();
+    } catch (const IoError& error) {
+      total = run.RunTotal();
+      return error;
+    }
+    total = run.RunTotal();
+    EXPECT_EQ(run.ResultPath(), kResult);
+    return std::nullopt;
+  }
+
+  std::optional<std::string> Result() const {
+    const auto found = platform.files.find(kResult);
+    if (found == platform.files.end()) return std::nullopt;
+    return found->second;
+  }
+
+  // Whatever the way out: controls idle, files closed, no editor.
+  void ExpectCleanedUp(const RecordingHost& host) const {
+    EXPECT_TRUE(host.Idle());
+    ASSERT_GE(host.journal.size(), kCleanup.size());
+    EXPECT_EQ(std::vector<std::string>(host.journal.end() - kCleanup.size(), host.journal.end()),
+              kCleanup);
+    EXPECT_EQ(platform.openInputs, 0);
+    EXPECT_EQ(platform.openOutputs, 0);
+  }
+
+  CodePage legacy = CodePage::Open("GBK");
+  FakePlatform platform;
+  std::int64_t total = -1;
+};
+
+struct NormalCase {
+  const char* name;
+  std::u16string keyword;
+  std::vector<std::string> selection;
+  std::function<void(FakePlatform::Faults&)> faults;
+  std::vector<std::string> fileLog;
+  std::optional<std::string> result;
+  std::int64_t total;
+};
+
+TEST_F(SearchRunTest, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
+  const auto none = [](FakePlatform::Faults&) {};
+  const std::vector<NormalCase> cases = {
+      {"matches in two files, a missing entry skipped",
+       u"apple",
+       {"/data/a.csv", "/data/gone.csv", "/data/c.txt"},
+       none,
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 c.txt", "搜索到 1 个结果。"},
+       "1,apple pie\r\n3,apple\r\napple\r\n",
+       3},
+      {"no match anywhere: no result file",
+       u"cherry",
+       {"/data/a.csv", "/data/b.csv"},
+       none,
+       {"正在搜索 a.csv", "搜索到 0 个结果。", "正在搜索 b.csv", "搜索到 0 个结果。"},
+       std::nullopt,
+       0},
+      {"every entry gone since it was chosen",
+       u"apple",
+       {"/data/x.csv", "/y.csv"},
+       none,
+       {},
+       std::nullopt,
+       0},
+      {"a failed size lookup reads nothing",
+       u"apple",
+       {"/data/a.csv"},
+       [](FakePlatform::Faults& f) { f.sizeLookup.insert("/data/a.csv"); },
+       {"正在搜索 a.csv", "搜索到 0 个结果。"},
+       std::nullopt,
+       0},
+      {"keyword trimmed at both ends, inner space kept",
+       u"\t \x01"
+       u"apple pie \r\n",
+       {"/data/a.csv"},
+       none,
+       {"正在搜索 a.csv", "搜索到 1 个结果。"},
+       "1,apple pie\r\n",
+       1},
+      {"an empty result that cannot be deleted stays",
+       u"cherry",
+       {"/data/b.csv"},
+       [](FakePlatform::Faults& f) { f.removeFile = true; },
+       {"正在搜索 b.csv", "搜索到 0 个结果。"},
+       "",
+       0},
+      {"legacy and UTF-8 lines copied byte for byte",
+       u"苹果",
+       {"/data/zh.csv"},
+       none,
+       {"正在搜索 zh.csv", "搜索到 2 个结果。"},
+       "\xC6\xBB\xB9\xFB,1\r\n\xE8\x8B\xB9\xE6\x9E\x9C,2\r\n",
+       2},
+  };
+  for (const NormalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    c.faults(platform.faults);
+    RecordingHost host(c.keyword, c.selection);
+
+    EXPECT_FALSE(Run(host).has_value());
+
+    std::vector<std::string> after = {"共搜索到 " + std::to_string(c.total) + " 个结果。"};
+    if (c.total > 0) after.push_back("[open " + kResult + "]");
+    EXPECT_EQ(host.journal, Journal(c.fileLog, after));
+    EXPECT_EQ(Result(), c.result);
+    EXPECT_EQ(total, c.total);
+    EXPECT_TRUE(platform.folders.count(kFolder));
+    EXPECT_TRUE(host.Idle());
+    EXPECT_EQ(platform.openInputs, 0);
+    EXPECT_EQ(platform.openOutputs, 0);
+    EXPECT_FALSE(host.progressInvalid);
+    EXPECT_EQ(host.lastScanned, host.lastTotal);
+  }
+}
+
+struct SecondRunCase {
+  const char* name;
+  std::u16string keyword;
+  std::string result;
+  std::vector<std::string> after;
+};
+
+TEST_F(SearchRunTest, SecondRunInTheSameSecondNeverLosesTheFirstsLines) {
+  const std::string first = "1,apple pie\r\n3,apple\r\n";
+  const std::vector<SecondRunCase> cases = {
+      {"its lines go after the first's",
+       u"banana",
+       first + "2,banana\r\n",
+       {"共搜索到 1 个结果。", "[open " + kResult + "]"}},
+      {"without matches it keeps the file", u"cherry", first, {"共搜索到 0 个结果。"}},
+  };
+  for (const SecondRunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    RecordingHost firstHost(u"apple", {"/data/a.csv"});
+    ASSERT_FALSE(Run(firstHost).has_value());
+    ASSERT_EQ(Result(), first);
+
+    RecordingHost host(c.keyword, {"/data/a.csv"});
+    EXPECT_FALSE(Run(host).has_value());
+
+    EXPECT_EQ(Result(), c.result);
+    EXPECT_EQ(std::vector<std::string>(host.journal.end() - c.after.size(), host.journal.end()),
+              c.after);
+  }
+}
+
+struct StopCase {
+  const char* name;
+  std::vector<std::string> selection;
+  std::function<bool(const RecordingHost&)> stopWhen;
+  std::vector<std::string> log;
+  std::optional<std::string> result;
+  std::int64_t total;
+};
+
+// A stop arrives as a click inside PumpEvents; the run ends after its cleanup, without the total
+// and without opening the result, and keeps what it wrote.
+TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
+  const auto sizeOfA = static_cast<std::int64_t>(kFiles.at("/data/a.csv").size());
+  const std::vector<StopCase> cases = {
+      {"before the first file",
+       {"/data/a.csv", "/data/b.csv"},
+       [](const RecordingHost&) { return true; },
+       {"搜索结束！"},
+       std::nullopt,
+       0},
+      {"between two files",
+       {"/data/a.csv", "/data/b.csv", "/data/c.txt"},
+       [](const RecordingHost& h) { return h.log.size() == 4; },
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索到 1 个结果。", "搜索结束！"},
+       "1,apple pie\r\n3,apple\r\n4,apple tart\r\n",
+       3},
+      // Stopped once part of big.csv was read: its two early matches count, its last is never
+      // reached, and the file after it is not searched.
+      {"inside a scan",
+       {"/data/a.csv", "/data/big.csv", "/data/c.txt"},
+       [sizeOfA](const RecordingHost& h) { return h.log.size() == 3 && h.lastScanned > sizeOfA; },
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "搜索结束！"},
+       "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\n",
+       4},
+  };
+  for (const StopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    // Slow reads make the scanner pump between two reads of the big file.
+    platform.faults.readDelay["/data/big.csv"] = std::chrono::milliseconds(25);
+    RecordingHost host(u"apple", c.selection);
+    host.stopWhen = c.stopWhen;
+
+    EXPECT_FALSE(Run(host).has_value());
+
+    EXPECT_EQ(host.log, c.log);
+    EXPECT_EQ(Result(), c.result);
+    EXPECT_EQ(total, c.total);
+    ExpectCleanedUp(host);
+  }
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> selection;
+  std::function<void(FakePlatform&)> setUp;
+  int code;
+  std::string message;
+  std::vector<std::string> log;
+  std::optional<std::string> result;
+};
+
+// A failure ends the run at once; the cleanup still runs, what was written stays, and the error
+// comes out afterwards with its code and the name of the file or folder concerned.
+TEST_F(SearchRunTest, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) {
+  const std::string aLines = "1,apple pie\r\n3,apple\r\n";
+  const std::vector<FailureCase> cases = {
+      {"result folder cannot be created",
+       {"/data/a.csv"},
+       [](FakePlatform& p) { p.faults.createDirectories = EACCES; },
+       EACCES,
+       kFolder + ": Permission denied",
+       {"搜索结束！"},
+       std::nullopt},
+      {"result file cannot be opened",
+       {"/data/a.csv"},
+       [](FakePlatform& p) {
+         p.folders.insert(kFolder);
+         p.faults.openForAppending = EROFS;
+       },
+       EROFS,
+       kResult + ": Read-only file system",
+       {"搜索结束！"},
+       std::nullopt},
+      {"an input cannot be opened",
+       {"/data/a.csv", "/data/b.csv"},
+       [](FakePlatform& p) { p.faults.openForReading["/data/b.csv"] = EACCES; },
+       EACCES,
+       "/data/b.csv: Permission denied",
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索结束！"},
+       aLines},
+      {"the first input cannot be opened: the empty result goes",
+       {"/data/b.csv"},
+       [](FakePlatform& p) { p.faults.openForReading["/data/b.csv"] = EACCES; },
+       EACCES,
+       "/data/b.csv: Permission denied",
+       {"正在搜索 b.csv", "搜索结束！"},
+       std::nullopt},
+      {"a read fails in the middle of a file",
+       {"/data/a.csv", "/data/big.csv"},
+       [](FakePlatform& p) { p.faults.readFailsFrom["/data/big.csv"] = 1; },
+       EIO,
+       "/data/big.csv: Input/output error",
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "搜索结束！"},
+       aLines + "apple 1\r\napple 2\r\n"},
+      {"a file holds less than its size",
+       {"/data/a.csv", "/data/plain.csv"},
+       [](FakePlatform& p) { p.faults.sizeExtra["/data/plain.csv"] = 10; },
+       kReadBeyondEndOfFile,
+       "/data/plain.csv: Read beyond end of file",
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 plain.csv", "搜索结束！"},
+       aLines},
+      {"the result file fills up",
+       {"/data/a.csv"},
+       [](FakePlatform& p) { p.faults.resultCapacity = 5; },
+       ENOSPC,
+       kResult + ": No space left on device",
+       {"正在搜索 a.csv", "搜索结束！"},
+       "1,app"},
+      {"the result file fails to close",
+       {"/data/a.csv"},
+       [](FakePlatform& p) { p.faults.closeResult = EIO; },
+       EIO,
+       kResult + ": Input/output error",
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "搜索结束！"},
+       aLines},
+      {"the first failure is the one reported",
+       {"/data/a.csv", "/data/b.csv"},
+       [](FakePlatform& p) {
+         p.faults.openForReading["/data/b.csv"] = EACCES;
+         p.faults.closeResult = EIO;
+       },
+       EACCES,
+       "/data/b.csv: Permission denied",
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索结束！"},
+       aLines},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    c.setUp(platform);
+    RecordingHost host(u"apple", c.selection);
+
+    const std::optional<IoError> error = Run(host);
+
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code(), c.code);
+    EXPECT_EQ(std::string(error->what()), c.message);
+    EXPECT_EQ(host.log, c.log);
+    EXPECT_EQ(Result(), c.result);
+    ExpectCleanedUp(host);
+  }
+}
+
+TEST_F(SearchRunTest, BlankKeywordFailsWithoutTouchingAnyInput) {
+  RecordingHost host(u" \t\r\n", {"/data/a.csv"});
+  SearchRun run(host, platform, kApp, legacy);
+
+  EXPECT_THROW(run.Execute(), std::invalid_argument);
+
+  EXPECT_EQ(host.log, std::vector<std::string>{"搜索结束！"});
+  EXPECT_EQ(platform.inputsOpened, 0);
+  EXPECT_EQ(Result(), std::nullopt);
+  ExpectCleanedUp(host);
+}
+
+}  // namespace
+}  // namespace lumvex

@@ -1,0 +1,87 @@
+// The banner logo: decoded by libjpeg from the embedded picture; a damaged picture leaves the
+// strip without a logo and the window working.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QPixmap>
+#include <set>
+
+#include "tests/ui/FormFixture.h"
+#include "ui/JpegDecoder.h"
+
+namespace lumvex {
+namespace {
+
+QByteArray EmbeddedLogo() {
+  QFile file(":/lumvex/logo.jpg");
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
+}
+
+QByteArray Garbage() {
+  QByteArray bytes;
+  std::uint32_t x = 12345;
+  for (int i = 0; i < 4000; ++i) {
+    x = x * 1103515245u + 12345u;
+    bytes.append(static_cast<char>(x >> 24));
+  }
+  return bytes;
+}
+
+// The logo with bytes of its compressed data overwritten by a run of 0xFF 0xD0 (a stray
+// restart marker), a kind of damage libjpeg reports only as a warning.
+QByteArray WithStrayMarkers() {
+  QByteArray bytes = EmbeddedLogo();
+  for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 40; i += 2) {
+    bytes[i] = static_cast<char>(0xFF);
+    bytes[i + 1] = static_cast<char>(0xD0);
+  }
+  return bytes;
+}
+
+struct PictureCase {
+  const char* name;
+  QByteArray (*bytes)();
+  bool decodes;
+};
+
+class Banner : public FormFixture, public ::testing::WithParamInterface<PictureCase> {};
+
+TEST_P(Banner, DamagedPictureLeavesNoLogoAndAWorkingWindow) {
+  const PictureCase& c = GetParam();
+  const QByteArray bytes = c.bytes();
+  const std::optional<QImage> image = JpegDecoder::Decode(bytes);
+  ASSERT_EQ(image.has_value(), c.decodes);
+
+  seams.bannerJpeg = bytes;
+  const QLabel* logo = Form().findChild<QLabel*>("Image1");
+  EXPECT_EQ(logo->pixmap().isNull(), !c.decodes);
+  EXPECT_EQ(logo->geometry(), QRect(0, 0, 185, 38));
+  ClickSearch();
+  EXPECT_THAT(messages, ::testing::ElementsAre(QString::fromUtf8("请选择文件！")));
+  if (!c.decodes) return;
+
+  EXPECT_EQ(image->size(), QSize(185, 38));
+  EXPECT_EQ(logo->pixmap().size(), QSize(185, 38));
+  std::set<QRgb> colours;
+  for (int y = 0; y < image->height(); ++y) {
+    for (int x = 0; x < image->width(); ++x) colours.insert(image->pixel(x, y));
+  }
+  EXPECT_GT(colours.size(), 50u) << "a picture, not a flat fill";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Banner,
+    ::testing::Values(PictureCase{"RealLogo", EmbeddedLogo, true},
+                      PictureCase{"Truncated", [] { return EmbeddedLogo().left(1500); }, false},
+                      PictureCase{"HeaderOnly", [] { return EmbeddedLogo().left(200); }, false},
+                      PictureCase{"StrayMarkers", WithStrayMarkers, false},
+                      PictureCase{"Garbage", Garbage, false},
+                      PictureCase{"Empty", [] { return QByteArray(); }, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumvex

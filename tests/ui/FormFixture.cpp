@@ -1,0 +1,113 @@
+#include "tests/ui/FormFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+namespace lumvex {
+
+const ControlState kIdle{true, true, true, QString::fromUtf8("搜索"), false};
+const ControlState kRunning{false, false, true, QString::fromUtf8("停止"), true};
+const ControlState kStopping{false, false, false, QString::fromUtf8("停止"), true};
+
+void PrintTo(const ControlState& s, std::ostream* os) {
+  *os << "{select " << s.selectEnabled << ", keyword " << s.keywordEnabled << ", search "
+      << s.searchEnabled << " \"" << s.searchCaption.toStdString() << "\", progress "
+      << s.progressVisible << "}";
+}
+
+namespace {
+
+constexpr std::size_t kHelpLines = 4;
+constexpr std::size_t kPrefixLength = std::char_traits<char>::length("[hh:nn:ss]: ");
+
+}  // namespace
+
+FormFixture::FormFixture() {
+  EXPECT_TRUE(dir_.isValid());
+  appPath_ = QFile::encodeName(dir_.path()).toStdString() + "/app/";
+  seams.platform = &platform;
+  seams.appPath = appPath_;
+  seams.showMessage = [this](QWidget*, const QString& text) { messages.push_back(text); };
+  seams.showError = [this](QWidget*, const QString& text) {
+    errors.push_back(text);
+    statesAtError.push_back(State());
+  };
+  seams.chooseFiles = [this](QWidget*) { return nextChoice; };
+}
+
+FormFixture::~FormFixture() = default;
+
+TForm1& FormFixture::Form() {
+  if (!form_) {
+    form_ = std::make_unique<TForm1>(seams);
+    form_->show();
+  }
+  return *form_;
+}
+
+QPushButton* FormFixture::SelectButton() { return Form().findChild<QPushButton*>("btnSelect"); }
+QPushButton* FormFixture::SearchButton() { return Form().findChild<QPushButton*>("btnSearch"); }
+QLineEdit* FormFixture::KeywordEdit() { return Form().findChild<QLineEdit*>("edtKeyword"); }
+
+ControlState FormFixture::State() {
+  return {SelectButton()->isEnabled(), KeywordEdit()->isEnabled(), SearchButton()->isEnabled(),
+          SearchButton()->text(), Form().findChild<QProgressBar*>("progressBar")->isVisible()};
+}
+
+std::string FormFixture::WriteInput(const std::string& name, const std::string& bytes) {
+  const QString path = dir_.filePath(QString::fromStdString(name));
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  return QFile::encodeName(path).toStdString();
+}
+
+void FormFixture::Choose(const QStringList& paths) {
+  nextChoice = paths;
+  QTest::mouseClick(SelectButton(), Qt::LeftButton);
+}
+
+void FormFixture::TypeKeyword(const QString& text) {
+  KeywordEdit()->clear();
+  QTest::keyClicks(KeywordEdit(), text);
+}
+
+void FormFixture::ClickSearch() { QTest::mouseClick(SearchButton(), Qt::LeftButton); }
+
+void FormFixture::PostSearchClick() {
+  QPushButton* button = SearchButton();
+  const QPointF local = QRectF(button->rect()).center();
+  const QPointF global = button->mapToGlobal(local);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(type, local, global, Qt::LeftButton, held, Qt::NoModifier));
+  }
+}
+
+std::vector<std::string> FormFixture::ResultContents() const {
+  std::vector<std::string> contents;
+  const QDir folder(QFile::decodeName(QByteArray::fromStdString(ResultFolder())));
+  for (const QString& name : folder.entryList(QDir::Files, QDir::Name)) {
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    contents.push_back(file.readAll().toStdString());
+  }
+  return contents;
+}
+
+std::vector<std::string> FormFixture::RunLog() {
+  const std::deque<std::string>& lines = Form().Log().Lines();
+  std::vector<std::string> log;
+  for (std::size_t i = kHelpLines; i < lines.size(); ++i)
+    log.push_back(lines[i].substr(kPrefixLength));
+  return log;
+}
+
+}  // namespace lumvex

@@ -1,0 +1,83 @@
+#pragma once
+// FormFixture: a real TForm1 on Qt's offscreen platform, with its results redirected into a
+// temporary folder, its dialogs recorded instead of shown, and helpers to drive it as a user
+// would (choose files, type, click) and to read back what it did.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/ui/RecordingPlatform.h"
+#include "ui/TForm1.h"
+
+class QPushButton;
+class QLineEdit;
+
+namespace lumvex {
+
+// What the user can see of the controls that a run switches.
+struct ControlState {
+  bool selectEnabled;
+  bool keywordEnabled;
+  bool searchEnabled;
+  QString searchCaption;
+  bool progressVisible;
+
+  bool operator==(const ControlState&) const = default;
+};
+void PrintTo(const ControlState& state, std::ostream* os);
+
+extern const ControlState kIdle;
+extern const ControlState kRunning;
+extern const ControlState kStopping;
+
+class FormFixture : public ::testing::Test {
+ protected:
+  FormFixture();
+  ~FormFixture() override;
+
+  // The seams the window gets; a test may change them before the first call of Form().
+  FormSeams seams;
+  RecordingPlatform platform;
+  std::vector<QString> messages;  // plain message boxes, in order
+  std::vector<QString> errors;    // error boxes, in order
+  std::vector<ControlState> statesAtError;
+  std::optional<QStringList> nextChoice;  // what the file chooser answers (nothing: cancelled)
+
+  // The window, created and shown on first use.
+  TForm1& Form();
+  QPushButton* SelectButton();
+  QPushButton* SearchButton();
+  QLineEdit* KeywordEdit();
+  ControlState State();
+
+  // Writes an input file into the temporary folder and answers its full path.
+  std::string WriteInput(const std::string& name, const std::string& bytes);
+  // Clicks the file button while the chooser answers `paths`.
+  void Choose(const QStringList& paths);
+  void TypeKeyword(const QString& text);
+  void ClickSearch();
+  // Posts a real mouse click on the Search button, to be handled by the next event processing.
+  void PostSearchClick();
+
+  const std::string& AppPath() const { return appPath_; }
+  std::string ResultFolder() const { return appPath_ + "搜索结果/"; }
+  // The result files of the runs so far: their contents, in name order.
+  std::vector<std::string> ResultContents() const;
+  // The log lines written since the window opened, without their time prefixes.
+  std::vector<std::string> RunLog();
+
+ private:
+  QTemporaryDir dir_;
+  std::string appPath_;
+  std::unique_ptr<TForm1> form_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,94 @@
+// The window's layout at 96 dpi and how it follows a resize; the log pane's behaviour.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include "tests/ui/FormFixture.h"
+
+namespace lumvex {
+namespace {
+
+using Layout = FormFixture;
+
+TEST_F(Layout, ComponentsFollowTheWindowSize) {
+  struct Place {
+    const char* name;
+    QRect atStart;      // client area 386 x 291
+    QRect afterResize;  // client area 500 x 400
+  };
+  const Place places[] = {
+      {"Label2", {0, 0, 386, 38}, {0, 0, 500, 38}},
+      {"Image1", {0, 0, 185, 38}, {0, 0, 185, 38}},
+      {"Label1", {7, 81, 36, 13}, {7, 81, 36, 13}},
+      {"btnSelect", {49, 44, 144, 25}, {49, 44, 144, 25}},
+      {"edtKeyword", {49, 78, 248, 21}, {49, 78, 362, 21}},
+      {"btnSearch", {303, 76, 75, 25}, {417, 76, 75, 25}},
+      {"Memo1", {0, 107, 386, 184}, {0, 107, 500, 293}},
+  };
+  EXPECT_EQ(Form().size(), QSize(386, 291));
+  for (const Place& p : places) {
+    EXPECT_EQ(Form().findChild<QWidget*>(p.name)->geometry(), p.atStart) << p.name;
+  }
+  Form().resize(500, 400);
+  for (const Place& p : places) {
+    EXPECT_EQ(Form().findChild<QWidget*>(p.name)->geometry(), p.afterResize) << p.name;
+  }
+}
+
+TEST_F(Layout, TextsStackingAndTabOrder) {
+  EXPECT_EQ(Form().windowTitle(), "Lumvex V1.0");
+  EXPECT_EQ(SelectButton()->text(), QString::fromUtf8("选择要搜索的文件.."));
+  EXPECT_EQ(SearchButton()->text(), QString::fromUtf8("搜索"));
+  EXPECT_EQ(Form().findChild<QLabel*>("Label1")->text(), QString::fromUtf8("关键字"));
+  EXPECT_TRUE(KeywordEdit()->text().isEmpty());
+  EXPECT_EQ(Form().findChild<QLabel*>("Label2")->palette().color(QPalette::Window),
+            QColor(33, 89, 201));
+
+  // The logo lies over the strip's left end; the strip shows to its right.
+  EXPECT_EQ(Form().childAt(20, 20), Form().findChild<QWidget*>("Image1"));
+  EXPECT_EQ(Form().childAt(300, 20), Form().findChild<QWidget*>("Label2"));
+
+  // Tab goes round the three controls and never into the log.
+  std::vector<QString> order{SelectButton()->objectName()};
+  for (QWidget* w = SelectButton()->nextInFocusChain(); w != SelectButton();
+       w = w->nextInFocusChain()) {
+    if (w->focusPolicy() & Qt::TabFocus) order.push_back(w->objectName());
+  }
+  EXPECT_THAT(order, ::testing::ElementsAre("btnSelect", "edtKeyword", "btnSearch"));
+}
+
+TEST_F(Layout, LogPaneMirrorsTheLogAndShowsTheNewestLine) {
+  auto* memo = Form().findChild<QPlainTextEdit*>("Memo1");
+  EXPECT_EQ(memo->toPlainText(),
+            QString::fromUtf8("\n程序可一次从多个文本文件中搜索含有关键字的行。"
+                              "\n\n若搜索结果不为空，则保存并打开之。"));
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+  // Through the 500-line rule: the pane always holds exactly the log's lines.
+  const auto text = [&] {
+    QStringList lines;
+    for (const std::string& line : Form().Log().Lines()) lines << QString::fromStdString(line);
+    return lines.join('\n');
+  };
+  for (int i = 1; i <= 520; ++i) {
+    Form().AddLogLine("line " + std::to_string(i));
+    if (i == 1 || i == 497 || i == 498 || i == 520) {
+      ASSERT_EQ(memo->toPlainText(), text()) << "after line " << i;
+      EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+    }
+  }
+  EXPECT_EQ(Form().Log().Lines().size(), 23u) << "cleared before line 498";
+}
+
+}  // namespace
+}  // namespace lumvex

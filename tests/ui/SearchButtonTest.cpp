@@ -1,0 +1,171 @@
+// The Search/Stop button: the checks before a run, the control states through a run, a stop
+// clicked from inside the run's event processing, closing the window during a run, and the
+// error box after a failed run.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QMetaObject>
+#include <QPushButton>
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+#include "engine/IoError.h"
+#include "tests/ui/FormFixture.h"
+
+namespace lumvex {
+namespace {
+
+using ::testing::ElementsAre;
+
+const QString kNoFiles = QString::fromUtf8("请选择文件！");
+const QString kNoKeyword = QString::fromUtf8("请输入关键字！");
+
+struct CheckCase {
+  const char* name;
+  bool filesChosen;
+  QString keyword;
+  QString message;  // empty: the run starts
+};
+
+class SearchChecks : public FormFixture, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(SearchChecks, AnswersMissingInputBeforeAnyRun) {
+  const CheckCase& c = GetParam();
+  // Only the line that is exactly "abc" tells whether the keyword was trimmed before the search.
+  const std::string file = WriteInput("a.txt", "abc\r\n\t abc  x\r\nabd\r\n");
+  if (c.filesChosen) Choose({QString::fromStdString(file)});
+  TypeKeyword(c.keyword);
+  ClickSearch();
+
+  EXPECT_EQ(State(), kIdle);
+  if (!c.message.isEmpty()) {
+    EXPECT_THAT(messages, ElementsAre(c.message));
+    EXPECT_TRUE(RunLog().empty()) << "no run may start";
+    return;
+  }
+  EXPECT_TRUE(messages.empty());
+  EXPECT_THAT(ResultContents(), ElementsAre("abc\r\n\t abc  x\r\n"));
+  EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "搜索到 2 个结果。", "搜索结束！",
+                                    "共搜索到 2 个结果。"));
+  ASSERT_EQ(platform.editorRequests.size(), 1u);
+  EXPECT_EQ(platform.editorRequests[0].rfind(ResultFolder(), 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SearchChecks,
+                         ::testing::Values(CheckCase{"NothingAtAll", false, "", kNoFiles},
+                                           CheckCase{"NoFilesButKeyword", false, "abc", kNoFiles},
+                                           CheckCase{"EmptyKeyword", true, "", kNoKeyword},
+                                           CheckCase{"SpacesAndTabs", true, " \t  \t", kNoKeyword},
+                                           CheckCase{"SurroundingBlanksTrimmed", true, "\t abc  ",
+                                                     ""}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using SearchRunControl = FormFixture;
+
+TEST_F(SearchRunControl, StopClickedInsideTheRunStopsBeforeTheNextFile) {
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  const std::string b = WriteInput("b.txt", "key two\r\n");
+  Choose({QString::fromStdString(a), QString::fromStdString(b)});
+  TypeKeyword("key");
+
+  std::vector<ControlState> seen;
+  platform.onRead = [&](const std::string& path) {
+    if (path != a) return;
+    seen.push_back(State());
+    // Handled by the run's next event processing, like a user's click during the scan.
+    PostSearchClick();
+    QMetaObject::invokeMethod(
+        &Form(), [&] { seen.push_back(State()); }, Qt::QueuedConnection);
+  };
+  ClickSearch();
+  seen.push_back(State());
+
+  EXPECT_THAT(seen, ElementsAre(kRunning, kStopping, kIdle));
+  const std::vector<std::string> log = RunLog();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.front(), "正在搜索 a.txt");
+  EXPECT_EQ(log.back(), "搜索结束！");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "正在搜索 b.txt"), 0);
+  EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n"));
+  EXPECT_TRUE(platform.editorRequests.empty());
+  EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SearchRunControl, ClosingDuringARunStopsItAndClosesAfterCleanup) {
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  const std::string b = WriteInput("b.txt", "key two\r\n");
+  Choose({QString::fromStdString(a), QString::fromStdString(b)});
+  TypeKeyword("key");
+
+  std::vector<ControlState> seen;
+  bool visibleWhileStopping = false;
+  platform.onRead = [&](const std::string& path) {
+    if (path != a) return;
+    QMetaObject::invokeMethod(
+        &Form(), [&] { Form().close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &Form(),
+        [&] {
+          seen.push_back(State());
+          visibleWhileStopping = Form().isVisible();
+        },
+        Qt::QueuedConnection);
+  };
+  ClickSearch();
+
+  EXPECT_THAT(seen, ElementsAre(kStopping));
+  EXPECT_TRUE(visibleWhileStopping) << "the window must wait for the run's cleanup";
+  EXPECT_FALSE(Form().isVisible());
+  EXPECT_EQ(RunLog().back(), "搜索结束！");
+  EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n")) << "what was found is kept";
+  EXPECT_TRUE(platform.editorRequests.empty());
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<void()> fail;
+  QString shown;
+};
+
+class RunFailure : public FormFixture, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RunFailure, IsShownAfterCleanupWithFullStopRule) {
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  Choose({QString::fromStdString(a)});
+  TypeKeyword("key");
+  platform.beforeOpen = [this](const std::string&) { GetParam().fail(); };
+  ClickSearch();
+
+  EXPECT_THAT(errors, ElementsAre(GetParam().shown));
+  // The box comes after the run has returned the controls to idle.
+  EXPECT_THAT(statesAtError, ElementsAre(kIdle));
+  EXPECT_EQ(State(), kIdle);
+  EXPECT_EQ(RunLog().back(), "搜索结束！");
+  EXPECT_TRUE(ResultContents().empty()) << "an empty result file is deleted";
+  EXPECT_TRUE(platform.editorRequests.empty());
+
+  // The window goes on working.
+  platform.beforeOpen = nullptr;
+  ClickSearch();
+  EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n"));
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RunFailure,
+    ::testing::Values(
+        FailureCase{"ErrnoMessage", [] { throw IoError::ForPath(13, "/data/a.txt"); },
+                    "/data/a.txt: Permission denied."},
+        FailureCase{"EndsInFullStop", [] { throw IoError(5, "disk gone."); }, "disk gone."},
+        FailureCase{"EndsInExclamation", [] { throw IoError(5, "disk gone!"); }, "disk gone!"},
+        FailureCase{"EndsInHyphenBelowFullStop", [] { throw IoError(5, "a -"); }, "a -"},
+        FailureCase{"EndsInSlashAboveFullStop", [] { throw IoError(5, "/a/"); }, "/a/."},
+        FailureCase{"EndsInWideExclamation", [] { throw IoError(5, "失败！"); },
+                    QString::fromUtf8("失败！.")},
+        FailureCase{"OtherException", [] { throw std::runtime_error("boom"); }, "boom."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumvex

@@ -1,0 +1,138 @@
+// Choosing the files: the chooser (confirmed or cancelled), the file button's tooltip, files
+// dropped on the window, and Enter in the keyword field.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QUrl>
+
+#include "tests/ui/FormFixture.h"
+
+namespace lumvex {
+namespace {
+
+using ::testing::ElementsAre;
+
+QStringList Paths(int count) {
+  QStringList paths;
+  for (int i = 0; i < count; ++i) paths << QString("/data/f%1.csv").arg(i);
+  return paths;
+}
+
+std::vector<std::string> Std(const QStringList& paths) {
+  std::vector<std::string> out;
+  for (const QString& p : paths) out.push_back(p.toStdString());
+  return out;
+}
+
+using Selection = FormFixture;
+
+TEST_F(Selection, ChooserReplacesOnConfirmAndKeepsOnCancel) {
+  struct Step {
+    std::optional<QStringList> answer;
+    QStringList expected;
+    QString tooltip;
+  };
+  const Step steps[] = {
+      {QStringList{"/data/a.txt", "/data/b.csv"},
+       {"/data/a.txt", "/data/b.csv"},
+       "/data/a.txt\n/data/b.csv"},
+      {std::nullopt, {"/data/a.txt", "/data/b.csv"}, "/data/a.txt\n/data/b.csv"},
+      {QStringList{"/data/c.txt"}, {"/data/c.txt"}, "/data/c.txt"},
+      {Paths(10), Paths(10), Paths(10).join('\n')},
+      {Paths(11), Paths(11), QString::fromUtf8("11 个文件")},
+  };
+  for (const Step& step : steps) {
+    nextChoice = step.answer;
+    QTest::mouseClick(SelectButton(), Qt::LeftButton);
+    EXPECT_EQ(Form().Selection(), Std(step.expected));
+    EXPECT_EQ(SelectButton()->toolTip(), step.tooltip);
+  }
+}
+
+// Sends a drag over `target` and drops it there; answers whether the drop was taken.
+bool DropOn(QWidget* target, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPointF at = QRectF(target->rect()).center();
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+struct DropCase {
+  const char* name;
+  const char* target;  // objectName of the widget dropped on; "" for the window itself
+  QList<QUrl> urls;
+  QStringList expected;
+};
+
+class Dropping : public FormFixture, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(Dropping, ReplacesTheSelectionWithLocalFiles) {
+  const DropCase& c = GetParam();
+  Choose({"/data/before.txt"});
+  QWidget* target = *c.target == '\0' ? &Form() : Form().findChild<QWidget*>(c.target);
+  ASSERT_NE(target, nullptr);
+  const bool taken = DropOn(target, c.urls);
+
+  EXPECT_EQ(taken, c.expected != QStringList{"/data/before.txt"});
+  EXPECT_EQ(Form().Selection(), Std(c.expected));
+  EXPECT_EQ(SelectButton()->toolTip(), c.expected.join('\n'));
+  EXPECT_TRUE(KeywordEdit()->text().isEmpty()) << "a file path must not be pasted as keyword";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Dropping,
+    ::testing::Values(
+        DropCase{"TwoFilesOnWindow",
+                 "",
+                 {QUrl::fromLocalFile("/data/x.csv"), QUrl::fromLocalFile("/data/y.txt")},
+                 {"/data/x.csv", "/data/y.txt"}},
+        DropCase{
+            "OnKeywordField", "edtKeyword", {QUrl::fromLocalFile("/data/x.csv")}, {"/data/x.csv"}},
+        DropCase{"OnLog", "Memo1", {QUrl::fromLocalFile("/data/x.csv")}, {"/data/x.csv"}},
+        DropCase{"RemoteOnesLeftOut",
+                 "",
+                 {QUrl("https://example.org/r.csv"), QUrl::fromLocalFile("/data/x.csv")},
+                 {"/data/x.csv"}},
+        DropCase{
+            "OnlyRemoteIgnored", "", {QUrl("https://example.org/r.csv")}, {"/data/before.txt"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Selection, DropDuringARunIsRefused) {
+  const std::string a = WriteInput("a.txt", "key\r\n");
+  Choose({QString::fromStdString(a)});
+  TypeKeyword("key");
+  bool taken = true;
+  platform.onRead = [&](const std::string&) {
+    taken = DropOn(&Form(), {QUrl::fromLocalFile("/data/other.csv")});
+  };
+  ClickSearch();
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(Form().Selection(), std::vector<std::string>{a});
+}
+
+TEST_F(Selection, EnterInKeywordFieldClicksSearch) {
+  const std::string a = WriteInput("a.txt", "one key\r\nnone\r\n");
+  QTest::keyClick(KeywordEdit(), Qt::Key_Return);
+  EXPECT_THAT(messages, ElementsAre(QString::fromUtf8("请选择文件！")));
+
+  Choose({QString::fromStdString(a)});
+  TypeKeyword("key");
+  QTest::keyClick(KeywordEdit(), Qt::Key_Enter);
+  EXPECT_THAT(ResultContents(), ElementsAre("one key\r\n"));
+  EXPECT_EQ(platform.editorRequests.size(), 1u);
+  EXPECT_EQ(State(), kIdle);
+}
+
+}  // namespace
+}  // namespace lumvex

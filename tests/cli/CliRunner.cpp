@@ -1,0 +1,130 @@
+#include "tests/cli/CliRunner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <system_error>
+
+extern char** environ;
+
+namespace lumvex::test {
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The sanitizers' settings pass through so the child obeys the same suppressions as the tests.
+std::vector<std::string> Environment(const std::vector<std::string>& extra) {
+  std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
+  for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
+  env.insert(env.end(), extra.begin(), extra.end());
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (std::string& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// Owns a posix_spawn_file_actions_t for the duration of one spawn.
+class FileActions {
+ public:
+  FileActions() { posix_spawn_file_actions_init(&actions_); }
+  ~FileActions() { posix_spawn_file_actions_destroy(&actions_); }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  posix_spawn_file_actions_t* get() { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+int ExitStatus(int waitStatus) {
+  if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+  if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+  return -1;
+}
+
+}  // namespace
+
+CliRunner::CliRunner() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "lumvex-cli-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  }
+  dir_ = pattern;
+}
+
+CliRunner::~CliRunner() {
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+std::string CliRunner::Path(const std::string& name) const { return dir_ + "/" + name; }
+
+std::string CliRunner::WriteFile(const std::string& name, const std::string& bytes) const {
+  const std::string path = Path(name);
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
+}
+
+std::string CliRunner::MakeFolder(const std::string& name) const {
+  const std::string path = Path(name);
+  std::filesystem::create_directory(path);
+  return path;
+}
+
+CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                         OutputTarget target) const {
+  const std::string outPath = Path(".stdout");
+  const std::string errPath = Path(".stderr");
+  FileActions actions;
+  int pipeFds[2] = {-1, -1};
+  if (target == OutputTarget::kClosedPipe) {
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
+    ::close(pipeFds[0]);  // no reader from the start, so the first write fails
+    posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDOUT_FILENO);
+  } else {
+    const char* path = target == OutputTarget::kFile ? outPath.c_str() : "/dev/full";
+    posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, path,
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+  std::vector<std::string> argStrings = {LUMVEX_SEARCH_PATH};
+  argStrings.insert(argStrings.end(), args.begin(), args.end());
+  std::vector<std::string> envStrings = Environment(env);
+  std::vector<char*> argv = Pointers(argStrings);
+  std::vector<char*> envp = Pointers(envStrings);
+
+  pid_t pid = 0;
+  const int spawnError =
+      posix_spawn(&pid, LUMVEX_SEARCH_PATH, actions.get(), nullptr, argv.data(), envp.data());
+  if (pipeFds[1] >= 0) ::close(pipeFds[1]);
+  if (spawnError != 0) throw std::system_error(spawnError, std::generic_category(), "spawn");
+  int waitStatus = 0;
+  while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
+  }
+  CliResult result;
+  result.exitStatus = ExitStatus(waitStatus);
+  if (target == OutputTarget::kFile) result.out = ReadAll(outPath);
+  result.err = ReadAll(errPath);
+  return result;
+}
+
+}  // namespace lumvex::test

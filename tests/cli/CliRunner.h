@@ -1,0 +1,45 @@
+#pragma once
+// CliRunner: runs the built lumvex-search binary on fixture files in a private temporary folder,
+// capturing its exit status, standard output and standard error byte for byte.
+
+#include <string>
+#include <vector>
+
+namespace lumvex::test {
+
+struct CliResult {
+  int exitStatus = -1;  // the exit status, or 128 + the signal that ended the process
+  std::string out;
+  std::string err;
+};
+
+// Where the program's standard output goes.
+enum class OutputTarget {
+  kFile,        // captured into CliResult::out
+  kClosedPipe,  // a pipe nobody reads any more: writes fail with EPIPE
+  kFullDevice,  // /dev/full: writes fail with ENOSPC
+};
+
+class CliRunner {
+ public:
+  CliRunner();
+  ~CliRunner();
+  CliRunner(const CliRunner&) = delete;
+  CliRunner& operator=(const CliRunner&) = delete;
+
+  // The full path of `name` inside the temporary folder.
+  std::string Path(const std::string& name) const;
+  // Writes a fixture file and returns its full path.
+  std::string WriteFile(const std::string& name, const std::string& bytes) const;
+  std::string MakeFolder(const std::string& name) const;
+
+  // Runs lumvex-search with `args` in the C locale plus `env` ("NAME=value"); no LUMVEX_ENCODING
+  // unless `env` sets it.
+  CliResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                OutputTarget target = OutputTarget::kFile) const;
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace lumvex::test

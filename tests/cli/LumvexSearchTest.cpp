@@ -1,0 +1,188 @@
+// lumvex-search as scripts see it: the bytes on standard output, the messages on standard error
+// and the exit status, for small fixture files.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/cli/CliRunner.h"
+
+namespace lumvex::test {
+namespace {
+
+// "龚翊骞" (a name) in UTF-8 and in GBK, and a GBK record file holding it on its second line.
+const std::string kNameUtf8 = "\xE9\xBE\x9A\xE7\xBF\x8A\xE9\xAA\x9E";
+const std::string kNameGbk = "\xB9\xA8\xF1\xB4\xE5\xB9";
+const std::string kGbkRecords =
+    "1,\xD5\xC5\xC8\xFD,\xB1\xB1\xBE\xA9\r\n"  // 1,张三,北京
+    "2," +
+    kNameGbk + ",\xC9\xCF\xBA\xA3\r\n";  // 2,龚翊骞,上海
+const std::string kGbkMatch = "2," + kNameGbk + ",\xC9\xCF\xBA\xA3\r\n";
+
+// Fixture files every case may name: {name, bytes}. "@name" in a case's arguments becomes the
+// file's full path.
+const std::vector<std::pair<std::string, std::string>> kFixtures = {
+    {"crlf.txt", "abc\r\ndef\r\n\r\nxdefy\r\n"},
+    {"lf.txt", "def2\nno\n\ndef3"},
+    {"dash.txt", "a-b\r\n-x1\r\n"},
+    {"gbk.csv", kGbkRecords},
+    {"utf8.csv", "3," + kNameUtf8 + ",Shanghai\n"},
+};
+
+struct CliCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  std::string out;
+  int status;
+};
+
+std::vector<std::string> Resolve(const CliRunner& runner, const std::vector<std::string>& args) {
+  std::vector<std::string> out;
+  for (const std::string& a : args)
+    out.push_back(a.starts_with("@") ? runner.Path(a.substr(1)) : a);
+  return out;
+}
+
+class LumvexSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& [name, bytes] : kFixtures) runner_.WriteFile(name, bytes);
+  }
+  CliRunner runner_;
+};
+
+TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
+  const std::vector<CliCase> cases = {
+      {"crlf then lf", {"def", "@crlf.txt", "@lf.txt"}, {}, "def\r\nxdefy\r\ndef2\r\ndef3\r\n", 0},
+      {"lf then crlf", {"def", "@lf.txt", "@crlf.txt"}, {}, "def2\r\ndef3\r\ndef\r\nxdefy\r\n", 0},
+      {"nothing matches", {"zzz", "@crlf.txt", "@lf.txt"}, {}, "", 1},
+      {"keyword trimmed", {" \tdef\r\n ", "@crlf.txt"}, {}, "def\r\nxdefy\r\n", 0},
+      {"keyword after --", {"--", "-x", "@dash.txt"}, {}, "-x1\r\n", 0},
+      {"gbk with --encoding", {"--encoding", "GBK", kNameUtf8, "@gbk.csv"}, {}, kGbkMatch, 0},
+      {"gbk with --encoding=", {"--encoding=GBK", kNameUtf8, "@gbk.csv"}, {}, kGbkMatch, 0},
+      {"gbk and utf-8 files",
+       {"--encoding", "GBK", kNameUtf8, "@gbk.csv", "@utf8.csv"},
+       {},
+       kGbkMatch + "3," + kNameUtf8 + ",Shanghai\r\n",
+       0},
+      // The C locale's code page is CP1252, which reads GBK bytes as Latin letters.
+      {"gbk without encoding in the C locale", {kNameUtf8, "@gbk.csv"}, {}, "", 1},
+      {"gbk from LUMVEX_ENCODING", {kNameUtf8, "@gbk.csv"}, {"LUMVEX_ENCODING=GBK"}, kGbkMatch, 0},
+      {"--encoding wins over LUMVEX_ENCODING",
+       {"--encoding", "GBK", kNameUtf8, "@gbk.csv"},
+       {"LUMVEX_ENCODING=CP1252"},
+       kGbkMatch,
+       0},
+  };
+  for (const CliCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(LumvexSearchTest, OutputLargerThanItsBufferArrivesWhole) {
+  // About 3 MiB of matches, so the output buffer fills and is written out several times.
+  std::string input;
+  std::string expected;
+  for (int i = 0; i < 40000; ++i) {
+    const bool match = i % 4 != 3;
+    const std::string line =
+        (match ? "line " : "lane ") + std::to_string(i) + std::string(70, 'a' + i % 26);
+    input += line + "\n" + "skip " + std::to_string(i) + "\r";
+    if (match) expected += line + "\r\n";
+  }
+  const std::string path = runner_.WriteFile("big.txt", input);
+  const CliResult r = runner_.Run({"line", path});
+  EXPECT_EQ(r.exitStatus, 0);
+  ASSERT_EQ(r.out.size(), expected.size());
+  EXPECT_TRUE(r.out == expected);
+}
+
+struct FailureCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> env;
+  std::string out;
+  std::vector<std::string> errParts;  // each must appear on standard error
+};
+
+TEST_F(LumvexSearchTest, ReportsErrorsWithStatusTwo) {
+  runner_.MakeFolder("folder");
+  const std::vector<FailureCase> cases = {
+      {"missing file among good ones",
+       {"def", "@crlf.txt", "@missing.txt", "@lf.txt"},
+       {},
+       "def\r\nxdefy\r\ndef2\r\ndef3\r\n",
+       {"lumvex-search: " + runner_.Path("missing.txt") + ": No such file or directory"}},
+      {"folder among good ones",
+       {"def", "@folder", "@lf.txt"},
+       {},
+       "def2\r\ndef3\r\n",
+       {"lumvex-search: " + runner_.Path("folder") + ": Is a directory"}},
+      {"only a missing file", {"def", "@missing.txt"}, {}, "", {"missing.txt"}},
+      {"unknown --encoding",
+       {"--encoding", "NO-SUCH-CP", "def", "@crlf.txt"},
+       {},
+       "",
+       {"lumvex-search: unknown encoding 'NO-SUCH-CP'"}},
+      {"empty --encoding", {"--encoding=", "def", "@crlf.txt"}, {}, "", {"unknown encoding ''"}},
+      {"unknown LUMVEX_ENCODING",
+       {"def", "@crlf.txt"},
+       {"LUMVEX_ENCODING=NO-SUCH-CP"},
+       "",
+       {"unknown encoding 'NO-SUCH-CP'"}},
+      {"blank keyword", {" \t ", "@crlf.txt"}, {}, "", {"lumvex-search: the keyword is blank"}},
+      {"empty keyword", {"", "@crlf.txt"}, {}, "", {"the keyword is blank"}},
+      {"keyword not UTF-8", {"d\xFF", "@crlf.txt"}, {}, "", {"the keyword is not valid UTF-8"}},
+      {"no file", {"def"}, {}, "", {"missing file", "--help"}},
+      {"no arguments", {}, {}, "", {"missing keyword"}},
+      {"unknown option", {"-v", "def", "@crlf.txt"}, {}, "", {"unknown option -v"}},
+      {"--encoding without a name", {"--encoding"}, {}, "", {"--encoding needs"}},
+  };
+  for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.out, c.out);
+    for (const std::string& part : c.errParts)
+      EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(LumvexSearchTest, FailedOutputEndsTheSearch) {
+  struct OutputCase {
+    const char* name;
+    OutputTarget target;
+    std::string err;
+  };
+  const std::vector<OutputCase> cases = {
+      {"reader gone: quiet", OutputTarget::kClosedPipe, ""},
+      {"disk full: reported", OutputTarget::kFullDevice,
+       "lumvex-search: standard output: No space left on device\n"},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run({"def", runner_.Path("crlf.txt")}, {}, c.target);
+    EXPECT_EQ(r.exitStatus, 2);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST_F(LumvexSearchTest, HelpExplainsUsageEncodingAndExitStatus) {
+  const CliResult r = runner_.Run({"--help"}, {"LUMVEX_ENCODING=BIG5"});
+  EXPECT_EQ(r.exitStatus, 0);
+  EXPECT_EQ(r.err, "");
+  for (const char* part : {"Usage: lumvex-search [--encoding NAME] KEYWORD FILE...", "CR LF",
+                           "lone LF", "LUMVEX_ENCODING", "that is BIG5", "--  ",
+                           "Exit status: 0 when a line matched, 1 when none did, 2 when"}) {
+    EXPECT_NE(r.out.find(part), std::string::npos) << part;
+  }
+}
+
+}  // namespace
+}  // namespace lumvex::test

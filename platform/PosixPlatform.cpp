@@ -21,10 +21,12 @@ bool IsDirectory(const std::string& path) {
 
 // mkdir(2) for one level; an existing folder is fine, whatever mkdir said about it (it may
 // answer EACCES or EROFS for a folder that already exists on a read-only mount).
-int MakeOneLevel(const std::string& path) {
+// A parent that exists as something else reads ENOTDIR, as for any path that runs through a file.
+int MakeOneLevel(const std::string& path, bool parent) {
   if (::mkdir(path.c_str(), 0755) == 0) return 0;
   const int error = errno;
-  return IsDirectory(path) ? 0 : error;
+  if (IsDirectory(path)) return 0;
+  return parent && error == EEXIST ? ENOTDIR : error;
 }
 
 }  // namespace
@@ -37,10 +39,10 @@ void PosixPlatform::CreateDirectories(const std::string& path) {
   for (std::size_t slash = path.find('/', 1); slash != std::string::npos;
        slash = path.find('/', slash + 1)) {
     if (path[slash - 1] == '/') continue;  // "//" adds no level
-    const int error = MakeOneLevel(path.substr(0, slash));
+    const int error = MakeOneLevel(path.substr(0, slash), true);
     if (error != 0) throw IoError::ForPath(error, path);
   }
-  const int error = MakeOneLevel(path);
+  const int error = MakeOneLevel(path, false);
   if (error != 0) throw IoError::ForPath(error, path);
 }
 

@@ -1,0 +1,99 @@
+#include "platform/AppendingFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "engine/IoError.h"
+#include "tests/platform/TempFolder.h"
+
+namespace lumvex {
+namespace {
+
+struct AppendCase {
+  const char* name;
+  std::size_t bufferSize;
+  std::vector<std::string> writes;
+};
+
+// Whatever the buffer size, the bytes land after the old content, in order, none twice.
+TEST(AppendingFileTest, AppendsEveryByteInOrderAfterTheOldContent) {
+  const std::string big(100 * 1024, 'x');
+  const std::vector<AppendCase> cases = {
+      {"one-byte buffer", 1, {"ab", "", "c", "\r\n"}},
+      {"writes straddling the buffer", 4, {"abc", "defgh", "i", "jklm", "\r\n"}},
+      {"default buffer, a write larger than it between small ones",
+       AppendingFile::kBufferSize,
+       {"head,", big, ",tail\r\n", std::string(1, '\0')}},
+  };
+  for (const AppendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "result.csv";
+    TempFolder::WriteFile(path, "old line\r\n");
+    std::string expected = "old line\r\n";
+
+    AppendingFile file(path, c.bufferSize);
+    for (const std::string& bytes : c.writes) {
+      file.Write(bytes);
+      expected += bytes;
+    }
+    file.Close();
+
+    EXPECT_EQ(TempFolder::ReadFile(path), expected);
+  }
+}
+
+TEST(AppendingFileTest, CreatesAMissingFileAndKeepsWhatTheDestructorFlushes) {
+  TempFolder folder;
+  const std::string path = folder / "new.csv";
+  {
+    AppendingFile file(path);
+    file.Write("line\r\n");
+  }  // abandoned without Close(): the destructor still writes the buffer out
+  EXPECT_EQ(TempFolder::ReadFile(path), "line\r\n");
+}
+
+// /dev/full takes the open and fails every write with ENOSPC, like a disk that filled up.
+TEST(AppendingFileTest, ReportsFailuresNamingTheFile) {
+  TempFolder folder;
+  const std::string missing = folder / "no such folder/result.csv";
+  {
+    SCOPED_TRACE("open in a missing folder");
+    try {
+      AppendingFile file(missing);
+      ADD_FAILURE() << "opened";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), ENOENT);
+      EXPECT_EQ(std::string(error.what()), missing + ": No such file or directory");
+    }
+  }
+  {
+    SCOPED_TRACE("a buffered line lost at Close()");
+    AppendingFile file("/dev/full");
+    file.Write("line\r\n");  // only buffered: no error yet
+    try {
+      file.Close();
+      ADD_FAILURE() << "closed without error";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), ENOSPC);
+      EXPECT_EQ(std::string(error.what()), "/dev/full: No space left on device");
+    }
+    EXPECT_NO_THROW(file.Close());  // a second Close() does nothing
+  }
+  {
+    SCOPED_TRACE("a write larger than the buffer fails at once");
+    AppendingFile file("/dev/full", 16);
+    try {
+      file.Write(std::string(64, 'x'));
+      ADD_FAILURE() << "written";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), ENOSPC);
+    }
+  }  // the destructor meets the same failure and must not throw
+}
+
+}  // namespace
+}  // namespace lumvex

@@ -1,0 +1,127 @@
+#include "platform/TextEditorLauncher.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/platform/TempFolder.h"
+
+namespace lumvex {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Stand-ins for xdg-mime, gtk-launch and xdg-open, written into a temporary folder: each
+// recorder saves its arguments NUL-separated to "<its name>.args" once it is done.
+class FakeDesktop {
+ public:
+  std::string Script(const std::string& name, const std::string& body) const {
+    const std::string path = folder / name;
+    TempFolder::WriteFile(path, body);
+    ::chmod(path.c_str(), 0755);
+    return path;
+  }
+  std::string Recorder(const std::string& name) const {
+    const std::string out = folder / name + ".args";
+    return Script(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + out +
+                            ".part'\nmv '" + out + ".part' '" + out + "'\n");
+  }
+  std::string Query(const std::string& answer) const {
+    return Script("query", "#!/bin/sh\nprintf '%s' '" + answer + "'\n");
+  }
+
+  // The arguments a recorder received, waiting up to a few seconds for it to run.
+  std::vector<std::string> ArgumentsOf(const std::string& name) const {
+    const std::string path = folder / name + ".args";
+    struct stat info {};
+    for (int i = 0; i < 500 && ::stat(path.c_str(), &info) != 0; ++i) {
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    if (::stat(path.c_str(), &info) != 0) return {"(never ran)"};
+    const std::string text = TempFolder::ReadFile(path);
+    std::vector<std::string> args;
+    for (std::size_t start = 0; start < text.size();) {
+      const std::size_t end = text.find('\0', start);
+      args.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return args;
+  }
+  bool Ran(const std::string& name) const {
+    struct stat info {};
+    return ::stat((folder / name + ".args").c_str(), &info) == 0;
+  }
+
+  TempFolder folder;
+};
+
+struct LaunchCase {
+  const char* name;
+  std::string queryAnswer;  // "" with hangs: the query never answers
+  bool queryHangs;
+  const char* launcher;  // "recorder", "missing" or "not executable"
+  const char* expectedRecorder;
+  bool handlerId;  // the launcher gets the desktop id before the path
+};
+
+// A result path holds a space at least; none of these characters may reach a shell.
+TEST(TextEditorLauncherTest, StartsTheTextHandlerOrTheOpenerWithThePathAsOneArgument) {
+  const std::vector<LaunchCase> cases = {
+      {"the text/plain handler", "my-editor.desktop\n", false, "recorder", "launch", true},
+      {"no handler configured", "", false, "recorder", "fallback", false},
+      {"an answer that is no desktop id", "not an id", false, "recorder", "fallback", false},
+      {"the launcher is missing", "my-editor.desktop", false, "missing", "fallback", false},
+      {"the launcher cannot be executed", "my-editor.desktop", false, "not executable", "fallback",
+       false},
+      {"the query hangs", "", true, "recorder", "fallback", false},
+  };
+  for (const LaunchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeDesktop desktop;
+    const std::string path =
+        desktop.folder / "2012-08-21 14-03-27 'q' \"d\"; $(touch x) `id` &|*.csv";
+    TextEditorLauncher::Commands commands;
+    commands.query = {c.queryHangs ? desktop.Script("query", "#!/bin/sh\nexec sleep 30\n")
+                                   : desktop.Query(c.queryAnswer)};
+    commands.queryTimeout = milliseconds(300);
+    const std::string launcher = std::string(c.launcher);
+    if (launcher == "recorder") commands.launch = {desktop.Recorder("launch")};
+    if (launcher == "missing") commands.launch = {desktop.folder / "no-such-program"};
+    if (launcher == "not executable") {
+      commands.launch = {desktop.Script("launch", "no interpreter line, so execve refuses it\n")};
+    }
+    commands.fallback = {desktop.Recorder("fallback"), "--flag"};
+
+    EXPECT_TRUE(TextEditorLauncher(commands).Open(path));
+
+    const std::vector<std::string> expected =
+        c.handlerId ? std::vector<std::string>{"my-editor.desktop", path}
+                    : std::vector<std::string>{"--flag", path};
+    EXPECT_EQ(desktop.ArgumentsOf(c.expectedRecorder), expected);
+    EXPECT_FALSE(desktop.Ran(c.handlerId ? "fallback" : "launch"));
+    EXPECT_FALSE(desktop.Ran("x"));
+    // Neither a zombie nor a running child is left to this process.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+    EXPECT_EQ(errno, ECHILD);
+  }
+}
+
+TEST(TextEditorLauncherTest, ReportsWhenNothingCouldBeStarted) {
+  FakeDesktop desktop;
+  TextEditorLauncher::Commands commands;
+  commands.query = {desktop.Query("my-editor.desktop")};
+  commands.launch = {desktop.folder / "no-launcher"};
+  commands.fallback = {desktop.folder / "no-opener"};
+
+  EXPECT_FALSE(TextEditorLauncher(commands).Open(desktop.folder / "result.csv"));
+  EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
+}
+
+}  // namespace
+}  // namespace lumvex

@@ -1,0 +1,209 @@
+#include "engine/CodePage.h"
+
+#include <stdexcept>
+
+#include "engine/CodePageImpl.h"
+#include "engine/Iconv.h"
+
+namespace lumvex {
+
+namespace {
+
+using Impl = CodePage::Impl;
+
+enum class Probe { kUnit, kInvalid, kIncomplete, kUntabulable };
+
+// How iconv decodes `bytes` on their own, from the initial state.
+Probe ProbeSequence(Iconv& iconv, std::string_view bytes, char16_t& unit) {
+  iconv.Reset();
+  std::u16string out;
+  std::size_t used = 0;
+  const Iconv::Status status = iconv.Convert(bytes, out, used);
+  if (status == Iconv::Status::kIncomplete) return Probe::kIncomplete;
+  // glibc's UHC reports A2 E8 as invalid after taking both bytes; no output means no character.
+  if (status == Iconv::Status::kInvalid) return out.empty() ? Probe::kInvalid : Probe::kUntabulable;
+  std::u16string held;
+  iconv.Flush(held);
+  // A converter that holds characters back (composing ones) or yields several units for one
+  // sequence cannot be a table.
+  if (!held.empty() || out.size() != 1) return Probe::kUntabulable;
+  unit = out[0];
+  return Probe::kUnit;
+}
+
+bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
+  for (int trail = 0; trail < 256; ++trail) {
+    const char bytes[2] = {static_cast<char>(leadByte), static_cast<char>(trail)};
+    char16_t unit = Impl::kNone;
+    const Probe probe = ProbeSequence(iconv, std::string_view(bytes, 2), unit);
+    if (probe == Probe::kIncomplete || probe == Probe::kUntabulable) return false;
+    impl.pairs[static_cast<std::size_t>(leadByte << 8 | trail)] =
+        probe == Probe::kUnit ? unit : Impl::kNone;
+  }
+  return true;
+}
+
+// Decodes every one- and two-byte sequence; false when the code page needs more than that.
+bool BuildTables(Iconv& iconv, Impl& impl) {
+  impl.pairs.assign(65536, Impl::kNone);
+  for (int b = 0; b < 256; ++b) {
+    const char byte = static_cast<char>(b);
+    char16_t unit = Impl::kNone;
+    switch (ProbeSequence(iconv, std::string_view(&byte, 1), unit)) {
+      case Probe::kUnit:
+        impl.single[b] = unit;
+        break;
+      case Probe::kInvalid:
+        impl.single[b] = Impl::kNone;
+        break;
+      case Probe::kIncomplete:
+        impl.single[b] = Impl::kNone;
+        impl.lead[b] = true;
+        if (!FillLeadRow(iconv, impl, b)) return false;
+        break;
+      case Probe::kUntabulable:
+        return false;
+    }
+  }
+  return true;
+}
+
+void FindAnchors(Impl& impl) {
+  std::array<bool, 256> trail{};
+  for (std::size_t pair = 0; pair < impl.pairs.size(); ++pair) {
+    if (impl.pairs[pair] != Impl::kNone) trail[pair & 0xFF] = true;
+  }
+  for (int b = 0; b < 256; ++b) impl.anchor[b] = !impl.lead[b] && !trail[b];
+}
+
+}  // namespace
+
+std::size_t Impl::DecodeSome(std::string_view bytes, bool final, std::u16string& out,
+                             Iconv* stream) const {
+  if (tabled) return DecodeTabled(bytes, final, out);
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    std::size_t used = 0;
+    const Iconv::Status status = stream->Convert(bytes.substr(done), out, used);
+    done += used;
+    if (status == Iconv::Status::kDone) break;
+    if (status == Iconv::Status::kIncomplete && !final) return done;
+    out.push_back(kReplacement);
+    ++done;
+  }
+  if (final) stream->Flush(out);
+  return done;
+}
+
+std::size_t Impl::DecodeTabled(std::string_view bytes, bool final, std::u16string& out) const {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  char16_t* to = out.data() + start;
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char b = in[i];
+    char16_t unit;
+    if (!lead[b]) {
+      unit = single[b];
+      ++i;
+    } else if (i + 1 < size) {
+      unit = pairs[static_cast<std::size_t>(b << 8 | in[i + 1])];
+      // An invalid pair costs only its first byte: the second may be a character of its own.
+      i += unit == kNone ? 1 : 2;
+    } else if (final) {
+      unit = kNone;
+      ++i;
+    } else {
+      break;
+    }
+    *to++ = unit == kNone ? kReplacement : unit;
+  }
+  out.resize(static_cast<std::size_t>(to - out.data()));
+  return i;
+}
+
+std::size_t Impl::BoundaryAtOrAfter(std::string_view bytes, std::size_t from,
+                                    std::size_t target) const {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (std::size_t i = target; i > from; --i) {
+    if (anchor[in[i - 1]]) {
+      from = i;
+      break;
+    }
+  }
+  std::size_t i = from;
+  while (i < target) {
+    const unsigned char b = in[i];
+    const bool pair = lead[b] && i + 1 < bytes.size() &&
+                      pairs[static_cast<std::size_t>(b << 8 | in[i + 1])] != kNone;
+    i += pair ? 2 : 1;
+  }
+  return i;
+}
+
+std::optional<std::string> Impl::UniqueForm(char16_t unit) const {
+  if (unit == kReplacement || (unit >= 0xD800 && unit <= 0xDFFF)) return std::nullopt;
+  std::string form;
+  int forms = 0;
+  for (int b = 0; b < 256; ++b) {
+    if (!lead[b] && single[b] == unit) {
+      form = std::string(1, static_cast<char>(b));
+      ++forms;
+    }
+    if (!lead[b]) continue;
+    for (int trail = 0; trail < 256; ++trail) {
+      if (pairs[static_cast<std::size_t>(b << 8 | trail)] != unit) continue;
+      form = {static_cast<char>(b), static_cast<char>(trail)};
+      ++forms;
+    }
+  }
+  if (forms != 1) return std::nullopt;
+  return form;
+}
+
+std::optional<std::string> Impl::UniqueBytes(std::u16string_view text) const {
+  if (!tabled) return std::nullopt;
+  std::string bytes;
+  for (const char16_t unit : text) {
+    const std::optional<std::string> form = UniqueForm(unit);
+    if (!form) return std::nullopt;
+    bytes += *form;
+  }
+  return bytes;
+}
+
+CodePage CodePage::Open(const std::string& name) {
+  auto impl = std::make_unique<Impl>();
+  impl->name = name;
+  Iconv iconv(name);  // throws std::invalid_argument for an unknown name
+  impl->tabled = BuildTables(iconv, *impl);
+  if (impl->tabled) {
+    FindAnchors(*impl);
+  } else {
+    impl->pairs.clear();
+  }
+  return CodePage(std::move(impl));
+}
+
+CodePage::CodePage(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+CodePage::CodePage(CodePage&&) noexcept = default;
+CodePage& CodePage::operator=(CodePage&&) noexcept = default;
+CodePage::~CodePage() = default;
+
+const std::string& CodePage::Name() const { return impl_->name; }
+
+std::u16string CodePage::Decode(std::string_view bytes) const {
+  std::u16string out;
+  out.reserve(bytes.size());
+  if (impl_->tabled) {
+    impl_->DecodeSome(bytes, true, out, nullptr);
+  } else {
+    Iconv stream(impl_->name);
+    impl_->DecodeSome(bytes, true, out, &stream);
+  }
+  return out;
+}
+
+}  // namespace lumvex

@@ -1,0 +1,52 @@
+#include "engine/Iconv.h"
+
+#include <bit>
+#include <cerrno>
+#include <stdexcept>
+
+namespace lumvex {
+
+namespace {
+
+constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+constexpr std::size_t kChunkUnits = 1024;
+
+}  // namespace
+
+Iconv::Iconv(const std::string& fromCharset) : cd_(iconv_open(kUtf16, fromCharset.c_str())) {
+  if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+    throw std::invalid_argument("Unknown character set: " + fromCharset);
+  }
+}
+
+Iconv::~Iconv() { iconv_close(cd_); }
+
+Iconv::Status Iconv::Convert(std::string_view in, std::u16string& out, std::size_t& used) {
+  char* inPtr = const_cast<char*>(in.data());
+  std::size_t inLeft = in.size();
+  for (;;) {
+    const std::size_t start = out.size();
+    out.resize(start + kChunkUnits);
+    char* outPtr = reinterpret_cast<char*>(out.data() + start);
+    std::size_t outLeft = kChunkUnits * sizeof(char16_t);
+    const std::size_t rc = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+    const int error = errno;
+    out.resize(start + kChunkUnits - outLeft / sizeof(char16_t));
+    used = in.size() - inLeft;
+    if (rc != static_cast<std::size_t>(-1)) return Status::kDone;
+    if (error == E2BIG) continue;
+    return error == EINVAL ? Status::kIncomplete : Status::kInvalid;
+  }
+}
+
+void Iconv::Flush(std::u16string& out) {
+  char16_t units[64];
+  char* outPtr = reinterpret_cast<char*>(units);
+  std::size_t outLeft = sizeof units;
+  iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
+  out.append(units, (sizeof units - outLeft) / sizeof(char16_t));
+}
+
+void Iconv::Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
+
+}  // namespace lumvex

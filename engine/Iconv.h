@@ -1,0 +1,35 @@
+#pragma once
+// Iconv: an owned iconv conversion descriptor that converts bytes of one character set to
+// UTF-16 in the machine's byte order, with the resets and flushes the decoders need.
+
+#include <iconv.h>
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace lumvex {
+
+class Iconv {
+ public:
+  // Throws std::invalid_argument when iconv does not know `fromCharset`.
+  explicit Iconv(const std::string& fromCharset);
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  ~Iconv();
+
+  enum class Status { kDone, kInvalid, kIncomplete };
+
+  // Converts as much of `in` as it can, appending to `out`; `used` tells how many bytes of `in`
+  // were converted. kInvalid and kIncomplete say why it stopped before the end of `in`.
+  Status Convert(std::string_view in, std::u16string& out, std::size_t& used);
+  // Emits what a stateful conversion still holds back and returns to the initial state.
+  void Flush(std::u16string& out);
+  // Returns to the initial state, dropping anything held back.
+  void Reset();
+
+ private:
+  iconv_t cd_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,47 @@
+#pragma once
+// KeywordMatcher: decides whether one line contains the keyword. A line that is valid UTF-8 is
+// read as UTF-8, any other line in the legacy code page. It also knows the keyword's byte forms,
+// so buffers can be searched for candidate lines before anything is decoded.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/CodePage.h"
+#include "engine/CodePageImpl.h"
+#include "engine/Iconv.h"
+#include "engine/PatternSearcher.h"
+
+namespace lumvex {
+
+class KeywordMatcher {
+ public:
+  KeywordMatcher(std::u16string keyword, const CodePage& legacy);
+
+  // True when every line holding the keyword holds one of its byte forms, so only lines with a
+  // search hit need testing. False when a form is not exact: a character the code page lacks or
+  // stores in several ways, U+FFFD (any undecodable byte gives it), a lone surrogate.
+  bool CanPrefilter() const { return utf8Form_.has_value() && legacyForm_.has_value(); }
+  const PatternSearcher& Searcher() const { return searcher_; }
+
+  // `from`: no byte form of the keyword starts before this offset (where the search hit).
+  bool LineMatches(std::string_view line, std::size_t from = 0);
+
+  const std::u16string& Keyword() const { return keyword_; }
+  const CodePage::Impl& Legacy() const { return legacy_; }
+
+ private:
+  std::u16string keyword_;
+  const CodePage::Impl& legacy_;
+  std::optional<std::string> utf8Form_;
+  std::optional<std::string> legacyForm_;
+  PatternSearcher searcher_;
+  bool LegacyHoldsKeyword(std::string_view line, std::size_t from) const;
+  bool DecodedHoldsKeyword(std::string_view line, bool utf8);
+
+  std::unique_ptr<Iconv> stream_;  // for a code page without tables
+  std::u16string text_;            // decoded line, reused
+};
+
+}  // namespace lumvex

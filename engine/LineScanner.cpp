@@ -1,0 +1,213 @@
+#include "engine/LineScanner.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/ByteFinder.h"
+#include "engine/IoError.h"
+#include "engine/KeywordMatcher.h"
+#include "engine/LongLineMatcher.h"
+
+namespace lumvex {
+
+namespace {
+
+// Room for a line piece plus the few bytes of an incomplete character carried between pieces.
+constexpr std::size_t kMinBufferSize = 16;
+
+using Clock = std::chrono::steady_clock;
+
+}  // namespace
+
+struct LineScanner::State {
+  State(std::u16string keyword, const CodePage& legacy, ScanOptions scanOptions)
+      : options(scanOptions),
+        matcher(std::move(keyword), legacy),
+        longLine(matcher),
+        prefilter(options.prefilter && matcher.CanPrefilter()),
+        buffer(std::max(options.bufferSize, kMinBufferSize)) {}
+
+  ScanResult Run(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink);
+
+  // One scan's position, reset by Run.
+  InputFile* file = nullptr;
+  MatchSink* sink = nullptr;
+  std::int64_t size = 0;
+  std::int64_t next = 0;    // file offset of the next byte to read
+  std::size_t carried = 0;  // bytes at the buffer's front still to be used
+  bool inLongLine = false;
+  std::int64_t longLineStart = 0;
+  std::int64_t matches = 0;
+
+  void Fill(std::size_t& filled, bool& atEnd);
+  std::size_t ContinueLongLine(std::size_t filled, bool atEnd);
+  void StartLongLine(std::size_t filled);
+  void TestLines(const char* first, const char* last);
+  void TestCandidates(const char* first, const char* last);
+  void TestEveryLine(const char* first, const char* last);
+  void TestLine(const char* first, const char* last, std::size_t hit = 0);
+  void CopyLongLine(std::int64_t start, std::int64_t length);
+  void ReadExactly(std::int64_t offset, std::span<char> into);
+
+  ScanOptions options;
+  KeywordMatcher matcher;
+  LongLineMatcher longLine;
+  bool prefilter;
+  std::vector<char> buffer;
+  std::vector<char> copyBuffer;  // only for re-reading a matching long line
+};
+
+ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize,
+                                   const KeepGoing& keepGoing, MatchSink& output) {
+  file = &input;
+  sink = &output;
+  size = fileSize;
+  next = 0;
+  carried = 0;
+  inLongLine = false;
+  matches = 0;
+  if (!keepGoing(0)) return {0, true};
+  Clock::time_point lastCall = Clock::now();
+  char* data = buffer.data();
+  while (next < size) {
+    if (next > 0 && Clock::now() - lastCall >= options.pumpInterval) {
+      if (!keepGoing(next)) return {matches, true};
+      lastCall = Clock::now();
+    }
+    std::size_t filled = 0;
+    bool atEnd = false;
+    Fill(filled, atEnd);
+    const std::size_t start = inLongLine ? ContinueLongLine(filled, atEnd) : 0;
+    if (inLongLine) continue;
+    // Complete lines end at the last line end; the rest waits for the next read.
+    const std::size_t complete =
+        atEnd ? filled : ByteFinder::FindLineStart(data + start, data + filled) - data;
+    TestLines(data + start, data + complete);
+    if (filled - complete == buffer.size()) {
+      StartLongLine(filled);
+      continue;
+    }
+    carried = filled - complete;
+    std::memmove(data, data + complete, carried);
+  }
+  return {matches, false};
+}
+
+// Reads the next block behind the carried bytes and turns its NUL bytes into spaces.
+void LineScanner::State::Fill(std::size_t& filled, bool& atEnd) {
+  const std::size_t room = buffer.size() - carried;
+  const std::size_t want = static_cast<std::size_t>(
+      std::min<std::int64_t>(static_cast<std::int64_t>(room), size - next));
+  ReadExactly(next, std::span<char>(buffer.data() + carried, want));
+  ByteFinder::ReplaceNul(buffer.data() + carried, buffer.data() + carried + want);
+  next += static_cast<std::int64_t>(want);
+  filled = carried + want;
+  atEnd = next == size;
+}
+
+// Feeds the buffer to the long line until its end; returns where the following lines begin.
+std::size_t LineScanner::State::ContinueLongLine(std::size_t filled, bool atEnd) {
+  const char* data = buffer.data();
+  const std::int64_t bufferStart = next - static_cast<std::int64_t>(filled);
+  const std::size_t end = ByteFinder::FindLineEnd(data + carried, data + filled) - data;
+  const bool lineEnds = end < filled || atEnd;
+  const std::size_t keep =
+      longLine.Feed(std::string_view(data, end), bufferStart - longLineStart, lineEnds);
+  if (!lineEnds) {
+    carried = keep;
+    std::memmove(buffer.data(), data + filled - keep, keep);
+    return filled;
+  }
+  inLongLine = false;
+  carried = 0;
+  if (longLine.Matched()) CopyLongLine(longLineStart, bufferStart + end - longLineStart);
+  return end;
+}
+
+// The whole buffer is the start of one line: test it piece by piece from here on.
+void LineScanner::State::StartLongLine(std::size_t filled) {
+  inLongLine = true;
+  longLineStart = next - static_cast<std::int64_t>(filled);
+  longLine.Start();
+  carried = longLine.Feed(std::string_view(buffer.data(), filled), 0, false);
+  std::memmove(buffer.data(), buffer.data() + filled - carried, carried);
+}
+
+void LineScanner::State::TestLines(const char* first, const char* last) {
+  if (prefilter) {
+    TestCandidates(first, last);
+  } else {
+    TestEveryLine(first, last);
+  }
+}
+
+// Tests only the lines holding a byte form of the keyword, found around each search hit.
+void LineScanner::State::TestCandidates(const char* first, const char* last) {
+  const PatternSearcher& searcher = matcher.Searcher();
+  while (first < last) {
+    const char* hit = searcher.Find(first, last);
+    if (hit == last) return;
+    const char* lineEnd = ByteFinder::FindLineEnd(hit, last);
+    const char* lineStart = ByteFinder::FindLineStart(first, hit);
+    TestLine(lineStart, lineEnd, static_cast<std::size_t>(hit - lineStart));
+    first = lineEnd;
+  }
+}
+
+void LineScanner::State::TestEveryLine(const char* first, const char* last) {
+  while (first < last) {
+    const char* lineEnd = ByteFinder::FindLineEnd(first, last);
+    if (lineEnd != first) TestLine(first, lineEnd);
+    first = lineEnd + 1;
+  }
+}
+
+void LineScanner::State::TestLine(const char* first, const char* last, std::size_t hit) {
+  const std::string_view line(first, static_cast<std::size_t>(last - first));
+  if (!matcher.LineMatches(line, hit)) return;
+  sink->Write(line);
+  sink->EndLine();
+  ++matches;
+}
+
+// Hands a matching line longer than the buffer to the sink by reading it again from its start.
+void LineScanner::State::CopyLongLine(std::int64_t start, std::int64_t length) {
+  if (copyBuffer.empty()) copyBuffer.resize(buffer.size());
+  while (length > 0) {
+    const std::size_t piece = static_cast<std::size_t>(
+        std::min<std::int64_t>(length, static_cast<std::int64_t>(copyBuffer.size())));
+    ReadExactly(start, std::span<char>(copyBuffer.data(), piece));
+    ByteFinder::ReplaceNul(copyBuffer.data(), copyBuffer.data() + piece);
+    sink->Write(std::string_view(copyBuffer.data(), piece));
+    start += static_cast<std::int64_t>(piece);
+    length -= static_cast<std::int64_t>(piece);
+  }
+  sink->EndLine();
+  ++matches;
+}
+
+void LineScanner::State::ReadExactly(std::int64_t offset, std::span<char> into) {
+  std::size_t done = 0;
+  while (done < into.size()) {
+    const std::size_t got =
+        file->ReadAt(offset + static_cast<std::int64_t>(done), into.subspan(done));
+    // The file holds fewer bytes than its size promised: it shrank while being scanned.
+    if (got == 0) throw IoError(kReadBeyondEndOfFile, "Read beyond end of file");
+    done += got;
+  }
+}
+
+LineScanner::LineScanner(std::u16string keyword, const CodePage& legacy, ScanOptions options)
+    : state_(std::make_unique<State>(std::move(keyword), legacy, options)) {}
+
+LineScanner::~LineScanner() = default;
+
+ScanResult LineScanner::Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing,
+                             MatchSink& sink) {
+  return state_->Run(file, size, keepGoing, sink);
+}
+
+}  // namespace lumvex

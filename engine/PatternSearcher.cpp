@@ -1,0 +1,153 @@
+#include "engine/PatternSearcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define LUMVEX_X86 1
+#endif
+
+namespace lumvex {
+
+namespace {
+
+using Pattern = PatternSearcher::Pattern;
+
+// A rough guess of how often a byte occurs in record files (CSV of ASCII fields and CJK text in
+// GBK or UTF-8): the lower, the fewer false hits when a probe tests it.
+int Commonness(unsigned char b) {
+  if (b == ' ' || b == ',' || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z')) return 10;
+  if (b >= 0xE4 && b <= 0xE9) return 9;  // leads of most CJK characters in UTF-8
+  if (b < 0x80) return 6;
+  if (b >= 0xB0 && b <= 0xF7) return 4;  // GBK leads, also trails
+  return 3;
+}
+
+Pattern Probe(std::string bytes) {
+  Pattern pattern;
+  pattern.bytes = std::move(bytes);
+  const std::string& s = pattern.bytes;
+  // The rarest byte, then the rarest other byte value; ties go to the later and the earlier.
+  auto rarer = [&](std::size_t a, std::size_t b) {
+    return Commonness(static_cast<unsigned char>(s[a])) <
+           Commonness(static_cast<unsigned char>(s[b]));
+  };
+  std::size_t a = s.size() - 1;
+  for (std::size_t i = s.size(); i-- > 0;) {
+    if (rarer(i, a)) a = i;
+  }
+  std::size_t b = a;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == s[a]) continue;
+    if (b == a || rarer(i, b)) b = i;
+  }
+  pattern.probeA = std::min(a, b);
+  pattern.probeB = std::max(a, b);
+  return pattern;
+}
+
+bool WholeAt(const char* p, const char* last, const Pattern& pattern) {
+  const std::size_t size = pattern.bytes.size();
+  return static_cast<std::size_t>(last - p) >= size &&
+         std::memcmp(p, pattern.bytes.data(), size) == 0;
+}
+
+// The first position of `bits` (candidates from p) where a whole pattern starts, or nullptr.
+const char* Confirm(const char* p, const char* last, const std::vector<Pattern>& patterns,
+                    const unsigned* masks) {
+  unsigned any = masks[0] | masks[1];
+  while (any != 0) {
+    const int bit = __builtin_ctz(any);
+    any &= any - 1;
+    for (std::size_t which = 0; which < patterns.size(); ++which) {
+      if ((masks[which] >> bit & 1) && WholeAt(p + bit, last, patterns[which])) return p + bit;
+    }
+  }
+  return nullptr;
+}
+
+#ifdef LUMVEX_X86
+unsigned CandidateMask16(const char* p, const Pattern& pattern) {
+  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.probeA));
+  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + pattern.probeB));
+  const __m128i hitA = _mm_cmpeq_epi8(a, _mm_set1_epi8(pattern.bytes[pattern.probeA]));
+  const __m128i hitB = _mm_cmpeq_epi8(b, _mm_set1_epi8(pattern.bytes[pattern.probeB]));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(hitA, hitB)));
+}
+
+// The first hit in whole blocks from `first`, or nullptr with `first` moved to where blocks end.
+const char* Find16(const char*& first, const char* last, const std::vector<Pattern>& patterns,
+                   std::size_t longest) {
+  while (static_cast<std::size_t>(last - first) >= 16 + longest) {
+    unsigned masks[2] = {CandidateMask16(first, patterns[0]), 0};
+    if (patterns.size() > 1) masks[1] = CandidateMask16(first, patterns[1]);
+    if ((masks[0] | masks[1]) != 0) {
+      if (const char* hit = Confirm(first, last, patterns, masks)) return hit;
+    }
+    first += 16;
+  }
+  return nullptr;
+}
+
+__attribute__((target("avx2"))) unsigned CandidateMask32(const char* p, const Pattern& pattern) {
+  const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pattern.probeA));
+  const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + pattern.probeB));
+  const __m256i hitA = _mm256_cmpeq_epi8(a, _mm256_set1_epi8(pattern.bytes[pattern.probeA]));
+  const __m256i hitB = _mm256_cmpeq_epi8(b, _mm256_set1_epi8(pattern.bytes[pattern.probeB]));
+  return static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(hitA, hitB)));
+}
+
+__attribute__((target("avx2"))) const char* Find32(const char*& first, const char* last,
+                                                   const std::vector<Pattern>& patterns,
+                                                   std::size_t longest) {
+  while (static_cast<std::size_t>(last - first) >= 32 + longest) {
+    unsigned masks[2] = {CandidateMask32(first, patterns[0]), 0};
+    if (patterns.size() > 1) masks[1] = CandidateMask32(first, patterns[1]);
+    if ((masks[0] | masks[1]) != 0) {
+      if (const char* hit = Confirm(first, last, patterns, masks)) return hit;
+    }
+    first += 32;
+  }
+  return nullptr;
+}
+#endif
+
+}  // namespace
+
+PatternSearcher::PatternSearcher(std::vector<std::string> patterns) {
+  for (std::string& bytes : patterns) {
+    if (bytes.empty()) continue;
+    const bool seen = std::any_of(patterns_.begin(), patterns_.end(),
+                                  [&](const Pattern& p) { return p.bytes == bytes; });
+    if (seen) continue;
+    longest_ = std::max(longest_, bytes.size());
+    patterns_.push_back(Probe(std::move(bytes)));
+  }
+  patterns_.resize(std::min<std::size_t>(patterns_.size(), 2));
+#ifdef LUMVEX_X86
+  avx2_ = __builtin_cpu_supports("avx2");
+#endif
+}
+
+const char* PatternSearcher::Find(const char* first, const char* last) const {
+  if (patterns_.empty()) return last;
+#ifdef LUMVEX_X86
+  if (avx2_) {
+    if (const char* hit = Find32(first, last, patterns_, longest_)) return hit;
+  }
+  if (const char* hit = Find16(first, last, patterns_, longest_)) return hit;
+#endif
+  return FindSimple(first, last);
+}
+
+const char* PatternSearcher::FindSimple(const char* first, const char* last) const {
+  for (; first != last; ++first) {
+    for (const Pattern& pattern : patterns_) {
+      if (WholeAt(first, last, pattern)) return first;
+    }
+  }
+  return last;
+}
+
+}  // namespace lumvex

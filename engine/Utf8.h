@@ -1,0 +1,28 @@
+#pragma once
+// Utf8: strict UTF-8 validation and decoding to UTF-16 (no overlong forms, no surrogates,
+// nothing above U+10FFFF), and encoding a keyword into the bytes a UTF-8 file holds for it.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumvex {
+
+class Utf8 {
+ public:
+  static bool IsValid(std::string_view bytes);
+
+  // Appends the UTF-16 form of the leading complete characters of `bytes` to `out` and returns
+  // how many bytes it used. Unless `final`, an incomplete character at the end is left over for
+  // the caller to pass again with the bytes that follow. Clears `valid` at the first invalid
+  // sequence and then stops (the text is not UTF-8, so the rest does not matter).
+  static std::size_t DecodeSome(std::string_view bytes, bool final, std::u16string& out,
+                                bool& valid);
+
+  // The UTF-8 bytes of `text`; none when it holds a lone surrogate, which no UTF-8 text decodes to
+  // on its own (it can still be half of a decoded pair).
+  static std::optional<std::string> Encode(std::u16string_view text);
+};
+
+}  // namespace lumvex

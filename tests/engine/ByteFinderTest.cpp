@@ -1,0 +1,91 @@
+// The vectorised byte loops against plain loops, with targets at every position around the
+// 16- and 32-byte blocks.
+
+#include "engine/ByteFinder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "engine/PatternSearcher.h"
+
+namespace lumvex {
+namespace {
+
+TEST(ByteFinder, LineEndsAtEveryPosition) {
+  for (std::size_t size = 0; size <= 70; ++size) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      for (const char end : {'\r', '\n'}) {
+        std::string bytes(size, 'a');
+        if (at < size) bytes[at] = end;
+        const char* first = bytes.data();
+        const char* last = first + size;
+        SCOPED_TRACE("size " + std::to_string(size) + " at " + std::to_string(at));
+        EXPECT_EQ(ByteFinder::FindLineEnd(first, last) - first, static_cast<long>(at));
+        EXPECT_EQ(ByteFinder::FindLineStart(first, last) - first,
+                  static_cast<long>(at < size ? at + 1 : 0));
+      }
+    }
+  }
+}
+
+TEST(ByteFinder, LineStartIsAfterTheLastLineEnd) {
+  const std::string bytes = "\nab\r\ncd" + std::string(40, 'e');
+  EXPECT_EQ(ByteFinder::FindLineStart(bytes.data(), bytes.data() + bytes.size()), bytes.data() + 5);
+  EXPECT_EQ(ByteFinder::FindLineEnd(bytes.data() + 1, bytes.data() + bytes.size()),
+            bytes.data() + 3);
+}
+
+TEST(ByteFinder, ReplaceNul) {
+  std::string bytes("\0a\0\0b\0", 6);
+  ByteFinder::ReplaceNul(bytes.data(), bytes.data() + bytes.size());
+  EXPECT_EQ(bytes, " a  b ");
+}
+
+const char* NaiveFind(const char* first, const char* last,
+                      const std::vector<std::string>& patterns) {
+  for (const char* p = first; p != last; ++p) {
+    for (const std::string& pattern : patterns) {
+      if (!pattern.empty() && static_cast<std::size_t>(last - p) >= pattern.size() &&
+          std::equal(pattern.begin(), pattern.end(), p)) {
+        return p;
+      }
+    }
+  }
+  return last;
+}
+
+TEST(PatternSearcher, AgreesWithNaiveSearch) {
+  std::mt19937 rng(7);
+  const std::vector<std::vector<std::string>> sets = {
+      {"a"},
+      {"ab", "ba"},
+      {"aaa", "\xD5\xC5\xC8\xFD"},
+      {"abcab", "abcab"},
+      {"", "b"},
+      {"\xE5\xBC\xA0\xE4\xB8\x89", "\xD5\xC5\xC8\xFD"}};
+  for (int round = 0; round < 2000; ++round) {
+    const std::vector<std::string>& patterns = sets[round % sets.size()];
+    std::string text(std::uniform_int_distribution<int>(0, 100)(rng), 'x');
+    for (char& c : text) {
+      const unsigned pick = rng() % 8;
+      c = pick < 3 ? "ab\xD5\xC5\xC8\xFD\xE5\xBC\xA0\xE4\xB8\x89"[rng() % 12] : c;
+    }
+    if (!text.empty() && rng() % 2) {
+      const std::string& p = patterns[rng() % patterns.size()];
+      text.replace(rng() % text.size(), 0, p);
+    }
+    const PatternSearcher searcher(patterns);
+    const std::size_t from = text.empty() ? 0 : rng() % text.size();
+    const char* first = text.data() + from;
+    const char* last = text.data() + text.size();
+    ASSERT_EQ(searcher.Find(first, last) - text.data(),
+              NaiveFind(first, last, patterns) - text.data())
+        << "round " << round << " text " << text;
+  }
+}
+
+}  // namespace
+}  // namespace lumvex

@@ -1,0 +1,224 @@
+// The scanner's line rules and matching, at buffer sizes from the smallest to the default, with
+// and without the byte prefilter; short reads; stopping.
+
+#include "engine/LineScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/IoError.h"
+#include "tests/engine/ScanFakes.h"
+
+namespace lumvex {
+namespace {
+
+using test::LineCollector;
+using test::MemoryFile;
+using Lines = std::vector<std::string>;
+
+const CodePage& Gbk() {
+  static const CodePage page = CodePage::Open("GBK");
+  return page;
+}
+
+Lines Scan(const std::string& bytes, const std::u16string& keyword, std::size_t bufferSize,
+           bool prefilter) {
+  ScanOptions options;
+  options.bufferSize = bufferSize;
+  options.prefilter = prefilter;
+  LineScanner scanner(keyword, Gbk(), options);
+  MemoryFile file(bytes);
+  LineCollector sink;
+  const ScanResult result = scanner.Scan(
+      file, file.size(), [](std::int64_t) { return true; }, sink);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
+  return sink.lines;
+}
+
+struct LineCase {
+  const char* name;
+  std::string bytes;
+  std::u16string keyword;
+  Lines expected;
+};
+
+const std::string kLong = std::string(40, 'x') + "KEY" + std::string(45, 'y');
+const std::string kGbkZhangSan = "\xD5\xC5\xC8\xFD";  // 张三
+const std::string kGbkFakeA = "\x81\x41";             // 丄: its trail byte is 'A'
+
+const std::vector<LineCase> kLineCases = {
+    {"CrLf", "abc\r\ndef\r\n", u"def", {"def"}},
+    {"CrLfFirstLine", "abc\r\ndef\r\n", u"c", {"abc"}},
+    {"LfOnly", "abc\ndef\nxdefx\n", u"def", {"def", "xdefx"}},
+    {"CrOnlyKeepsFirstByte", "abc\rdef\rghi", u"d", {"def"}},
+    {"Mixed", "a1\r\na2\na3\ra4\n\ra5", u"a", {"a1", "a2", "a3", "a4", "a5"}},
+    {"EmptyLinesSteppedOver", "\r\n\r\n\n\rx1\r\n\r\n\n\nx2\r\n", u"x", {"x1", "x2"}},
+    {"NulBecomesSpace", std::string("ab\0cd\r\nzz\0\0\r\n", 13), u"b c", {"ab cd"}},
+    {"NoFinalLineEnd", "abc\r\nlast", u"last", {"last"}},
+    {"CaseSensitive", "Keyword\r\nkeyword\r\n", u"keyword", {"keyword"}},
+    {"LongLineKeywordAcrossPieces", "head\r\n" + kLong + "\r\nKEY\r\n", u"xKEYy", {kLong}},
+    {"LongLineWithoutMatch", kLong + "\n" + kLong, u"KEYz", {}},
+    {"LongLastLine", "KEY\n" + kLong, u"yyy", {kLong}},
+    {"GbkKeyword", "id," + kGbkZhangSan + ",1\r\nid,x\r\n", u"张三", {"id," + kGbkZhangSan + ",1"}},
+    {"Utf8Keyword", "id,张三,1\nid,x\n", u"张三", {"id,张三,1"}},
+    {"GbkTrailByteIsNoLetter",
+     "1" + kGbkFakeA + "2\r\n3" + kGbkFakeA + "A\r\n",
+     u"A",
+     {"3" + kGbkFakeA + "A"}},
+    // E4 B8 AD is 中 in UTF-8 but starts 涓 in GBK: a valid UTF-8 line is never read as GBK.
+    {"Utf8LineNotReadAsGbk", "\xE4\xB8\xAD\r\n", u"涓", {}},
+    // The same bytes plus one that is not UTF-8: the line is GBK, so 中 is not in it.
+    {"BrokenUtf8ReadAsGbk", "\xE4\xB8\xAD\xFF\r\n", u"中", {}},
+    {"BrokenUtf8HoldsGbkKeyword", "\xE4\xB8\xAD\xFF\r\n", u"涓", {"\xE4\xB8\xAD\xFF"}},
+    {"UndecodableBytesAreReplacementChar",
+     "a\xFF"
+     "b\r\nab\r\nx\xEF\xBF\xBDy\r\n",
+     u"\uFFFD",
+     {"a\xFF"
+      "b",
+      "x\xEF\xBF\xBDy"}},
+    {"KeywordGbkLacks", "x\xF0\x9F\x98\x80y\r\nxy\r\n", u"😀", {"x\xF0\x9F\x98\x80y"}},
+    // A lone surrogate is half of a pair in the decoded UTF-16 text.
+    {"LoneSurrogateKeyword",
+     "x\xF0\x9F\x98\x80y\r\nxy\r\n",
+     std::u16string(1, u'\xD83D'),
+     {"x\xF0\x9F\x98\x80y"}},
+};
+
+class LineRules : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(LineRules, EachCaseWithAndWithoutPrefilter) {
+  for (const LineCase& c : kLineCases) {
+    for (const bool prefilter : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (prefilter ? " prefilter" : " no prefilter"));
+      EXPECT_EQ(Scan(c.bytes, c.keyword, GetParam(), prefilter), c.expected);
+    }
+  }
+}
+
+// 1 and 7 are below the smallest buffer the scanner uses (16), so they run at that size.
+INSTANTIATE_TEST_SUITE_P(BufferSizes, LineRules, testing::Values(1, 7, 16, 17, 23, 256 * 1024));
+
+TEST(LineScanner, CrLfSplitAcrossReadsIsOneLineEnd) {
+  // With 16-byte reads the CR is the 16th byte and its LF the first of the next read.
+  const std::string bytes = "0123456789abcd\r\r\nKEY\r\nKEY";
+  EXPECT_EQ(Scan(bytes, u"KEY", 16, true), (Lines{"KEY", "KEY"}));
+  EXPECT_EQ(Scan(bytes, u"abcd", 16, true), (Lines{"0123456789abcd"}));
+}
+
+struct ShortReadCase {
+  const char* name;
+  std::string bytes;
+  std::int64_t size;  // what the directory entry promised
+  int shrinkAtRead;   // 0: never
+  std::size_t shrinkTo;
+};
+
+TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
+  const std::string longLine = "KEY" + std::string(100, 'z');
+  const std::vector<ShortReadCase> cases = {
+      {"SmallerThanPromised", "abc\r\n", 10, 0, 0},
+      {"ShrinksMidScan", std::string(100, 'a') + "\n" + std::string(100, 'b'), 201, 3, 50},
+      // The long matching line is read a second time to copy it; by then the file is shorter.
+      {"ShrinksBeforeCopy", longLine + "\n", 104, 8, 20},
+  };
+  for (const ShortReadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScanOptions options;
+    options.bufferSize = 16;
+    LineScanner scanner(u"KEY", Gbk(), options);
+    MemoryFile file(c.bytes);
+    file.ShrinkAt(c.shrinkAtRead, c.shrinkTo);
+    LineCollector sink;
+    try {
+      scanner.Scan(
+          file, c.size, [](std::int64_t) { return true; }, sink);
+      ADD_FAILURE() << "no error";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), kReadBeyondEndOfFile);
+      EXPECT_STREQ(e.what(), "Read beyond end of file");
+    }
+  }
+}
+
+TEST(LineScanner, StopBeforeFirstRead) {
+  LineScanner scanner(u"a", Gbk());
+  MemoryFile file("a\r\n");
+  LineCollector sink;
+  std::vector<std::int64_t> calls;
+  const ScanResult result = scanner.Scan(
+      file, file.size(),
+      [&](std::int64_t scanned) {
+        calls.push_back(scanned);
+        return false;
+      },
+      sink);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.matches, 0);
+  EXPECT_EQ(file.reads(), 0);
+  EXPECT_EQ(calls, std::vector<std::int64_t>{0});
+}
+
+TEST(LineScanner, CallbackRunsDuringScanAndStopsItMidFile) {
+  std::string bytes;
+  for (int i = 0; i < 100; ++i) bytes += "line KEY " + std::to_string(i) + "\r\n";
+  ScanOptions options;
+  options.bufferSize = 64;
+  options.pumpInterval = std::chrono::milliseconds(0);
+
+  // Never stopped: called before the first read and before every further read, with the bytes
+  // scanned so far.
+  {
+    LineScanner scanner(u"KEY", Gbk(), options);
+    MemoryFile file(bytes);
+    LineCollector sink;
+    std::vector<std::int64_t> calls;
+    const ScanResult result = scanner.Scan(
+        file, file.size(),
+        [&](std::int64_t scanned) {
+          calls.push_back(scanned);
+          return true;
+        },
+        sink);
+    EXPECT_EQ(result.matches, 100);
+    EXPECT_EQ(static_cast<int>(calls.size()), file.reads());
+    EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
+    EXPECT_EQ(calls.front(), 0);
+    EXPECT_GT(calls.back(), file.size() - 64);
+  }
+  // Stopped at the fourth call: no read follows, and the lines handed over count.
+  {
+    LineScanner scanner(u"KEY", Gbk(), options);
+    MemoryFile file(bytes);
+    LineCollector sink;
+    int calls = 0;
+    const ScanResult result = scanner.Scan(
+        file, file.size(), [&](std::int64_t) { return ++calls < 4; }, sink);
+    EXPECT_TRUE(result.stopped);
+    EXPECT_EQ(file.reads(), 3);
+    EXPECT_GT(result.matches, 0);
+    EXPECT_LT(result.matches, 100);
+    EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
+  }
+}
+
+TEST(LineScanner, LongMatchingLineArrivesInPieces) {
+  const std::string line = std::string(1000, 'a') + std::string("K\0Y", 3) + std::string(999, 'b');
+  std::string expected = line;
+  expected[1001] = ' ';
+  ScanOptions options;
+  options.bufferSize = 64;
+  LineScanner scanner(u"K Y", Gbk(), options);
+  MemoryFile file("x\n" + line + "\r\nK Y");
+  LineCollector sink;
+  const ScanResult result = scanner.Scan(
+      file, file.size(), [](std::int64_t) { return true; }, sink);
+  EXPECT_EQ(result.matches, 2);
+  EXPECT_EQ(sink.lines, (Lines{expected, "K Y"}));
+}
+
+}  // namespace
+}  // namespace lumvex

@@ -1,0 +1,71 @@
+// UTF-8 validation and decoding: the boundaries that separate valid from invalid text, and
+// decoding in pieces that split characters.
+
+#include "engine/Utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace lumvex {
+namespace {
+
+struct ValidityCase {
+  std::string bytes;
+  bool valid;
+};
+
+TEST(Utf8, Validity) {
+  const std::vector<ValidityCase> cases = {
+      {"", true},
+      {"plain ascii text, long enough for the word loop", true},
+      {"\xC2\x80 \xDF\xBF", true},
+      {"\xE0\xA0\x80 \xEF\xBF\xBF \xED\x9F\xBF", true},
+      {"\xF0\x90\x80\x80 \xF4\x8F\xBF\xBF", true},
+      {"中文中文中文中文中文中文", true},
+      {"\x80", false},              // continuation without lead
+      {"\xC0\x80", false},          // overlong NUL
+      {"\xC1\xBF", false},          // overlong
+      {"\xE0\x9F\xBF", false},      // overlong three bytes
+      {"\xED\xA0\x80", false},      // surrogate
+      {"\xF0\x8F\xBF\xBF", false},  // overlong four bytes
+      {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", false},
+      {"中文中文\xE4\xB8", false},  // truncated at the end
+      {"中文中文\xE4\xB8"
+       "a中文",
+       false},                            // truncated in the middle
+      {"中文中文\xE4\xC8\xAD中", false},  // bad continuation in the CJK fast path
+      {"\xFF", false},
+  };
+  for (const ValidityCase& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    EXPECT_EQ(Utf8::IsValid(c.bytes), c.valid);
+    std::u16string out;
+    bool valid = true;
+    Utf8::DecodeSome(c.bytes, true, out, valid);
+    EXPECT_EQ(valid, c.valid);
+  }
+}
+
+TEST(Utf8, DecodesInPiecesThatSplitCharacters) {
+  const std::string text = "a中\xF0\x9F\x98\x80z";
+  for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+    std::u16string out;
+    bool valid = true;
+    const std::size_t used = Utf8::DecodeSome(text.substr(0, cut), false, out, valid);
+    Utf8::DecodeSome(text.substr(used), true, out, valid);
+    EXPECT_TRUE(valid);
+    EXPECT_EQ(out, u"a中😀z") << "cut " << cut;
+  }
+}
+
+TEST(Utf8, EncodeRefusesLoneSurrogates) {
+  EXPECT_EQ(Utf8::Encode(u"a中😀"), std::optional<std::string>("a\xE4\xB8\xAD\xF0\x9F\x98\x80"));
+  EXPECT_EQ(Utf8::Encode(std::u16string(1, u'\xD83D')), std::nullopt);
+  EXPECT_EQ(Utf8::Encode(std::u16string(u"\xDE00x")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace lumvex

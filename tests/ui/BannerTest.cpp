@@ -46,6 +46,7 @@ struct PictureCase {
   const char* name;
   QByteArray (*bytes)();
   bool decodes;
+  friend void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Banner : public FormFixture, public ::testing::WithParamInterface<PictureCase> {};

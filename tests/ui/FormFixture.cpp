@@ -74,8 +74,13 @@ void FormFixture::Choose(const QStringList& paths) {
 }
 
 void FormFixture::TypeKeyword(const QString& text) {
+  // Typed Tab keys would move the focus on; a tab reaches the field by pasting.
   KeywordEdit()->clear();
-  QTest::keyClicks(KeywordEdit(), text);
+  if (text.contains('\t')) {
+    KeywordEdit()->insert(text);
+  } else {
+    QTest::keyClicks(KeywordEdit(), text);
+  }
 }
 
 void FormFixture::ClickSearch() { QTest::mouseClick(SearchButton(), Qt::LeftButton); }

@@ -62,6 +62,7 @@ class FormFixture : public ::testing::Test {
   std::string WriteInput(const std::string& name, const std::string& bytes);
   // Clicks the file button while the chooser answers `paths`.
   void Choose(const QStringList& paths);
+  // Enters `text` into the keyword field as the user would (typing, or pasting tabs).
   void TypeKeyword(const QString& text);
   void ClickSearch();
   // Posts a real mouse click on the Search button, to be handled by the next event processing.

@@ -27,6 +27,7 @@ struct CheckCase {
   bool filesChosen;
   QString keyword;
   QString message;  // empty: the run starts
+  friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SearchChecks : public FormFixture, public ::testing::WithParamInterface<CheckCase> {};
@@ -127,6 +128,7 @@ struct FailureCase {
   const char* name;
   std::function<void()> fail;
   QString shown;
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RunFailure : public FormFixture, public ::testing::WithParamInterface<FailureCase> {};

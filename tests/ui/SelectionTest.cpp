@@ -73,6 +73,7 @@ struct DropCase {
   const char* target;  // objectName of the widget dropped on; "" for the window itself
   QList<QUrl> urls;
   QStringList expected;
+  friend void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Dropping : public FormFixture, public ::testing::WithParamInterface<DropCase> {};

@@ -77,12 +77,18 @@ TEST(WindowOnScreen, TitleBannerAndLogoAsLaidOut) {
   TForm1 form(seams);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-  QTest::qWait(300);  // let the first paint reach the server
-
   EXPECT_EQ(NetWmName(static_cast<xcb_window_t>(form.winId())), "Lumvex V1.0");
 
-  const QImage shot =
-      form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  // Grab until the first paint has reached the server (quick when idle, slower under load);
+  // a window that never paints its strip is still photographed and fails below.
+  QImage shot;
+  QTest::qWaitFor(
+      [&] {
+        shot =
+            form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        return shot.size() == QSize(386, 291) && shot.pixelColor(380, 2) == kStrip;
+      },
+      5000);
   const QString path = QCoreApplication::applicationDirPath() + "/lumvex-window.png";
   ASSERT_TRUE(shot.save(path, "PNG"));
   std::cout << "window screenshot: " << path.toStdString() << std::endl;

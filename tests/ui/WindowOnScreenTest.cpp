@@ -82,13 +82,14 @@ TEST(WindowOnScreen, TitleBannerAndLogoAsLaidOut) {
   // Grab until the first paint has reached the server (quick when idle, slower under load);
   // a window that never paints its strip is still photographed and fails below.
   QImage shot;
-  QTest::qWaitFor(
+  const bool painted = QTest::qWaitFor(
       [&] {
         shot =
             form.screen()->grabWindow(form.winId()).toImage().convertToFormat(QImage::Format_RGB32);
         return shot.size() == QSize(386, 291) && shot.pixelColor(380, 2) == kStrip;
       },
       5000);
+  EXPECT_TRUE(painted) << "the banner strip never reached the screen";
   const QString path = QCoreApplication::applicationDirPath() + "/lumvex-window.png";
   ASSERT_TRUE(shot.save(path, "PNG"));
   std::cout << "window screenshot: " << path.toStdString() << std::endl;

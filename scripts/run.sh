@@ -27,5 +27,8 @@ xvfb-run -a -s "-screen 0 800x600x24" bash -c '
   kill "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   exit "$status"
-' run "$program" build/app/lumvex-screenshot "$shot"
+' run "$program" build/app/lumvex-screenshot "$shot" || {
+  echo "The window did not appear on the virtual X server." >&2
+  exit 1
+}
 echo "The window started; screenshot saved to: $shot"

@@ -78,6 +78,9 @@ TEST(WindowOnScreen, TitleBannerAndLogoAsLaidOut) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   EXPECT_EQ(NetWmName(static_cast<xcb_window_t>(form.winId())), "Lumvex V1.0");
+  // Opened at the centre of the screen (Xvfb has no window manager to move it).
+  const QPoint offCentre = form.geometry().center() - form.screen()->availableGeometry().center();
+  EXPECT_LE(offCentre.manhattanLength(), 2) << offCentre.x() << "," << offCentre.y();
 
   // Grab until the first paint has reached the server (quick when idle, slower under load);
   // a window that never paints its strip is still photographed and fails below.

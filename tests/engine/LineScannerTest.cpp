@@ -61,6 +61,11 @@ const std::vector<LineCase> kLineCases = {
     {"CaseSensitive", "Keyword\r\nkeyword\r\n", u"keyword", {"keyword"}},
     {"LongLineKeywordAcrossPieces", "head\r\n" + kLong + "\r\nKEY\r\n", u"xKEYy", {kLong}},
     {"LongLineWithoutMatch", kLong + "\n" + kLong, u"KEYz", {}},
+    // The keyword comes early as UTF-8, but a later byte shows the line is not UTF-8.
+    {"LongLineBrokenAfterUtf8Keyword",
+     "\xE4\xB8\xAD" + std::string(100, 'z') + "\xFF\r\n",
+     u"中",
+     {}},
     {"LongLastLine", "KEY\n" + kLong, u"yyy", {kLong}},
     {"GbkKeyword", "id," + kGbkZhangSan + ",1\r\nid,x\r\n", u"张三", {"id," + kGbkZhangSan + ",1"}},
     {"Utf8Keyword", "id,张三,1\nid,x\n", u"张三", {"id,张三,1"}},

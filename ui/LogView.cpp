@@ -16,12 +16,15 @@ LogView::LogView(QWidget* parent) : QPlainTextEdit(parent) {
   setUndoRedoEnabled(false);
 }
 
-LogView::~LogView() {
+LogView::~LogView() { Detach(); }
+
+void LogView::Detach() {
   if (log_ != nullptr) log_->SetListener(nullptr);
+  log_ = nullptr;
 }
 
 void LogView::Attach(ActivityLog& log) {
-  if (log_ != nullptr) log_->SetListener(nullptr);
+  Detach();
   log_ = &log;
   QStringList lines;
   for (const std::string& line : log.Lines()) lines << QString::fromStdString(line);

@@ -14,6 +14,8 @@ class LogView : public QPlainTextEdit, public ActivityLog::Listener {
 
   // Shows what `log` holds now and follows its changes until the view is destroyed.
   void Attach(ActivityLog& log);
+  // Stops following the log; needed when the log dies before the view.
+  void Detach();
   ~LogView() override;
 
   void OnCleared() override;

@@ -115,7 +115,9 @@ TForm1::TForm1(FormSeams seams, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+// The child widgets outlive the members (QWidget deletes them later), so the log pane lets go
+// of the log here, while the log still exists.
+TForm1::~TForm1() { Memo1->Detach(); }
 
 void TForm1::CreateComponents() {
   Label2 = new QLabel(this);

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
   qt6-base-dev libgl-dev libjpeg62-turbo-dev
-  xvfb xauth fonts-noto-cjk xdg-utils
+  xvfb xauth fonts-noto-cjk xdg-utils libxcb1-dev
   "$@"
 )
 

@@ -31,6 +31,7 @@ TEST_F(Layout, ComponentsFollowTheWindowSize) {
       {"edtKeyword", {49, 78, 248, 21}, {49, 78, 362, 21}},
       {"btnSearch", {303, 76, 75, 25}, {417, 76, 75, 25}},
       {"Memo1", {0, 107, 386, 184}, {0, 107, 500, 293}},
+      {"progressBar", {195, 27, 183, 5}, {195, 27, 297, 5}},
   };
   EXPECT_EQ(Form().size(), QSize(386, 291));
   for (const Place& p : places) {
@@ -44,6 +45,7 @@ TEST_F(Layout, ComponentsFollowTheWindowSize) {
 
 TEST_F(Layout, TextsStackingAndTabOrder) {
   EXPECT_EQ(Form().windowTitle(), "Lumvex V1.0");
+  EXPECT_FALSE(Form().windowIcon().isNull()) << "the icon is embedded in the program";
   EXPECT_EQ(SelectButton()->text(), QString::fromUtf8("选择要搜索的文件.."));
   EXPECT_EQ(SearchButton()->text(), QString::fromUtf8("搜索"));
   EXPECT_EQ(Form().findChild<QLabel*>("Label1")->text(), QString::fromUtf8("关键字"));

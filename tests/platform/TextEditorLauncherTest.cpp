@@ -1,8 +1,10 @@
 #include "platform/TextEditorLauncher.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -18,9 +20,13 @@ namespace {
 using std::chrono::milliseconds;
 
 // Stand-ins for xdg-mime, gtk-launch and xdg-open, written into a temporary folder: each
-// recorder saves its arguments NUL-separated to "<its name>.args" once it is done.
+// recorder saves its arguments NUL-separated to "<its name>.args", then stays running until the
+// test releases it, so a launcher that waited for its program would never return.
 class FakeDesktop {
  public:
+  FakeDesktop() { ::mkfifo(Release().c_str(), 0600); }
+  ~FakeDesktop() { LetRecorderEnd(); }
+
   std::string Script(const std::string& name, const std::string& body) const {
     const std::string path = folder / name;
     TempFolder::WriteFile(path, body);
@@ -30,7 +36,8 @@ class FakeDesktop {
   std::string Recorder(const std::string& name) const {
     const std::string out = folder / name + ".args";
     return Script(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + out +
-                            ".part'\nmv '" + out + ".part' '" + out + "'\n");
+                            ".part'\nmv '" + out + ".part' '" + out + "'\nread line < '" +
+                            Release() + "'\n");
   }
   std::string Query(const std::string& answer) const {
     return Script("query", "#!/bin/sh\nprintf '%s' '" + answer + "'\n");
@@ -53,6 +60,19 @@ class FakeDesktop {
     }
     return args;
   }
+  // Lets a waiting recorder go on and end; gives up after a few seconds when none waits.
+  void LetRecorderEnd() const {
+    for (int i = 0; i < 300; ++i) {
+      const int fd = ::open(Release().c_str(), O_WRONLY | O_NONBLOCK);  // ENXIO: no reader yet
+      if (fd >= 0) {
+        [[maybe_unused]] const ssize_t ignored = ::write(fd, "\n", 1);
+        ::close(fd);
+        return;
+      }
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+  }
+  std::string Release() const { return folder / "release"; }
   bool Ran(const std::string& name) const {
     struct stat info {};
     return ::stat((folder / name + ".args").c_str(), &info) == 0;
@@ -106,9 +126,11 @@ TEST(TextEditorLauncherTest, StartsTheTextHandlerOrTheOpenerWithThePathAsOneArgu
     EXPECT_EQ(desktop.ArgumentsOf(c.expectedRecorder), expected);
     EXPECT_FALSE(desktop.Ran(c.handlerId ? "fallback" : "launch"));
     EXPECT_FALSE(desktop.Ran("x"));
-    // Neither a zombie nor a running child is left to this process.
+    // The recorder still runs, yet it is no child of this process: nothing to wait for, and
+    // no zombie once it ends.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     EXPECT_EQ(errno, ECHILD);
+    desktop.LetRecorderEnd();
   }
 }
 

@@ -25,7 +25,9 @@ using std::chrono::milliseconds;
 class FakeDesktop {
  public:
   FakeDesktop() { ::mkfifo(Release().c_str(), 0600); }
-  ~FakeDesktop() { LetRecorderEnd(); }
+  ~FakeDesktop() {
+    if (!released_ && (Ran("launch") || Ran("fallback"))) LetRecorderEnd();
+  }
 
   std::string Script(const std::string& name, const std::string& body) const {
     const std::string path = folder / name;
@@ -67,6 +69,7 @@ class FakeDesktop {
       if (fd >= 0) {
         [[maybe_unused]] const ssize_t ignored = ::write(fd, "\n", 1);
         ::close(fd);
+        released_ = true;
         return;
       }
       std::this_thread::sleep_for(milliseconds(10));
@@ -79,6 +82,9 @@ class FakeDesktop {
   }
 
   TempFolder folder;
+
+ private:
+  mutable bool released_ = false;
 };
 
 struct LaunchCase {

@@ -81,6 +81,12 @@ bool ReadToEnd(int fd, std::string& output, std::chrono::milliseconds timeout) {
   return false;
 }
 
+// Async-signal-safe: writes `error` (when not 0) for the parent to read.
+void ReportFailure(int fd, int error) {
+  if (error == 0) return;
+  [[maybe_unused]] const ssize_t ignored = ::write(fd, &error, sizeof error);
+}
+
 // In the grandchild, between fork and exec: only async-signal-safe calls are allowed here,
 // since the parent may run other threads whose locks were copied in a held state.
 [[noreturn]] void ExecDetached(const char* program, char* const* argv, int errorFd) {
@@ -95,8 +101,7 @@ bool ReadToEnd(int fd, std::string& output, std::chrono::milliseconds timeout) {
     ::close(devNull);
   }
   ::execve(program, argv, environ);
-  const int error = errno;
-  [[maybe_unused]] const ssize_t ignored = ::write(errorFd, &error, sizeof error);
+  ReportFailure(errorFd, errno);
   ::_exit(127);
 }
 
@@ -148,24 +153,26 @@ std::string OutputOf(const std::vector<std::string>& argv, std::chrono::millisec
 
 bool StartDetached(const std::vector<std::string>& argv) {
   const std::optional<std::string> program = argv.empty() ? std::nullopt : FindProgram(argv[0]);
-  Pipe execError;  // carries the errno of a failed exec; closed by a successful one
-  if (!program || !execError.Valid()) return false;
+  // Carries the errno of a failed fork or exec below; a successful exec closes it empty.
+  Pipe failure;
+  if (!program || !failure.Valid()) return false;
   const std::vector<char*> args = ArgvOf(argv);
   const pid_t child = ::fork();
   if (child < 0) return false;
   if (child == 0) {
     const pid_t grandchild = ::fork();
-    if (grandchild == 0) ExecDetached(program->c_str(), args.data(), execError.Write());
-    ::_exit(grandchild < 0 ? 1 : 0);
+    if (grandchild == 0) ExecDetached(program->c_str(), args.data(), failure.Write());
+    ReportFailure(failure.Write(), grandchild < 0 ? errno : 0);
+    ::_exit(0);
   }
-  execError.CloseWrite();
-  const int status = WaitFor(child);
-  if (status < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+  failure.CloseWrite();
+  // Its status says nothing the pipe does not (and waitpid fails where SIGCHLD is ignored).
+  WaitFor(child);
   int error = 0;
   ssize_t got;
-  while ((got = ::read(execError.Read(), &error, sizeof error)) < 0 && errno == EINTR) {
+  while ((got = ::read(failure.Read(), &error, sizeof error)) < 0 && errno == EINTR) {
   }
-  return got == 0;  // end of file: the exec succeeded and closed the pipe
+  return got == 0;
 }
 
 }  // namespace lumvex

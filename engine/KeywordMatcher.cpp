@@ -12,6 +12,16 @@ std::vector<std::string> Forms(const std::optional<std::string>& a,
   return {*a, *b};
 }
 
+bool NulCanMatter(std::u16string_view keyword, const CodePage::Impl& legacy) {
+  if (keyword.find(u'\0') != std::u16string_view::npos) return true;
+  if (keyword.find(u' ') != std::u16string_view::npos) return true;
+  if (!legacy.tabled || legacy.lead[0] || legacy.lead[' ']) return true;
+  for (std::size_t lead = 0; lead < 256; ++lead) {
+    if (legacy.pairs[lead << 8] != legacy.pairs[lead << 8 | ' ']) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 KeywordMatcher::KeywordMatcher(std::u16string keyword, const CodePage& legacy)
@@ -19,7 +29,8 @@ KeywordMatcher::KeywordMatcher(std::u16string keyword, const CodePage& legacy)
       legacy_(legacy.impl()),
       utf8Form_(Utf8::Encode(keyword_)),
       legacyForm_(legacy_.UniqueBytes(keyword_)),
-      searcher_(Forms(utf8Form_, legacyForm_)) {
+      searcher_(Forms(utf8Form_, legacyForm_)),
+      nulMatters_(NulCanMatter(keyword_, legacy_)) {
   if (!legacy_.tabled) stream_ = std::make_unique<Iconv>(legacy_.name);
 }
 

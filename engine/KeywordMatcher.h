@@ -28,6 +28,11 @@ class KeywordMatcher {
   // `from`: no byte form of the keyword starts before this offset (where the search hit).
   bool LineMatches(std::string_view line, std::size_t from = 0);
 
+  // Whether turning NUL into space can change a line's test. When it cannot (the keyword holds
+  // neither and the code page reads both bytes alike), NUL bytes need replacing only in the
+  // lines handed over, not in every buffer.
+  bool NulMatters() const { return nulMatters_; }
+
   const std::u16string& Keyword() const { return keyword_; }
   const CodePage::Impl& Legacy() const { return legacy_; }
 
@@ -37,6 +42,7 @@ class KeywordMatcher {
   std::optional<std::string> utf8Form_;
   std::optional<std::string> legacyForm_;
   PatternSearcher searcher_;
+  bool nulMatters_;
   bool LegacyHoldsKeyword(std::string_view line, std::size_t from) const;
   bool DecodedHoldsKeyword(std::string_view line, bool utf8);
 

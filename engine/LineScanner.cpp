@@ -96,13 +96,15 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize,
   return {matches, false};
 }
 
-// Reads the next block behind the carried bytes and turns its NUL bytes into spaces.
+// Reads the next block behind the carried bytes (turning NUL into space when that matters).
 void LineScanner::State::Fill(std::size_t& filled, bool& atEnd) {
   const std::size_t room = buffer.size() - carried;
   const std::size_t want = static_cast<std::size_t>(
       std::min<std::int64_t>(static_cast<std::int64_t>(room), size - next));
   ReadExactly(next, std::span<char>(buffer.data() + carried, want));
-  ByteFinder::ReplaceNul(buffer.data() + carried, buffer.data() + carried + want);
+  if (matcher.NulMatters()) {
+    ByteFinder::ReplaceNul(buffer.data() + carried, buffer.data() + carried + want);
+  }
   next += static_cast<std::int64_t>(want);
   filled = carried + want;
   atEnd = next == size;
@@ -168,6 +170,8 @@ void LineScanner::State::TestEveryLine(const char* first, const char* last) {
 void LineScanner::State::TestLine(const char* first, const char* last, std::size_t hit) {
   const std::string_view line(first, static_cast<std::size_t>(last - first));
   if (!matcher.LineMatches(line, hit)) return;
+  // The buffer is the scanner's own: the bytes can be changed in place.
+  ByteFinder::ReplaceNul(const_cast<char*>(first), const_cast<char*>(last));
   sink->Write(line);
   sink->EndLine();
   ++matches;

@@ -1,6 +1,7 @@
 #include "engine/PatternSearcher.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -53,16 +54,17 @@ bool WholeAt(const char* p, const char* last, const Pattern& pattern) {
          std::memcmp(p, pattern.bytes.data(), size) == 0;
 }
 
-// The first position of `bits` (candidates from p) where a whole pattern starts, or nullptr.
-const char* Confirm(const char* p, const char* last, const std::vector<Pattern>& patterns,
-                    const unsigned* masks) {
-  unsigned any = masks[0] | masks[1];
+// The first candidate from p (bit i of mask0 and mask1: position p + i may start pattern 0 or 1)
+// where a whole pattern starts, or nullptr. Kept out of line so the search loops stay small.
+__attribute__((noinline)) const char* Confirm(const char* p, const char* last,
+                                              const std::vector<Pattern>& patterns,
+                                              std::uint64_t mask0, std::uint64_t mask1) {
+  std::uint64_t any = mask0 | mask1;
   while (any != 0) {
-    const int bit = __builtin_ctz(any);
+    const int bit = __builtin_ctzll(any);
     any &= any - 1;
-    for (std::size_t which = 0; which < patterns.size(); ++which) {
-      if ((masks[which] >> bit & 1) && WholeAt(p + bit, last, patterns[which])) return p + bit;
-    }
+    if ((mask0 >> bit & 1) && WholeAt(p + bit, last, patterns[0])) return p + bit;
+    if ((mask1 >> bit & 1) && WholeAt(p + bit, last, patterns[1])) return p + bit;
   }
   return nullptr;
 }
@@ -79,11 +81,12 @@ unsigned CandidateMask16(const char* p, const Pattern& pattern) {
 // The first hit in whole blocks from `first`, or nullptr with `first` moved to where blocks end.
 const char* Find16(const char*& first, const char* last, const std::vector<Pattern>& patterns,
                    std::size_t longest) {
+  const bool two = patterns.size() > 1;
   while (static_cast<std::size_t>(last - first) >= 16 + longest) {
-    unsigned masks[2] = {CandidateMask16(first, patterns[0]), 0};
-    if (patterns.size() > 1) masks[1] = CandidateMask16(first, patterns[1]);
-    if ((masks[0] | masks[1]) != 0) {
-      if (const char* hit = Confirm(first, last, patterns, masks)) return hit;
+    const std::uint64_t mask0 = CandidateMask16(first, patterns[0]);
+    const std::uint64_t mask1 = two ? CandidateMask16(first, patterns[1]) : 0;
+    if ((mask0 | mask1) != 0) {
+      if (const char* hit = Confirm(first, last, patterns, mask0, mask1)) return hit;
     }
     first += 16;
   }
@@ -101,13 +104,49 @@ __attribute__((target("avx2"))) unsigned CandidateMask32(const char* p, const Pa
 __attribute__((target("avx2"))) const char* Find32(const char*& first, const char* last,
                                                    const std::vector<Pattern>& patterns,
                                                    std::size_t longest) {
+  const bool two = patterns.size() > 1;
   while (static_cast<std::size_t>(last - first) >= 32 + longest) {
-    unsigned masks[2] = {CandidateMask32(first, patterns[0]), 0};
-    if (patterns.size() > 1) masks[1] = CandidateMask32(first, patterns[1]);
-    if ((masks[0] | masks[1]) != 0) {
-      if (const char* hit = Confirm(first, last, patterns, masks)) return hit;
+    const std::uint64_t mask0 = CandidateMask32(first, patterns[0]);
+    const std::uint64_t mask1 = two ? CandidateMask32(first, patterns[1]) : 0;
+    if ((mask0 | mask1) != 0) {
+      if (const char* hit = Confirm(first, last, patterns, mask0, mask1)) return hit;
     }
     first += 32;
+  }
+  return nullptr;
+}
+
+// One probe pair as broadcast registers, so the loop below touches no memory but the text.
+struct Probes512 {
+  std::size_t offsetA, offsetB;
+  __m512i byteA, byteB;
+};
+
+__attribute__((target("avx512bw"))) Probes512 MakeProbes512(const Pattern& pattern) {
+  return {pattern.probeA, pattern.probeB, _mm512_set1_epi8(pattern.bytes[pattern.probeA]),
+          _mm512_set1_epi8(pattern.bytes[pattern.probeB])};
+}
+
+__attribute__((target("avx512bw"))) std::uint64_t CandidateMask64(const char* p,
+                                                                  const Probes512& probes) {
+  const __m512i a = _mm512_loadu_si512(p + probes.offsetA);
+  const __m512i b = _mm512_loadu_si512(p + probes.offsetB);
+  return _mm512_cmpeq_epi8_mask(a, probes.byteA) & _mm512_cmpeq_epi8_mask(b, probes.byteB);
+}
+
+__attribute__((target("avx512bw"))) const char* Find64(const char*& first, const char* last,
+                                                       const std::vector<Pattern>& patterns,
+                                                       std::size_t longest) {
+  const Probes512 one = MakeProbes512(patterns[0]);
+  const bool two = patterns.size() > 1;
+  const Probes512 other = MakeProbes512(patterns[two ? 1 : 0]);
+  while (static_cast<std::size_t>(last - first) >= 64 + longest) {
+    const std::uint64_t mask0 = CandidateMask64(first, one);
+    const std::uint64_t mask1 = two ? CandidateMask64(first, other) : 0;
+    if ((mask0 | mask1) != 0) {
+      if (const char* hit = Confirm(first, last, patterns, mask0, mask1)) return hit;
+    }
+    first += 64;
   }
   return nullptr;
 }
@@ -127,12 +166,16 @@ PatternSearcher::PatternSearcher(std::vector<std::string> patterns) {
   patterns_.resize(std::min<std::size_t>(patterns_.size(), 2));
 #ifdef LUMVEX_X86
   avx2_ = __builtin_cpu_supports("avx2");
+  avx512_ = __builtin_cpu_supports("avx512bw");
 #endif
 }
 
 const char* PatternSearcher::Find(const char* first, const char* last) const {
   if (patterns_.empty()) return last;
 #ifdef LUMVEX_X86
+  if (avx512_) {
+    if (const char* hit = Find64(first, last, patterns_, longest_)) return hit;
+  }
   if (avx2_) {
     if (const char* hit = Find32(first, last, patterns_, longest_)) return hit;
   }

@@ -1,7 +1,7 @@
 #pragma once
 // PatternSearcher: finds the first place in a buffer where one of up to two byte strings begins
-// (the keyword as UTF-8 and in the legacy code page). It tests 16 or 32 positions at a time on two
-// bytes of each string, chosen to be rare in text, before comparing the whole string.
+// (the keyword as UTF-8 and in the legacy code page). It tests 16, 32 or 64 positions at a time on
+// two bytes of each string, chosen to be rare in text, before comparing the whole string.
 
 #include <cstddef>
 #include <string>
@@ -29,6 +29,7 @@ class PatternSearcher {
   std::vector<Pattern> patterns_;
   std::size_t longest_ = 0;
   bool avx2_ = false;
+  bool avx512_ = false;
 };
 
 }  // namespace lumvex

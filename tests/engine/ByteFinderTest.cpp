@@ -1,5 +1,5 @@
 // The vectorised byte loops against plain loops, with targets at every position around the
-// 16- and 32-byte blocks.
+// 16-, 32- and 64-byte blocks.
 
 #include "engine/ByteFinder.h"
 
@@ -68,7 +68,7 @@ TEST(PatternSearcher, AgreesWithNaiveSearch) {
       {"\xE5\xBC\xA0\xE4\xB8\x89", "\xD5\xC5\xC8\xFD"}};
   for (int round = 0; round < 2000; ++round) {
     const std::vector<std::string>& patterns = sets[round % sets.size()];
-    std::string text(std::uniform_int_distribution<int>(0, 100)(rng), 'x');
+    std::string text(std::uniform_int_distribution<int>(0, 300)(rng), 'x');
     for (char& c : text) {
       const unsigned pick = rng() % 8;
       c = pick < 3 ? "ab\xD5\xC5\xC8\xFD\xE5\xBC\xA0\xE4\xB8\x89"[rng() % 12] : c;

@@ -64,6 +64,7 @@ struct Keyword {
 const std::vector<Keyword>& Keywords() {
   static const std::vector<Keyword> keywords = {
       {u"ab", {"ab", "a", "b"}},
+      {u"a b", {"a b", "a", std::string("a\0b", 3)}},
       {u"张三", {"\xD5\xC5\xC8\xFD", "张三", "\xD5\xC5", "\xC8\xFD"}},
       {u"A", {"A", "\x81\x41"}},  // 丄 in GBK ends in 'A'
       {u"d丄", {"d\x81\x41", "d", "\x81"}},

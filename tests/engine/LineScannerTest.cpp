@@ -57,6 +57,7 @@ const std::vector<LineCase> kLineCases = {
     {"Mixed", "a1\r\na2\na3\ra4\n\ra5", u"a", {"a1", "a2", "a3", "a4", "a5"}},
     {"EmptyLinesSteppedOver", "\r\n\r\n\n\rx1\r\n\r\n\n\nx2\r\n", u"x", {"x1", "x2"}},
     {"NulBecomesSpace", std::string("ab\0cd\r\nzz\0\0\r\n", 13), u"b c", {"ab cd"}},
+    {"NulInLineHandedOver", std::string("a\0KEY\0\r\n", 8), u"KEY", {"a KEY "}},
     {"NoFinalLineEnd", "abc\r\nlast", u"last", {"last"}},
     {"CaseSensitive", "Keyword\r\nkeyword\r\n", u"keyword", {"keyword"}},
     {"LongLineKeywordAcrossPieces", "head\r\n" + kLong + "\r\nKEY\r\n", u"xKEYy", {kLong}},

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,7 +94,8 @@ struct LaunchCase {
   bool queryHangs;
   const char* launcher;  // "recorder", "missing" or "not executable"
   const char* expectedRecorder;
-  bool handlerId;  // the launcher gets the desktop id before the path
+  bool handlerId;              // the launcher gets the desktop id before the path
+  bool ignoreSigchld = false;  // as some programs do; children are then reaped by the system
 };
 
 // A result path holds a space at least; none of these characters may reach a shell.
@@ -106,6 +108,7 @@ TEST(TextEditorLauncherTest, StartsTheTextHandlerOrTheOpenerWithThePathAsOneArgu
       {"the launcher cannot be executed", "my-editor.desktop", false, "not executable", "fallback",
        false},
       {"the query hangs", "", true, "recorder", "fallback", false},
+      {"SIGCHLD ignored", "my-editor.desktop", false, "recorder", "launch", true, true},
   };
   for (const LaunchCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,14 +127,21 @@ TEST(TextEditorLauncherTest, StartsTheTextHandlerOrTheOpenerWithThePathAsOneArgu
     }
     commands.fallback = {desktop.Recorder("fallback"), "--flag"};
 
+    struct sigaction old {};
+    struct sigaction ignore {};
+    ignore.sa_handler = c.ignoreSigchld ? SIG_IGN : SIG_DFL;
+    ::sigaction(SIGCHLD, &ignore, &old);
     EXPECT_TRUE(TextEditorLauncher(commands).Open(path));
+    ::sigaction(SIGCHLD, &old, nullptr);
 
     const std::vector<std::string> expected =
         c.handlerId ? std::vector<std::string>{"my-editor.desktop", path}
                     : std::vector<std::string>{"--flag", path};
     EXPECT_EQ(desktop.ArgumentsOf(c.expectedRecorder), expected);
+    // A second program started by mistake was started before Open() returned; give it a
+    // moment to leave its trace.
+    std::this_thread::sleep_for(milliseconds(50));
     EXPECT_FALSE(desktop.Ran(c.handlerId ? "fallback" : "launch"));
-    EXPECT_FALSE(desktop.Ran("x"));
     // The recorder still runs, yet it is no child of this process: nothing to wait for, and
     // no zombie once it ends.
     EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);

@@ -83,6 +83,7 @@ class SearchRunTest : public ::testing::Test {
               kCleanup);
     EXPECT_EQ(platform.openInputs, 0);
     EXPECT_EQ(platform.openOutputs, 0);
+    EXPECT_TRUE(platform.editorRequests.empty());
   }
 
   CodePage legacy = CodePage::Open("GBK");
@@ -172,6 +173,8 @@ TEST_F(SearchRunTest, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
     EXPECT_TRUE(host.Idle());
     EXPECT_EQ(platform.openInputs, 0);
     EXPECT_EQ(platform.openOutputs, 0);
+    // The window opens the result when asked through the host, never the run behind its back.
+    EXPECT_TRUE(platform.editorRequests.empty());
     EXPECT_FALSE(host.progressInvalid);
     EXPECT_EQ(host.lastScanned, host.lastTotal);
   }

@@ -48,6 +48,28 @@ Pattern Probe(std::string bytes) {
   return pattern;
 }
 
+int Commonness(const std::string& bytes, std::size_t at) {
+  return Commonness(static_cast<unsigned char>(bytes[at]));
+}
+
+// Gives both patterns the same probe offsets, so each block is loaded once for both: the pair
+// within the shorter pattern whose bytes are rarest in both, the farther apart the better.
+void ShareProbes(Pattern& one, Pattern& two) {
+  const std::size_t size = std::min(one.bytes.size(), two.bytes.size());
+  int best = 1 << 30;
+  for (std::size_t a = 0; a < size; ++a) {
+    for (std::size_t b = size == 1 ? a : a + 1; b < size; ++b) {
+      const int score = 8 * (Commonness(one.bytes, a) + Commonness(one.bytes, b) +
+                             Commonness(two.bytes, a) + Commonness(two.bytes, b)) -
+                        static_cast<int>(b - a);
+      if (score >= best) continue;
+      best = score;
+      one.probeA = two.probeA = a;
+      one.probeB = two.probeB = b;
+    }
+  }
+}
+
 bool WholeAt(const char* p, const char* last, const Pattern& pattern) {
   const std::size_t size = pattern.bytes.size();
   return static_cast<std::size_t>(last - p) >= size &&
@@ -138,11 +160,24 @@ __attribute__((target("avx512bw"))) const char* Find64(const char*& first, const
                                                        const std::vector<Pattern>& patterns,
                                                        std::size_t longest) {
   const Probes512 one = MakeProbes512(patterns[0]);
-  const bool two = patterns.size() > 1;
-  const Probes512 other = MakeProbes512(patterns[two ? 1 : 0]);
+  if (patterns.size() == 1) {
+    while (static_cast<std::size_t>(last - first) >= 64 + longest) {
+      if (const std::uint64_t mask = CandidateMask64(first, one)) {
+        if (const char* hit = Confirm(first, last, patterns, mask, 0)) return hit;
+      }
+      first += 64;
+    }
+    return nullptr;
+  }
+  // Two patterns with shared probe offsets: two loads per block serve both.
+  const Probes512 other = MakeProbes512(patterns[1]);
   while (static_cast<std::size_t>(last - first) >= 64 + longest) {
-    const std::uint64_t mask0 = CandidateMask64(first, one);
-    const std::uint64_t mask1 = two ? CandidateMask64(first, other) : 0;
+    const __m512i a = _mm512_loadu_si512(first + one.offsetA);
+    const __m512i b = _mm512_loadu_si512(first + one.offsetB);
+    const std::uint64_t mask0 =
+        _mm512_cmpeq_epi8_mask(a, one.byteA) & _mm512_cmpeq_epi8_mask(b, one.byteB);
+    const std::uint64_t mask1 =
+        _mm512_cmpeq_epi8_mask(a, other.byteA) & _mm512_cmpeq_epi8_mask(b, other.byteB);
     if ((mask0 | mask1) != 0) {
       if (const char* hit = Confirm(first, last, patterns, mask0, mask1)) return hit;
     }
@@ -164,6 +199,7 @@ PatternSearcher::PatternSearcher(std::vector<std::string> patterns) {
     patterns_.push_back(Probe(std::move(bytes)));
   }
   patterns_.resize(std::min<std::size_t>(patterns_.size(), 2));
+  if (patterns_.size() == 2) ShareProbes(patterns_[0], patterns_[1]);
 #ifdef LUMVEX_X86
   avx2_ = __builtin_cpu_supports("avx2");
   avx512_ = __builtin_cpu_supports("avx512bw");

@@ -12,6 +12,8 @@ namespace lumvex {
 class Utf8 {
  public:
   static bool IsValid(std::string_view bytes);
+  // The same without vector instructions (the fallback, and the reference for tests).
+  static bool IsValidPortable(std::string_view bytes);
 
   // Appends the UTF-16 form of the leading complete characters of `bytes` to `out` and returns
   // how many bytes it used. Unless `final`, an incomplete character at the end is left over for

@@ -22,7 +22,9 @@ class KeywordMatcher {
   // True when every line holding the keyword holds one of its byte forms, so only lines with a
   // search hit need testing. False when a form is not exact: a character the code page lacks or
   // stores in several ways, U+FFFD (any undecodable byte gives it), a lone surrogate.
-  bool CanPrefilter() const { return utf8Form_.has_value() && legacyForm_.has_value(); }
+  bool CanPrefilter() const {
+    return !keyword_.empty() && utf8Form_.has_value() && legacyForm_.has_value();
+  }
   const PatternSearcher& Searcher() const { return searcher_; }
 
   // `from`: no byte form of the keyword starts before this offset (where the search hit).

@@ -66,7 +66,7 @@ bool LongLineMatcher::SearchAndKeepTail(std::u16string& text) {
   const std::u16string& keyword = keyword_.Keyword();
   if (std::u16string_view(text).find(keyword) != std::u16string_view::npos) return true;
   // A later match may begin in the last keyword-length-minus-one units.
-  const std::size_t keep = std::min(text.size(), keyword.size() - 1);
+  const std::size_t keep = keyword.empty() ? 0 : std::min(text.size(), keyword.size() - 1);
   text.erase(0, text.size() - keep);
   return false;
 }

@@ -31,7 +31,7 @@ Probe ProbeSequence(Iconv& iconv, std::string_view bytes, char16_t& unit) {
   return Probe::kUnit;
 }
 
-bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
+bool ProbeLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
   for (int trail = 0; trail < 256; ++trail) {
     const char bytes[2] = {static_cast<char>(leadByte), static_cast<char>(trail)};
     char16_t unit = Impl::kNone;
@@ -39,6 +39,37 @@ bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
     if (probe == Probe::kIncomplete || probe == Probe::kUntabulable) return false;
     impl.pairs[static_cast<std::size_t>(leadByte << 8 | trail)] =
         probe == Probe::kUnit ? unit : Impl::kNone;
+  }
+  return true;
+}
+
+// Decodes the 256 pairs of one lead byte as one text, which costs a few iconv calls instead of
+// 256. Where the text does not split into pairs of one character each, every pair is probed
+// on its own.
+bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
+  std::string text;
+  for (int trail = 0; trail < 256; ++trail) {
+    text += static_cast<char>(leadByte);
+    text += static_cast<char>(trail);
+  }
+  std::size_t trail = 0;
+  std::u16string out;
+  while (trail < 256) {
+    iconv.Reset();
+    out.clear();
+    std::size_t used = 0;
+    const Iconv::Status status = iconv.Convert(std::string_view(text).substr(2 * trail), out, used);
+    std::u16string held;
+    iconv.Flush(held);
+    if (used % 2 != 0 || out.size() != used / 2 || !held.empty() ||
+        status == Iconv::Status::kIncomplete) {
+      return ProbeLeadRow(iconv, impl, leadByte);
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+      impl.pairs[static_cast<std::size_t>(leadByte << 8) | (trail + i)] = out[i];
+    }
+    trail += out.size();
+    if (status == Iconv::Status::kInvalid) ++trail;  // an invalid pair stays kNone
   }
   return true;
 }

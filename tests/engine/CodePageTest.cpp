@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -52,29 +51,41 @@ TEST(CodePage, UnknownNameIsRejected) {
   EXPECT_THROW(CodePage::Open("NO-SUCH-CHARSET"), std::invalid_argument);
 }
 
-TEST(CodePage, TablesAgreeWithIconvOnValidText) {
+// What iconv makes of `bytes` alone: the one UTF-16 unit, or kNone.
+char16_t IconvUnit(Iconv& iconv, std::string_view bytes) {
+  iconv.Reset();
+  std::u16string out;
+  std::size_t used = 0;
+  const Iconv::Status status = iconv.Convert(bytes, out, used);
+  return status == Iconv::Status::kDone && out.size() == 1 ? out[0] : CodePage::Impl::kNone;
+}
+
+// The tables are filled a row at a time; every entry must still be what iconv says about
+// that byte or pair alone.
+TEST(CodePage, TablesAgreeWithIconvOnEverySequence) {
   for (const char* name : {"GBK", "BIG5", "CP932", "CP949", "CP1251"}) {
+    SCOPED_TRACE(name);
     const CodePage page = CodePage::Open(name);
-    ASSERT_TRUE(page.impl().tabled) << name;
-    // Random valid text: characters taken from the tables themselves.
-    std::mt19937 rng(3);
-    std::string bytes;
-    for (int i = 0; i < 3000; ++i) {
-      const unsigned b = rng() % 256;
-      if (!page.impl().lead[b]) {
-        if (page.impl().single[b] != CodePage::Impl::kNone) bytes += static_cast<char>(b);
+    const CodePage::Impl& impl = page.impl();
+    ASSERT_TRUE(impl.tabled);
+    Iconv iconv(name);
+    int pairs = 0;
+    for (int b = 0; b < 256; ++b) {
+      const char lead = static_cast<char>(b);
+      if (!impl.lead[b]) {
+        EXPECT_EQ(impl.single[b], IconvUnit(iconv, std::string_view(&lead, 1))) << b;
         continue;
       }
-      const unsigned trail = rng() % 256;
-      if (page.impl().pairs[b << 8 | trail] == CodePage::Impl::kNone) continue;
-      bytes += static_cast<char>(b);
-      bytes += static_cast<char>(trail);
+      for (int t = 0; t < 256; ++t) {
+        const char pair[2] = {lead, static_cast<char>(t)};
+        const char16_t unit = IconvUnit(iconv, std::string_view(pair, 2));
+        ASSERT_EQ(impl.pairs[b << 8 | t], unit) << b << " " << t;
+        pairs += unit != CodePage::Impl::kNone;
+      }
     }
-    Iconv iconv(name);
-    std::u16string expected;
-    std::size_t used = 0;
-    ASSERT_EQ(iconv.Convert(bytes, expected, used), Iconv::Status::kDone) << name;
-    EXPECT_EQ(page.Decode(bytes), expected) << name;
+    if (std::string(name) != "CP1251") {
+      EXPECT_GT(pairs, 5000);  // the double-byte rows are really there
+    }
   }
 }
 

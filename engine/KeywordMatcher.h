@@ -36,6 +36,9 @@ class KeywordMatcher {
   bool NulMatters() const { return nulMatters_; }
 
   const std::u16string& Keyword() const { return keyword_; }
+  // The keyword's bytes in UTF-8 and in the legacy code page; set when CanPrefilter().
+  const std::optional<std::string>& Utf8Form() const { return utf8Form_; }
+  const std::optional<std::string>& LegacyForm() const { return legacyForm_; }
   const CodePage::Impl& Legacy() const { return legacy_; }
 
  private:

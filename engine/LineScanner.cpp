@@ -26,7 +26,7 @@ struct LineScanner::State {
   State(std::u16string keyword, const CodePage& legacy, ScanOptions scanOptions)
       : options(scanOptions),
         matcher(std::move(keyword), legacy),
-        longLine(matcher),
+        longLine(matcher, options.prefilter, std::max(options.bufferSize, kMinBufferSize) / 2),
         prefilter(options.prefilter && matcher.CanPrefilter()),
         buffer(std::max(options.bufferSize, kMinBufferSize)) {}
 

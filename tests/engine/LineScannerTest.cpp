@@ -46,6 +46,12 @@ struct LineCase {
 };
 
 const std::string kLong = std::string(40, 'x') + "KEY" + std::string(45, 'y');
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+const std::string kLongZhong = Repeat("中", 40);      // 120 bytes of UTF-8
 const std::string kGbkZhangSan = "\xD5\xC5\xC8\xFD";  // 张三
 const std::string kGbkFakeA = "\x81\x41";             // 丄: its trail byte is 'A'
 
@@ -76,6 +82,8 @@ const std::vector<LineCase> kLineCases = {
      {"3" + kGbkFakeA + "A"}},
     // E4 B8 AD is 中 in UTF-8 but starts 涓 in GBK: a valid UTF-8 line is never read as GBK.
     {"Utf8LineNotReadAsGbk", "\xE4\xB8\xAD\r\n", u"涓", {}},
+    {"LongUtf8LineNotReadAsGbk", kLongZhong + "\r\n", u"涓", {}},
+    {"LongUtf8Line", "x\n" + kLongZhong, u"中中", {kLongZhong}},
     // The same bytes plus one that is not UTF-8: the line is GBK, so 中 is not in it.
     {"BrokenUtf8ReadAsGbk", "\xE4\xB8\xAD\xFF\r\n", u"中", {}},
     {"BrokenUtf8HoldsGbkKeyword", "\xE4\xB8\xAD\xFF\r\n", u"涓", {"\xE4\xB8\xAD\xFF"}},

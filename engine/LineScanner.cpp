@@ -15,7 +15,8 @@ namespace lumvex {
 
 namespace {
 
-// Room for a line piece plus the few bytes of an incomplete character carried between pieces.
+// Room for a line piece plus what a long line carries from piece to piece: an incomplete
+// character, or the overlap kept so that a keyword cut by a piece boundary is still found.
 constexpr std::size_t kMinBufferSize = 16;
 
 using Clock = std::chrono::steady_clock;

@@ -36,6 +36,9 @@ struct LineScanner::State {
   // One scan's position, reset by Run.
   InputFile* file = nullptr;
   MatchSink* sink = nullptr;
+  const KeepGoing* keepGoing = nullptr;
+  Clock::time_point lastCall;
+  bool stopAsked = false;
   std::int64_t size = 0;
   std::int64_t next = 0;    // file offset of the next byte to read
   std::size_t carried = 0;  // bytes at the buffer's front still to be used
@@ -43,6 +46,7 @@ struct LineScanner::State {
   std::int64_t longLineStart = 0;
   std::int64_t matches = 0;
 
+  bool KeepGoingWhenDue();
   void Fill(std::size_t& filled, bool& atEnd);
   std::size_t ContinueLongLine(std::size_t filled, bool atEnd);
   void StartLongLine(std::size_t filled);
@@ -61,27 +65,27 @@ struct LineScanner::State {
   std::vector<char> copyBuffer;  // only for re-reading a matching long line
 };
 
-ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize,
-                                   const KeepGoing& keepGoing, MatchSink& output) {
+ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, const KeepGoing& goOn,
+                                   MatchSink& output) {
   file = &input;
   sink = &output;
+  keepGoing = &goOn;
+  stopAsked = false;
   size = fileSize;
   next = 0;
   carried = 0;
   inLongLine = false;
   matches = 0;
-  if (!keepGoing(0)) return {0, true};
-  Clock::time_point lastCall = Clock::now();
+  if (!goOn(0)) return {0, true};
+  lastCall = Clock::now();
   char* data = buffer.data();
   while (next < size) {
-    if (next > 0 && Clock::now() - lastCall >= options.pumpInterval) {
-      if (!keepGoing(next)) return {matches, true};
-      lastCall = Clock::now();
-    }
+    if (next > 0 && !KeepGoingWhenDue()) return {matches, true};
     std::size_t filled = 0;
     bool atEnd = false;
     Fill(filled, atEnd);
     const std::size_t start = inLongLine ? ContinueLongLine(filled, atEnd) : 0;
+    if (stopAsked) return {matches, true};  // asked while a long line was copied
     if (inLongLine) continue;
     // Complete lines end at the last line end; the rest waits for the next read.
     const std::size_t complete =
@@ -95,6 +99,14 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize,
     std::memmove(data, data + complete, carried);
   }
   return {matches, false};
+}
+
+// Asks the callback once pumpInterval has passed since the last time; true to go on.
+bool LineScanner::State::KeepGoingWhenDue() {
+  if (Clock::now() - lastCall < options.pumpInterval) return true;
+  const bool goOn = (*keepGoing)(next);
+  lastCall = Clock::now();
+  return goOn;
 }
 
 // Reads the next block behind the carried bytes (turning NUL into space when that matters).
@@ -179,9 +191,12 @@ void LineScanner::State::TestLine(const char* first, const char* last, std::size
 }
 
 // Hands a matching line longer than the buffer to the sink by reading it again from its start.
+// The callback still runs, so the window stays responsive; a stop it asks for takes effect once
+// the line is complete, since a line is handed over whole.
 void LineScanner::State::CopyLongLine(std::int64_t start, std::int64_t length) {
   if (copyBuffer.empty()) copyBuffer.resize(buffer.size());
   while (length > 0) {
+    if (!stopAsked && !KeepGoingWhenDue()) stopAsked = true;
     const std::size_t piece = static_cast<std::size_t>(
         std::min<std::int64_t>(length, static_cast<std::int64_t>(copyBuffer.size())));
     ReadExactly(start, std::span<char>(copyBuffer.data(), piece));

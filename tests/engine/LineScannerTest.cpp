@@ -219,6 +219,25 @@ TEST(LineScanner, CallbackRunsDuringScanAndStopsItMidFile) {
   }
 }
 
+TEST(LineScanner, StopDuringLongLineCopyEndsAfterTheWholeLine) {
+  const std::string line = "KEY" + std::string(300, 'z');
+  ScanOptions options;
+  options.bufferSize = 64;
+  options.pumpInterval = std::chrono::milliseconds(0);
+  LineScanner scanner(u"KEY", Gbk(), options);
+  MemoryFile file(line + "\nKEY\n" + line);
+  LineCollector sink;
+  // Calls 1 to 5 precede the reads that find the long line's end, calls 6 and 7 the copy's first
+  // two pieces: the stop asked at call 7 waits for the copy to finish.
+  int calls = 0;
+  const ScanResult result = scanner.Scan(
+      file, file.size(), [&](std::int64_t) { return ++calls < 7; }, sink);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.matches, 1);
+  EXPECT_EQ(sink.lines, Lines{line});
+  EXPECT_EQ(file.reads(), 5 + 5);  // five to find the line's end, five to copy it, no more
+}
+
 TEST(LineScanner, LongMatchingLineArrivesInPieces) {
   const std::string line = std::string(1000, 'a') + std::string("K\0Y", 3) + std::string(999, 'b');
   std::string expected = line;

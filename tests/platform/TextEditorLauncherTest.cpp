@@ -118,7 +118,8 @@ TEST(TextEditorLauncherTest, StartsTheTextHandlerOrTheOpenerWithThePathAsOneArgu
     TextEditorLauncher::Commands commands;
     commands.query = {c.queryHangs ? desktop.Script("query", "#!/bin/sh\nexec sleep 30\n")
                                    : desktop.Query(c.queryAnswer)};
-    commands.queryTimeout = milliseconds(300);
+    // Short only where the query is meant to hang: a loaded machine may start a script slowly.
+    commands.queryTimeout = c.queryHangs ? milliseconds(300) : milliseconds(5000);
     const std::string launcher = std::string(c.launcher);
     if (launcher == "recorder") commands.launch = {desktop.Recorder("launch")};
     if (launcher == "missing") commands.launch = {desktop.folder / "no-such-program"};

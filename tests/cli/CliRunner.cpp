@@ -18,11 +18,6 @@ namespace lumvex::test {
 
 namespace {
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // The sanitizers' settings pass through so the child obeys the same suppressions as the tests.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
   std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
@@ -61,24 +56,11 @@ int ExitStatus(int waitStatus) {
 
 }  // namespace
 
-CliRunner::CliRunner() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "lumvex-cli-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  }
-  dir_ = pattern;
-}
-
-CliRunner::~CliRunner() {
-  std::error_code ignored;
-  std::filesystem::remove_all(dir_, ignored);
-}
-
-std::string CliRunner::Path(const std::string& name) const { return dir_ + "/" + name; }
+std::string CliRunner::Path(const std::string& name) const { return folder_ / name; }
 
 std::string CliRunner::WriteFile(const std::string& name, const std::string& bytes) const {
   const std::string path = Path(name);
-  std::ofstream(path, std::ios::binary) << bytes;
+  TempFolder::WriteFile(path, bytes);
   return path;
 }
 
@@ -122,8 +104,8 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
   }
   CliResult result;
   result.exitStatus = ExitStatus(waitStatus);
-  if (target == OutputTarget::kFile) result.out = ReadAll(outPath);
-  result.err = ReadAll(errPath);
+  if (target == OutputTarget::kFile) result.out = TempFolder::ReadFile(outPath);
+  result.err = TempFolder::ReadFile(errPath);
   return result;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempFolder.h"
+
 namespace lumvex::test {
 
 struct CliResult {
@@ -22,11 +24,6 @@ enum class OutputTarget {
 
 class CliRunner {
  public:
-  CliRunner();
-  ~CliRunner();
-  CliRunner(const CliRunner&) = delete;
-  CliRunner& operator=(const CliRunner&) = delete;
-
   // The full path of `name` inside the temporary folder.
   std::string Path(const std::string& name) const;
   // Writes a fixture file and returns its full path.
@@ -39,7 +36,7 @@ class CliRunner {
                 OutputTarget target = OutputTarget::kFile) const;
 
  private:
-  std::string dir_;
+  TempFolder folder_;
 };
 
 }  // namespace lumvex::test

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/IoError.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace lumvex {
 namespace {

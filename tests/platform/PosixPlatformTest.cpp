@@ -13,7 +13,7 @@
 #include "engine/CodePage.h"
 #include "engine/IoError.h"
 #include "engine/SearchRun.h"
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempFolder.h"
 #include "tests/run/RecordingHost.h"
 
 namespace lumvex {

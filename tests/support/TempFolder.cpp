@@ -1,4 +1,4 @@
-#include "tests/platform/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <stdlib.h>
 
@@ -14,7 +14,7 @@ namespace lumvex {
 TempFolder::TempFolder() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern =
-      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/lumvex-platform-XXXXXX";
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/lumvex-test-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");

@@ -19,6 +19,7 @@ manifest_version="lumvex-bench-data 1"
 rare=龚翊骞   # a name, on ~0.01% of the records
 common=已冻结 # a status ("frozen"), on ~10% of the records
 
+"$root/scripts/deps.sh" ripgrep time
 for tool in grep rg /usr/bin/time iconv od; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 1; }
 done

@@ -1,5 +1,7 @@
 #include "engine/CodePage.h"
 
+#include <algorithm>
+#include <array>
 #include <stdexcept>
 
 #include "engine/CodePageImpl.h"
@@ -16,17 +18,21 @@ enum class Probe { kUnit, kInvalid, kIncomplete, kUntabulable };
 // How iconv decodes `bytes` on their own, from the initial state.
 Probe ProbeSequence(Iconv& iconv, std::string_view bytes, char16_t& unit) {
   iconv.Reset();
-  std::u16string out;
+  // Room for more than one unit, so that a sequence giving several is told from one giving one.
+  std::array<char16_t, 4> out;
   std::size_t used = 0;
-  const Iconv::Status status = iconv.Convert(bytes, out, used);
+  std::size_t written = 0;
+  const Iconv::Status status = iconv.ConvertInto(bytes, out, used, written);
   if (status == Iconv::Status::kIncomplete) return Probe::kIncomplete;
   // glibc's UHC reports A2 E8 as invalid after taking both bytes; no output means no character.
-  if (status == Iconv::Status::kInvalid) return out.empty() ? Probe::kInvalid : Probe::kUntabulable;
+  if (status == Iconv::Status::kInvalid) {
+    return written == 0 ? Probe::kInvalid : Probe::kUntabulable;
+  }
   std::u16string held;
   iconv.Flush(held);
   // A converter that holds characters back (composing ones) or yields several units for one
   // sequence cannot be a table.
-  if (!held.empty() || out.size() != 1) return Probe::kUntabulable;
+  if (status == Iconv::Status::kFull || !held.empty() || written != 1) return Probe::kUntabulable;
   unit = out[0];
   return Probe::kUnit;
 }
@@ -43,32 +49,36 @@ bool ProbeLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
   return true;
 }
 
-// Decodes the 256 pairs of one lead byte as one text, which costs a few iconv calls instead of
-// 256. Where the text does not split into pairs of one character each, every pair is probed
-// on its own.
+// Decodes the 256 pairs of one lead byte as one text, resuming after each invalid pair, which
+// costs one iconv call per invalid pair instead of one per pair. Where the text does not split
+// into pairs of one character each, every pair is probed on its own.
 bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
-  std::string text;
-  for (int trail = 0; trail < 256; ++trail) {
-    text += static_cast<char>(leadByte);
-    text += static_cast<char>(trail);
+  std::array<char, 512> text;
+  for (std::size_t trail = 0; trail < 256; ++trail) {
+    text[2 * trail] = static_cast<char>(leadByte);
+    text[2 * trail + 1] = static_cast<char>(trail);
   }
+  // One unit per pair at most; a converter that needs more gets kFull and is probed pair by pair.
+  std::array<char16_t, 256> out;
+  std::u16string held;
   std::size_t trail = 0;
-  std::u16string out;
+  bool initial = false;
   while (trail < 256) {
-    iconv.Reset();
-    out.clear();
+    if (!initial) iconv.Reset();
     std::size_t used = 0;
-    const Iconv::Status status = iconv.Convert(std::string_view(text).substr(2 * trail), out, used);
-    std::u16string held;
-    iconv.Flush(held);
-    if (used % 2 != 0 || out.size() != used / 2 || !held.empty() ||
-        status == Iconv::Status::kIncomplete) {
+    std::size_t written = 0;
+    const Iconv::Status status = iconv.ConvertInto(
+        std::string_view(text.data() + 2 * trail, text.size() - 2 * trail), out, used, written);
+    // Having taken nothing since the reset (an invalid pair first), iconv holds nothing back and
+    // is still in its initial state: a run of invalid pairs costs one call per pair.
+    initial = used == 0;
+    if (!initial) iconv.Flush(held);
+    if (used % 2 != 0 || written != used / 2 || !held.empty() ||
+        status == Iconv::Status::kIncomplete || status == Iconv::Status::kFull) {
       return ProbeLeadRow(iconv, impl, leadByte);
     }
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      impl.pairs[static_cast<std::size_t>(leadByte << 8) | (trail + i)] = out[i];
-    }
-    trail += out.size();
+    std::copy_n(out.begin(), written, impl.pairs.begin() + (leadByte << 8 | trail));
+    trail += written;
     if (status == Iconv::Status::kInvalid) ++trail;  // an invalid pair stays kNone
   }
   return true;

@@ -22,21 +22,33 @@ Iconv::Iconv(const std::string& fromCharset) : cd_(iconv_open(kUtf16, fromCharse
 Iconv::~Iconv() { iconv_close(cd_); }
 
 Iconv::Status Iconv::Convert(std::string_view in, std::u16string& out, std::size_t& used) {
-  char* inPtr = const_cast<char*>(in.data());
-  std::size_t inLeft = in.size();
+  used = 0;
   for (;;) {
     const std::size_t start = out.size();
     out.resize(start + kChunkUnits);
-    char* outPtr = reinterpret_cast<char*>(out.data() + start);
-    std::size_t outLeft = kChunkUnits * sizeof(char16_t);
-    const std::size_t rc = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
-    const int error = errno;
-    out.resize(start + kChunkUnits - outLeft / sizeof(char16_t));
-    used = in.size() - inLeft;
-    if (rc != static_cast<std::size_t>(-1)) return Status::kDone;
-    if (error == E2BIG) continue;
-    return error == EINVAL ? Status::kIncomplete : Status::kInvalid;
+    std::size_t taken = 0;
+    std::size_t written = 0;
+    const Status status = ConvertInto(
+        in.substr(used), std::span<char16_t>(out.data() + start, kChunkUnits), taken, written);
+    out.resize(start + written);
+    used += taken;
+    if (status != Status::kFull) return status;
   }
+}
+
+Iconv::Status Iconv::ConvertInto(std::string_view in, std::span<char16_t> out, std::size_t& used,
+                                 std::size_t& written) {
+  char* inPtr = const_cast<char*>(in.data());
+  std::size_t inLeft = in.size();
+  char* outPtr = reinterpret_cast<char*>(out.data());
+  std::size_t outLeft = out.size_bytes();
+  const std::size_t rc = iconv(cd_, &inPtr, &inLeft, &outPtr, &outLeft);
+  const int error = errno;
+  used = in.size() - inLeft;
+  written = out.size() - outLeft / sizeof(char16_t);
+  if (rc != static_cast<std::size_t>(-1)) return Status::kDone;
+  if (error == E2BIG) return Status::kFull;
+  return error == EINVAL ? Status::kIncomplete : Status::kInvalid;
 }
 
 void Iconv::Flush(std::u16string& out) {

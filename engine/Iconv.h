@@ -5,6 +5,7 @@
 #include <iconv.h>
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,11 +19,15 @@ class Iconv {
   Iconv& operator=(const Iconv&) = delete;
   ~Iconv();
 
-  enum class Status { kDone, kInvalid, kIncomplete };
+  enum class Status { kDone, kInvalid, kIncomplete, kFull };
 
   // Converts as much of `in` as it can, appending to `out`; `used` tells how many bytes of `in`
   // were converted. kInvalid and kIncomplete say why it stopped before the end of `in`.
   Status Convert(std::string_view in, std::u16string& out, std::size_t& used);
+  // The same into a fixed array, with no allocation: `written` tells how many units of `out` were
+  // filled, and kFull that `out` ran out of room before the end of `in`.
+  Status ConvertInto(std::string_view in, std::span<char16_t> out, std::size_t& used,
+                     std::size_t& written);
   // Emits what a stateful conversion still holds back and returns to the initial state.
   void Flush(std::u16string& out);
   // Returns to the initial state, dropping anything held back.

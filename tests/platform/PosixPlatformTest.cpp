@@ -13,8 +13,8 @@
 #include "engine/CodePage.h"
 #include "engine/IoError.h"
 #include "engine/SearchRun.h"
-#include "tests/support/TempFolder.h"
 #include "tests/run/RecordingHost.h"
+#include "tests/support/TempFolder.h"
 
 namespace lumvex {
 namespace {

@@ -12,8 +12,6 @@ class KeywordArgument {
  public:
   // Throws UsageError when the argument is not valid UTF-8 or nothing is left after trimming.
   static std::u16string Decode(std::string_view utf8);
-
-  static std::u16string Trim(std::u16string_view text);
 };
 
 }  // namespace lumvex

@@ -26,7 +26,7 @@ int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) 
         failed = true;
       }
     }
-    sink.Flush();
+    sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
     if (!e.BrokenPipe()) ReportError(e.what());

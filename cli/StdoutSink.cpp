@@ -1,40 +1,33 @@
 #include "cli/StdoutSink.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include "cli/OutputError.h"
+#include "engine/IoError.h"
 
 namespace lumvex {
 
+namespace {
+
+template <typename Action>
+void AsOutputError(Action action) {
+  try {
+    action();
+  } catch (const IoError& e) {
+    throw OutputError(e.code());
+  }
+}
+
+}  // namespace
+
 void StdoutSink::Write(std::string_view bytes) {
-  if (bytes.size() > buffer_.size() - used_) Flush();
-  // A piece as large as the buffer gains nothing from a copy.
-  if (bytes.size() >= buffer_.size()) {
-    WriteAll(bytes);
-    return;
-  }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
+  AsOutputError([&] { lines_.Write(bytes); });
 }
 
-void StdoutSink::EndLine() { Write("\r\n"); }
-
-void StdoutSink::Flush() {
-  const std::size_t used = used_;
-  used_ = 0;
-  WriteAll(std::string_view(buffer_.data(), used));
+void StdoutSink::EndLine() {
+  AsOutputError([&] { lines_.EndLine(); });
 }
 
-void StdoutSink::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw OutputError(errno);
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
+void StdoutSink::Close() {
+  AsOutputError([&] { file_.Close(); });
 }
 
 }  // namespace lumvex

@@ -1,13 +1,15 @@
 #pragma once
-// StdoutSink: writes the matching lines to a file descriptor (standard output), each followed by
-// CR LF as in the window's result file, through a large buffer so a run with millions of matches
-// costs a few hundred write(2) calls.
+// StdoutSink: the result lines on standard output, exactly as the window's result file gets them
+// (each followed by CR LF), through a large buffer so a run with millions of matches costs a few
+// hundred write(2) calls. A failed write becomes OutputError, so the search can tell it from an
+// input file it could not read.
 
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 #include "engine/MatchSink.h"
+#include "engine/ResultSink.h"
+#include "platform/AppendingFile.h"
 
 namespace lumvex {
 
@@ -15,23 +17,18 @@ class StdoutSink : public MatchSink {
  public:
   static constexpr std::size_t kBufferSize = 1 << 20;
 
-  explicit StdoutSink(int fd) : fd_(fd), buffer_(kBufferSize) {}
-  StdoutSink(const StdoutSink&) = delete;
-  StdoutSink& operator=(const StdoutSink&) = delete;
+  // Takes over `fd`; Close() closes it, so a failure to write out the last bytes is seen.
+  explicit StdoutSink(int fd) : file_(fd, "standard output", kBufferSize), lines_(file_) {}
 
-  // Both throw OutputError when writing fails.
+  // All three throw OutputError when writing fails.
   void Write(std::string_view bytes) override;
   void EndLine() override;
-
-  // Writes out what is buffered. Throws OutputError.
-  void Flush();
+  // Writes out what is buffered and closes the descriptor.
+  void Close();
 
  private:
-  void WriteAll(std::string_view bytes);
-
-  int fd_;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
+  AppendingFile file_;
+  ResultSink lines_;
 };
 
 }  // namespace lumvex

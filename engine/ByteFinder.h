@@ -13,10 +13,6 @@ class ByteFinder {
   // One past the last CR or LF in [first, last), or first when there is none: where the line
   // holding last[-1] begins.
   static const char* FindLineStart(const char* first, const char* last);
-  // True when [first, last) holds a CR or LF.
-  static bool HasLineEnd(const char* first, const char* last) {
-    return FindLineEnd(first, last) != last;
-  }
   // Overwrites every NUL byte in [first, last) with a space.
   static void ReplaceNul(char* first, char* last);
 };

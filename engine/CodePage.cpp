@@ -184,6 +184,16 @@ std::size_t Impl::BoundaryAtOrAfter(std::string_view bytes, std::size_t from,
   return i;
 }
 
+std::size_t Impl::FindOnBoundary(std::string_view bytes, std::string_view form, std::size_t from,
+                                 std::size_t& boundary) const {
+  for (std::size_t hit = bytes.find(form, from); hit != std::string_view::npos;
+       hit = bytes.find(form, hit + 1)) {
+    boundary = BoundaryAtOrAfter(bytes, boundary, hit);
+    if (boundary == hit) return hit;
+  }
+  return std::string_view::npos;
+}
+
 std::optional<std::string> Impl::UniqueForm(char16_t unit) const {
   if (unit == kReplacement || (unit >= 0xD800 && unit <= 0xDFFF)) return std::nullopt;
   std::string form;

@@ -47,14 +47,8 @@ bool KeywordMatcher::LineMatches(std::string_view line, std::size_t from) {
 // where its bytes hold that form starting on a character boundary (a GBK trail byte can look like
 // an ASCII letter, so a byte match alone proves nothing).
 bool KeywordMatcher::LegacyHoldsKeyword(std::string_view line, std::size_t from) const {
-  const std::string& form = *legacyForm_;
   std::size_t boundary = 0;
-  for (std::size_t hit = line.find(form, from); hit != std::string_view::npos;
-       hit = line.find(form, hit + 1)) {
-    boundary = legacy_.BoundaryAtOrAfter(line, boundary, hit);
-    if (boundary == hit) return true;
-  }
-  return false;
+  return legacy_.FindOnBoundary(line, *legacyForm_, from, boundary) != std::string_view::npos;
 }
 
 bool KeywordMatcher::DecodedHoldsKeyword(std::string_view line, bool utf8) {

@@ -140,14 +140,10 @@ void LongLineMatcher::FeedLegacyForm(std::string_view bytes, std::int64_t offset
   const std::string& form = *keyword_.LegacyForm();
   const std::string_view fresh = bytes.substr(static_cast<std::size_t>(legacyUsed_ - offset));
   std::size_t boundary = 0;  // fresh begins on a character boundary
-  for (std::size_t hit = fresh.find(form); hit != std::string_view::npos;
-       hit = fresh.find(form, hit + 1)) {
-    boundary = legacy.BoundaryAtOrAfter(fresh, boundary, hit);
-    if (boundary == hit) {
-      legacyFound_ = true;
-      legacyUsed_ = end;
-      return;
-    }
+  if (legacy.FindOnBoundary(fresh, form, 0, boundary) != std::string_view::npos) {
+    legacyFound_ = true;
+    legacyUsed_ = end;
+    return;
   }
   if (last) {
     legacyUsed_ = end;

@@ -14,6 +14,7 @@
 #include "engine/LocalTime.h"
 #include "engine/MatchSink.h"
 #include "engine/OutputFile.h"
+#include "engine/ResultSink.h"
 
 namespace lumvex {
 
@@ -21,15 +22,6 @@ namespace {
 
 // The folder beside the executable that receives the result files ("search results").
 constexpr std::string_view kResultFolderName = "搜索结果";
-
-// Removes the code units of value 32 or less (spaces and control characters) at both ends.
-std::u16string Trimmed(const std::u16string& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && text[begin] <= u' ') ++begin;
-  while (end > begin && text[end - 1] <= u' ') --end;
-  return text.substr(begin, end - begin);
-}
 
 // The text after the last "/" of a path: what the log names a file by.
 std::string NamePart(const std::string& path) {
@@ -40,17 +32,6 @@ std::string NamePart(const std::string& path) {
 std::string CountLine(std::string_view before, std::int64_t count) {
   return std::string(before) + std::to_string(count) + " 个结果。";
 }
-
-// Copies every matching line into the result file, each ended by CR LF.
-class ResultSink : public MatchSink {
- public:
-  explicit ResultSink(OutputFile& result) : result_(result) {}
-  void Write(std::string_view bytes) override { result_.Write(bytes); }
-  void EndLine() override { result_.Write("\r\n"); }
-
- private:
-  OutputFile& result_;
-};
 
 // What one run carries between its steps.
 struct RunState {
@@ -169,13 +150,21 @@ void CleanUp(RunHost& host, Platform& platform, RunState& state, std::exception_
 
 }  // namespace
 
+std::u16string SearchRun::TrimKeyword(std::u16string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && text[begin] <= u' ') ++begin;
+  while (end > begin && text[end - 1] <= u' ') --end;
+  return std::u16string(text.substr(begin, end - begin));
+}
+
 SearchRun::SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy)
     : host_(host), platform_(platform), appPath_(std::move(appPath)), legacy_(legacy) {}
 
 void SearchRun::Execute() {
   runTotal_ = 0;
   RunState state;
-  state.keyword = Trimmed(host_.KeywordText());
+  state.keyword = TrimKeyword(host_.KeywordText());
   const std::string folder = appPath_ + std::string(kResultFolderName);
   const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
   state.resultPath = folder + "/" + FormatFileStamp(platform_.Now()) + ".csv";

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "engine/CodePage.h"
 #include "engine/Platform.h"
@@ -18,6 +19,10 @@ class SearchRun {
  public:
   // `appPath` is the executable's folder ending in "/"; `legacy` decodes lines that are not UTF-8.
   SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy);
+
+  // The keyword as searched: the text with the code units of value 32 or less (spaces and control
+  // characters) removed at both ends. Empty means blank.
+  static std::u16string TrimKeyword(std::u16string_view text);
 
   // Runs to the end, a stop or a failure. Throws IoError (after the cleanup) on failure.
   void Execute();

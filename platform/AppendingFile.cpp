@@ -34,6 +34,9 @@ AppendingFile::AppendingFile(std::string path, std::size_t bufferSize)
   if (fd_ < 0) throw IoError::ForPath(errno, path_);
 }
 
+AppendingFile::AppendingFile(int fd, std::string name, std::size_t bufferSize)
+    : path_(std::move(name)), fd_(fd), buffer_(bufferSize == 0 ? 1 : bufferSize) {}
+
 AppendingFile::~AppendingFile() {
   try {
     Close();

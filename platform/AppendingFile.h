@@ -1,6 +1,7 @@
 #pragma once
-// AppendingFile: the result file on disk. Creates the file when missing, appends after what it
-// holds, and collects writes in a buffer so each matching line is not a system call of its own.
+// AppendingFile: a buffered writer that appends to a file: the result file on disk (created when
+// missing), or a descriptor already open, such as standard output. Writes are collected in a
+// buffer so each matching line is not a system call of its own.
 
 #include <cstddef>
 #include <string>
@@ -17,6 +18,8 @@ class AppendingFile : public OutputFile {
 
   // Throws IoError naming the path when the file cannot be created or opened.
   explicit AppendingFile(std::string path, std::size_t bufferSize = kBufferSize);
+  // Takes over `fd` (closed by Close()); `name` stands for the path in error messages.
+  AppendingFile(int fd, std::string name, std::size_t bufferSize);
   ~AppendingFile() override;
 
   AppendingFile(const AppendingFile&) = delete;

@@ -1,10 +1,11 @@
 #include "platform/SystemCodePage.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <stdexcept>
+
+#include "engine/Iconv.h"
 
 namespace lumvex {
 
@@ -90,10 +91,12 @@ std::string PageForLanguage(const LocaleName& name) {
 }
 
 bool IconvKnows(const std::string& codePage) {
-  const iconv_t converter = ::iconv_open("UTF-16LE", codePage.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return false;
-  ::iconv_close(converter);
-  return true;
+  try {
+    Iconv probe(codePage);
+    return true;
+  } catch (const std::invalid_argument&) {
+    return false;
+  }
 }
 
 std::string Environment(const char* name) {

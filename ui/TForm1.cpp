@@ -49,13 +49,8 @@ std::vector<std::string> HelpLines() {
           "若搜索结果不为空，则保存并打开之。"};
 }
 
-// Blank as the run sees it: nothing left once code units up to 32 are cut from both ends.
-bool IsBlank(const QString& text) {
-  for (QChar c : text) {
-    if (c.unicode() > 32) return false;
-  }
-  return true;
-}
+// Blank as the run sees it: nothing left once it is trimmed the run's way.
+bool IsBlank(const QString& text) { return SearchRun::TrimKeyword(text.toStdU16String()).empty(); }
 
 QFont WindowFont() {
   QFont font;

@@ -9,7 +9,7 @@
 
 #include "engine/MatchSink.h"
 #include "engine/ResultSink.h"
-#include "platform/AppendingFile.h"
+#include "platform/posix/AppendingFile.h"
 
 namespace lumvex {
 

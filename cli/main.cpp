@@ -17,8 +17,8 @@
 #include "cli/StdoutSink.h"
 #include "cli/UsageError.h"
 #include "engine/CodePage.h"
-#include "platform/PosixPlatform.h"
-#include "platform/SystemCodePage.h"
+#include "platform/posix/PosixPlatform.h"
+#include "platform/posix/SystemCodePage.h"
 
 namespace lumvex {
 namespace {

@@ -21,9 +21,9 @@
 #include <utility>
 
 #include "engine/SearchRun.h"
-#include "platform/ExecutableFolder.h"
-#include "platform/PosixPlatform.h"
-#include "platform/SystemCodePage.h"
+#include "platform/posix/ExecutableFolder.h"
+#include "platform/posix/PosixPlatform.h"
+#include "platform/posix/SystemCodePage.h"
 #include "ui/JpegDecoder.h"
 #include "ui/LogView.h"
 #include "ui/StandardDialogs.h"

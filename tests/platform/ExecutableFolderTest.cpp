@@ -1,4 +1,4 @@
-#include "platform/ExecutableFolder.h"
+#include "platform/posix/ExecutableFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "platform/SystemCodePage.h"
+#include "platform/posix/SystemCodePage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/TextEditorLauncher.h"
+#include "platform/posix/TextEditorLauncher.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "platform/ExecutableFolder.h"
+#include "platform/posix/ExecutableFolder.h"
 #include "tests/ui/FormFixture.h"
 
 namespace lumvex {

@@ -1,4 +1,4 @@
-#include "platform/AppendingFile.h"
+#include "platform/posix/AppendingFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
-#include "platform/TextEditorLauncher.h"
+#include "platform/posix/TextEditorLauncher.h"
 
 #include <utility>
 
-#include "platform/ChildProcess.h"
+#include "platform/posix/ChildProcess.h"
 
 namespace lumvex {
 

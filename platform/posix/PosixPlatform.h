@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/Platform.h"
-#include "platform/TextEditorLauncher.h"
+#include "platform/posix/TextEditorLauncher.h"
 
 namespace lumvex {
 

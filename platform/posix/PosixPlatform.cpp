@@ -1,4 +1,4 @@
-#include "platform/PosixPlatform.h"
+#include "platform/posix/PosixPlatform.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,8 +7,8 @@
 #include <ctime>
 
 #include "engine/IoError.h"
-#include "platform/AppendingFile.h"
-#include "platform/PosixInputFile.h"
+#include "platform/posix/AppendingFile.h"
+#include "platform/posix/PosixInputFile.h"
 
 namespace lumvex {
 

@@ -1,4 +1,4 @@
-#include "platform/PosixInputFile.h"
+#include "platform/posix/PosixInputFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -176,6 +176,12 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   LayOut(width(), height());
 }
 
+bool TForm1::TakeFiles(const QStringList& paths) {
+  std::vector<std::string> files;
+  for (const QString& path : paths) files.push_back(QFile::encodeName(path).toStdString());
+  return logic_->TakeFiles(files);
+}
+
 void TForm1::btnSelectClick() { logic_->btnSelectClick(); }
 
 void TForm1::btnSearchClick() { logic_->btnSearchClick(); }

@@ -39,6 +39,9 @@ class TForm1 : public QWidget, private WindowView {
   const std::string& GetAppPath() const { return logic_->AppPath(); }
   const ActivityLog& Log() const { return logic_->Log(); }
   std::vector<std::string> Selection() const { return logic_->Selection(); }
+  // Chooses the given files (or the searchable files of given folders), as a drop does: files
+  // named on the command line. False, selection kept, during a run or when none is left.
+  bool TakeFiles(const QStringList& paths);
   void AddLogLine(const std::string& message) { logic_->AddLogLine(message); }
 
  protected:

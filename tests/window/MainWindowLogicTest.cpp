@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,12 +37,17 @@ class WindowLogic : public ::testing::Test {
   std::string codePage = "GBK";
   std::int64_t clockMs = 1000;
   std::int64_t clockStep = 0;  // added at every reading of the clock
+  // What the platform finds in a folder (the folder must be in platform.folders too).
+  std::map<std::string, std::vector<std::string>> folderContents;
 
   MainWindowLogic& Logic() {
     if (!logic_) {
       WindowServices services;
       services.codePageName = [this] { return codePage; };
       services.milliseconds = [this] { return clockMs += clockStep; };
+      services.searchableFilesIn = [this](const std::string& folder) {
+        return folderContents[folder];
+      };
       logic_ = std::make_unique<MainWindowLogic>(view, platform, std::move(services));
       logic_->FormCreate("/app/");
     }
@@ -382,6 +388,16 @@ TEST_F(WindowLogic, TakenFilesReplaceTheSelectionOnlyWhileIdle) {
   EXPECT_TRUE(Logic().TakeFiles({"/data/x.csv", "/data/y.txt"}));
   EXPECT_EQ(Logic().Selection(), (std::vector<std::string>{"/data/x.csv", "/data/y.txt"}));
   EXPECT_EQ(view.tooltip, "/data/x.csv\n/data/y.txt");
+
+  // A folder stands for its record files, in the place where it was named.
+  platform.folders = {"/data/records", "/data/empty"};
+  folderContents["/data/records"] = {"/data/records/a.txt", "/data/records/sub/b.csv"};
+  EXPECT_TRUE(Logic().TakeFiles({"/data/z.txt", "/data/records", "/data/empty", "/data/c.csv"}));
+  EXPECT_EQ(Logic().Selection(),
+            (std::vector<std::string>{"/data/z.txt", "/data/records/a.txt",
+                                      "/data/records/sub/b.csv", "/data/c.csv"}));
+  EXPECT_FALSE(Logic().TakeFiles({"/data/empty"})) << "nothing to search in it";
+  EXPECT_EQ(Logic().Selection().size(), 4u);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 
 #include "platform/posix/ExecutableFolder.h"
 #include "platform/posix/PosixPlatform.h"
+#include "platform/posix/SearchableFiles.h"
 #include "platform/posix/SystemCodePage.h"
 #include "ui/qt/JpegDecoder.h"
 #include "ui/qt/LogView.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::
   OpenDialog1 = seams_.chooseFiles ? seams_.chooseFiles : ChooseFilesToSearch;
   WindowServices services;
   services.codePageName = SystemCodePageName;
+  services.searchableFilesIn = SearchableFilesIn;
   WindowView& view = *this;
   logic_ = std::make_unique<MainWindowLogic>(view, *platform, std::move(services));
 
@@ -247,18 +249,25 @@ void TForm1::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (logic_->AcceptsDrops() && !LocalFiles(event->mimeData()).empty())
-    event->acceptProposedAction();
+// A drop is always taken as a copy: a file manager told "moved" may delete the originals.
+bool TForm1::TakeDragAsCopy(QDropEvent* event) {
+  if (!logic_->AcceptsDrops() || !(event->possibleActions() & Qt::CopyAction) ||
+      LocalFiles(event->mimeData()).empty()) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (logic_->AcceptsDrops() && !LocalFiles(event->mimeData()).empty())
-    event->acceptProposedAction();
-}
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { TakeDragAsCopy(event); }
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { TakeDragAsCopy(event); }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  if (logic_->TakeFiles(LocalFiles(event->mimeData()))) event->acceptProposedAction();
+  if (!TakeDragAsCopy(event)) return;
+  if (!logic_->TakeFiles(LocalFiles(event->mimeData()))) event->ignore();
 }
 
 // Files dragged over the keyword field choose files too, instead of pasting their paths.

@@ -71,6 +71,7 @@ class TForm1 : public QWidget, private WindowView {
   void AppendLogLines(const std::vector<std::string>& lines) override;
   void CloseWindow() override;
 
+  bool TakeDragAsCopy(QDropEvent* event);
   void CreateComponents();
   void ShowBanner();
   void LayOut(int width, int height);

@@ -43,6 +43,15 @@ TEST_F(Layout, ComponentsFollowTheWindowSize) {
   }
 }
 
+TEST_F(Layout, CannotBeMadeSmallerThanItsDesignedSize) {
+  EXPECT_EQ(Form().minimumSize(), QSize(386, 291));
+  Form().resize(300, 200);
+  EXPECT_EQ(Form().size(), QSize(386, 291));
+  Form().resize(390, 150);
+  EXPECT_EQ(Form().size(), QSize(390, 291));
+  EXPECT_EQ(Form().findChild<QWidget*>("Memo1")->geometry(), QRect(0, 107, 390, 184));
+}
+
 TEST_F(Layout, TextsStackingAndTabOrder) {
   EXPECT_EQ(Form().windowTitle(), "Lumvex V1.0");
   EXPECT_FALSE(Form().windowIcon().isNull()) << "the icon is embedded in the program";

@@ -48,8 +48,10 @@ QFont WindowFont() {
   return font;
 }
 
-QByteArray EmbeddedLogo() {
-  QFile file(QStringLiteral(":/lumvex/logo.jpg"));
+constexpr int kLogoWidth = 185;
+
+QByteArray Embedded(const QString& name) {
+  QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
 }
@@ -86,6 +88,8 @@ TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::
   setAcceptDrops(true);
   CreateComponents();
   resize(kClientWidth, kClientHeight);
+  // Any smaller and the keyword field and the Search button would overlap.
+  setMinimumSize(kClientWidth, kClientHeight);
   CentreOnScreen();
   FormCreate();
 }
@@ -144,12 +148,28 @@ void TForm1::CreateComponents() {
   setTabOrder(edtKeyword, btnSearch);
 }
 
+// On a screen of twice the density the logo drawn at twice the size keeps it sharp; it takes
+// the same 185 x 38 place. A damaged picture leaves the strip without a logo; the window works
+// the same.
 void TForm1::ShowBanner() {
-  const QByteArray jpeg = seams_.bannerJpeg ? *seams_.bannerJpeg : EmbeddedLogo();
-  // A damaged picture leaves the strip without a logo; the window works the same.
-  if (std::optional<QImage> logo = JpegDecoder::Decode(jpeg)) {
-    Image1->setPixmap(QPixmap::fromImage(*logo));
+  std::vector<QByteArray> pictures;
+  if (devicePixelRatioF() >= 1.5) pictures.push_back(Embedded(":/lumvex/logo@2x.jpg"));
+  pictures.push_back(seams_.bannerJpeg ? *seams_.bannerJpeg : Embedded(":/lumvex/logo.jpg"));
+  for (const QByteArray& jpeg : pictures) {
+    if (std::optional<QImage> logo = JpegDecoder::Decode(jpeg)) {
+      QPixmap pixmap = QPixmap::fromImage(*logo);
+      pixmap.setDevicePixelRatio(static_cast<qreal>(logo->width()) / kLogoWidth);
+      Image1->setPixmap(pixmap);
+      return;
+    }
   }
+  Image1->setPixmap(QPixmap());
+}
+
+bool TForm1::event(QEvent* event) {
+  // Moved to a screen of another density: the logo that suits it.
+  if (event->type() == QEvent::ScreenChangeInternal && Image1 != nullptr) ShowBanner();
+  return QWidget::event(event);
 }
 
 void TForm1::CentreOnScreen() {

@@ -45,6 +45,7 @@ class TForm1 : public QWidget, private WindowView {
   void AddLogLine(const std::string& message) { logic_->AddLogLine(message); }
 
  protected:
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;

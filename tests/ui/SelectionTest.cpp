@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "tests/ui/FormFixture.h"
+#include "ui/qt/CommandLineFiles.h"
 
 namespace lumvex {
 namespace {
@@ -180,6 +181,32 @@ TEST_F(Selection, DroppedFolderStandsForItsRecordFilesInPathOrder) {
   // A folder without record files is not a choice: the drop is refused, the selection kept.
   EXPECT_FALSE(DropOn(&Form(), {QUrl::fromLocalFile(root.filePath("records/empty"))}));
   EXPECT_EQ(Form().Selection().size(), 4u);
+}
+
+// `lumvex FILE...`, as a file manager's "Open with" starts it: the window opens with those files
+// chosen, relative names taken from the current folder, a folder standing for its record files.
+TEST_F(Selection, StartedWithFilesOnTheCommandLine) {
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkpath("folder"));
+  QFile inFolder(dir.filePath("folder/b.csv"));
+  ASSERT_TRUE(inFolder.open(QIODevice::WriteOnly));
+  inFolder.write("2,key two\r\n");
+  inFolder.close();
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  const QStringList files =
+      CommandLineFiles({"lumvex", "folder", "", QString::fromStdString(a), "missing.txt"});
+  QDir::setCurrent(saved);
+
+  ASSERT_TRUE(Form().TakeFiles(files));
+  EXPECT_THAT(Form().Selection(), ElementsAre(dir.filePath("folder/b.csv").toStdString(), a,
+                                              dir.filePath("missing.txt").toStdString()));
+  TypeKeyword("key");
+  ClickSearch();
+  EXPECT_THAT(ResultContents(), ElementsAre("2,key two\r\nkey one\r\n"));
+  EXPECT_TRUE(CommandLineFiles({"lumvex"}).isEmpty());
 }
 
 TEST_F(Selection, DropDuringARunIsRefused) {

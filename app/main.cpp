@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFile>
 
+#include "ui/qt/ChineseTranslations.h"
 #include "ui/qt/CommandLineFiles.h"
 #include "ui/qt/TForm1.h"
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   QApplication app(qtArgc, argv);
   // Only the name: a display name would be appended to the window title on X11.
   QApplication::setApplicationName(QStringLiteral("Lumvex"));
+  lumvex::InstallChineseTranslations(app);
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
   lumvex::TForm1 Form1;

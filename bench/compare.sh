@@ -149,17 +149,21 @@ bench_case() {
 # offscreen by lumvex-window-run, timed from the click on Search to the end of the run) against
 # lumvex-search on the same files. Target: the window within 2x of the command line.
 window_case() {
-  local wbuild=${WINDOW_BUILD_DIR:-$root/build-bench-window} small=$data/small-files
+  local wbuild=${WINDOW_BUILD_DIR:-$root/build-bench-window} small=$data/small-20-records
   local r t0 t1 wtimes="" ctimes="" report
   if [[ ! -f $wbuild/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMVEX_BUILD_TESTS=OFF \
       >/dev/null
   fi
   cmake --build "$wbuild" --target lumvex-window-run >/dev/null
-  if [[ ! -f $small/part-09999.csv ]]; then
-    rm -rf "$small" && mkdir -p "$small"
+  # Made in a fresh folder and renamed when complete, so an interrupted run leaves nothing half made.
+  if [[ ! -d $small ]]; then
+    local making
+    making=$(mktemp -d "$data/.small-20-records.XXXXXX")
     head -n 200001 "$data/corpus-gbk.csv" | tail -n 200000 |
-      split -l 20 -d -a 5 --additional-suffix=.csv - "$small/part-"
+      split -l 20 -d -a 5 --additional-suffix=.csv - "$making/part-"
+    chmod 755 "$making"
+    mv -T "$making" "$small"
   fi
   local -a files=("$small"/part-*.csv)
   checked "$lumvex" --encoding GBK -- "$common" "${files[@]}" >"$out/cli.out"

@@ -101,5 +101,26 @@ TEST_F(Layout, LogPaneMirrorsTheLogAndShowsTheNewestLine) {
   EXPECT_EQ(Form().Log().Lines().size(), 23u) << "cleared before line 498";
 }
 
+// During a run the pane takes the log's lines in batches; through the 500-line rule (cleared in
+// the middle of a batch) it still ends holding exactly the log's lines.
+TEST_F(Layout, LogPaneAfterARunOfManyFilesHoldsTheLogsLines) {
+  QStringList files;
+  for (int i = 0; i < 300; ++i) {
+    files << QString::fromStdString(
+        WriteInput("f" + std::to_string(i) + ".txt", "key " + std::to_string(i) + "\r\n"));
+  }
+  Choose(files);
+  TypeKeyword("key");
+  ClickSearch();
+
+  auto* memo = Form().findChild<QPlainTextEdit*>("Memo1");
+  QStringList lines;
+  for (const std::string& line : Form().Log().Lines()) lines << QString::fromStdString(line);
+  EXPECT_LT(lines.size(), 300) << "the log was cleared during the run";
+  EXPECT_TRUE(lines.last().endsWith(QString::fromUtf8("共搜索到 300 个结果。")));
+  EXPECT_EQ(memo->toPlainText(), lines.join('\n'));
+  EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+}
+
 }  // namespace
 }  // namespace lumvex

@@ -166,6 +166,32 @@ TEST_F(SearchRunControl, ClosingDuringARunStopsItAndClosesAfterCleanup) {
   EXPECT_TRUE(platform.editorRequests.empty());
 }
 
+// LUMVEX_ENCODING names a code page iconv does not know: the search answers with an error box
+// naming it instead of searching with another code page.
+TEST_F(SearchRunControl, UnknownLumvexEncodingIsAnErrorBoxNamingIt) {
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  Choose({QString::fromStdString(a)});
+  TypeKeyword("key");
+  const QByteArray saved = qgetenv("LUMVEX_ENCODING");
+  qputenv("LUMVEX_ENCODING", "NO-SUCH-PAGE-42");
+  ClickSearch();
+  qputenv("LUMVEX_ENCODING", "GBK");
+  ClickSearch();
+  if (saved.isNull()) {
+    qunsetenv("LUMVEX_ENCODING");
+  } else {
+    qputenv("LUMVEX_ENCODING", saved);
+  }
+
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains("NO-SUCH-PAGE-42")) << errors[0].toStdString();
+  EXPECT_THAT(statesAtError, ElementsAre(kIdle));
+  EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "搜索到 1 个结果。", "搜索结束！",
+                                    "共搜索到 1 个结果。"))
+      << "only the second click searched";
+  EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n"));
+}
+
 struct FailureCase {
   const char* name;
   std::function<void()> fail;

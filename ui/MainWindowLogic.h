@@ -15,7 +15,11 @@
 // - Accept dragged files only while AcceptsDrops(), always as a copy, and hand the dropped local
 //   paths (files or folders) to TakeFiles; files named on the command line go there too.
 // - In PumpEvents, handle pending events without waiting for new ones.
+// - Hand over paths and texts as UTF-8.
 // - Supply the operating system through Platform and WindowServices (nothing here calls it).
+// - Keep to itself what only the toolkit knows: the layout (no smaller than the designed client
+//   area of 386 x 291 at 96 dpi), the banner picture that suits the screen's density, and the
+//   standard texts of its dialogs in Chinese.
 
 #include <cstdint>
 #include <functional>

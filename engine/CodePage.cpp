@@ -194,33 +194,38 @@ std::size_t Impl::FindOnBoundary(std::string_view bytes, std::string_view form, 
   return std::string_view::npos;
 }
 
-std::optional<std::string> Impl::UniqueForm(char16_t unit) const {
-  if (unit == kReplacement || (unit >= 0xD800 && unit <= 0xDFFF)) return std::nullopt;
-  std::string form;
-  int forms = 0;
-  for (int b = 0; b < 256; ++b) {
-    if (!lead[b] && single[b] == unit) {
-      form = std::string(1, static_cast<char>(b));
-      ++forms;
+std::vector<std::uint32_t> Impl::FormIndex() const {
+  std::vector<std::uint32_t> index(65536, kNoForm);
+  const auto add = [&](char16_t unit, std::uint32_t form) {
+    std::uint32_t& entry = index[unit];
+    entry = entry == kNoForm ? form : kSeveralForms;
+  };
+  for (std::uint32_t b = 0; b < 256; ++b) {
+    if (!lead[b]) {
+      if (single[b] != kNone) add(single[b], 1u << 16 | b);
+      continue;
     }
-    if (!lead[b]) continue;
-    for (int trail = 0; trail < 256; ++trail) {
-      if (pairs[static_cast<std::size_t>(b << 8 | trail)] != unit) continue;
-      form = {static_cast<char>(b), static_cast<char>(trail)};
-      ++forms;
+    for (std::uint32_t trail = 0; trail < 256; ++trail) {
+      const char16_t unit = pairs[b << 8 | trail];
+      if (unit != kNone) add(unit, 2u << 16 | b << 8 | trail);
     }
   }
-  if (forms != 1) return std::nullopt;
-  return form;
+  return index;
 }
 
 std::optional<std::string> Impl::UniqueBytes(std::u16string_view text) const {
   if (!tabled) return std::nullopt;
+  // One pass over the tables serves every character, so a keyword of any length costs the same
+  // table walk plus one look-up per character.
+  const std::vector<std::uint32_t> index = FormIndex();
   std::string bytes;
+  bytes.reserve(2 * text.size());
   for (const char16_t unit : text) {
-    const std::optional<std::string> form = UniqueForm(unit);
-    if (!form) return std::nullopt;
-    bytes += *form;
+    if (unit == kReplacement || (unit >= 0xD800 && unit <= 0xDFFF)) return std::nullopt;
+    const std::uint32_t form = index[unit];
+    if (form == kNoForm || form == kSeveralForms) return std::nullopt;
+    if (form >> 16 == 2) bytes += static_cast<char>(form >> 8 & 0xFF);
+    bytes += static_cast<char>(form & 0xFF);
   }
   return bytes;
 }

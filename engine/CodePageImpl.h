@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,8 +51,12 @@ struct CodePage::Impl {
   std::optional<std::string> UniqueBytes(std::u16string_view text) const;
 
  private:
+  static constexpr std::uint32_t kNoForm = 0;
+  static constexpr std::uint32_t kSeveralForms = 0xFFFFFFFF;
+
   std::size_t DecodeTabled(std::string_view bytes, bool final, std::u16string& out) const;
-  std::optional<std::string> UniqueForm(char16_t unit) const;
+  // For every UTF-16 unit its byte form (byte count << 16 | bytes), kNoForm or kSeveralForms.
+  std::vector<std::uint32_t> FormIndex() const;
 };
 
 }  // namespace lumvex

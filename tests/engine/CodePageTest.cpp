@@ -105,11 +105,30 @@ TEST(CodePage, UniqueBytes) {
       {"GB18030", u"张三", std::nullopt},  // no tables
       // In CP932, ¬ (U+FFE2) is stored both as 81 CA and as EE F9 / FA 54.
       {"CP932", u"\uFFE2", std::nullopt},
+      {"CP1252", u"é€", "\xE9\x80"},
+      {"CP1252", u"a中", std::nullopt},  // one missing character spoils the whole form
+      {"GBK", u"", ""},
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.page);
     EXPECT_EQ(CodePage::Open(c.page).impl().UniqueBytes(c.text), c.bytes);
   }
+}
+
+// A keyword of every CJK character in GBK at once gets the same bytes as each character alone.
+TEST(CodePage, UniqueBytesOfALongTextAreThoseOfItsCharacters) {
+  const CodePage page = CodePage::Open("GBK");
+  std::u16string text;
+  std::string expected;
+  for (char16_t unit = 0x4E00; unit <= 0x9FA5; ++unit) {
+    const std::optional<std::string> one = page.impl().UniqueBytes(std::u16string(1, unit));
+    if (!one) continue;
+    text += unit;
+    expected += *one;
+    ASSERT_EQ(page.Decode(*one), std::u16string(1, unit));
+  }
+  ASSERT_GT(text.size(), 20000u);
+  EXPECT_EQ(page.impl().UniqueBytes(text), expected);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/CodePageImpl.h"
 #include "engine/Iconv.h"
+#include "engine/UnsuitableCodePage.h"
 
 namespace lumvex {
 
@@ -115,6 +116,51 @@ void FindAnchors(Impl& impl) {
     if (impl.pairs[pair] != Impl::kNone) trail[pair & 0xFF] = true;
   }
   for (int b = 0; b < 256; ++b) impl.anchor[b] = !impl.lead[b] && !trail[b];
+}
+
+// The bytes that must mean themselves: the line ends and the letters.
+constexpr std::string_view kAsciiKept = "\r\nABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+bool KeepsAsciiByte(Iconv& iconv, const Impl& impl, unsigned char byte) {
+  if (impl.tabled) return !impl.lead[byte] && impl.single[byte] == byte;
+  const char text = static_cast<char>(byte);
+  char16_t unit = Impl::kNone;
+  return ProbeSequence(iconv, std::string_view(&text, 1), unit) == Probe::kUnit && unit == byte;
+}
+
+// Shift sequences of the stateful sets (ISO-2022-JP, -CN, -KR, HZ) after which ASCII bytes stand
+// for other characters; every single byte is tried as well (UTF-7's "+", a bare SO).
+constexpr std::string_view kShifts[] = {"\x1b$B",      "\x1b$@",       "\x1b$A",
+                                        "\x1b$(D",     "\x1b$)A\x0e",  "\x1b$)C\x0e",
+                                        "\x1b$)G\x0e", "\x1b$*H\x1bN", "~{"};
+
+// Without tables a set may hold a state: after any shift, the letters and the line end must
+// still decode as themselves (a double-byte lead may take the first letter as its trail byte).
+bool StaysAsciiAfterShifts(const Impl& impl) {
+  Iconv stream(impl.name);
+  const auto holds = [&](std::string text) {
+    text += "AZaz\r\n";
+    std::u16string out;
+    stream.Reset();
+    impl.DecodeSome(text, true, out, &stream);
+    return std::u16string_view(out).ends_with(u"az\r\n");
+  };
+  for (int b = 0; b < 256; ++b) {
+    if (!holds(std::string(1, static_cast<char>(b)))) return false;
+  }
+  for (const std::string_view shift : kShifts) {
+    if (!holds(std::string(shift))) return false;
+  }
+  return true;
+}
+
+void RequireAsciiBytes(Iconv& iconv, const Impl& impl) {
+  for (const char c : kAsciiKept) {
+    if (!KeepsAsciiByte(iconv, impl, static_cast<unsigned char>(c))) {
+      throw UnsuitableCodePage(impl.name);
+    }
+  }
+  if (!impl.tabled && !StaysAsciiAfterShifts(impl)) throw UnsuitableCodePage(impl.name);
 }
 
 }  // namespace
@@ -240,6 +286,7 @@ CodePage CodePage::Open(const std::string& name) {
   } else {
     impl->pairs.clear();
   }
+  RequireAsciiBytes(iconv, *impl);
   return CodePage(std::move(impl));
 }
 

@@ -12,7 +12,8 @@ namespace lumvex {
 class CodePage {
  public:
   // Opens a code page by its iconv name ("GBK", "CP936", "CP1252", "BIG5", ...).
-  // Throws std::invalid_argument when iconv does not know it.
+  // Throws std::invalid_argument when iconv does not know it, UnsuitableCodePage (an
+  // invalid_argument) when it does not keep the ASCII bytes of CR, LF and the letters.
   static CodePage Open(const std::string& name);
 
   CodePage(CodePage&&) noexcept;

@@ -10,6 +10,7 @@
 
 #include "engine/CodePageImpl.h"
 #include "engine/Iconv.h"
+#include "engine/UnsuitableCodePage.h"
 
 namespace lumvex {
 namespace {
@@ -49,6 +50,29 @@ TEST(CodePage, Decode) {
 
 TEST(CodePage, UnknownNameIsRejected) {
   EXPECT_THROW(CodePage::Open("NO-SUCH-CHARSET"), std::invalid_argument);
+}
+
+// Lines are cut at the bytes of CR and LF: a set that stores them, or the letters, otherwise in
+// any state is refused by name; the sets that keep them open, with or without tables.
+TEST(CodePage, RefusesSetsThatDoNotKeepAsciiBytes) {
+  for (const char* name :
+       {"UTF-16", "UTF-16LE", "UTF-16BE", "UCS-2", "UTF-32", "IBM037", "IBM930", "ISO-2022-JP",
+        "ISO-2022-JP-3", "ISO-2022-KR", "ISO-2022-CN", "ISO-2022-CN-EXT", "UTF-7", "UTF-7-IMAP"}) {
+    SCOPED_TRACE(name);
+    try {
+      CodePage::Open(name);
+      ADD_FAILURE() << "opened";
+    } catch (const UnsuitableCodePage& e) {
+      EXPECT_EQ(e.Name(), name);
+      EXPECT_EQ(std::string(e.what()).rfind(std::string(name) + " cannot serve", 0), 0u)
+          << e.what();
+    }
+  }
+  for (const char* name : {"GBK", "GB18030", "BIG5", "BIG5-HKSCS", "EUC-JP", "CP932", "CP949",
+                           "CP1252", "KOI8-R", "UTF-8"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(CodePage::Open(name));
+  }
 }
 
 // What iconv makes of `bytes` alone: the one UTF-16 unit, or kNone.

@@ -17,6 +17,7 @@
 #include "cli/StdoutSink.h"
 #include "cli/UsageError.h"
 #include "engine/CodePage.h"
+#include "engine/UnsuitableCodePage.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/SystemCodePage.h"
 
@@ -28,6 +29,8 @@ CodePage OpenCodePage(const std::string& name) {
   if (!name.empty()) {
     try {
       return CodePage::Open(name);
+    } catch (const UnsuitableCodePage& e) {
+      throw UsageError(e.what());
     } catch (const std::invalid_argument&) {
     }
   }

@@ -1,8 +1,10 @@
 #include "platform/posix/AppendingFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -32,6 +34,13 @@ AppendingFile::AppendingFile(std::string path, std::size_t bufferSize)
     : path_(std::move(path)), buffer_(bufferSize == 0 ? 1 : bufferSize) {
   fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd_ < 0) throw IoError::ForPath(errno, path_);
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) {
+    const int error = errno;
+    ::close(fd_);
+    throw IoError::ForPath(error, path_);
+  }
+  flushed_ = static_cast<std::int64_t>(info.st_size);
 }
 
 AppendingFile::AppendingFile(int fd, std::string name, std::size_t bufferSize)
@@ -54,6 +63,18 @@ void AppendingFile::Write(std::string_view bytes) {
   }
   std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
+}
+
+void AppendingFile::CutBack(std::int64_t size) {
+  if (fd_ < 0) throw IoError::ForPath(EBADF, path_);
+  if (size >= flushed_) {
+    used_ = std::min(used_, static_cast<std::size_t>(size - flushed_));
+    return;
+  }
+  used_ = 0;
+  // O_APPEND puts the next write at the new end.
+  if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) throw IoError::ForPath(errno, path_);
+  flushed_ = size;
 }
 
 void AppendingFile::Close() {
@@ -79,12 +100,14 @@ void AppendingFile::Flush() {
   const int error = WriteAll(fd_, buffer_.data(), used_, written);
   std::memmove(buffer_.data(), buffer_.data() + written, used_ - written);
   used_ -= written;
+  flushed_ += static_cast<std::int64_t>(written);
   if (error != 0) throw IoError::ForPath(error, path_);
 }
 
 void AppendingFile::WriteThrough(std::string_view bytes) {
   std::size_t written = 0;
   const int error = WriteAll(fd_, bytes.data(), bytes.size(), written);
+  flushed_ += static_cast<std::int64_t>(written);
   if (error != 0) throw IoError::ForPath(error, path_);
 }
 

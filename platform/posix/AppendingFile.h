@@ -4,6 +4,7 @@
 // buffer so each matching line is not a system call of its own.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,10 @@ class AppendingFile : public OutputFile {
   AppendingFile& operator=(const AppendingFile&) = delete;
 
   void Write(std::string_view bytes) override;
+  // A file opened by path: its length. A descriptor taken over: the bytes written through this
+  // writer (what was there before is not known).
+  std::int64_t Size() const override { return flushed_ + static_cast<std::int64_t>(used_); }
+  void CutBack(std::int64_t size) override;
   void Close() override;
 
  private:
@@ -36,6 +41,7 @@ class AppendingFile : public OutputFile {
   int fd_ = -1;
   std::vector<char> buffer_;
   std::size_t used_ = 0;
+  std::int64_t flushed_ = 0;  // the file's length without the buffer
 };
 
 }  // namespace lumvex

@@ -24,6 +24,11 @@ class FakeInput : public InputFile {
     if (reads_++ > 0 && faults.readDelay.count(path_)) {
       std::this_thread::sleep_for(faults.readDelay.at(path_));
     }
+    const auto shrink = faults.shrink.find(path_);
+    if (shrink != faults.shrink.end() && reads_ >= shrink->second.first) {
+      std::string& content = platform_.files.at(path_);
+      content.resize(std::min(content.size(), shrink->second.size));
+    }
     const auto failFrom = faults.readFailsFrom.find(path_);
     if (failFrom != faults.readFailsFrom.end() && offset >= failFrom->second) {
       throw IoError::ForPath(EIO, path_);
@@ -57,6 +62,14 @@ class FakeOutput : public OutputFile {
     const std::size_t room = capacity > content.size() ? capacity - content.size() : 0;
     content.append(bytes.substr(0, room));
     if (bytes.size() > room) throw IoError::ForPath(ENOSPC, path_);
+  }
+
+  std::int64_t Size() const override {
+    return static_cast<std::int64_t>(platform_.files.at(path_).size());
+  }
+
+  void CutBack(std::int64_t size) override {
+    platform_.files.at(path_).resize(static_cast<std::size_t>(size));
   }
 
   void Close() override {

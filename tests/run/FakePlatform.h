@@ -30,6 +30,12 @@ class FakePlatform : public Platform {
     std::map<std::string, int> openForReading;
     std::map<std::string, std::int64_t> readFailsFrom;  // reads at or past the offset fail (EIO)
     std::map<std::string, std::chrono::milliseconds> readDelay;  // for every read but the first
+    // From read number `first` (1-based) of the file on, it holds only its first `size` bytes.
+    struct Shrink {
+      int first;
+      std::size_t size;
+    };
+    std::map<std::string, Shrink> shrink;
     bool removeFile = false;
   };
 

@@ -369,6 +369,63 @@ TEST_F(SearchRunTest, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) {
   }
 }
 
+struct HalfLineCase {
+  const char* name;
+  std::function<void(FakePlatform&, RecordingHost&)> setUp;
+  std::optional<int> code;  // the error the run ends with, if any
+  std::vector<std::string> log;
+  std::int64_t total;  // a failed file's lines never count; a stopped file's whole lines do
+};
+
+// A matching line longer than the read buffer is copied piece by piece after it was found; when
+// the copy is stopped or the file shrinks under it, the result file is cut back to where the
+// line began, so it holds whole lines only, and the line does not count.
+TEST_F(SearchRunTest, LongLineCutShortLeavesNoHalfLine) {
+  const std::string path = "/data/long.csv";
+  const std::string before = "apple 1\r\n";
+  const std::string longLine = "apple " + std::string(3 << 20, 'z');  // twelve read buffers
+  const std::vector<HalfLineCase> cases = {
+      {"stopped during the copy",
+       [&](FakePlatform& p, RecordingHost& h) {
+         // Slow reads make every read of the copy a point where a stop is noticed.
+         p.faults.readDelay[path] = std::chrono::milliseconds(25);
+         h.stopWhen = [&p](const RecordingHost&) {
+           const auto result = p.files.find(kResult);
+           return result != p.files.end() && result->second.size() > 9 + 1000;
+         };
+       },
+       std::nullopt,
+       {"正在搜索 long.csv", "搜索结束！"},
+       1},
+      {"the file shrinks during the copy",
+       [&](FakePlatform& p, RecordingHost&) {
+         p.faults.shrink[path] = {16, 1 << 20};
+       },
+       kReadBeyondEndOfFile,
+       {"正在搜索 long.csv", "搜索结束！"},
+       0},
+  };
+  for (const HalfLineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    platform.files[path] = before + longLine + "\r\napple end\r\n";
+    RecordingHost host(u"apple", {path});
+    c.setUp(platform, host);
+
+    const std::optional<IoError> error = Run(host);
+
+    EXPECT_EQ(error ? std::optional<int>(error->code()) : std::nullopt, c.code);
+    if (error) {
+      EXPECT_EQ(std::string(error->what()), path + ": Read beyond end of file");
+    }
+    EXPECT_EQ(Result(), before);
+    EXPECT_EQ(total, c.total);
+    EXPECT_EQ(host.log, c.log);
+    ExpectCleanedUp(host);
+  }
+}
+
 TEST_F(SearchRunTest, BlankKeywordFailsWithoutTouchingAnyInput) {
   RecordingHost host(u" \t\r\n", {"/data/a.csv"});
   SearchRun run(host, platform, kApp, legacy);

@@ -121,11 +121,14 @@ void FindAnchors(Impl& impl) {
 // The bytes that must mean themselves: the line ends and the letters.
 constexpr std::string_view kAsciiKept = "\r\nABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
-bool KeepsAsciiByte(Iconv& iconv, const Impl& impl, unsigned char byte) {
+// The byte on its own, from the initial state, decodes to itself (a composing code page holds a
+// letter back until it knows no accent follows, so the decoding is flushed).
+bool KeepsAsciiByte(const Impl& impl, Iconv& stream, unsigned char byte) {
   if (impl.tabled) return !impl.lead[byte] && impl.single[byte] == byte;
-  const char text = static_cast<char>(byte);
-  char16_t unit = Impl::kNone;
-  return ProbeSequence(iconv, std::string_view(&text, 1), unit) == Probe::kUnit && unit == byte;
+  std::u16string out;
+  stream.Reset();
+  impl.DecodeSome(std::string(1, static_cast<char>(byte)), true, out, &stream);
+  return out == std::u16string(1, static_cast<char16_t>(byte));
 }
 
 // Shift sequences of the stateful sets (ISO-2022-JP, -CN, -KR, HZ) after which ASCII bytes stand
@@ -136,8 +139,7 @@ constexpr std::string_view kShifts[] = {"\x1b$B",      "\x1b$@",       "\x1b$A",
 
 // Without tables a set may hold a state: after any shift, the letters and the line end must
 // still decode as themselves (a double-byte lead may take the first letter as its trail byte).
-bool StaysAsciiAfterShifts(const Impl& impl) {
-  Iconv stream(impl.name);
+bool StaysAsciiAfterShifts(const Impl& impl, Iconv& stream) {
   const auto holds = [&](std::string text) {
     text += "AZaz\r\n";
     std::u16string out;
@@ -154,13 +156,14 @@ bool StaysAsciiAfterShifts(const Impl& impl) {
   return true;
 }
 
-void RequireAsciiBytes(Iconv& iconv, const Impl& impl) {
+// `stream`: a converter of the code page, in any state.
+void RequireAsciiBytes(const Impl& impl, Iconv& stream) {
   for (const char c : kAsciiKept) {
-    if (!KeepsAsciiByte(iconv, impl, static_cast<unsigned char>(c))) {
+    if (!KeepsAsciiByte(impl, stream, static_cast<unsigned char>(c))) {
       throw UnsuitableCodePage(impl.name);
     }
   }
-  if (!impl.tabled && !StaysAsciiAfterShifts(impl)) throw UnsuitableCodePage(impl.name);
+  if (!impl.tabled && !StaysAsciiAfterShifts(impl, stream)) throw UnsuitableCodePage(impl.name);
 }
 
 }  // namespace
@@ -286,7 +289,7 @@ CodePage CodePage::Open(const std::string& name) {
   } else {
     impl->pairs.clear();
   }
-  RequireAsciiBytes(iconv, *impl);
+  RequireAsciiBytes(*impl, iconv);
   return CodePage(std::move(impl));
 }
 

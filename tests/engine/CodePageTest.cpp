@@ -69,7 +69,7 @@ TEST(CodePage, RefusesSetsThatDoNotKeepAsciiBytes) {
     }
   }
   for (const char* name : {"GBK", "GB18030", "BIG5", "BIG5-HKSCS", "EUC-JP", "CP932", "CP949",
-                           "CP1252", "KOI8-R", "UTF-8"}) {
+                           "CP1252", "CP1258", "KOI8-R", "UTF-8"}) {
     SCOPED_TRACE(name);
     EXPECT_NO_THROW(CodePage::Open(name));
   }

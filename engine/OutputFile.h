@@ -1,5 +1,6 @@
 #pragma once
 // OutputFile: the result file, a buffered writer that appends to what the file already holds.
+// It is held for one run alone from opening to closing: no other program writes to it meanwhile.
 
 #include <cstdint>
 #include <string_view>
@@ -20,6 +21,10 @@ class OutputFile {
   // Makes the file end after its first `size` bytes (at most Size()), buffered bytes included:
   // takes back a line that could not be completed. Throws IoError.
   virtual void CutBack(std::int64_t size) = 0;
+
+  // Deletes the file when it holds no bytes (buffered ones included), while it is still held, so
+  // a file another program has opened since is never deleted. False when it was kept.
+  virtual bool RemoveIfEmpty() = 0;
 
   // Flushes and closes. Throws IoError when the flush or the close fails, so a full disk is
   // reported instead of silently losing results. Calling it again does nothing.

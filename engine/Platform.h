@@ -25,9 +25,13 @@ class Platform {
   virtual std::int64_t FileSize(const std::string& path) = 0;
   // Opens an existing file for reading; other programs may go on using it. Throws IoError.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
-  // Creates the file when missing and opens it for appending. Throws IoError.
+  // Creates the file when missing and opens it for appending, held for this run alone until it is
+  // closed (a lock, a share mode keeping other writers out). nullptr when another program holds
+  // it. Throws IoError naming the path when it cannot be opened, or when it is a symbolic link or
+  // anything but a regular file: lines are never written through a link planted at the name.
   virtual std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) = 0;
-  // Deletes a file; false when that failed.
+  // Deletes a file; false when that failed. (A run deletes its empty result file through
+  // OutputFile::RemoveIfEmpty, while it still holds it.)
   virtual bool RemoveFile(const std::string& path) = 0;
   virtual LocalTime Now() = 0;
   // Starts the desktop's plain-text editor on `path` without waiting; the outcome is not examined.

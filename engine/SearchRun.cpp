@@ -1,6 +1,7 @@
 #include "engine/SearchRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -65,6 +66,28 @@ std::unique_ptr<OutputFile> OpenResultFile(Platform& platform, const std::string
     if (folderError) throw *folderError;
     throw;
   }
+}
+
+// The most runs of other programs that can hold result files of one second before this one.
+constexpr int kMostNamesPerSecond = 1000;
+
+// "<stamp>.csv" for the first run of a second; "<stamp> (2).csv", "(3)", ... for runs of other
+// programs started in the same second.
+std::string ResultName(const std::string& stamp, int number) {
+  return stamp + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".csv";
+}
+
+// Opens the first result file of this second that no other program holds, setting `path` to it.
+// Runs of this window hold their file only while they last, so they append to one file.
+std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::string& folder,
+                                               const std::string& stamp, std::string& path,
+                                               const std::optional<IoError>& folderError) {
+  for (int number = 1; number <= kMostNamesPerSecond; ++number) {
+    path = folder + "/" + ResultName(stamp, number);
+    std::unique_ptr<OutputFile> file = OpenResultFile(platform, path, folderError);
+    if (file) return file;
+  }
+  throw IoError::ForPath(EBUSY, folder + "/" + ResultName(stamp, 1));
 }
 
 void LookUpSizes(Platform& platform, RunState& state) {
@@ -134,13 +157,12 @@ void CloseResult(RunState& state, std::exception_ptr& failure) {
   state.result.reset();
 }
 
-// Runs on every way out of a run. Only an empty result file is deleted: a run in the same
-// second may have written lines there before this one started.
-void CleanUp(RunHost& host, Platform& platform, RunState& state, std::exception_ptr& failure) {
+// Runs on every way out of a run. Only an empty result file is deleted, and only while this run
+// still holds it: a run in the same second may have written lines there before this one started,
+// and once closed the file may be another program's.
+void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
+  if (state.result) state.result->RemoveIfEmpty();  // a file left behind is harmless
   CloseResult(state, failure);
-  if (platform.FileExists(state.resultPath) && platform.FileSize(state.resultPath) == 0) {
-    platform.RemoveFile(state.resultPath);  // a file left behind is harmless
-  }
   host.SetSelectEnabled(true);
   host.SetKeywordEnabled(true);
   host.SetSearchCaption("搜索");
@@ -167,13 +189,13 @@ void SearchRun::Execute() {
   state.keyword = TrimKeyword(host_.KeywordText());
   const std::string folder = appPath_ + std::string(kResultFolderName);
   const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
-  state.resultPath = folder + "/" + FormatFileStamp(platform_.Now()) + ".csv";
-  resultPath_ = state.resultPath;
+  const std::string stamp = FormatFileStamp(platform_.Now());
+  state.resultPath = folder + "/" + ResultName(stamp, 1);
 
   std::exception_ptr failure;
   bool completed = false;
   try {
-    state.result = OpenResultFile(platform_, state.resultPath, folderError);
+    state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
     state.selection = host_.Selection();
     LookUpSizes(platform_, state);
     completed = SearchFiles(host_, platform_, legacy_, state);
@@ -181,7 +203,8 @@ void SearchRun::Execute() {
     failure = std::current_exception();
   }
   runTotal_ = state.runTotal;
-  CleanUp(host_, platform_, state, failure);
+  resultPath_ = state.resultPath;
+  CleanUp(host_, state, failure);
   if (failure) std::rethrow_exception(failure);
   if (!completed) return;
   host_.AddLogLine(CountLine("共搜索到 ", runTotal_));

@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "engine/IoError.h"
-#include "platform/posix/AppendingFile.h"
+#include "platform/posix/HeldResultFile.h"
 #include "platform/posix/PosixInputFile.h"
 
 namespace lumvex {
@@ -62,7 +62,7 @@ std::unique_ptr<InputFile> PosixPlatform::OpenForReading(const std::string& path
 }
 
 std::unique_ptr<OutputFile> PosixPlatform::OpenForAppending(const std::string& path) {
-  return std::make_unique<AppendingFile>(path);
+  return OpenHeldResultFile(path);
 }
 
 bool PosixPlatform::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -51,9 +51,10 @@ class FakeOutput : public OutputFile {
  public:
   FakeOutput(FakePlatform& platform, std::string path) : platform_(platform), path_(path) {
     ++platform_.openOutputs;
+    platform_.held.insert(path_);
   }
   ~FakeOutput() override {
-    if (!closed_) --platform_.openOutputs;
+    if (!closed_) Release();
   }
 
   void Write(std::string_view bytes) override {
@@ -65,26 +66,39 @@ class FakeOutput : public OutputFile {
   }
 
   std::int64_t Size() const override {
-    return static_cast<std::int64_t>(platform_.files.at(path_).size());
+    return removed_ ? 0 : static_cast<std::int64_t>(platform_.files.at(path_).size());
   }
 
   void CutBack(std::int64_t size) override {
     platform_.files.at(path_).resize(static_cast<std::size_t>(size));
   }
 
+  bool RemoveIfEmpty() override {
+    if (platform_.faults.removeFile || !platform_.files.at(path_).empty()) return false;
+    platform_.files.erase(path_);
+    removed_ = true;
+    return true;
+  }
+
   void Close() override {
     if (closed_) return;
     closed_ = true;
-    --platform_.openOutputs;
+    Release();
     if (platform_.faults.closeResult != 0) {
       throw IoError::ForPath(platform_.faults.closeResult, path_);
     }
   }
 
  private:
+  void Release() {
+    --platform_.openOutputs;
+    platform_.held.erase(path_);
+  }
+
   FakePlatform& platform_;
   std::string path_;
   bool closed_ = false;
+  bool removed_ = false;
 };
 
 std::string ParentOf(const std::string& path) {
@@ -118,6 +132,7 @@ std::unique_ptr<InputFile> FakePlatform::OpenForReading(const std::string& path)
 std::unique_ptr<OutputFile> FakePlatform::OpenForAppending(const std::string& path) {
   if (faults.openForAppending != 0) throw IoError::ForPath(faults.openForAppending, path);
   if (!folders.count(ParentOf(path))) throw IoError::ForPath(ENOENT, path);
+  if (faults.heldElsewhere.count(path) || held.count(path)) return nullptr;
   files[path];  // created empty when missing
   return std::make_unique<FakeOutput>(*this, path);
 }

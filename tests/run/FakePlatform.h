@@ -37,6 +37,7 @@ class FakePlatform : public Platform {
     };
     std::map<std::string, Shrink> shrink;
     bool removeFile = false;
+    std::set<std::string> heldElsewhere;  // result files another program holds
   };
 
   std::map<std::string, std::string> files;
@@ -44,8 +45,9 @@ class FakePlatform : public Platform {
   Faults faults;
   LocalTime clock{2012, 8, 21, 14, 3, 27};
   std::vector<std::string> editorRequests;
-  int openInputs = 0;   // inputs not yet closed
-  int openOutputs = 0;  // result files not yet closed
+  int openInputs = 0;          // inputs not yet closed
+  int openOutputs = 0;         // result files not yet closed
+  std::set<std::string> held;  // result files open now
   int inputsOpened = 0;
 
   bool DirectoryExists(const std::string& path) override { return folders.count(path) > 0; }

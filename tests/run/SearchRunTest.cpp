@@ -213,6 +213,55 @@ TEST_F(SearchRunTest, SecondRunInTheSameSecondNeverLosesTheFirstsLines) {
   }
 }
 
+struct HeldCase {
+  const char* name;
+  std::set<std::string> heldElsewhere;
+  std::u16string keyword;
+  std::string path;  // where the run writes
+  std::optional<std::string> result;
+};
+
+// Another program's run of the same second holds its result file: this run writes to the next
+// free name, never into that file, and never deletes it.
+TEST_F(SearchRunTest, FilesOtherProgramsHoldAreLeftAlone) {
+  const std::string second = kFolder + "/2012-08-21 14-03-27 (2).csv";
+  const std::string third = kFolder + "/2012-08-21 14-03-27 (3).csv";
+  const std::string lines = "1,apple pie\r\n3,apple\r\n";
+  const std::string theirs = "their line\r\n";
+  const std::vector<HeldCase> cases = {
+      {"this second's file held", {kResult}, u"apple", second, lines},
+      {"the first two held", {kResult, second}, u"apple", third, lines},
+      {"an empty held file is not this run's to delete",
+       {kResult},
+       u"cherry",
+       second,
+       std::nullopt},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    platform.folders.insert(kFolder);
+    platform.faults.heldElsewhere = c.heldElsewhere;
+    platform.files[kResult] = c.keyword == u"cherry" ? "" : theirs;
+    if (c.heldElsewhere.count(second)) platform.files[second] = theirs;
+    RecordingHost host(c.keyword, {"/data/a.csv"});
+    SearchRun run(host, platform, kApp, legacy);
+
+    run.Execute();
+
+    EXPECT_EQ(run.ResultPath(), c.path);
+    const auto written = platform.files.find(c.path);
+    EXPECT_EQ(written == platform.files.end() ? std::nullopt : std::optional(written->second),
+              c.result);
+    EXPECT_EQ(platform.files.at(kResult), c.keyword == u"cherry" ? "" : theirs);
+    if (c.result) {
+      EXPECT_EQ(host.journal.back(), "[open " + c.path + "]");
+    }
+    EXPECT_TRUE(platform.held.empty());
+  }
+}
+
 struct StopCase {
   const char* name;
   std::vector<std::string> selection;

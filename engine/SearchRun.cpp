@@ -30,6 +30,10 @@ std::string NamePart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Logged when a stop takes effect, and as the last line of a run that leaves lines behind.
+constexpr std::string_view kStoppedLine = "已停止。";
+constexpr std::string_view kResultFileLine = "结果文件：";
+
 std::string CountLine(std::string_view before, std::int64_t count) {
   return std::string(before) + std::to_string(count) + " 个结果。";
 }
@@ -122,7 +126,10 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
   const ScanResult scan = ScanNamed(scanner, path, *input, size, keepGoing, sink);
   // The lines of a stopped file are already in the result file, so they count as well.
   state.runTotal += scan.matches;
-  if (scan.stopped) return false;
+  if (scan.stopped) {
+    host.AddLogLine(std::string(kStoppedLine));
+    return false;
+  }
   host.AddLogLine(CountLine("搜索到 ", scan.matches));
   return true;
 }
@@ -136,7 +143,10 @@ bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy, RunS
   for (std::size_t i = 0; i < state.selection.size(); done += state.sizes[i], ++i) {
     host.ShowProgress(done, state.progressTotal);
     host.PumpEvents();
-    if (!host.Searching()) return false;
+    if (!host.Searching()) {
+      host.AddLogLine(std::string(kStoppedLine));
+      return false;
+    }
     const std::string& path = state.selection[i];
     if (!platform.FileExists(path)) continue;
     if (!SearchFile(host, platform, path, done, state, scanner, sink)) return false;
@@ -206,9 +216,10 @@ void SearchRun::Execute() {
   resultPath_ = state.resultPath;
   CleanUp(host_, state, failure);
   if (failure) std::rethrow_exception(failure);
-  if (!completed) return;
-  host_.AddLogLine(CountLine("共搜索到 ", runTotal_));
-  if (runTotal_ > 0) host_.OpenResult(resultPath_);
+  if (completed) host_.AddLogLine(CountLine("共搜索到 ", runTotal_));
+  // Stopped or not, the user learns where the lines found are.
+  if (runTotal_ > 0) host_.AddLogLine(std::string(kResultFileLine) + resultPath_);
+  if (completed && runTotal_ > 0) host_.OpenResult(resultPath_);
 }
 
 }  // namespace lumvex

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -78,9 +79,9 @@ class SearchRunTest : public ::testing::Test {
   // Whatever the way out: controls idle, files closed, no editor.
   void ExpectCleanedUp(const RecordingHost& host) const {
     EXPECT_TRUE(host.Idle());
-    ASSERT_GE(host.journal.size(), kCleanup.size());
-    EXPECT_EQ(std::vector<std::string>(host.journal.end() - kCleanup.size(), host.journal.end()),
-              kCleanup);
+    EXPECT_NE(
+        std::search(host.journal.begin(), host.journal.end(), kCleanup.begin(), kCleanup.end()),
+        host.journal.end());
     EXPECT_EQ(platform.openInputs, 0);
     EXPECT_EQ(platform.openOutputs, 0);
     EXPECT_TRUE(platform.editorRequests.empty());
@@ -165,6 +166,7 @@ TEST_F(SearchRunTest, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
     EXPECT_FALSE(Run(host).has_value());
 
     std::vector<std::string> after = {"共搜索到 " + std::to_string(c.total) + " 个结果。"};
+    if (c.total > 0) after.push_back("结果文件：" + kResult);
     if (c.total > 0) after.push_back("[open " + kResult + "]");
     EXPECT_EQ(host.journal, Journal(c.fileLog, after));
     EXPECT_EQ(Result(), c.result);
@@ -193,7 +195,7 @@ TEST_F(SearchRunTest, SecondRunInTheSameSecondNeverLosesTheFirstsLines) {
       {"its lines go after the first's",
        u"banana",
        first + "2,banana\r\n",
-       {"共搜索到 1 个结果。", "[open " + kResult + "]"}},
+       {"共搜索到 1 个结果。", "结果文件：" + kResult, "[open " + kResult + "]"}},
       {"without matches it keeps the file", u"cherry", first, {"共搜索到 0 个结果。"}},
   };
   for (const SecondRunCase& c : cases) {
@@ -279,13 +281,14 @@ TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
       {"before the first file",
        {"/data/a.csv", "/data/b.csv"},
        [](const RecordingHost&) { return true; },
-       {"搜索结束！"},
+       {"已停止。", "搜索结束！"},
        std::nullopt,
        0},
       {"between two files",
        {"/data/a.csv", "/data/b.csv", "/data/c.txt"},
        [](const RecordingHost& h) { return h.log.size() == 4; },
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索到 1 个结果。", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索到 1 个结果。", "已停止。",
+        "搜索结束！", "结果文件：" + kResult},
        "1,apple pie\r\n3,apple\r\n4,apple tart\r\n",
        3},
       // Stopped once part of big.csv was read: its two early matches count, its last is never
@@ -293,7 +296,8 @@ TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
       {"inside a scan",
        {"/data/a.csv", "/data/big.csv", "/data/c.txt"},
        [sizeOfA](const RecordingHost& h) { return h.log.size() == 3 && h.lastScanned > sizeOfA; },
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "已停止。", "搜索结束！",
+        "结果文件：" + kResult},
        "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\n",
        4},
   };
@@ -444,7 +448,7 @@ TEST_F(SearchRunTest, LongLineCutShortLeavesNoHalfLine) {
          };
        },
        std::nullopt,
-       {"正在搜索 long.csv", "搜索结束！"},
+       {"正在搜索 long.csv", "已停止。", "搜索结束！", "结果文件：" + kResult},
        1},
       {"the file shrinks during the copy",
        [&](FakePlatform& p, RecordingHost&) {

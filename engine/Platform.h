@@ -17,6 +17,12 @@ class Platform {
   virtual ~Platform() = default;
 
   virtual bool DirectoryExists(const std::string& path) = 0;
+  // True when this process may create files in the folder `path` or, where it does not exist
+  // yet, in its nearest existing parent (false on a read-only medium, without write permission).
+  virtual bool FolderWritable(const std::string& path) = 0;
+  // The user's documents folder, ending in "/": where results go when the program's folder
+  // cannot take them. Throws IoError when there is none.
+  virtual std::string DocumentsFolder() = 0;
   // Creates the folder and every missing parent. Throws IoError naming the folder.
   virtual void CreateDirectories(const std::string& path) = 0;
   // True when `path` names an existing file that is not a folder.

@@ -49,6 +49,14 @@ struct RunState {
   std::int64_t runTotal = 0;
 };
 
+// Beside the program when results can be written there, else in the user's documents folder
+// (a program installed in a system folder or kept on a read-only medium).
+std::string ResultFolder(Platform& platform, const std::string& appPath) {
+  const std::string beside = appPath + std::string(kResultFolderName);
+  if (platform.FolderWritable(beside)) return beside;
+  return platform.DocumentsFolder() + std::string(kResultFolderName);
+}
+
 // Makes sure the result folder exists. A failure is kept rather than thrown: the run only learns
 // whether it matters when it opens the result file.
 std::optional<IoError> EnsureFolder(Platform& platform, const std::string& folder) {
@@ -197,14 +205,12 @@ void SearchRun::Execute() {
   runTotal_ = 0;
   RunState state;
   state.keyword = TrimKeyword(host_.KeywordText());
-  const std::string folder = appPath_ + std::string(kResultFolderName);
-  const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
-  const std::string stamp = FormatFileStamp(platform_.Now());
-  state.resultPath = folder + "/" + ResultName(stamp, 1);
-
   std::exception_ptr failure;
   bool completed = false;
   try {
+    const std::string folder = ResultFolder(platform_, appPath_);
+    const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
+    const std::string stamp = FormatFileStamp(platform_.Now());
     state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
     state.selection = host_.Selection();
     LookUpSizes(platform_, state);

@@ -1,6 +1,7 @@
 #include "platform/posix/PosixPlatform.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -321,6 +322,104 @@ TEST(PosixPlatformTest, RunsOfThreeProgramsInOneSecondKeepTheirLinesApart) {
     EXPECT_TRUE(name == "2012-08-21 14-03-27.csv" || name == "2012-08-21 14-03-27 (2).csv" ||
                 name == "2012-08-21 14-03-27 (3).csv")
         << name;
+  }
+}
+
+// Becomes the unprivileged user "nobody" when running as root, whom permissions do not stop.
+void BecomeUnprivileged() {
+  if (::geteuid() != 0) return;
+  const uid_t nobody = 65534;
+  if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+      ::setresuid(nobody, nobody, nobody) != 0) {
+    ::_exit(98);
+  }
+}
+
+struct WritableCase {
+  const char* name;
+  std::string path;  // below the temporary folder
+  bool writable;
+};
+
+// Asked as an unprivileged user, whom permissions stop; a folder that does not exist yet is
+// judged by the nearest one that does, where it would be created.
+TEST(PosixPlatformTest, FolderWritableAsAnUnprivilegedUser) {
+  const std::vector<WritableCase> cases = {
+      {"open to all", "open", true},
+      {"read-only", "closed", false},
+      {"missing below an open folder", "open/new/搜索结果", true},
+      {"missing below a read-only folder", "closed/new/搜索结果", false},
+      {"a trailing slash", "closed/", false},
+  };
+  TempFolder folder;
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((folder / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((folder / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((folder / "closed").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod((folder / "closed").c_str(), 0555), 0);
+  for (const WritableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int answer = InChild([&] {
+      BecomeUnprivileged();
+      return PosixPlatform().FolderWritable(folder / c.path) ? 1 : 0;
+    });
+    EXPECT_EQ(answer, c.writable ? 1 : 0);
+  }
+}
+
+struct DocumentsCase {
+  const char* name;
+  std::string userDirs;  // the user's ~/.config/user-dirs.dirs, none when empty
+  std::string folder;    // where the results go, below the home folder
+};
+
+// Installed where the user cannot write, the program keeps its results in the user's documents
+// folder: the one xdg-user-dir names, or the home folder when none is set up.
+TEST(PosixPlatformTest, AReadOnlyProgramFolderSendsTheResultsToTheDocumentsFolder) {
+  const std::vector<DocumentsCase> cases = {
+      {"a documents folder set up", "XDG_DOCUMENTS_DIR=\"$HOME/文档\"\n", "/文档/搜索结果"},
+      {"none set up", "", "/搜索结果"},
+  };
+  const CodePage legacy = CodePage::Open("CP1252");
+  for (const DocumentsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string app = folder / "app";
+    const std::string home = folder / "home";
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(app.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(app.c_str(), 0555), 0);  // whatever the umask left
+    ASSERT_EQ(::mkdir(home.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+    if (!c.userDirs.empty()) {
+      ASSERT_EQ(::mkdir((home + "/.config").c_str(), 0755), 0);
+      TempFolder::WriteFile(home + "/.config/user-dirs.dirs", c.userDirs);
+      ASSERT_EQ(::mkdir((home + "/文档").c_str(), 0777), 0);
+      ASSERT_EQ(::chmod((home + "/文档").c_str(), 0777), 0);
+    }
+    const std::string input = folder / "data.csv";
+    TempFolder::WriteFile(input, "1,apple\r\n2,pear\r\n");
+    ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
+
+    const int status = InChild([&] {
+      BecomeUnprivileged();
+      ::setenv("HOME", home.c_str(), 1);
+      ::unsetenv("XDG_CONFIG_HOME");
+      PosixPlatform platform;
+      RecordingHost host(u"apple", {input});
+      SearchRun run(host, platform, app + "/", legacy);
+      run.Execute();
+      return run.ResultPath().rfind(home + c.folder + "/", 0) == 0 ? 0 : 1;
+    });
+
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> results;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(home + c.folder, missing)) {
+      results.push_back(TempFolder::ReadFile(entry.path()));
+    }
+    EXPECT_EQ(results, std::vector<std::string>{"1,apple\r\n"});
+    EXPECT_FALSE(std::filesystem::exists(app + "/搜索结果"));
   }
 }
 

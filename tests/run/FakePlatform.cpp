@@ -115,6 +115,12 @@ void FakePlatform::CreateDirectories(const std::string& path) {
   }
 }
 
+bool FakePlatform::FolderWritable(const std::string& path) {
+  std::string folder = path.ends_with("/") ? path.substr(0, path.size() - 1) : path;
+  while (!folder.empty() && !folders.count(folder)) folder = ParentOf(folder);
+  return readOnly.count(folder.empty() ? "/" : folder) == 0;
+}
+
 std::int64_t FakePlatform::FileSize(const std::string& path) {
   if (faults.sizeLookup.count(path) || !files.count(path)) return 0;
   const auto extra = faults.sizeExtra.find(path);

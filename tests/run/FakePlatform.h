@@ -42,6 +42,8 @@ class FakePlatform : public Platform {
 
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
+  std::set<std::string> readOnly;  // folders (no final "/") where no file can be created
+  std::string documents = "/home/user/Documents/";
   Faults faults;
   LocalTime clock{2012, 8, 21, 14, 3, 27};
   std::vector<std::string> editorRequests;
@@ -51,6 +53,8 @@ class FakePlatform : public Platform {
   int inputsOpened = 0;
 
   bool DirectoryExists(const std::string& path) override { return folders.count(path) > 0; }
+  bool FolderWritable(const std::string& path) override;
+  std::string DocumentsFolder() override { return documents; }
   void CreateDirectories(const std::string& path) override;
   bool FileExists(const std::string& path) override { return files.count(path) > 0; }
   std::int64_t FileSize(const std::string& path) override;

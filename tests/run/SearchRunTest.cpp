@@ -264,6 +264,50 @@ TEST_F(SearchRunTest, FilesOtherProgramsHoldAreLeftAlone) {
   }
 }
 
+struct FolderCase {
+  const char* name;
+  std::set<std::string> folders;
+  std::set<std::string> readOnly;
+  std::string resultFolder;
+};
+
+// Beside the program stays the first choice; where no file can be made there, the results go to
+// the user's documents folder, and the log names the file wherever it is.
+TEST_F(SearchRunTest, ResultsGoToTheDocumentsFolderWhereTheProgramsCannotBeWritten) {
+  const std::string documents = "/home/user/Documents/搜索结果";
+  const std::vector<FolderCase> cases = {
+      {"program folder writable", {"/app"}, {}, kFolder},
+      {"program folder read-only", {"/app"}, {"/app"}, documents},
+      {"a writable result folder in a read-only program folder",
+       {"/app", kFolder},
+       {"/app"},
+       kFolder},
+      {"a read-only result folder", {"/app", kFolder}, {kFolder}, documents},
+      {"a missing program folder below a read-only one", {}, {"/"}, documents},
+      {"a missing program folder below a writable one", {}, {}, kFolder},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    platform.folders = c.folders;
+    platform.readOnly = c.readOnly;
+    RecordingHost host(u"apple", {"/data/b.csv"});
+    SearchRun run(host, platform, kApp, legacy);
+
+    run.Execute();
+
+    const std::string path = c.resultFolder + "/2012-08-21 14-03-27.csv";
+    EXPECT_EQ(run.ResultPath(), path);
+    EXPECT_EQ(platform.files[path], "4,apple tart\r\n");
+    EXPECT_EQ(host.log.back(), "结果文件：" + path);
+    EXPECT_EQ(host.journal.back(), "[open " + path + "]");
+    // The folder beside the program is made only when the results go there.
+    EXPECT_EQ(platform.folders.count(kFolder) > 0,
+              c.folders.count(kFolder) > 0 || c.resultFolder == kFolder);
+  }
+}
+
 struct StopCase {
   const char* name;
   std::vector<std::string> selection;

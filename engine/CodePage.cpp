@@ -300,6 +300,18 @@ CodePage::~CodePage() = default;
 
 const std::string& CodePage::Name() const { return impl_->name; }
 
+std::u16string CodePage::FirstUnstorable(std::u16string_view text) const {
+  if (!impl_->tabled) return {};
+  const std::vector<std::uint32_t> index = impl_->FormIndex();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (index[text[i]] != Impl::kNoForm) continue;
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    return std::u16string(text.substr(i, pair ? 2 : 1));
+  }
+  return {};
+}
+
 std::u16string CodePage::Decode(std::string_view bytes) const {
   std::u16string out;
   out.reserve(bytes.size());

@@ -23,6 +23,11 @@ class CodePage {
   const std::string& Name() const;
   std::u16string Decode(std::string_view bytes) const;
 
+  // The first character of `text` this code page has no bytes for (a surrogate pair stays
+  // whole): no line in this code page can hold it. Empty when every character can be stored, or
+  // when the code page has no tables to tell by.
+  std::u16string FirstUnstorable(std::u16string_view text) const;
+
   struct Impl;
   const Impl& impl() const { return *impl_; }
 

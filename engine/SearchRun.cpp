@@ -16,6 +16,7 @@
 #include "engine/MatchSink.h"
 #include "engine/OutputFile.h"
 #include "engine/ResultSink.h"
+#include "engine/Utf8.h"
 
 namespace lumvex {
 
@@ -142,9 +143,21 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
   return true;
 }
 
+// A keyword with a character the legacy code page cannot store never matches a line in that code
+// page: the user with records in another one learns why nothing is found, and what to do.
+void WarnOfUnstorable(RunHost& host, const CodePage& legacy, const std::u16string& keyword) {
+  const std::u16string missing = legacy.FirstUnstorable(keyword);
+  if (missing.empty()) return;
+  const std::string character = Utf8::Encode(missing).value_or("?");
+  host.AddLogLine("注意：关键字中的“" + character + "”无法用旧代码页 " + legacy.Name() +
+                  " 表示，不是 UTF-8 的行都不会与它匹配。记录若是其他编码，请用环境变量 "
+                  "LUMVEX_ENCODING 指定（例如 LUMVEX_ENCODING=GBK）后重新启动程序。");
+}
+
 // The file loop; true when every entry was visited, false when the user stopped the run.
 bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy, RunState& state) {
   if (state.keyword.empty()) throw std::invalid_argument("The keyword is blank.");
+  WarnOfUnstorable(host, legacy, state.keyword);
   LineScanner scanner(state.keyword, legacy);
   ResultSink sink(*state.result);
   std::int64_t done = 0;  // bytes of the entries already passed, for the progress

@@ -139,6 +139,27 @@ TEST(CodePage, UniqueBytes) {
   }
 }
 
+struct UnstorableCase {
+  const char* page;
+  std::u16string text;
+  std::u16string first;  // the first character the page cannot store, empty for none
+};
+
+TEST(CodePage, FirstUnstorableCharacter) {
+  const std::vector<UnstorableCase> cases = {
+      {"CP1252", u"abc é€", u""},
+      {"CP1252", u"a中b文", u"中"},
+      {"GBK", u"张三,1", u""},
+      {"GBK", u"张😀三", u"😀"},  // a pair stays whole
+      {"GB18030", u"😀", u""},   // no tables: nothing to tell by
+      {"CP1251", u"Жx\uFFFD", u"\uFFFD"},
+  };
+  for (const UnstorableCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(CodePage::Open(c.page).FirstUnstorable(c.text), c.first);
+  }
+}
+
 // A keyword of every CJK character in GBK at once gets the same bytes as each character alone.
 TEST(CodePage, UniqueBytesOfALongTextAreThoseOfItsCharacters) {
   const CodePage page = CodePage::Open("GBK");

@@ -523,6 +523,27 @@ TEST_F(SearchRunTest, LongLineCutShortLeavesNoHalfLine) {
   }
 }
 
+// A Chinese keyword while the legacy code page is CP1252: only UTF-8 lines can match, and the log
+// says so once, first, naming the code page and how to choose another.
+TEST_F(SearchRunTest, KeywordTheLegacyCodePageCannotStoreIsPointedOut) {
+  const CodePage western = CodePage::Open("CP1252");
+  RecordingHost host(u"苹果", {"/data/zh.csv", "/data/a.csv"});
+  SearchRun run(host, platform, kApp, western);
+
+  run.Execute();
+
+  ASSERT_EQ(host.log.size(), 8u);
+  EXPECT_EQ(host.log[0],
+            "注意：关键字中的“苹”无法用旧代码页 CP1252 表示，不是 UTF-8 的行都不会与它匹配。"
+            "记录若是其他编码，请用环境变量 LUMVEX_ENCODING 指定（例如 LUMVEX_ENCODING=GBK）"
+            "后重新启动程序。");
+  EXPECT_EQ(std::vector<std::string>(host.log.begin() + 1, host.log.end()),
+            (std::vector<std::string>{"正在搜索 zh.csv", "搜索到 1 个结果。", "正在搜索 a.csv",
+                                      "搜索到 0 个结果。", "搜索结束！", "共搜索到 1 个结果。",
+                                      "结果文件：" + kResult}));
+  EXPECT_EQ(Result(), "\xE8\x8B\xB9\xE6\x9E\x9C,2\r\n");
+}
+
 TEST_F(SearchRunTest, BlankKeywordFailsWithoutTouchingAnyInput) {
   RecordingHost host(u" \t\r\n", {"/data/a.csv"});
   SearchRun run(host, platform, kApp, legacy);

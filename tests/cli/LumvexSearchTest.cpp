@@ -36,6 +36,7 @@ struct CliCase {
   std::vector<std::string> env;
   std::string out;
   int status;
+  std::string err = "";
 };
 
 std::vector<std::string> Resolve(const CliRunner& runner, const std::vector<std::string>& args) {
@@ -68,7 +69,13 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        kGbkMatch + "3," + kNameUtf8 + ",Shanghai\r\n",
        0},
       // The C locale's code page is CP1252, which reads GBK bytes as Latin letters.
-      {"gbk without encoding in the C locale", {kNameUtf8, "@gbk.csv"}, {}, "", 1},
+      {"gbk without encoding in the C locale",
+       {kNameUtf8, "@gbk.csv"},
+       {},
+       "",
+       1,
+       "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so only UTF-8 "
+       "lines can match; --encoding NAME or LUMVEX_ENCODING names the code page of the files\n"},
       {"gbk from LUMVEX_ENCODING", {kNameUtf8, "@gbk.csv"}, {"LUMVEX_ENCODING=GBK"}, kGbkMatch, 0},
       {"--encoding wins over LUMVEX_ENCODING",
        {"--encoding", "GBK", kNameUtf8, "@gbk.csv"},
@@ -81,7 +88,7 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
     const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.exitStatus, c.status);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/MatchSink.h"
 #include "engine/OutputFile.h"
 #include "engine/ResultSink.h"
+#include "engine/ScanFile.h"
 #include "engine/Utf8.h"
 
 namespace lumvex {
@@ -110,17 +111,6 @@ void LookUpSizes(Platform& platform, RunState& state) {
   }
 }
 
-// The scanner cannot know the file's name, so the short read it reports is given it here.
-ScanResult ScanNamed(LineScanner& scanner, const std::string& path, InputFile& input,
-                     std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink) {
-  try {
-    return scanner.Scan(input, size, keepGoing, sink);
-  } catch (const IoError& error) {
-    if (error.code() == kReadBeyondEndOfFile) throw IoError::ForPath(error.code(), path);
-    throw;
-  }
-}
-
 // Scans one existing file into the sink; false when the user stopped the scan.
 bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std::int64_t done,
                 RunState& state, LineScanner& scanner, MatchSink& sink) {
@@ -132,7 +122,7 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
     host.PumpEvents();
     return host.Searching();
   };
-  const ScanResult scan = ScanNamed(scanner, path, *input, size, keepGoing, sink);
+  const ScanResult scan = ScanFile(scanner, path, *input, size, keepGoing, sink);
   // The lines of a stopped file are already in the result file, so they count as well.
   state.runTotal += scan.matches;
   if (scan.stopped) {

@@ -9,6 +9,7 @@ namespace lumvex {
 namespace {
 
 constexpr std::string_view kEncodingOption = "--encoding";
+constexpr std::string_view kEndOfOptions = "--";
 
 // Takes one option at argv[i]; returns false when argv[i] is no option (the keyword begins).
 bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
@@ -34,9 +35,11 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
 CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   CommandLine line;
   int i = 1;
+  bool optionsEnded = false;
   while (i < argc) {
-    if (std::string_view(argv[i]) == "--") {
+    if (std::string_view(argv[i]) == kEndOfOptions) {
       ++i;
+      optionsEnded = true;
       break;
     }
     if (!TakeOption(line, argc, argv, i)) break;
@@ -44,8 +47,10 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
   if (line.help) return line;
   if (i >= argc) throw UsageError("missing keyword");
   line.keyword = argv[i++];
-  if (i >= argc) throw UsageError("missing file");
+  // "--" may also stand between the keyword and the files, once and only if none came before.
+  if (!optionsEnded && i < argc && std::string_view(argv[i]) == kEndOfOptions) ++i;
   for (; i < argc; ++i) line.files.emplace_back(argv[i]);
+  if (line.files.empty()) line.files.emplace_back(kStandardInput);
   return line;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// CommandLine: the arguments of lumvex-search, "[--encoding NAME] KEYWORD FILE...", taken apart
-// without judging them further (the keyword is still the raw UTF-8 argument).
+// CommandLine: the arguments of lumvex-search, "[--encoding NAME] KEYWORD [FILE...]", taken apart
+// without judging them further (the keyword is still the raw UTF-8 argument). No FILE means
+// standard input, "-".
 
 #include <optional>
 #include <string>
@@ -9,12 +10,16 @@
 namespace lumvex {
 
 struct CommandLine {
+  // The file argument that stands for standard input.
+  static constexpr const char* kStandardInput = "-";
+
   bool help = false;
   std::optional<std::string> encoding;
   std::string keyword;
   std::vector<std::string> files;
 
-  // Options come before the keyword; "--" ends them. Throws UsageError.
+  // Options come before the keyword; "--" ends them, before the keyword or after it. Throws
+  // UsageError.
   static CommandLine Parse(int argc, const char* const* argv);
 };
 

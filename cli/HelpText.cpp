@@ -3,10 +3,12 @@
 namespace lumvex {
 
 std::string HelpText(const std::string& codePage) {
-  return R"(Usage: lumvex-search [--encoding NAME] KEYWORD FILE...
+  return R"(Usage: lumvex-search [--encoding NAME] KEYWORD [FILE...]
 Search each FILE for the lines that contain KEYWORD and write those lines to standard output byte
 for byte, each followed by CR LF, in the order of the files and of the lines in them: exactly the
-bytes the Lumvex window writes into its result file.
+bytes the Lumvex window writes into its result file. With no FILE, or where FILE is -, read
+standard input. FIFOs, devices and files whose size their directory entry does not know (/proc)
+are read to their end.
 
 Lines end at CR LF, at a lone LF or at a lone CR; empty lines are skipped, a NUL byte inside a line
 becomes a space. A line that is valid UTF-8 is read as UTF-8, any other line in the legacy code
@@ -21,7 +23,8 @@ Options:
                    Here and now that is )" +
          codePage + R"(.
   --help           show this help and exit.
-  --               end of options, for a KEYWORD that begins with '-'.
+  --               end of options, before KEYWORD (for one that begins with '-') or after it
+                   (for a FILE that does).
 
 Exit status: 0 when a line matched, 1 when none did, 2 when an error occurred. A file that cannot
 be read is reported on standard error and the other files are still searched (status 2). An

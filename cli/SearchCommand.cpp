@@ -1,11 +1,16 @@
 #include "cli/SearchCommand.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <memory>
 
+#include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/OutputError.h"
 #include "engine/IoError.h"
+#include "engine/ScanFile.h"
+#include "platform/posix/SpooledInput.h"
 
 namespace lumvex {
 
@@ -37,16 +42,31 @@ int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) 
 }
 
 std::int64_t SearchCommand::SearchFile(const std::string& path, MatchSink& sink) {
+  if (path == CommandLine::kStandardInput) {
+    const auto input = SpooledInput::FromDescriptor(STDIN_FILENO, kStandardInputName);
+    return Scan(kStandardInputName, *input, input->Size(), sink);
+  }
   if (!platform_.FileExists(path)) {
     // Opening tells why (missing, no permission); a folder opens and is reported as one.
     platform_.OpenForReading(path);
     throw IoError::ForPath(EISDIR, path);
   }
   const std::int64_t size = platform_.FileSize(path);
+  if (size == 0) {
+    // A FIFO, a device or a /proc file: its directory entry does not know its size, so it is read
+    // to its end (an empty file costs one read).
+    const auto input = SpooledInput::FromPath(path);
+    return Scan(path, *input, input->Size(), sink);
+  }
   const std::unique_ptr<InputFile> input = platform_.OpenForReading(path);
+  return Scan(path, *input, size, sink);
+}
+
+std::int64_t SearchCommand::Scan(const std::string& name, InputFile& input, std::int64_t size,
+                                 MatchSink& sink) {
   // Nothing can ask a command-line search to stop half-way but a signal, which ends the process.
   const auto keepGoing = [](std::int64_t) { return true; };
-  return scanner_.Scan(*input, size, keepGoing, sink).matches;
+  return ScanFile(scanner_, name, input, size, keepGoing, sink).matches;
 }
 
 }  // namespace lumvex

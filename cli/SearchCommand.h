@@ -1,7 +1,7 @@
 #pragma once
 // SearchCommand: searches the files named on the command line in order, handing every matching
-// line to one sink. A file that cannot be read is reported on standard error by name and the
-// others are still searched; a failed write to the sink ends the search.
+// line to one sink; "-" is standard input. A file that cannot be read is reported on standard
+// error by name and the others are still searched; a failed write to the sink ends the search.
 
 #include <cstdint>
 #include <string>
@@ -19,6 +19,8 @@ class SearchCommand {
   static constexpr int kMatched = 0;
   static constexpr int kNoMatch = 1;
   static constexpr int kError = 2;
+  // Standard input's name in messages.
+  static constexpr const char* kStandardInputName = "(standard input)";
 
   // `keyword` is trimmed and not empty.
   SearchCommand(Platform& platform, std::u16string keyword, const CodePage& legacy);
@@ -30,6 +32,7 @@ class SearchCommand {
  private:
   // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
   std::int64_t SearchFile(const std::string& path, MatchSink& sink);
+  std::int64_t Scan(const std::string& name, InputFile& input, std::int64_t size, MatchSink& sink);
 
   Platform& platform_;
   LineScanner scanner_;

@@ -17,6 +17,8 @@
 #include "cli/StdoutSink.h"
 #include "cli/UsageError.h"
 #include "engine/CodePage.h"
+#include "engine/UnsuitableCodePage.h"
+#include "engine/Utf8.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/SystemCodePage.h"
 
@@ -28,10 +30,22 @@ CodePage OpenCodePage(const std::string& name) {
   if (!name.empty()) {
     try {
       return CodePage::Open(name);
+    } catch (const UnsuitableCodePage& e) {
+      throw UsageError(e.what());
     } catch (const std::invalid_argument&) {
     }
   }
   throw UsageError("unknown encoding '" + name + "'");
+}
+
+// A keyword character the code page cannot store never matches a line in that code page: said
+// once, so that a search finding nothing is not a riddle.
+void WarnOfUnstorable(const CodePage& legacy, const std::u16string& keyword) {
+  const std::u16string missing = legacy.FirstUnstorable(keyword);
+  if (missing.empty()) return;
+  ReportError("note: " + legacy.Name() + " cannot store '" + Utf8::Encode(missing).value_or("?") +
+              "' of the keyword, so only UTF-8 lines can match; --encoding NAME or "
+              "LUMVEX_ENCODING names the code page of the files");
 }
 
 int Run(int argc, const char* const* argv) {
@@ -42,6 +56,7 @@ int Run(int argc, const char* const* argv) {
   }
   std::u16string keyword = KeywordArgument::Decode(line.keyword);
   const CodePage legacy = OpenCodePage(line.encoding ? *line.encoding : SystemCodePageName());
+  WarnOfUnstorable(legacy, keyword);
   PosixPlatform platform;
   StdoutSink sink(STDOUT_FILENO);
   SearchCommand command(platform, std::move(keyword), legacy);

@@ -6,6 +6,7 @@
 
 #include "engine/CodePageImpl.h"
 #include "engine/Iconv.h"
+#include "engine/UnsuitableCodePage.h"
 
 namespace lumvex {
 
@@ -117,6 +118,54 @@ void FindAnchors(Impl& impl) {
   for (int b = 0; b < 256; ++b) impl.anchor[b] = !impl.lead[b] && !trail[b];
 }
 
+// The bytes that must mean themselves: the line ends and the letters.
+constexpr std::string_view kAsciiKept = "\r\nABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+
+// The byte on its own, from the initial state, decodes to itself (a composing code page holds a
+// letter back until it knows no accent follows, so the decoding is flushed).
+bool KeepsAsciiByte(const Impl& impl, Iconv& stream, unsigned char byte) {
+  if (impl.tabled) return !impl.lead[byte] && impl.single[byte] == byte;
+  std::u16string out;
+  stream.Reset();
+  impl.DecodeSome(std::string(1, static_cast<char>(byte)), true, out, &stream);
+  return out == std::u16string(1, static_cast<char16_t>(byte));
+}
+
+// Shift sequences of the stateful sets (ISO-2022-JP, -CN, -KR, HZ) after which ASCII bytes stand
+// for other characters; every single byte is tried as well (UTF-7's "+", a bare SO).
+constexpr std::string_view kShifts[] = {"\x1b$B",      "\x1b$@",       "\x1b$A",
+                                        "\x1b$(D",     "\x1b$)A\x0e",  "\x1b$)C\x0e",
+                                        "\x1b$)G\x0e", "\x1b$*H\x1bN", "~{"};
+
+// Without tables a set may hold a state: after any shift, the letters and the line end must
+// still decode as themselves (a double-byte lead may take the first letter as its trail byte).
+bool StaysAsciiAfterShifts(const Impl& impl, Iconv& stream) {
+  const auto holds = [&](std::string text) {
+    text += "AZaz\r\n";
+    std::u16string out;
+    stream.Reset();
+    impl.DecodeSome(text, true, out, &stream);
+    return std::u16string_view(out).ends_with(u"az\r\n");
+  };
+  for (int b = 0; b < 256; ++b) {
+    if (!holds(std::string(1, static_cast<char>(b)))) return false;
+  }
+  for (const std::string_view shift : kShifts) {
+    if (!holds(std::string(shift))) return false;
+  }
+  return true;
+}
+
+// `stream`: a converter of the code page, in any state.
+void RequireAsciiBytes(const Impl& impl, Iconv& stream) {
+  for (const char c : kAsciiKept) {
+    if (!KeepsAsciiByte(impl, stream, static_cast<unsigned char>(c))) {
+      throw UnsuitableCodePage(impl.name);
+    }
+  }
+  if (!impl.tabled && !StaysAsciiAfterShifts(impl, stream)) throw UnsuitableCodePage(impl.name);
+}
+
 }  // namespace
 
 std::size_t Impl::DecodeSome(std::string_view bytes, bool final, std::u16string& out,
@@ -194,33 +243,38 @@ std::size_t Impl::FindOnBoundary(std::string_view bytes, std::string_view form, 
   return std::string_view::npos;
 }
 
-std::optional<std::string> Impl::UniqueForm(char16_t unit) const {
-  if (unit == kReplacement || (unit >= 0xD800 && unit <= 0xDFFF)) return std::nullopt;
-  std::string form;
-  int forms = 0;
-  for (int b = 0; b < 256; ++b) {
-    if (!lead[b] && single[b] == unit) {
-      form = std::string(1, static_cast<char>(b));
-      ++forms;
+std::vector<std::uint32_t> Impl::FormIndex() const {
+  std::vector<std::uint32_t> index(65536, kNoForm);
+  const auto add = [&](char16_t unit, std::uint32_t form) {
+    std::uint32_t& entry = index[unit];
+    entry = entry == kNoForm ? form : kSeveralForms;
+  };
+  for (std::uint32_t b = 0; b < 256; ++b) {
+    if (!lead[b]) {
+      if (single[b] != kNone) add(single[b], 1u << 16 | b);
+      continue;
     }
-    if (!lead[b]) continue;
-    for (int trail = 0; trail < 256; ++trail) {
-      if (pairs[static_cast<std::size_t>(b << 8 | trail)] != unit) continue;
-      form = {static_cast<char>(b), static_cast<char>(trail)};
-      ++forms;
+    for (std::uint32_t trail = 0; trail < 256; ++trail) {
+      const char16_t unit = pairs[b << 8 | trail];
+      if (unit != kNone) add(unit, 2u << 16 | b << 8 | trail);
     }
   }
-  if (forms != 1) return std::nullopt;
-  return form;
+  return index;
 }
 
 std::optional<std::string> Impl::UniqueBytes(std::u16string_view text) const {
   if (!tabled) return std::nullopt;
+  // One pass over the tables serves every character, so a keyword of any length costs the same
+  // table walk plus one look-up per character.
+  const std::vector<std::uint32_t> index = FormIndex();
   std::string bytes;
+  bytes.reserve(2 * text.size());
   for (const char16_t unit : text) {
-    const std::optional<std::string> form = UniqueForm(unit);
-    if (!form) return std::nullopt;
-    bytes += *form;
+    if (unit == kReplacement || (unit >= 0xD800 && unit <= 0xDFFF)) return std::nullopt;
+    const std::uint32_t form = index[unit];
+    if (form == kNoForm || form == kSeveralForms) return std::nullopt;
+    if (form >> 16 == 2) bytes += static_cast<char>(form >> 8 & 0xFF);
+    bytes += static_cast<char>(form & 0xFF);
   }
   return bytes;
 }
@@ -235,6 +289,7 @@ CodePage CodePage::Open(const std::string& name) {
   } else {
     impl->pairs.clear();
   }
+  RequireAsciiBytes(*impl, iconv);
   return CodePage(std::move(impl));
 }
 
@@ -244,6 +299,18 @@ CodePage& CodePage::operator=(CodePage&&) noexcept = default;
 CodePage::~CodePage() = default;
 
 const std::string& CodePage::Name() const { return impl_->name; }
+
+std::u16string CodePage::FirstUnstorable(std::u16string_view text) const {
+  if (!impl_->tabled) return {};
+  const std::vector<std::uint32_t> index = impl_->FormIndex();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (index[text[i]] != Impl::kNoForm) continue;
+    const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                      text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    return std::u16string(text.substr(i, pair ? 2 : 1));
+  }
+  return {};
+}
 
 std::u16string CodePage::Decode(std::string_view bytes) const {
   std::u16string out;

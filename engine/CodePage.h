@@ -12,7 +12,8 @@ namespace lumvex {
 class CodePage {
  public:
   // Opens a code page by its iconv name ("GBK", "CP936", "CP1252", "BIG5", ...).
-  // Throws std::invalid_argument when iconv does not know it.
+  // Throws std::invalid_argument when iconv does not know it, UnsuitableCodePage (an
+  // invalid_argument) when it does not keep the ASCII bytes of CR, LF and the letters.
   static CodePage Open(const std::string& name);
 
   CodePage(CodePage&&) noexcept;
@@ -21,6 +22,11 @@ class CodePage {
 
   const std::string& Name() const;
   std::u16string Decode(std::string_view bytes) const;
+
+  // The first character of `text` this code page has no bytes for (a surrogate pair stays
+  // whole): no line in this code page can hold it. Empty when every character can be stored, or
+  // when the code page has no tables to tell by.
+  std::u16string FirstUnstorable(std::u16string_view text) const;
 
   struct Impl;
   const Impl& impl() const { return *impl_; }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,9 +50,15 @@ struct CodePage::Impl {
   // (so any text decoding to `text` holds these bytes); none otherwise or without tables.
   std::optional<std::string> UniqueBytes(std::u16string_view text) const;
 
+  static constexpr std::uint32_t kNoForm = 0;
+  static constexpr std::uint32_t kSeveralForms = 0xFFFFFFFF;
+
+  // With tables: for every UTF-16 unit its byte form (byte count << 16 | bytes), kNoForm or
+  // kSeveralForms.
+  std::vector<std::uint32_t> FormIndex() const;
+
  private:
   std::size_t DecodeTabled(std::string_view bytes, bool final, std::u16string& out) const;
-  std::optional<std::string> UniqueForm(char16_t unit) const;
 };
 
 }  // namespace lumvex

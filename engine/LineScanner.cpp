@@ -191,19 +191,32 @@ void LineScanner::State::TestLine(const char* first, const char* last, std::size
 }
 
 // Hands a matching line longer than the buffer to the sink by reading it again from its start.
-// The callback still runs, so the window stays responsive; a stop it asks for takes effect once
-// the line is complete, since a line is handed over whole.
+// A line of gigabytes takes seconds, so the callback runs meanwhile and a stop takes effect at
+// once: the sink abandons the line, as it does when the file shrank under it or writing failed.
 void LineScanner::State::CopyLongLine(std::int64_t start, std::int64_t length) {
   if (copyBuffer.empty()) copyBuffer.resize(buffer.size());
-  while (length > 0) {
-    if (!stopAsked && !KeepGoingWhenDue()) stopAsked = true;
-    const std::size_t piece = static_cast<std::size_t>(
-        std::min<std::int64_t>(length, static_cast<std::int64_t>(copyBuffer.size())));
-    ReadExactly(start, std::span<char>(copyBuffer.data(), piece));
-    ByteFinder::ReplaceNul(copyBuffer.data(), copyBuffer.data() + piece);
-    sink->Write(std::string_view(copyBuffer.data(), piece));
-    start += static_cast<std::int64_t>(piece);
-    length -= static_cast<std::int64_t>(piece);
+  try {
+    while (length > 0) {
+      if (!KeepGoingWhenDue()) {
+        stopAsked = true;
+        sink->AbandonLine();
+        return;
+      }
+      const std::size_t piece = static_cast<std::size_t>(
+          std::min<std::int64_t>(length, static_cast<std::int64_t>(copyBuffer.size())));
+      ReadExactly(start, std::span<char>(copyBuffer.data(), piece));
+      ByteFinder::ReplaceNul(copyBuffer.data(), copyBuffer.data() + piece);
+      sink->Write(std::string_view(copyBuffer.data(), piece));
+      start += static_cast<std::int64_t>(piece);
+      length -= static_cast<std::int64_t>(piece);
+    }
+  } catch (...) {
+    // The first failure is the one to report; a failure to take the line back adds nothing.
+    try {
+      sink->AbandonLine();
+    } catch (...) {
+    }
+    throw;
   }
   sink->EndLine();
   ++matches;

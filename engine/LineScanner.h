@@ -39,9 +39,9 @@ struct ScanResult {
 class LineScanner {
  public:
   // Called before the first read and then at least every pumpInterval, with the bytes of the
-  // file scanned so far; answering false stops the scan at once, except while a matching line
-  // longer than the buffer is being copied: that line is finished first, so no half line is
-  // ever written.
+  // file scanned so far; answering false stops the scan at once, also while a matching line
+  // longer than the buffer is being copied: the sink is then told to abandon that line, as it is
+  // when reading the line fails, so no half line is left.
   using KeepGoing = std::function<bool(std::int64_t scanned)>;
 
   // `keyword` is already trimmed and not empty.

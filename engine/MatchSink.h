@@ -16,6 +16,11 @@ class MatchSink {
 
   // The current matching line is complete.
   virtual void EndLine() = 0;
+
+  // The current matching line cannot be completed: reading the rest of it failed, or a stop came
+  // while it was being copied. A sink that can takes back the pieces it was given of it, so no
+  // half line is left behind; one that cannot (a stream) keeps them.
+  virtual void AbandonLine() {}
 };
 
 }  // namespace lumvex

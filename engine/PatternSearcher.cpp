@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -53,20 +54,34 @@ int Commonness(const std::string& bytes, std::size_t at) {
 }
 
 // Gives both patterns the same probe offsets, so each block is loaded once for both: the pair
-// within the shorter pattern whose bytes are rarest in both, the farther apart the better.
+// within the shorter pattern whose bytes are rarest in both, the farther apart the better. The
+// score of a pair a < b splits into a part of a and a part of b, so one pass from the end finds
+// each a's best partner: linear in the pattern's length, for keywords of any size.
 void ShareProbes(Pattern& one, Pattern& two) {
   const std::size_t size = std::min(one.bytes.size(), two.bytes.size());
-  int best = 1 << 30;
-  for (std::size_t a = 0; a < size; ++a) {
-    for (std::size_t b = size == 1 ? a : a + 1; b < size; ++b) {
-      const int score = 8 * (Commonness(one.bytes, a) + Commonness(one.bytes, b) +
-                             Commonness(two.bytes, a) + Commonness(two.bytes, b)) -
-                        static_cast<int>(b - a);
-      if (score >= best) continue;
-      best = score;
-      one.probeA = two.probeA = a;
-      one.probeB = two.probeB = b;
-    }
+  const auto rarity = [&](std::size_t at) {
+    return 8 * (Commonness(one.bytes, at) + Commonness(two.bytes, at));
+  };
+  if (size == 1) {
+    one.probeA = two.probeA = one.probeB = two.probeB = 0;
+    return;
+  }
+  // partner[a]: the first b > a with the lowest rarity(b) - b.
+  std::vector<std::size_t> partner(size);
+  std::size_t best = size - 1;
+  for (std::size_t b = size - 1; b-- > 0;) {
+    partner[b] = best;
+    const long long here = rarity(b) - static_cast<long long>(b);
+    if (here <= rarity(best) - static_cast<long long>(best)) best = b;
+  }
+  long long bestScore = 0;
+  for (std::size_t a = 0; a + 1 < size; ++a) {
+    const std::size_t b = partner[a];
+    const long long score = rarity(a) + rarity(b) - static_cast<long long>(b - a);
+    if (a > 0 && score >= bestScore) continue;
+    bestScore = score;
+    one.probeA = two.probeA = a;
+    one.probeB = two.probeB = b;
   }
 }
 

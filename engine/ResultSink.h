@@ -1,7 +1,9 @@
 #pragma once
 // ResultSink: writes each matching line into an output file followed by CR LF, the line end of
-// every result, whatever line ends the input files had.
+// every result, whatever line ends the input files had. A line abandoned half-way is cut off the
+// file again, so the file never ends in a partial line.
 
+#include <cstdint>
 #include <string_view>
 
 #include "engine/MatchSink.h"
@@ -13,11 +15,27 @@ class ResultSink : public MatchSink {
  public:
   explicit ResultSink(OutputFile& out) : out_(out) {}
 
-  void Write(std::string_view bytes) override { out_.Write(bytes); }
-  void EndLine() override { out_.Write("\r\n"); }
+  void Write(std::string_view bytes) override {
+    if (!inLine_) {
+      lineStart_ = out_.Size();
+      inLine_ = true;
+    }
+    out_.Write(bytes);
+  }
+  void EndLine() override {
+    inLine_ = false;
+    out_.Write("\r\n");
+  }
+  void AbandonLine() override {
+    if (!inLine_) return;
+    inLine_ = false;
+    out_.CutBack(lineStart_);
+  }
 
  private:
   OutputFile& out_;
+  bool inLine_ = false;
+  std::int64_t lineStart_ = 0;
 };
 
 }  // namespace lumvex

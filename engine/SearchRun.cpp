@@ -1,6 +1,7 @@
 #include "engine/SearchRun.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -15,6 +16,8 @@
 #include "engine/MatchSink.h"
 #include "engine/OutputFile.h"
 #include "engine/ResultSink.h"
+#include "engine/ScanFile.h"
+#include "engine/Utf8.h"
 
 namespace lumvex {
 
@@ -28,6 +31,10 @@ std::string NamePart(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+// Logged when a stop takes effect, and as the last line of a run that leaves lines behind.
+constexpr std::string_view kStoppedLine = "已停止。";
+constexpr std::string_view kResultFileLine = "结果文件：";
 
 std::string CountLine(std::string_view before, std::int64_t count) {
   return std::string(before) + std::to_string(count) + " 个结果。";
@@ -43,6 +50,14 @@ struct RunState {
   std::int64_t progressTotal = 0;
   std::int64_t runTotal = 0;
 };
+
+// Beside the program when results can be written there, else in the user's documents folder
+// (a program installed in a system folder or kept on a read-only medium).
+std::string ResultFolder(Platform& platform, const std::string& appPath) {
+  const std::string beside = appPath + std::string(kResultFolderName);
+  if (platform.FolderWritable(beside)) return beside;
+  return platform.DocumentsFolder() + std::string(kResultFolderName);
+}
 
 // Makes sure the result folder exists. A failure is kept rather than thrown: the run only learns
 // whether it matters when it opens the result file.
@@ -67,21 +82,32 @@ std::unique_ptr<OutputFile> OpenResultFile(Platform& platform, const std::string
   }
 }
 
+// The most runs of other programs that can hold result files of one second before this one.
+constexpr int kMostNamesPerSecond = 1000;
+
+// "<stamp>.csv" for the first run of a second; "<stamp> (2).csv", "(3)", ... for runs of other
+// programs started in the same second.
+std::string ResultName(const std::string& stamp, int number) {
+  return stamp + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".csv";
+}
+
+// Opens the first result file of this second that no other program holds, setting `path` to it.
+// Runs of this window hold their file only while they last, so they append to one file.
+std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::string& folder,
+                                               const std::string& stamp, std::string& path,
+                                               const std::optional<IoError>& folderError) {
+  for (int number = 1; number <= kMostNamesPerSecond; ++number) {
+    path = folder + "/" + ResultName(stamp, number);
+    std::unique_ptr<OutputFile> file = OpenResultFile(platform, path, folderError);
+    if (file) return file;
+  }
+  throw IoError::ForPath(EBUSY, folder + "/" + ResultName(stamp, 1));
+}
+
 void LookUpSizes(Platform& platform, RunState& state) {
   for (const std::string& path : state.selection) {
     state.sizes.push_back(platform.FileSize(path));
     state.progressTotal += state.sizes.back();
-  }
-}
-
-// The scanner cannot know the file's name, so the short read it reports is given it here.
-ScanResult ScanNamed(LineScanner& scanner, const std::string& path, InputFile& input,
-                     std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink) {
-  try {
-    return scanner.Scan(input, size, keepGoing, sink);
-  } catch (const IoError& error) {
-    if (error.code() == kReadBeyondEndOfFile) throw IoError::ForPath(error.code(), path);
-    throw;
   }
 }
 
@@ -96,24 +122,42 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
     host.PumpEvents();
     return host.Searching();
   };
-  const ScanResult scan = ScanNamed(scanner, path, *input, size, keepGoing, sink);
+  const ScanResult scan = ScanFile(scanner, path, *input, size, keepGoing, sink);
   // The lines of a stopped file are already in the result file, so they count as well.
   state.runTotal += scan.matches;
-  if (scan.stopped) return false;
+  if (scan.stopped) {
+    host.AddLogLine(std::string(kStoppedLine));
+    return false;
+  }
   host.AddLogLine(CountLine("搜索到 ", scan.matches));
   return true;
+}
+
+// A keyword with a character the legacy code page cannot store never matches a line in that code
+// page: the user with records in another one learns why nothing is found, and what to do.
+void WarnOfUnstorable(RunHost& host, const CodePage& legacy, const std::u16string& keyword) {
+  const std::u16string missing = legacy.FirstUnstorable(keyword);
+  if (missing.empty()) return;
+  const std::string character = Utf8::Encode(missing).value_or("?");
+  host.AddLogLine("注意：关键字中的“" + character + "”无法用旧代码页 " + legacy.Name() +
+                  " 表示，不是 UTF-8 的行都不会与它匹配。记录若是其他编码，请用环境变量 "
+                  "LUMVEX_ENCODING 指定（例如 LUMVEX_ENCODING=GBK）后重新启动程序。");
 }
 
 // The file loop; true when every entry was visited, false when the user stopped the run.
 bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy, RunState& state) {
   if (state.keyword.empty()) throw std::invalid_argument("The keyword is blank.");
+  WarnOfUnstorable(host, legacy, state.keyword);
   LineScanner scanner(state.keyword, legacy);
   ResultSink sink(*state.result);
   std::int64_t done = 0;  // bytes of the entries already passed, for the progress
   for (std::size_t i = 0; i < state.selection.size(); done += state.sizes[i], ++i) {
     host.ShowProgress(done, state.progressTotal);
     host.PumpEvents();
-    if (!host.Searching()) return false;
+    if (!host.Searching()) {
+      host.AddLogLine(std::string(kStoppedLine));
+      return false;
+    }
     const std::string& path = state.selection[i];
     if (!platform.FileExists(path)) continue;
     if (!SearchFile(host, platform, path, done, state, scanner, sink)) return false;
@@ -134,13 +178,12 @@ void CloseResult(RunState& state, std::exception_ptr& failure) {
   state.result.reset();
 }
 
-// Runs on every way out of a run. Only an empty result file is deleted: a run in the same
-// second may have written lines there before this one started.
-void CleanUp(RunHost& host, Platform& platform, RunState& state, std::exception_ptr& failure) {
+// Runs on every way out of a run. Only an empty result file is deleted, and only while this run
+// still holds it: a run in the same second may have written lines there before this one started,
+// and once closed the file may be another program's.
+void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
+  if (state.result) state.result->RemoveIfEmpty();  // a file left behind is harmless
   CloseResult(state, failure);
-  if (platform.FileExists(state.resultPath) && platform.FileSize(state.resultPath) == 0) {
-    platform.RemoveFile(state.resultPath);  // a file left behind is harmless
-  }
   host.SetSelectEnabled(true);
   host.SetKeywordEnabled(true);
   host.SetSearchCaption("搜索");
@@ -165,15 +208,13 @@ void SearchRun::Execute() {
   runTotal_ = 0;
   RunState state;
   state.keyword = TrimKeyword(host_.KeywordText());
-  const std::string folder = appPath_ + std::string(kResultFolderName);
-  const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
-  state.resultPath = folder + "/" + FormatFileStamp(platform_.Now()) + ".csv";
-  resultPath_ = state.resultPath;
-
   std::exception_ptr failure;
   bool completed = false;
   try {
-    state.result = OpenResultFile(platform_, state.resultPath, folderError);
+    const std::string folder = ResultFolder(platform_, appPath_);
+    const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
+    const std::string stamp = FormatFileStamp(platform_.Now());
+    state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
     state.selection = host_.Selection();
     LookUpSizes(platform_, state);
     completed = SearchFiles(host_, platform_, legacy_, state);
@@ -181,11 +222,13 @@ void SearchRun::Execute() {
     failure = std::current_exception();
   }
   runTotal_ = state.runTotal;
-  CleanUp(host_, platform_, state, failure);
+  resultPath_ = state.resultPath;
+  CleanUp(host_, state, failure);
   if (failure) std::rethrow_exception(failure);
-  if (!completed) return;
-  host_.AddLogLine(CountLine("共搜索到 ", runTotal_));
-  if (runTotal_ > 0) host_.OpenResult(resultPath_);
+  if (completed) host_.AddLogLine(CountLine("共搜索到 ", runTotal_));
+  // Stopped or not, the user learns where the lines found are.
+  if (runTotal_ > 0) host_.AddLogLine(std::string(kResultFileLine) + resultPath_);
+  if (completed && runTotal_ > 0) host_.OpenResult(resultPath_);
 }
 
 }  // namespace lumvex

@@ -1,9 +1,12 @@
 #pragma once
 // SearchRun: one search over the chosen files. It trims the keyword, writes every matching line
-// plus CR LF into "<appPath>搜索结果/<yyyy-mm-dd hh-nn-ss>.csv", logs each file and its count,
-// honours a stop at every event-processing point, always cleans up (closes files, deletes an
-// empty result file, returns the controls to idle) and finally asks the host to open a
-// non-empty result. An IoError is rethrown after the cleanup for the window to display.
+// plus CR LF into "<appPath>搜索结果/<yyyy-mm-dd hh-nn-ss>.csv" (" (2)", " (3)", ... before
+// ".csv" when other programs hold the files of that second), logs each file and its count,
+// honours a stop at every event-processing point ("已停止。" when it takes effect), always cleans
+// up (closes files, deletes an empty result file, returns the controls to idle), logs the result
+// file's full path ("结果文件：<path>") as its last line when it found lines, and finally asks
+// the host to open a non-empty result of a run that was not stopped. An IoError is rethrown after
+// the cleanup for the window to display.
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixPlatform.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,7 +8,8 @@
 #include <ctime>
 
 #include "engine/IoError.h"
-#include "platform/posix/AppendingFile.h"
+#include "platform/posix/DocumentsFolder.h"
+#include "platform/posix/HeldResultFile.h"
 #include "platform/posix/PosixInputFile.h"
 
 namespace lumvex {
@@ -32,6 +34,22 @@ int MakeOneLevel(const std::string& path, bool parent) {
 }  // namespace
 
 bool PosixPlatform::DirectoryExists(const std::string& path) { return IsDirectory(path); }
+
+// The effective ids decide, as they do for the open that follows; root passes everywhere but on
+// a read-only file system.
+bool PosixPlatform::FolderWritable(const std::string& path) {
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  while (!folder.empty() && folder != "/" && !IsDirectory(folder)) {
+    const std::size_t slash = folder.rfind('/');
+    if (slash == std::string::npos) return false;
+    folder.resize(slash == 0 ? 1 : slash);
+  }
+  if (folder.empty()) return false;
+  return ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+std::string PosixPlatform::DocumentsFolder() { return lumvex::DocumentsFolder(); }
 
 void PosixPlatform::CreateDirectories(const std::string& path) {
   if (path.empty()) throw IoError::ForPath(ENOENT, path);
@@ -62,7 +80,7 @@ std::unique_ptr<InputFile> PosixPlatform::OpenForReading(const std::string& path
 }
 
 std::unique_ptr<OutputFile> PosixPlatform::OpenForAppending(const std::string& path) {
-  return std::make_unique<AppendingFile>(path);
+  return OpenHeldResultFile(path);
 }
 
 bool PosixPlatform::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -18,6 +18,9 @@ class PosixPlatform : public Platform {
   explicit PosixPlatform(TextEditorLauncher editor) : editor_(std::move(editor)) {}
 
   bool DirectoryExists(const std::string& path) override;
+  bool FolderWritable(const std::string& path) override;
+  // `xdg-user-dir DOCUMENTS`, the home folder when none is set up.
+  std::string DocumentsFolder() override;
   void CreateDirectories(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   std::int64_t FileSize(const std::string& path) override;

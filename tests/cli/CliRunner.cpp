@@ -1,6 +1,7 @@
 #include "tests/cli/CliRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 extern char** environ;
 
@@ -54,6 +56,23 @@ int ExitStatus(int waitStatus) {
   return -1;
 }
 
+// Writes `bytes` into the pipe's write end and closes it, from a thread of its own so that the
+// program can read them while it runs; a program that stops reading early ends the writing.
+std::thread FeedPipe(int fd, std::string bytes) {
+  // The program may exit before reading everything: the write then fails instead of killing us.
+  ::signal(SIGPIPE, SIG_IGN);
+  return std::thread([fd, bytes = std::move(bytes)] {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) break;
+      done += static_cast<std::size_t>(put);
+    }
+    ::close(fd);
+  });
+}
+
 }  // namespace
 
 std::string CliRunner::Path(const std::string& name) const { return folder_ / name; }
@@ -71,10 +90,17 @@ std::string CliRunner::MakeFolder(const std::string& name) const {
 }
 
 CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                         OutputTarget target) const {
+                         OutputTarget target, const CliInput& input) const {
   const std::string outPath = Path(".stdout");
   const std::string errPath = Path(".stderr");
   FileActions actions;
+  int inFds[2] = {-1, -1};
+  if (input.piped) {
+    if (::pipe2(inFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
+    posix_spawn_file_actions_adddup2(actions.get(), inFds[0], STDIN_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, input.file.c_str(), O_RDONLY, 0);
+  }
   int pipeFds[2] = {-1, -1};
   if (target == OutputTarget::kClosedPipe) {
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
@@ -98,10 +124,19 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
   const int spawnError =
       posix_spawn(&pid, LUMVEX_SEARCH_PATH, actions.get(), nullptr, argv.data(), envp.data());
   if (pipeFds[1] >= 0) ::close(pipeFds[1]);
-  if (spawnError != 0) throw std::system_error(spawnError, std::generic_category(), "spawn");
+  std::thread feeder;
+  if (input.piped) {
+    ::close(inFds[0]);
+    feeder = FeedPipe(inFds[1], *input.piped);
+  }
+  if (spawnError != 0) {
+    if (feeder.joinable()) feeder.join();
+    throw std::system_error(spawnError, std::generic_category(), "spawn");
+  }
   int waitStatus = 0;
   while (::waitpid(pid, &waitStatus, 0) < 0 && errno == EINTR) {
   }
+  if (feeder.joinable()) feeder.join();
   CliResult result;
   result.exitStatus = ExitStatus(waitStatus);
   if (target == OutputTarget::kFile) result.out = TempFolder::ReadFile(outPath);

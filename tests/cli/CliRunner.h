@@ -2,6 +2,7 @@
 // CliRunner: runs the built lumvex-search binary on fixture files in a private temporary folder,
 // capturing its exit status, standard output and standard error byte for byte.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ struct CliResult {
   int exitStatus = -1;  // the exit status, or 128 + the signal that ended the process
   std::string out;
   std::string err;
+};
+
+// What the program reads on standard input: nothing (/dev/null), bytes through a pipe, or a file.
+struct CliInput {
+  std::optional<std::string> piped;  // written into a pipe while the program runs
+  std::string file = "/dev/null";    // opened otherwise
 };
 
 // Where the program's standard output goes.
@@ -33,7 +40,7 @@ class CliRunner {
   // Runs lumvex-search with `args` in the C locale plus `env` ("NAME=value"); no LUMVEX_ENCODING
   // unless `env` sets it.
   CliResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
-                OutputTarget target = OutputTarget::kFile) const;
+                OutputTarget target = OutputTarget::kFile, const CliInput& input = {}) const;
 
  private:
   TempFolder folder_;

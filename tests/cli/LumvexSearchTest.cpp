@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
@@ -36,6 +41,7 @@ struct CliCase {
   std::vector<std::string> env;
   std::string out;
   int status;
+  std::string err = "";
 };
 
 std::vector<std::string> Resolve(const CliRunner& runner, const std::vector<std::string>& args) {
@@ -60,6 +66,7 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
       {"nothing matches", {"zzz", "@crlf.txt", "@lf.txt"}, {}, "", 1},
       {"keyword trimmed", {" \tdef\r\n ", "@crlf.txt"}, {}, "def\r\nxdefy\r\n", 0},
       {"keyword after --", {"--", "-x", "@dash.txt"}, {}, "-x1\r\n", 0},
+      {"-- between the keyword and the files", {"x1", "--", "@dash.txt"}, {}, "-x1\r\n", 0},
       {"gbk with --encoding", {"--encoding", "GBK", kNameUtf8, "@gbk.csv"}, {}, kGbkMatch, 0},
       {"gbk with --encoding=", {"--encoding=GBK", kNameUtf8, "@gbk.csv"}, {}, kGbkMatch, 0},
       {"gbk and utf-8 files",
@@ -68,7 +75,13 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        kGbkMatch + "3," + kNameUtf8 + ",Shanghai\r\n",
        0},
       // The C locale's code page is CP1252, which reads GBK bytes as Latin letters.
-      {"gbk without encoding in the C locale", {kNameUtf8, "@gbk.csv"}, {}, "", 1},
+      {"gbk without encoding in the C locale",
+       {kNameUtf8, "@gbk.csv"},
+       {},
+       "",
+       1,
+       "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so only UTF-8 "
+       "lines can match; --encoding NAME or LUMVEX_ENCODING names the code page of the files\n"},
       {"gbk from LUMVEX_ENCODING", {kNameUtf8, "@gbk.csv"}, {"LUMVEX_ENCODING=GBK"}, kGbkMatch, 0},
       {"--encoding wins over LUMVEX_ENCODING",
        {"--encoding", "GBK", kNameUtf8, "@gbk.csv"},
@@ -81,7 +94,7 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
     const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.exitStatus, c.status);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, c.err);
   }
 }
 
@@ -136,10 +149,25 @@ TEST_F(LumvexSearchTest, ReportsErrorsWithStatusTwo) {
        {"LUMVEX_ENCODING=NO-SUCH-CP"},
        "",
        {"unknown encoding 'NO-SUCH-CP'"}},
+      {"code page that does not keep ASCII bytes",
+       {"--encoding", "UTF-16LE", "def", "@crlf.txt"},
+       {},
+       "",
+       {"lumvex-search: UTF-16LE cannot serve as the legacy code page"}},
+      {"LUMVEX_ENCODING that does not keep ASCII bytes",
+       {"def", "@crlf.txt"},
+       {"LUMVEX_ENCODING=ISO-2022-JP"},
+       "",
+       {"ISO-2022-JP cannot serve as the legacy code page"}},
       {"blank keyword", {" \t ", "@crlf.txt"}, {}, "", {"lumvex-search: the keyword is blank"}},
       {"empty keyword", {"", "@crlf.txt"}, {}, "", {"the keyword is blank"}},
       {"keyword not UTF-8", {"d\xFF", "@crlf.txt"}, {}, "", {"the keyword is not valid UTF-8"}},
-      {"no file", {"def"}, {}, "", {"missing file", "--help"}},
+      {"a second -- is a file name",
+       {"--", "def", "--", "@crlf.txt"},
+       {},
+       "def\r\nxdefy\r\n",
+       {"lumvex-search: --: No such file or directory"}},
+
       {"no arguments", {}, {}, "", {"missing keyword"}},
       {"unknown option", {"-v", "def", "@crlf.txt"}, {}, "", {"unknown option -v"}},
       {"--encoding without a name", {"--encoding"}, {}, "", {"--encoding needs"}},
@@ -152,6 +180,83 @@ TEST_F(LumvexSearchTest, ReportsErrorsWithStatusTwo) {
     for (const std::string& part : c.errParts)
       EXPECT_NE(r.err.find(part), std::string::npos) << r.err;
   }
+}
+
+struct StreamCase {
+  const char* name;
+  std::vector<std::string> args;
+  CliInput input;
+  std::string out;
+  int status;
+};
+
+// Inputs that cannot be read by offset or whose directory entry does not know their size are
+// read to their end: standard input (without FILE, or as "-"), a FIFO, a /proc file.
+TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
+  const std::string fifo = runner_.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // More than one copy buffer and a matching line longer than the read buffer, through a pipe.
+  const std::string longLine = "def" + std::string(600 * 1024, 'y');
+  const std::string many = std::string(300 * 1024, 'x') + "\n" + longLine + "\r\nlast def";
+  const std::vector<StreamCase> cases = {
+      {"no FILE: a pipe", {"def"}, {"abc\r\ndef\r\n", ""}, "def\r\n", 0},
+      {"no FILE: a long input through a pipe",
+       {"def"},
+       {many, ""},
+       longLine + "\r\nlast def\r\n",
+       0},
+      {"- among files",
+       {"def", "@lf.txt", "-", "@crlf.txt"},
+       {"xdef\n", ""},
+       "def2\r\ndef3\r\nxdef\r\ndef\r\nxdefy\r\n",
+       0},
+      {"no FILE: a file on standard input",
+       {"def"},
+       {std::nullopt, runner_.Path("crlf.txt")},
+       "def\r\nxdefy\r\n",
+       0},
+      {"no FILE, nothing on standard input", {"def"}, {}, "", 1},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), {}, OutputTarget::kFile, c.input);
+    EXPECT_TRUE(r.out == c.out) << r.out.size() << " bytes";
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, "");
+  }
+  {
+    SCOPED_TRACE("a FIFO");
+    std::thread writer([&] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      const std::string bytes = "one\r\ntwo def\r\n";
+      EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+      ::close(fd);
+    });
+    const CliResult r = runner_.Run({"def", fifo});
+    writer.join();
+    EXPECT_EQ(r.out, "two def\r\n");
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+  {
+    SCOPED_TRACE("a /proc file, whose size shows as 0");
+    const CliResult r = runner_.Run({"MemTotal", "/proc/meminfo"});
+    EXPECT_EQ(r.out.rfind("MemTotal:", 0), 0u) << r.out;
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+}
+
+// A sysfs file's directory entry promises 4096 bytes and the file holds fewer: the short read is
+// reported with the file's name, like any file that shrank while it was read.
+TEST_F(LumvexSearchTest, ShortReadNamesTheFile) {
+  const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || info.st_size != 4096) {
+    GTEST_SKIP() << path << " is not there to promise more than it holds";
+  }
+  const CliResult r = runner_.Run({"zzz", path});
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.err, "lumvex-search: " + path + ": Read beyond end of file\n");
 }
 
 TEST_F(LumvexSearchTest, FailedOutputEndsTheSearch) {
@@ -177,7 +282,8 @@ TEST_F(LumvexSearchTest, HelpExplainsUsageEncodingAndExitStatus) {
   const CliResult r = runner_.Run({"--help"}, {"LUMVEX_ENCODING=BIG5"});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: lumvex-search [--encoding NAME] KEYWORD FILE...", "CR LF",
+  for (const char* part : {"Usage: lumvex-search [--encoding NAME] KEYWORD [FILE...]",
+                           "With no FILE, or where FILE is -, read\nstandard input", "CR LF",
                            "lone LF", "LUMVEX_ENCODING", "that is BIG5", "--  ",
                            "Exit status: 0 when a line matched, 1 when none did, 2 when"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;

@@ -10,6 +10,7 @@
 
 #include "engine/CodePageImpl.h"
 #include "engine/Iconv.h"
+#include "engine/UnsuitableCodePage.h"
 
 namespace lumvex {
 namespace {
@@ -49,6 +50,29 @@ TEST(CodePage, Decode) {
 
 TEST(CodePage, UnknownNameIsRejected) {
   EXPECT_THROW(CodePage::Open("NO-SUCH-CHARSET"), std::invalid_argument);
+}
+
+// Lines are cut at the bytes of CR and LF: a set that stores them, or the letters, otherwise in
+// any state is refused by name; the sets that keep them open, with or without tables.
+TEST(CodePage, RefusesSetsThatDoNotKeepAsciiBytes) {
+  for (const char* name :
+       {"UTF-16", "UTF-16LE", "UTF-16BE", "UCS-2", "UTF-32", "IBM037", "IBM930", "ISO-2022-JP",
+        "ISO-2022-JP-3", "ISO-2022-KR", "ISO-2022-CN", "ISO-2022-CN-EXT", "UTF-7", "UTF-7-IMAP"}) {
+    SCOPED_TRACE(name);
+    try {
+      CodePage::Open(name);
+      ADD_FAILURE() << "opened";
+    } catch (const UnsuitableCodePage& e) {
+      EXPECT_EQ(e.Name(), name);
+      EXPECT_EQ(std::string(e.what()).rfind(std::string(name) + " cannot serve", 0), 0u)
+          << e.what();
+    }
+  }
+  for (const char* name : {"GBK", "GB18030", "BIG5", "BIG5-HKSCS", "EUC-JP", "CP932", "CP949",
+                           "CP1252", "CP1258", "KOI8-R", "UTF-8"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(CodePage::Open(name));
+  }
 }
 
 // What iconv makes of `bytes` alone: the one UTF-16 unit, or kNone.
@@ -105,11 +129,51 @@ TEST(CodePage, UniqueBytes) {
       {"GB18030", u"张三", std::nullopt},  // no tables
       // In CP932, ¬ (U+FFE2) is stored both as 81 CA and as EE F9 / FA 54.
       {"CP932", u"\uFFE2", std::nullopt},
+      {"CP1252", u"é€", "\xE9\x80"},
+      {"CP1252", u"a中", std::nullopt},  // one missing character spoils the whole form
+      {"GBK", u"", ""},
   };
   for (const FormCase& c : cases) {
     SCOPED_TRACE(c.page);
     EXPECT_EQ(CodePage::Open(c.page).impl().UniqueBytes(c.text), c.bytes);
   }
+}
+
+struct UnstorableCase {
+  const char* page;
+  std::u16string text;
+  std::u16string first;  // the first character the page cannot store, empty for none
+};
+
+TEST(CodePage, FirstUnstorableCharacter) {
+  const std::vector<UnstorableCase> cases = {
+      {"CP1252", u"abc é€", u""},
+      {"CP1252", u"a中b文", u"中"},
+      {"GBK", u"张三,1", u""},
+      {"GBK", u"张😀三", u"😀"},  // a pair stays whole
+      {"GB18030", u"😀", u""},   // no tables: nothing to tell by
+      {"CP1251", u"Жx\uFFFD", u"\uFFFD"},
+  };
+  for (const UnstorableCase& c : cases) {
+    SCOPED_TRACE(c.page);
+    EXPECT_EQ(CodePage::Open(c.page).FirstUnstorable(c.text), c.first);
+  }
+}
+
+// A keyword of every CJK character in GBK at once gets the same bytes as each character alone.
+TEST(CodePage, UniqueBytesOfALongTextAreThoseOfItsCharacters) {
+  const CodePage page = CodePage::Open("GBK");
+  std::u16string text;
+  std::string expected;
+  for (char16_t unit = 0x4E00; unit <= 0x9FA5; ++unit) {
+    const std::optional<std::string> one = page.impl().UniqueBytes(std::u16string(1, unit));
+    if (!one) continue;
+    text += unit;
+    expected += *one;
+    ASSERT_EQ(page.Decode(*one), std::u16string(1, unit));
+  }
+  ASSERT_GT(text.size(), 20000u);
+  EXPECT_EQ(page.impl().UniqueBytes(text), expected);
 }
 
 }  // namespace

@@ -129,15 +129,18 @@ struct ShortReadCase {
   std::int64_t size;  // what the directory entry promised
   int shrinkAtRead;   // 0: never
   std::size_t shrinkTo;
+  int abandoned;  // lines the sink was told to take back
 };
 
 TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
   const std::string longLine = "KEY" + std::string(100, 'z');
   const std::vector<ShortReadCase> cases = {
-      {"SmallerThanPromised", "abc\r\n", 10, 0, 0},
-      {"ShrinksMidScan", std::string(100, 'a') + "\n" + std::string(100, 'b'), 201, 3, 50},
+      {"SmallerThanPromised", "abc\r\n", 10, 0, 0, 0},
+      {"ShrinksMidScan", std::string(100, 'a') + "\n" + std::string(100, 'b'), 201, 3, 50, 0},
       // The long matching line is read a second time to copy it; by then the file is shorter.
-      {"ShrinksBeforeCopy", longLine + "\n", 104, 8, 20},
+      {"ShrinksBeforeCopy", longLine + "\n", 104, 8, 20, 1},
+      // The first two pieces are copied, then the file ends: the line is taken back.
+      {"ShrinksDuringCopy", longLine + "\n", 104, 10, 40, 1},
   };
   for (const ShortReadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +158,9 @@ TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
       EXPECT_EQ(e.code(), kReadBeyondEndOfFile);
       EXPECT_STREQ(e.what(), "Read beyond end of file");
     }
+    EXPECT_EQ(sink.abandoned, c.abandoned);
+    EXPECT_EQ(sink.Unfinished(), "");
+    EXPECT_TRUE(sink.lines.empty());
   }
 }
 
@@ -219,7 +225,9 @@ TEST(LineScanner, CallbackRunsDuringScanAndStopsItMidFile) {
   }
 }
 
-TEST(LineScanner, StopDuringLongLineCopyEndsAfterTheWholeLine) {
+// A line of gigabytes would take seconds to copy: a stop during the copy takes effect before the
+// next read, and the sink is told to take back the pieces it got.
+TEST(LineScanner, StopDuringLongLineCopyAbandonsTheLineAtOnce) {
   const std::string line = "KEY" + std::string(300, 'z');
   ScanOptions options;
   options.bufferSize = 64;
@@ -228,14 +236,16 @@ TEST(LineScanner, StopDuringLongLineCopyEndsAfterTheWholeLine) {
   MemoryFile file(line + "\nKEY\n" + line);
   LineCollector sink;
   // Calls 1 to 5 precede the reads that find the long line's end, calls 6 and 7 the copy's first
-  // two pieces: the stop asked at call 7 waits for the copy to finish.
+  // two pieces: the stop asked at call 7 comes after one piece was copied.
   int calls = 0;
   const ScanResult result = scanner.Scan(
       file, file.size(), [&](std::int64_t) { return ++calls < 7; }, sink);
   EXPECT_TRUE(result.stopped);
-  EXPECT_EQ(result.matches, 1);
-  EXPECT_EQ(sink.lines, Lines{line});
-  EXPECT_EQ(file.reads(), 5 + 5);  // five to find the line's end, five to copy it, no more
+  EXPECT_EQ(result.matches, 0);
+  EXPECT_TRUE(sink.lines.empty());
+  EXPECT_EQ(sink.abandoned, 1);
+  EXPECT_EQ(sink.Unfinished(), "");
+  EXPECT_EQ(file.reads(), 5 + 1);  // five to find the line's end, one piece copied, no more
 }
 
 TEST(LineScanner, LongMatchingLineArrivesInPieces) {

@@ -48,7 +48,14 @@ class LineCollector : public MatchSink {
     lines.push_back(current_);
     current_.clear();
   }
+  void AbandonLine() override {
+    ++abandoned;
+    current_.clear();
+  }
+  // Pieces of a line neither ended nor abandoned: what a half line would leave in a file.
+  const std::string& Unfinished() const { return current_; }
   std::vector<std::string> lines;
+  int abandoned = 0;
 
  private:
   std::string current_;

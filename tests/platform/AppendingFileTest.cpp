@@ -46,6 +46,50 @@ TEST(AppendingFileTest, AppendsEveryByteInOrderAfterTheOldContent) {
   }
 }
 
+struct CutBackCase {
+  const char* name;
+  std::size_t bufferSize;
+  std::vector<std::string> before;  // written before the cut
+  std::int64_t cutTo;
+  std::string expected;  // after the cut and a final "Z"
+};
+
+// A line abandoned half-way is cut off again, wherever its bytes are: still in the buffer, or
+// already in the file; the next write goes right after the cut.
+TEST(AppendingFileTest, CutBackDropsBufferedAndWrittenBytes) {
+  const std::vector<CutBackCase> cases = {
+      {"only buffered bytes", 64, {"line\r\n", "half"}, 16, "old line\r\nline\r\nZ"},
+      {"bytes written through", 4, {"line\r\n", "a long half line"}, 16, "old line\r\nline\r\nZ"},
+      {"some written, some buffered",
+       8,
+       {"line\r\n", "abcdefghij", "kl"},
+       16,
+       "old line\r\nline\r\nZ"},
+      {"nothing to cut", 8, {"line\r\n"}, 16, "old line\r\nline\r\nZ"},
+  };
+  for (const CutBackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "result.csv";
+    TempFolder::WriteFile(path, "old line\r\n");
+    AppendingFile file(path, c.bufferSize);
+    std::int64_t size = 10;
+    EXPECT_EQ(file.Size(), size);
+    for (const std::string& bytes : c.before) {
+      file.Write(bytes);
+      size += static_cast<std::int64_t>(bytes.size());
+      EXPECT_EQ(file.Size(), size);
+    }
+
+    file.CutBack(c.cutTo);
+
+    EXPECT_EQ(file.Size(), c.cutTo);
+    file.Write("Z");
+    file.Close();
+    EXPECT_EQ(TempFolder::ReadFile(path), c.expected);
+  }
+}
+
 TEST(AppendingFileTest, CreatesAMissingFileAndKeepsWhatTheDestructorFlushes) {
   TempFolder folder;
   const std::string path = folder / "new.csv";

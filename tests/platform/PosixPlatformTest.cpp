@@ -1,11 +1,16 @@
 #include "platform/posix/PosixPlatform.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,6 +144,283 @@ TEST(PosixPlatformTest, OpenForReadingNamesAMissingFileAndNeverWaitsOnAFifo) {
   // Without a writer, a blocking open of a FIFO would hang here (the test's timeout ends it).
   ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
   EXPECT_NE(platform.OpenForReading(folder / "fifo"), nullptr);
+}
+
+struct UnsafeResultCase {
+  const char* name;
+  std::function<void(const TempFolder&)> plant;  // puts something at folder/result.csv
+  int code;
+  std::string message;  // after "<path>: "
+};
+
+// Lines are never appended through a link planted at a result name, nor to anything but a regular
+// file; the error names the path.
+TEST(PosixPlatformTest, OpenForAppendingRefusesLinksAndAllButRegularFiles) {
+  const std::string link = "Is a symbolic link; result files are never written through one";
+  const std::vector<UnsafeResultCase> cases = {
+      {"a link to another file",
+       [](const TempFolder& f) {
+         ASSERT_EQ(::symlink((f / "victim.txt").c_str(), (f / "result.csv").c_str()), 0);
+       },
+       ELOOP, link},
+      {"a link to nothing, which would create its target",
+       [](const TempFolder& f) {
+         ASSERT_EQ(::symlink((f / "created.txt").c_str(), (f / "result.csv").c_str()), 0);
+       },
+       ELOOP, link},
+      {"a FIFO",
+       [](const TempFolder& f) { ASSERT_EQ(::mkfifo((f / "result.csv").c_str(), 0644), 0); },
+       EINVAL, "Not a regular file; results are written only to regular files"},
+      {"a folder",
+       [](const TempFolder& f) { ASSERT_EQ(::mkdir((f / "result.csv").c_str(), 0755), 0); }, EISDIR,
+       "Is a directory"},
+  };
+  for (const UnsafeResultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    TempFolder::WriteFile(folder / "victim.txt", "victim\n");
+    c.plant(folder);
+    PosixPlatform platform;
+    const std::string path = folder / "result.csv";
+    try {
+      platform.OpenForAppending(path);
+      ADD_FAILURE() << "opened";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), c.code);
+      EXPECT_EQ(std::string(error.what()), path + ": " + c.message);
+    }
+    EXPECT_EQ(TempFolder::ReadFile(folder / "victim.txt"), "victim\n");
+    EXPECT_FALSE(platform.FileExists(folder / "created.txt"));
+  }
+}
+
+TEST(PosixPlatformTest, AResultFolderThatIsALinkIsUsed) {
+  TempFolder folder;
+  ASSERT_EQ(::mkdir((folder / "real").c_str(), 0755), 0);
+  ASSERT_EQ(::symlink((folder / "real").c_str(), (folder / "linked").c_str()), 0);
+  PosixPlatform platform;
+  const auto file = platform.OpenForAppending(folder / "linked/result.csv");
+  ASSERT_NE(file, nullptr);
+  file->Write("line\r\n");
+  file->Close();
+  EXPECT_EQ(TempFolder::ReadFile(folder / "real/result.csv"), "line\r\n");
+}
+
+// Runs `body` in a child process and answers its exit status (the child's own code, or -1).
+int InChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    int status = 99;
+    try {
+      status = body();
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  int wait = 0;
+  if (child < 0 || ::waitpid(child, &wait, 0) != child || !WIFEXITED(wait)) return -1;
+  return WEXITSTATUS(wait);
+}
+
+// A held file is another program's until it is closed, also for a second opening in this
+// process; only the holder deletes it, and only while it is empty.
+TEST(PosixPlatformTest, AResultFileIsHeldFromOpeningToClosing) {
+  TempFolder folder;
+  const std::string path = folder / "result.csv";
+  PosixPlatform platform;
+  auto held = platform.OpenForAppending(path);
+  ASSERT_NE(held, nullptr);
+
+  EXPECT_EQ(platform.OpenForAppending(path), nullptr);
+  EXPECT_EQ(InChild([&] { return platform.OpenForAppending(path) == nullptr ? 0 : 1; }), 0);
+
+  held->Write("x");
+  EXPECT_FALSE(held->RemoveIfEmpty());
+  held->CutBack(0);
+  EXPECT_TRUE(held->RemoveIfEmpty());
+  EXPECT_FALSE(platform.FileExists(path));
+  held->Close();
+
+  // Closed, it is free again for whoever comes next.
+  auto again = platform.OpenForAppending(path);
+  ASSERT_NE(again, nullptr);
+  again->Write("x");
+  again->Close();
+  EXPECT_EQ(InChild([&] {
+              auto theirs = platform.OpenForAppending(path);
+              return theirs != nullptr && theirs->Size() == 1 ? 0 : 1;
+            }),
+            0);
+}
+
+// A platform whose clock stands still, so runs in several processes share one second.
+class OneSecondPlatform : public PosixPlatform {
+ public:
+  LocalTime Now() override { return LocalTime{2012, 8, 21, 14, 3, 27}; }
+};
+
+std::string ManyLines(const std::string& word) {
+  std::string text;
+  for (int i = 0; i < 100000; ++i) text += word + " " + std::to_string(i) + ",some more text\r\n";
+  return text;
+}
+
+// Three programs start a run in the same second: two find many lines, one finds none. Each
+// file holds the lines of one run, whole and complete; the run without lines deletes only its own
+// empty file.
+TEST(PosixPlatformTest, RunsOfThreeProgramsInOneSecondKeepTheirLinesApart) {
+  TempFolder folder;
+  const std::string alpha = ManyLines("alpha");
+  const std::string bravo = ManyLines("bravo");
+  TempFolder::WriteFile(folder / "alpha.csv", alpha);
+  TempFolder::WriteFile(folder / "bravo.csv", bravo);
+  const CodePage legacy = CodePage::Open("CP1252");
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (const auto& [keyword, input] : std::vector<std::pair<std::u16string, std::string>>{
+           {u"alpha", "alpha.csv"}, {u"bravo", "bravo.csv"}, {u"charlie", "alpha.csv"}}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(start[1]);
+      char byte;
+      [[maybe_unused]] const ssize_t ignored = ::read(start[0], &byte, 1);  // until all are ready
+      int status = 0;
+      try {
+        OneSecondPlatform platform;
+        RecordingHost host(keyword, {folder / input});
+        SearchRun run(host, platform, folder.Path() + "/", legacy);
+        run.Execute();
+      } catch (...) {
+        status = 1;
+      }
+      ::_exit(status);
+    }
+    children.push_back(child);
+  }
+  ::close(start[0]);
+  ::close(start[1]);  // all three start at once
+  for (const pid_t child : children) {
+    int wait = 0;
+    ASSERT_EQ(::waitpid(child, &wait, 0), child);
+    EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0);
+  }
+
+  std::vector<std::string> results;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder / "搜索结果")) {
+    results.push_back(TempFolder::ReadFile(entry.path()));
+    names.push_back(entry.path().filename());
+  }
+  std::sort(results.begin(), results.end());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_TRUE(results[0] == alpha) << "the alpha lines are not whole";
+  EXPECT_TRUE(results[1] == bravo) << "the bravo lines are not whole";
+  for (const std::string& name : names) {
+    EXPECT_TRUE(name == "2012-08-21 14-03-27.csv" || name == "2012-08-21 14-03-27 (2).csv" ||
+                name == "2012-08-21 14-03-27 (3).csv")
+        << name;
+  }
+}
+
+// Becomes the unprivileged user "nobody" when running as root, whom permissions do not stop.
+void BecomeUnprivileged() {
+  if (::geteuid() != 0) return;
+  const uid_t nobody = 65534;
+  if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
+      ::setresuid(nobody, nobody, nobody) != 0) {
+    ::_exit(98);
+  }
+}
+
+struct WritableCase {
+  const char* name;
+  std::string path;  // below the temporary folder
+  bool writable;
+};
+
+// Asked as an unprivileged user, whom permissions stop; a folder that does not exist yet is
+// judged by the nearest one that does, where it would be created.
+TEST(PosixPlatformTest, FolderWritableAsAnUnprivilegedUser) {
+  const std::vector<WritableCase> cases = {
+      {"open to all", "open", true},
+      {"read-only", "closed", false},
+      {"missing below an open folder", "open/new/搜索结果", true},
+      {"missing below a read-only folder", "closed/new/搜索结果", false},
+      {"a trailing slash", "closed/", false},
+  };
+  TempFolder folder;
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((folder / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::chmod((folder / "open").c_str(), 0777), 0);
+  ASSERT_EQ(::mkdir((folder / "closed").c_str(), 0555), 0);
+  ASSERT_EQ(::chmod((folder / "closed").c_str(), 0555), 0);
+  for (const WritableCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int answer = InChild([&] {
+      BecomeUnprivileged();
+      return PosixPlatform().FolderWritable(folder / c.path) ? 1 : 0;
+    });
+    EXPECT_EQ(answer, c.writable ? 1 : 0);
+  }
+}
+
+struct DocumentsCase {
+  const char* name;
+  std::string userDirs;  // the user's ~/.config/user-dirs.dirs, none when empty
+  std::string folder;    // where the results go, below the home folder
+};
+
+// Installed where the user cannot write, the program keeps its results in the user's documents
+// folder: the one xdg-user-dir names, or the home folder when none is set up.
+TEST(PosixPlatformTest, AReadOnlyProgramFolderSendsTheResultsToTheDocumentsFolder) {
+  const std::vector<DocumentsCase> cases = {
+      {"a documents folder set up", "XDG_DOCUMENTS_DIR=\"$HOME/文档\"\n", "/文档/搜索结果"},
+      {"none set up", "", "/搜索结果"},
+  };
+  const CodePage legacy = CodePage::Open("CP1252");
+  for (const DocumentsCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string app = folder / "app";
+    const std::string home = folder / "home";
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir(app.c_str(), 0555), 0);
+    ASSERT_EQ(::chmod(app.c_str(), 0555), 0);  // whatever the umask left
+    ASSERT_EQ(::mkdir(home.c_str(), 0777), 0);
+    ASSERT_EQ(::chmod(home.c_str(), 0777), 0);
+    if (!c.userDirs.empty()) {
+      ASSERT_EQ(::mkdir((home + "/.config").c_str(), 0755), 0);
+      TempFolder::WriteFile(home + "/.config/user-dirs.dirs", c.userDirs);
+      ASSERT_EQ(::mkdir((home + "/文档").c_str(), 0777), 0);
+      ASSERT_EQ(::chmod((home + "/文档").c_str(), 0777), 0);
+    }
+    const std::string input = folder / "data.csv";
+    TempFolder::WriteFile(input, "1,apple\r\n2,pear\r\n");
+    ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
+
+    const int status = InChild([&] {
+      BecomeUnprivileged();
+      ::setenv("HOME", home.c_str(), 1);
+      ::unsetenv("XDG_CONFIG_HOME");
+      PosixPlatform platform;
+      RecordingHost host(u"apple", {input});
+      SearchRun run(host, platform, app + "/", legacy);
+      run.Execute();
+      return run.ResultPath().rfind(home + c.folder + "/", 0) == 0 ? 0 : 1;
+    });
+
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> results;
+    std::error_code missing;
+    for (const auto& entry : std::filesystem::directory_iterator(home + c.folder, missing)) {
+      results.push_back(TempFolder::ReadFile(entry.path()));
+    }
+    EXPECT_EQ(results, std::vector<std::string>{"1,apple\r\n"});
+    EXPECT_FALSE(std::filesystem::exists(app + "/搜索结果"));
+  }
 }
 
 // Truncates each input after the run has looked up its size, as another program might.

@@ -24,6 +24,11 @@ class FakeInput : public InputFile {
     if (reads_++ > 0 && faults.readDelay.count(path_)) {
       std::this_thread::sleep_for(faults.readDelay.at(path_));
     }
+    const auto shrink = faults.shrink.find(path_);
+    if (shrink != faults.shrink.end() && reads_ >= shrink->second.first) {
+      std::string& content = platform_.files.at(path_);
+      content.resize(std::min(content.size(), shrink->second.size));
+    }
     const auto failFrom = faults.readFailsFrom.find(path_);
     if (failFrom != faults.readFailsFrom.end() && offset >= failFrom->second) {
       throw IoError::ForPath(EIO, path_);
@@ -46,9 +51,10 @@ class FakeOutput : public OutputFile {
  public:
   FakeOutput(FakePlatform& platform, std::string path) : platform_(platform), path_(path) {
     ++platform_.openOutputs;
+    platform_.held.insert(path_);
   }
   ~FakeOutput() override {
-    if (!closed_) --platform_.openOutputs;
+    if (!closed_) Release();
   }
 
   void Write(std::string_view bytes) override {
@@ -59,19 +65,40 @@ class FakeOutput : public OutputFile {
     if (bytes.size() > room) throw IoError::ForPath(ENOSPC, path_);
   }
 
+  std::int64_t Size() const override {
+    return removed_ ? 0 : static_cast<std::int64_t>(platform_.files.at(path_).size());
+  }
+
+  void CutBack(std::int64_t size) override {
+    platform_.files.at(path_).resize(static_cast<std::size_t>(size));
+  }
+
+  bool RemoveIfEmpty() override {
+    if (platform_.faults.removeFile || !platform_.files.at(path_).empty()) return false;
+    platform_.files.erase(path_);
+    removed_ = true;
+    return true;
+  }
+
   void Close() override {
     if (closed_) return;
     closed_ = true;
-    --platform_.openOutputs;
+    Release();
     if (platform_.faults.closeResult != 0) {
       throw IoError::ForPath(platform_.faults.closeResult, path_);
     }
   }
 
  private:
+  void Release() {
+    --platform_.openOutputs;
+    platform_.held.erase(path_);
+  }
+
   FakePlatform& platform_;
   std::string path_;
   bool closed_ = false;
+  bool removed_ = false;
 };
 
 std::string ParentOf(const std::string& path) {
@@ -86,6 +113,12 @@ void FakePlatform::CreateDirectories(const std::string& path) {
   for (std::string folder = path; !folder.empty(); folder = ParentOf(folder)) {
     folders.insert(folder);
   }
+}
+
+bool FakePlatform::FolderWritable(const std::string& path) {
+  std::string folder = path.ends_with("/") ? path.substr(0, path.size() - 1) : path;
+  while (!folder.empty() && !folders.count(folder)) folder = ParentOf(folder);
+  return readOnly.count(folder.empty() ? "/" : folder) == 0;
 }
 
 std::int64_t FakePlatform::FileSize(const std::string& path) {
@@ -105,6 +138,7 @@ std::unique_ptr<InputFile> FakePlatform::OpenForReading(const std::string& path)
 std::unique_ptr<OutputFile> FakePlatform::OpenForAppending(const std::string& path) {
   if (faults.openForAppending != 0) throw IoError::ForPath(faults.openForAppending, path);
   if (!folders.count(ParentOf(path))) throw IoError::ForPath(ENOENT, path);
+  if (faults.heldElsewhere.count(path) || held.count(path)) return nullptr;
   files[path];  // created empty when missing
   return std::make_unique<FakeOutput>(*this, path);
 }

@@ -30,19 +30,31 @@ class FakePlatform : public Platform {
     std::map<std::string, int> openForReading;
     std::map<std::string, std::int64_t> readFailsFrom;  // reads at or past the offset fail (EIO)
     std::map<std::string, std::chrono::milliseconds> readDelay;  // for every read but the first
+    // From read number `first` (1-based) of the file on, it holds only its first `size` bytes.
+    struct Shrink {
+      int first;
+      std::size_t size;
+    };
+    std::map<std::string, Shrink> shrink;
     bool removeFile = false;
+    std::set<std::string> heldElsewhere;  // result files another program holds
   };
 
   std::map<std::string, std::string> files;
   std::set<std::string> folders;
+  std::set<std::string> readOnly;  // folders (no final "/") where no file can be created
+  std::string documents = "/home/user/Documents/";
   Faults faults;
   LocalTime clock{2012, 8, 21, 14, 3, 27};
   std::vector<std::string> editorRequests;
-  int openInputs = 0;   // inputs not yet closed
-  int openOutputs = 0;  // result files not yet closed
+  int openInputs = 0;          // inputs not yet closed
+  int openOutputs = 0;         // result files not yet closed
+  std::set<std::string> held;  // result files open now
   int inputsOpened = 0;
 
   bool DirectoryExists(const std::string& path) override { return folders.count(path) > 0; }
+  bool FolderWritable(const std::string& path) override;
+  std::string DocumentsFolder() override { return documents; }
   void CreateDirectories(const std::string& path) override;
   bool FileExists(const std::string& path) override { return files.count(path) > 0; }
   std::int64_t FileSize(const std::string& path) override;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -78,9 +79,9 @@ class SearchRunTest : public ::testing::Test {
   // Whatever the way out: controls idle, files closed, no editor.
   void ExpectCleanedUp(const RecordingHost& host) const {
     EXPECT_TRUE(host.Idle());
-    ASSERT_GE(host.journal.size(), kCleanup.size());
-    EXPECT_EQ(std::vector<std::string>(host.journal.end() - kCleanup.size(), host.journal.end()),
-              kCleanup);
+    EXPECT_NE(
+        std::search(host.journal.begin(), host.journal.end(), kCleanup.begin(), kCleanup.end()),
+        host.journal.end());
     EXPECT_EQ(platform.openInputs, 0);
     EXPECT_EQ(platform.openOutputs, 0);
     EXPECT_TRUE(platform.editorRequests.empty());
@@ -165,6 +166,7 @@ TEST_F(SearchRunTest, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
     EXPECT_FALSE(Run(host).has_value());
 
     std::vector<std::string> after = {"共搜索到 " + std::to_string(c.total) + " 个结果。"};
+    if (c.total > 0) after.push_back("结果文件：" + kResult);
     if (c.total > 0) after.push_back("[open " + kResult + "]");
     EXPECT_EQ(host.journal, Journal(c.fileLog, after));
     EXPECT_EQ(Result(), c.result);
@@ -193,7 +195,7 @@ TEST_F(SearchRunTest, SecondRunInTheSameSecondNeverLosesTheFirstsLines) {
       {"its lines go after the first's",
        u"banana",
        first + "2,banana\r\n",
-       {"共搜索到 1 个结果。", "[open " + kResult + "]"}},
+       {"共搜索到 1 个结果。", "结果文件：" + kResult, "[open " + kResult + "]"}},
       {"without matches it keeps the file", u"cherry", first, {"共搜索到 0 个结果。"}},
   };
   for (const SecondRunCase& c : cases) {
@@ -210,6 +212,99 @@ TEST_F(SearchRunTest, SecondRunInTheSameSecondNeverLosesTheFirstsLines) {
     EXPECT_EQ(Result(), c.result);
     EXPECT_EQ(std::vector<std::string>(host.journal.end() - c.after.size(), host.journal.end()),
               c.after);
+  }
+}
+
+struct HeldCase {
+  const char* name;
+  std::set<std::string> heldElsewhere;
+  std::u16string keyword;
+  std::string path;  // where the run writes
+  std::optional<std::string> result;
+};
+
+// Another program's run of the same second holds its result file: this run writes to the next
+// free name, never into that file, and never deletes it.
+TEST_F(SearchRunTest, FilesOtherProgramsHoldAreLeftAlone) {
+  const std::string second = kFolder + "/2012-08-21 14-03-27 (2).csv";
+  const std::string third = kFolder + "/2012-08-21 14-03-27 (3).csv";
+  const std::string lines = "1,apple pie\r\n3,apple\r\n";
+  const std::string theirs = "their line\r\n";
+  const std::vector<HeldCase> cases = {
+      {"this second's file held", {kResult}, u"apple", second, lines},
+      {"the first two held", {kResult, second}, u"apple", third, lines},
+      {"an empty held file is not this run's to delete",
+       {kResult},
+       u"cherry",
+       second,
+       std::nullopt},
+  };
+  for (const HeldCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    platform.folders.insert(kFolder);
+    platform.faults.heldElsewhere = c.heldElsewhere;
+    platform.files[kResult] = c.keyword == u"cherry" ? "" : theirs;
+    if (c.heldElsewhere.count(second)) platform.files[second] = theirs;
+    RecordingHost host(c.keyword, {"/data/a.csv"});
+    SearchRun run(host, platform, kApp, legacy);
+
+    run.Execute();
+
+    EXPECT_EQ(run.ResultPath(), c.path);
+    const auto written = platform.files.find(c.path);
+    EXPECT_EQ(written == platform.files.end() ? std::nullopt : std::optional(written->second),
+              c.result);
+    EXPECT_EQ(platform.files.at(kResult), c.keyword == u"cherry" ? "" : theirs);
+    if (c.result) {
+      EXPECT_EQ(host.journal.back(), "[open " + c.path + "]");
+    }
+    EXPECT_TRUE(platform.held.empty());
+  }
+}
+
+struct FolderCase {
+  const char* name;
+  std::set<std::string> folders;
+  std::set<std::string> readOnly;
+  std::string resultFolder;
+};
+
+// Beside the program stays the first choice; where no file can be made there, the results go to
+// the user's documents folder, and the log names the file wherever it is.
+TEST_F(SearchRunTest, ResultsGoToTheDocumentsFolderWhereTheProgramsCannotBeWritten) {
+  const std::string documents = "/home/user/Documents/搜索结果";
+  const std::vector<FolderCase> cases = {
+      {"program folder writable", {"/app"}, {}, kFolder},
+      {"program folder read-only", {"/app"}, {"/app"}, documents},
+      {"a writable result folder in a read-only program folder",
+       {"/app", kFolder},
+       {"/app"},
+       kFolder},
+      {"a read-only result folder", {"/app", kFolder}, {kFolder}, documents},
+      {"a missing program folder below a read-only one", {}, {"/"}, documents},
+      {"a missing program folder below a writable one", {}, {}, kFolder},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    platform.folders = c.folders;
+    platform.readOnly = c.readOnly;
+    RecordingHost host(u"apple", {"/data/b.csv"});
+    SearchRun run(host, platform, kApp, legacy);
+
+    run.Execute();
+
+    const std::string path = c.resultFolder + "/2012-08-21 14-03-27.csv";
+    EXPECT_EQ(run.ResultPath(), path);
+    EXPECT_EQ(platform.files[path], "4,apple tart\r\n");
+    EXPECT_EQ(host.log.back(), "结果文件：" + path);
+    EXPECT_EQ(host.journal.back(), "[open " + path + "]");
+    // The folder beside the program is made only when the results go there.
+    EXPECT_EQ(platform.folders.count(kFolder) > 0,
+              c.folders.count(kFolder) > 0 || c.resultFolder == kFolder);
   }
 }
 
@@ -230,13 +325,14 @@ TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
       {"before the first file",
        {"/data/a.csv", "/data/b.csv"},
        [](const RecordingHost&) { return true; },
-       {"搜索结束！"},
+       {"已停止。", "搜索结束！"},
        std::nullopt,
        0},
       {"between two files",
        {"/data/a.csv", "/data/b.csv", "/data/c.txt"},
        [](const RecordingHost& h) { return h.log.size() == 4; },
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索到 1 个结果。", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索到 1 个结果。", "已停止。",
+        "搜索结束！", "结果文件：" + kResult},
        "1,apple pie\r\n3,apple\r\n4,apple tart\r\n",
        3},
       // Stopped once part of big.csv was read: its two early matches count, its last is never
@@ -244,7 +340,8 @@ TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
       {"inside a scan",
        {"/data/a.csv", "/data/big.csv", "/data/c.txt"},
        [sizeOfA](const RecordingHost& h) { return h.log.size() == 3 && h.lastScanned > sizeOfA; },
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "已停止。", "搜索结束！",
+        "结果文件：" + kResult},
        "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\n",
        4},
   };
@@ -367,6 +464,84 @@ TEST_F(SearchRunTest, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) {
     EXPECT_EQ(Result(), c.result);
     ExpectCleanedUp(host);
   }
+}
+
+struct HalfLineCase {
+  const char* name;
+  std::function<void(FakePlatform&, RecordingHost&)> setUp;
+  std::optional<int> code;  // the error the run ends with, if any
+  std::vector<std::string> log;
+  std::int64_t total;  // a failed file's lines never count; a stopped file's whole lines do
+};
+
+// A matching line longer than the read buffer is copied piece by piece after it was found; when
+// the copy is stopped or the file shrinks under it, the result file is cut back to where the
+// line began, so it holds whole lines only, and the line does not count.
+TEST_F(SearchRunTest, LongLineCutShortLeavesNoHalfLine) {
+  const std::string path = "/data/long.csv";
+  const std::string before = "apple 1\r\n";
+  const std::string longLine = "apple " + std::string(3 << 20, 'z');  // twelve read buffers
+  const std::vector<HalfLineCase> cases = {
+      {"stopped during the copy",
+       [&](FakePlatform& p, RecordingHost& h) {
+         // Slow reads make every read of the copy a point where a stop is noticed.
+         p.faults.readDelay[path] = std::chrono::milliseconds(25);
+         h.stopWhen = [&p](const RecordingHost&) {
+           const auto result = p.files.find(kResult);
+           return result != p.files.end() && result->second.size() > 9 + 1000;
+         };
+       },
+       std::nullopt,
+       {"正在搜索 long.csv", "已停止。", "搜索结束！", "结果文件：" + kResult},
+       1},
+      {"the file shrinks during the copy",
+       [&](FakePlatform& p, RecordingHost&) {
+         p.faults.shrink[path] = {16, 1 << 20};
+       },
+       kReadBeyondEndOfFile,
+       {"正在搜索 long.csv", "搜索结束！"},
+       0},
+  };
+  for (const HalfLineCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    platform.files[path] = before + longLine + "\r\napple end\r\n";
+    RecordingHost host(u"apple", {path});
+    c.setUp(platform, host);
+
+    const std::optional<IoError> error = Run(host);
+
+    EXPECT_EQ(error ? std::optional<int>(error->code()) : std::nullopt, c.code);
+    if (error) {
+      EXPECT_EQ(std::string(error->what()), path + ": Read beyond end of file");
+    }
+    EXPECT_EQ(Result(), before);
+    EXPECT_EQ(total, c.total);
+    EXPECT_EQ(host.log, c.log);
+    ExpectCleanedUp(host);
+  }
+}
+
+// A Chinese keyword while the legacy code page is CP1252: only UTF-8 lines can match, and the log
+// says so once, first, naming the code page and how to choose another.
+TEST_F(SearchRunTest, KeywordTheLegacyCodePageCannotStoreIsPointedOut) {
+  const CodePage western = CodePage::Open("CP1252");
+  RecordingHost host(u"苹果", {"/data/zh.csv", "/data/a.csv"});
+  SearchRun run(host, platform, kApp, western);
+
+  run.Execute();
+
+  ASSERT_EQ(host.log.size(), 8u);
+  EXPECT_EQ(host.log[0],
+            "注意：关键字中的“苹”无法用旧代码页 CP1252 表示，不是 UTF-8 的行都不会与它匹配。"
+            "记录若是其他编码，请用环境变量 LUMVEX_ENCODING 指定（例如 LUMVEX_ENCODING=GBK）"
+            "后重新启动程序。");
+  EXPECT_EQ(std::vector<std::string>(host.log.begin() + 1, host.log.end()),
+            (std::vector<std::string>{"正在搜索 zh.csv", "搜索到 1 个结果。", "正在搜索 a.csv",
+                                      "搜索到 0 个结果。", "搜索结束！", "共搜索到 1 个结果。",
+                                      "结果文件：" + kResult}));
+  EXPECT_EQ(Result(), "\xE8\x8B\xB9\xE6\x9E\x9C,2\r\n");
 }
 
 TEST_F(SearchRunTest, BlankKeywordFailsWithoutTouchingAnyInput) {

@@ -21,6 +21,7 @@ namespace lumvex {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 
 const QString kNoFiles = QString::fromUtf8("请选择文件！");
 const QString kNoKeyword = QString::fromUtf8("请输入关键字！");
@@ -51,8 +52,9 @@ TEST_P(SearchChecks, AnswersMissingInputBeforeAnyRun) {
   }
   EXPECT_TRUE(messages.empty());
   EXPECT_THAT(ResultContents(), ElementsAre("abc\r\n\t abc  x\r\n"));
-  EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "搜索到 2 个结果。", "搜索结束！",
-                                    "共搜索到 2 个结果。"));
+  EXPECT_THAT(RunLog(),
+              ElementsAre("正在搜索 a.txt", "搜索到 2 个结果。", "搜索结束！",
+                          "共搜索到 2 个结果。", StartsWith("结果文件：" + ResultFolder())));
   ASSERT_EQ(platform.editorRequests.size(), 1u);
   EXPECT_EQ(platform.editorRequests[0].rfind(ResultFolder(), 0), 0u);
 }
@@ -90,7 +92,8 @@ TEST_F(SearchRunControl, StopClickedInsideTheRunStopsBeforeTheNextFile) {
   const std::vector<std::string> log = RunLog();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.front(), "正在搜索 a.txt");
-  EXPECT_EQ(log.back(), "搜索结束！");
+  EXPECT_THAT(log, ::testing::IsSupersetOf({"已停止。", "搜索结束！"}));
+  EXPECT_THAT(log.back(), StartsWith("结果文件：" + ResultFolder()));
   EXPECT_EQ(std::count(log.begin(), log.end(), "正在搜索 b.txt"), 0);
   EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n"));
   EXPECT_TRUE(platform.editorRequests.empty());
@@ -161,7 +164,7 @@ TEST_F(SearchRunControl, ClosingDuringARunStopsItAndClosesAfterCleanup) {
   EXPECT_THAT(seen, ElementsAre(kStopping));
   EXPECT_TRUE(visibleWhileStopping) << "the window must wait for the run's cleanup";
   EXPECT_FALSE(Form().isVisible());
-  EXPECT_EQ(RunLog().back(), "搜索结束！");
+  EXPECT_THAT(RunLog().back(), StartsWith("结果文件：" + ResultFolder()));
   EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n")) << "what was found is kept";
   EXPECT_TRUE(platform.editorRequests.empty());
 }

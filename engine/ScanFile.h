@@ -1,0 +1,19 @@
+#pragma once
+// ScanFile: scans one named input with a line scanner. The scanner cannot know the input's name,
+// so a short read it reports (the file shrank while it was read) is given the name here, for the
+// window and the command line alike.
+
+#include <cstdint>
+#include <string>
+
+#include "engine/InputFile.h"
+#include "engine/LineScanner.h"
+#include "engine/MatchSink.h"
+
+namespace lumvex {
+
+// As LineScanner::Scan; an IoError for a short read reads "<name>: Read beyond end of file".
+ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
+                    std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink);
+
+}  // namespace lumvex

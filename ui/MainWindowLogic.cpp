@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/SearchRun.h"
+#include "engine/UnsuitableCodePage.h"
 
 namespace lumvex {
 
@@ -173,6 +174,10 @@ const CodePage& MainWindowLogic::LegacyCodePage() {
       // An empty name would make iconv pick the locale's character set behind our back.
       if (name.empty()) throw std::invalid_argument("empty code page name");
       legacy_ = CodePage::Open(name);
+    } catch (const UnsuitableCodePage&) {
+      throw std::runtime_error("编码 " + name +
+                               " 不能用作旧代码页：它不以 ASCII 字节存放回车、换行和英文字母"
+                               "（可用 LUMVEX_ENCODING 指定，例如 GBK、BIG5、CP1252）");
     } catch (const std::invalid_argument&) {
       throw std::runtime_error("未知的编码：" + name +
                                "（可用 LUMVEX_ENCODING 指定，例如 GBK、BIG5、CP1252）");

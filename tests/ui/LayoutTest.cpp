@@ -117,7 +117,9 @@ TEST_F(Layout, LogPaneAfterARunOfManyFilesHoldsTheLogsLines) {
   QStringList lines;
   for (const std::string& line : Form().Log().Lines()) lines << QString::fromStdString(line);
   EXPECT_LT(lines.size(), 300) << "the log was cleared during the run";
-  EXPECT_TRUE(lines.last().endsWith(QString::fromUtf8("共搜索到 300 个结果。")));
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines[lines.size() - 2].endsWith(QString::fromUtf8("共搜索到 300 个结果。")));
+  EXPECT_TRUE(lines.last().contains(QString::fromUtf8("结果文件：")));
   EXPECT_EQ(memo->toPlainText(), lines.join('\n'));
   EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
 }

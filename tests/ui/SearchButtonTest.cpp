@@ -20,6 +20,7 @@
 namespace lumvex {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::StartsWith;
 
@@ -128,7 +129,8 @@ TEST_F(SearchRunControl, EscapeStopsTheRunAndTheFocusReturnsToTheKeyword) {
 
   EXPECT_THAT(seen, ElementsAre(kRunning, kStopping));
   EXPECT_EQ(State(), kIdle);
-  EXPECT_EQ(RunLog().back(), "搜索结束！");
+  EXPECT_THAT(RunLog(), Contains("已停止。"));
+  EXPECT_THAT(RunLog().back(), StartsWith("结果文件：" + ResultFolder()));
   EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n"));
   EXPECT_TRUE(KeywordEdit()->hasFocus()) << "ready for the next keyword";
 
@@ -190,7 +192,7 @@ TEST_F(SearchRunControl, UnknownLumvexEncodingIsAnErrorBoxNamingIt) {
   EXPECT_TRUE(errors[0].contains("NO-SUCH-PAGE-42")) << errors[0].toStdString();
   EXPECT_THAT(statesAtError, ElementsAre(kIdle));
   EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "搜索到 1 个结果。", "搜索结束！",
-                                    "共搜索到 1 个结果。"))
+                                    "共搜索到 1 个结果。", StartsWith("结果文件：")))
       << "only the second click searched";
   EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n"));
 }

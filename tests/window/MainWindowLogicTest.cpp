@@ -104,7 +104,7 @@ TEST_P(SearchChecks, SelectionFirstThenKeywordThenTheRun) {
   }
   EXPECT_EQ(platform.files.at(kResult), "abc\r\n\t abc  x\r\n") << "keyword trimmed";
   EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "搜索到 2 个结果。", "搜索结束！",
-                                    "共搜索到 2 个结果。"));
+                                    "共搜索到 2 个结果。", "结果文件：" + kResult));
   EXPECT_THAT(platform.editorRequests, ElementsAre(kResult));
   EXPECT_EQ(view.focusRequests, 1) << "the focus goes back to the keyword field";
 }
@@ -162,8 +162,9 @@ TEST_P(StopDuringRun, TakesEffectAtTheNextEventPointAndKeepsWhatWasFound) {
   EXPECT_THAT(seen, ElementsAre(kRunningView, kStoppingView));
   EXPECT_FALSE(mayClose) << "the window waits for the run's cleanup";
   EXPECT_EQ(view.state, kIdleView);
-  EXPECT_EQ(RunLog().back(), "搜索结束！");
-  EXPECT_THAT(RunLog(), ::testing::Not(::testing::Contains("正在搜索 b.txt")));
+  EXPECT_THAT(RunLog(),
+              ElementsAre("正在搜索 a.txt", "已停止。", "搜索结束！", "结果文件：" + kResult))
+      << "the stop is logged, and the file holding what was found is named";
   EXPECT_EQ(platform.files.at(kResult), "key first\r\n") << "what was found is kept";
   EXPECT_TRUE(platform.editorRequests.empty());
   EXPECT_TRUE(view.errors.empty());
@@ -241,19 +242,32 @@ TEST_F(WindowLogic, FailedRunShowsTheErrorAfterCleanupAndTheWindowGoesOn) {
   EXPECT_EQ(view.errors.size(), 1u);
 }
 
-TEST_F(WindowLogic, UnknownCodePageIsAnErrorBoxNamingIt) {
+// A code page that cannot be used is said, with its name and how to choose another, before any
+// run: never a silent switch to another code page.
+TEST_F(WindowLogic, UnusableCodePageIsAnErrorBoxNamingIt) {
+  struct Case {
+    const char* name;
+    const char* says;
+  };
+  const Case cases[] = {{"NO-SUCH-PAGE", "未知的编码"}, {"UTF-16LE", "不能用作旧代码页"}};
   platform.files["/data/a.txt"] = "key one\r\n";
-  codePage = "NO-SUCH-PAGE";
   Choose({"/data/a.txt"});
   view.keyword = u"key";
-  Logic().btnSearchClick();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    codePage = c.name;
+    view.errors.clear();
+    view.statesAtError.clear();
+    Logic().btnSearchClick();
 
-  ASSERT_EQ(view.errors.size(), 1u);
-  EXPECT_THAT(view.errors[0], HasSubstr("NO-SUCH-PAGE"));
-  EXPECT_THAT(view.errors[0], HasSubstr("LUMVEX_ENCODING"));
-  EXPECT_THAT(view.statesAtError, ElementsAre(kIdleView));
-  EXPECT_TRUE(RunLog().empty()) << "no run, not a silent switch to another code page";
-  EXPECT_TRUE(platform.folders.empty());
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_THAT(view.errors[0], HasSubstr(c.name));
+    EXPECT_THAT(view.errors[0], HasSubstr(c.says));
+    EXPECT_THAT(view.errors[0], HasSubstr("LUMVEX_ENCODING"));
+    EXPECT_THAT(view.statesAtError, ElementsAre(kIdleView));
+    EXPECT_TRUE(RunLog().empty()) << "no run, not a silent switch to another code page";
+    EXPECT_TRUE(platform.folders.empty());
+  }
 
   codePage = "GBK";
   Logic().btnSearchClick();
@@ -296,7 +310,8 @@ TEST_P(LogBatches, PaneShowsTheLogAtEachRefreshAndAtTheEnd) {
   EXPECT_EQ(mismatches, 0);
   EXPECT_EQ(view.pane, LogLines());
   EXPECT_LT(view.pane.size(), 300u) << "the log was cleared during the run";
-  EXPECT_EQ(RunLog().back(), "共搜索到 300 个结果。");
+  EXPECT_EQ(RunLog().end()[-2], "共搜索到 300 个结果。");
+  EXPECT_EQ(RunLog().back(), "结果文件：" + kResult);
   if (!c.paneFollowsEveryPump) {
     EXPECT_EQ(view.logBatches, 2) << "help text, then one batch";
   }

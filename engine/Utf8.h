@@ -25,6 +25,10 @@ class Utf8 {
   // The UTF-8 bytes of `text`; none when it holds a lone surrogate, which no UTF-8 text decodes to
   // on its own (it can still be half of a decoded pair).
   static std::optional<std::string> Encode(std::u16string_view text);
+
+  // Writes the one to four UTF-8 bytes of the code point `cp` (not a surrogate) at `out` and
+  // returns the position after them.
+  static char* EncodeOne(char32_t cp, char* out);
 };
 
 }  // namespace lumvex

@@ -1,6 +1,6 @@
 #pragma once
-// Test doubles for the line scanner: a file held in memory that can shrink while it is read, and
-// a sink that collects the matching lines.
+// Test doubles for the line scanner: a file held in memory that can shrink while it is read or
+// deliver its bytes in small reads, and a sink that collects the matching lines.
 
 #include <algorithm>
 #include <cstring>
@@ -20,8 +20,8 @@ class MemoryFile : public InputFile {
     ++reads_;
     if (reads_ == shrinkAtRead_) bytes_.resize(shrinkTo_);
     if (offset >= static_cast<std::int64_t>(bytes_.size())) return 0;
-    const std::size_t count =
-        std::min(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    std::size_t count = std::min(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    if (readLimit_ > 0) count = std::min(count, readLimit_);
     std::memcpy(into.data(), bytes_.data() + offset, count);
     return count;
   }
@@ -31,6 +31,8 @@ class MemoryFile : public InputFile {
     shrinkAtRead_ = read;
     shrinkTo_ = size;
   }
+  // Every read delivers at most `bytes` bytes (0: no limit), as a read may.
+  void LimitReads(std::size_t bytes) { readLimit_ = bytes; }
   int reads() const { return reads_; }
   std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
 
@@ -39,6 +41,7 @@ class MemoryFile : public InputFile {
   int reads_ = 0;
   int shrinkAtRead_ = 0;
   std::size_t shrinkTo_ = 0;
+  std::size_t readLimit_ = 0;
 };
 
 class LineCollector : public MatchSink {

@@ -63,6 +63,17 @@ TEST(Utf16, DecodeSomeAndToUtf8) {
       {"high left over", u"x\xD83D", false, u"x", "x", 1},
       {"U+FFFD itself", u"\uFFFD", false, u"\uFFFD", "\xEF\xBF\xBD", 1},
       {"empty", u"", true, u"", "", 0},
+      // Long enough for eight units at a time, with NUL, U+0080 and others cutting the runs.
+      {"ascii runs",
+       std::u16string(u"abcdefghijklmnop\0qrstuvw中xyz0123456789\x7F\x80"
+                      u"ABCDEFGH",
+                      48),
+       true,
+       u"abcdefghijklmnop qrstuvw中xyz0123456789\x7F\x80"
+       u"ABCDEFGH",
+       "abcdefghijklmnop qrstuvw中xyz0123456789\x7F\xC2\x80"
+       "ABCDEFGH",
+       48},
   };
   for (const DecodeCase& c : cases) {
     for (const ByteOrder order : kOrders) {

@@ -77,41 +77,39 @@ const std::vector<Keyword>& Keywords() {
   return keywords;
 }
 
-std::string RandomFile(std::mt19937& rng, const Keyword& keyword) {
-  static const std::vector<std::string> common = {
-      "\r", "\n",       "\r\n",         std::string(1, '\0'), "x",
-      " ",  "\xB0\xA1", "\xE4\xB8\xAD", "\xED\xA0\x80"};
+// Pieces of the keyword, random units, runs long enough for a line longer than a small buffer and
+// common pieces (line ends among them), joined at random.
+template <class Text>
+Text RandomText(std::mt19937& rng, const std::vector<Text>& keywordPieces,
+                const std::vector<Text>& common) {
+  using Unit = typename Text::value_type;
   const int pieces = std::uniform_int_distribution<int>(0, 60)(rng);
-  std::string bytes;
+  Text text;
   for (int i = 0; i < pieces; ++i) {
     switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
       case 0:
       case 1:
       case 2:
-        bytes += keyword.pieces[rng() % keyword.pieces.size()];
+        text += keywordPieces[rng() % keywordPieces.size()];
         break;
       case 3:
-        bytes += static_cast<char>(rng());
+        text += static_cast<Unit>(rng());
         break;
       case 4:
-        bytes += std::string(std::uniform_int_distribution<int>(10, 80)(rng), 'z');
+        text += Text(std::uniform_int_distribution<int>(10, 80)(rng), Unit{'z'});
         break;
       default:
-        bytes += common[rng() % common.size()];
+        text += common[rng() % common.size()];
     }
   }
-  return bytes;
+  return text;
 }
 
-Lines Scan(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy,
-           const ScanOptions& options, std::size_t readLimit = 0) {
-  LineScanner scanner(keyword, legacy, options);
-  test::MemoryFile file(bytes);
-  file.LimitReads(readLimit);
-  test::LineCollector sink;
-  scanner.Scan(
-      file, file.size(), [](std::int64_t) { return true; }, sink);
-  return sink.lines;
+std::string RandomFile(std::mt19937& rng, const Keyword& keyword) {
+  static const std::vector<std::string> common = {
+      "\r", "\n",       "\r\n",         std::string(1, '\0'), "x",
+      " ",  "\xB0\xA1", "\xE4\xB8\xAD", "\xED\xA0\x80"};
+  return RandomText(rng, keyword.pieces, common);
 }
 
 std::string Hex(const std::string& bytes) {
@@ -138,7 +136,7 @@ TEST_P(ScannerAgainstReference, RandomFiles) {
         round % 5 == 0 ? 256 * 1024 : std::uniform_int_distribution<int>(1, 90)(rng);
     for (const bool prefilter : {true, false}) {
       options.prefilter = prefilter;
-      ASSERT_EQ(Scan(bytes, keyword.text, legacy, options), expected)
+      ASSERT_EQ(test::ScanLines(bytes, keyword.text, legacy, options), expected)
           << "round " << round << " buffer " << options.bufferSize << " prefilter " << prefilter
           << "\nfile: " << Hex(bytes);
     }
@@ -221,26 +219,10 @@ struct Utf16Keyword {
 
 std::string RandomUtf16File(std::mt19937& rng, const Utf16Keyword& keyword, bool bigEndian) {
   // Line ends, their bytes inside other units, NUL, both halves of a pair, U+FFFD.
-  static const std::u16string common = std::u16string(u"\r\n\0 x中\x0D0A不\xD83D\xDE00\uFFFD", 12);
-  std::u16string units;
-  const int pieces = std::uniform_int_distribution<int>(0, 60)(rng);
-  for (int i = 0; i < pieces; ++i) {
-    switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
-      case 0:
-      case 1:
-      case 2:
-        units += keyword.pieces[rng() % keyword.pieces.size()];
-        break;
-      case 3:
-        units += static_cast<char16_t>(rng());
-        break;
-      case 4:
-        units += std::u16string(std::uniform_int_distribution<int>(10, 80)(rng), u'z');
-        break;
-      default:
-        units += common[rng() % common.size()];
-    }
-  }
+  static const std::vector<std::u16string> common = {
+      u"\r",     u"\n",    std::u16string(1, u'\0'), u" ", u"x", u"中", u"\x0D0A", u"不", u"\xD83D",
+      u"\xDE00", u"\uFFFD"};
+  const std::u16string units = RandomText(rng, keyword.pieces, common);
   std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (const char16_t unit : units) {
     const char high = static_cast<char>(unit >> 8);
@@ -274,7 +256,7 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
     const std::size_t readLimit = round % 3 == 0 ? 0 : rng() % 7 + 1;
     for (const bool prefilter : {true, false}) {
       options.prefilter = prefilter;
-      ASSERT_EQ(Scan(bytes, keyword.text, legacy, options, readLimit), expected)
+      ASSERT_EQ(test::ScanLines(bytes, keyword.text, legacy, options, readLimit), expected)
           << "round " << round << " buffer " << options.bufferSize << " reads of " << readLimit
           << " prefilter " << prefilter << "\nfile: " << Hex(bytes);
     }

@@ -1,14 +1,14 @@
 // Files with a UTF-16 mark, through LineScanner: the line rules in code units of either byte
 // order, the keyword test on the text, matching lines handed over as UTF-8; at buffer sizes from
 // the smallest to the default, with and without the keyword search, with reads that deliver a few
-// bytes at a time (cutting units in two); short reads, stopping, long lines in bounded pieces.
+// bytes at a time (cutting units in two); stopping, long lines in bounded pieces. Short reads are
+// among the byte scanner's cases.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/IoError.h"
 #include "engine/LineScanner.h"
 #include "engine/Utf16.h"
 #include "engine/Utf8.h"
@@ -19,6 +19,7 @@ namespace {
 
 using test::LineCollector;
 using test::MemoryFile;
+using test::Utf16File;
 using Lines = std::vector<std::string>;
 
 constexpr ByteOrder kOrders[] = {ByteOrder::kLittleEndian, ByteOrder::kBigEndian};
@@ -26,12 +27,6 @@ constexpr ByteOrder kOrders[] = {ByteOrder::kLittleEndian, ByteOrder::kBigEndian
 const CodePage& Gbk() {
   static const CodePage page = CodePage::Open("GBK");
   return page;
-}
-
-// The mark of `order`, the units of `text`, then `tail` as raw bytes.
-std::string File(ByteOrder order, std::u16string_view text, const std::string& tail = "") {
-  const std::string mark = order == ByteOrder::kLittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  return mark + Utf16::Encode(text, order) + tail;
 }
 
 std::string Utf8Of(std::u16string_view text) {
@@ -56,15 +51,7 @@ Lines Scan(const std::string& bytes, const std::u16string& keyword, const ScanSe
   ScanOptions options;
   options.bufferSize = setup.bufferSize;
   options.prefilter = setup.prefilter;
-  LineScanner scanner(keyword, Gbk(), options);
-  MemoryFile file(bytes);
-  file.LimitReads(setup.readLimit);
-  LineCollector sink;
-  const ScanResult result = scanner.Scan(
-      file, file.size(), [](std::int64_t) { return true; }, sink);
-  EXPECT_FALSE(result.stopped);
-  EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
-  return sink.lines;
+  return test::ScanLines(bytes, keyword, Gbk(), options, setup.readLimit);
 }
 
 struct Utf16Case {
@@ -152,7 +139,8 @@ TEST_P(Utf16Lines, EachCaseInBothOrdersWithAndWithoutSearchAndInSmallReads) {
                        (prefilter ? " prefilter" : " no prefilter") + " reads of " +
                        std::to_string(readLimit));
           const ScanSetup setup{GetParam(), prefilter, readLimit};
-          EXPECT_EQ(Scan(File(order, c.text, c.tail), c.keyword, setup), Utf8Lines(c.expected));
+          EXPECT_EQ(Scan(Utf16File(order, c.text, c.tail), c.keyword, setup),
+                    Utf8Lines(c.expected));
         }
       }
     }
@@ -171,8 +159,8 @@ TEST(Utf16LineScanner, LineEndSplitAcrossReads) {
   for (const ByteOrder order : kOrders) {
     for (const std::size_t readLimit : {0, 1, 3}) {
       SCOPED_TRACE(std::to_string(readLimit));
-      EXPECT_EQ(Scan(File(order, text), u"KEY", {16, true, readLimit}), (Lines{"KEY", "KEY"}));
-      EXPECT_EQ(Scan(File(order, text), u"456", {16, true, readLimit}), (Lines{"0123456"}));
+      EXPECT_EQ(Scan(Utf16File(order, text), u"KEY", {16, true, readLimit}), (Lines{"KEY", "KEY"}));
+      EXPECT_EQ(Scan(Utf16File(order, text), u"456", {16, true, readLimit}), (Lines{"0123456"}));
     }
   }
 }
@@ -199,7 +187,7 @@ TEST(Utf16LineScanner, LongLineWithoutLineEndArrivesInBoundedPieces) {
       options.bufferSize = 64;
       options.prefilter = prefilter;
       LineScanner scanner(u"KEY", Gbk(), options);
-      MemoryFile file(File(order, line));
+      MemoryFile file(Utf16File(order, line));
       PieceRecorder sink;
       const ScanResult result = scanner.Scan(
           file, file.size(), [](std::int64_t) { return true; }, sink);
@@ -207,41 +195,6 @@ TEST(Utf16LineScanner, LongLineWithoutLineEndArrivesInBoundedPieces) {
       EXPECT_EQ(sink.lines, Lines{Utf8Of(line)});
       EXPECT_GT(sink.pieces.size(), 100u);
       EXPECT_LE(*std::max_element(sink.pieces.begin(), sink.pieces.end()), 96u);
-    }
-  }
-}
-
-TEST(Utf16LineScanner, ShortReadIsReadBeyondEndOfFile) {
-  const std::u16string longLine = u"KEY" + std::u16string(100, u'z');
-  struct Case {
-    const char* name;
-    std::string bytes;
-    std::int64_t size;
-    int shrinkAtRead;
-    std::size_t shrinkTo;
-  };
-  const std::string many =
-      File(ByteOrder::kLittleEndian, std::u16string(100, u'a') + u"\n" + std::u16string(100, u'b'));
-  const std::vector<Case> cases = {
-      {"SmallerThanPromised", File(ByteOrder::kBigEndian, u"abc\r\ndefgh\r\n"), 40, 0, 0},
-      {"ShrinksMidScan", many, static_cast<std::int64_t>(many.size()), 4, 50},
-      // The long matching line is read a second time to copy it; by then the file is shorter.
-      {"ShrinksBeforeCopy", File(ByteOrder::kLittleEndian, longLine + u"\n"), 210, 16, 20},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ScanOptions options;
-    options.bufferSize = 16;
-    LineScanner scanner(u"KEY", Gbk(), options);
-    MemoryFile file(c.bytes);
-    file.ShrinkAt(c.shrinkAtRead, c.shrinkTo);
-    LineCollector sink;
-    try {
-      scanner.Scan(
-          file, c.size, [](std::int64_t) { return true; }, sink);
-      ADD_FAILURE() << "no error";
-    } catch (const IoError& e) {
-      EXPECT_EQ(e.code(), kReadBeyondEndOfFile);
     }
   }
 }
@@ -256,7 +209,7 @@ TEST(Utf16LineScanner, CallbackStopsTheScanButNotALineBeingCopied) {
     std::u16string text;
     for (int i = 0; i < 100; ++i) text += u"line KEY " + std::u16string(1, u'0' + i % 10) + u"\r\n";
     LineScanner scanner(u"KEY", Gbk(), options);
-    MemoryFile file(File(ByteOrder::kLittleEndian, text));
+    MemoryFile file(Utf16File(ByteOrder::kLittleEndian, text));
     LineCollector sink;
     std::vector<std::int64_t> scanned;
     const ScanResult result = scanner.Scan(
@@ -278,7 +231,7 @@ TEST(Utf16LineScanner, CallbackStopsTheScanButNotALineBeingCopied) {
   {
     const std::u16string line = u"KEY" + std::u16string(300, u'z');
     LineScanner scanner(u"KEY", Gbk(), options);
-    MemoryFile file(File(ByteOrder::kBigEndian, line + u"\nKEY\n" + line));
+    MemoryFile file(Utf16File(ByteOrder::kBigEndian, line + u"\nKEY\n" + line));
     LineCollector sink;
     int calls = 0;
     const ScanResult result = scanner.Scan(

@@ -175,16 +175,17 @@ FileStats MakeUtf16Corpus(const std::string& dir, const FileStats& utf8) {
   return stats;
 }
 
+// Written whole under another name first: a benchmark reading the manifest meanwhile (the data is
+// shared) must never see half of it and take the data for broken.
 void WriteManifest(const std::string& dir, const std::vector<FileStats>& files) {
-  std::ofstream out(dir + "/manifest.txt", std::ios::trunc);
-  out << "lumvex-bench-data " << kManifestVersion << "\n";
-  out << "# file size lines rare-keyword-lines common-keyword-lines\n";
+  DataFile out(dir + "/manifest.txt");
+  out.Write("lumvex-bench-data " + std::to_string(kManifestVersion) + "\n");
+  out.Write("# file size lines rare-keyword-lines common-keyword-lines\n");
   for (const FileStats& f : files) {
-    out << f.name << ' ' << f.size << ' ' << f.lines << ' ' << f.rareLines << ' ' << f.commonLines
-        << "\n";
+    out.Write(f.name + ' ' + std::to_string(f.size) + ' ' + std::to_string(f.lines) + ' ' +
+              std::to_string(f.rareLines) + ' ' + std::to_string(f.commonLines) + "\n");
   }
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + dir + "/manifest.txt");
+  out.Commit();
 }
 
 std::vector<FileStats> ReadManifest(const std::string& dir) {

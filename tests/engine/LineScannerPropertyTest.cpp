@@ -112,6 +112,11 @@ std::string RandomFile(std::mt19937& rng, const Keyword& keyword) {
   return RandomText(rng, keyword.pieces, common);
 }
 
+Lines Scan(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy,
+           const ScanOptions& options, std::size_t readLimit = 0) {
+  return test::ScanLines(bytes, keyword, legacy, options, readLimit);
+}
+
 std::string Hex(const std::string& bytes) {
   std::string out;
   char digits[4];
@@ -136,7 +141,7 @@ TEST_P(ScannerAgainstReference, RandomFiles) {
         round % 5 == 0 ? 256 * 1024 : std::uniform_int_distribution<int>(1, 90)(rng);
     for (const bool prefilter : {true, false}) {
       options.prefilter = prefilter;
-      ASSERT_EQ(test::ScanLines(bytes, keyword.text, legacy, options), expected)
+      ASSERT_EQ(Scan(bytes, keyword.text, legacy, options), expected)
           << "round " << round << " buffer " << options.bufferSize << " prefilter " << prefilter
           << "\nfile: " << Hex(bytes);
     }
@@ -256,7 +261,7 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
     const std::size_t readLimit = round % 3 == 0 ? 0 : rng() % 7 + 1;
     for (const bool prefilter : {true, false}) {
       options.prefilter = prefilter;
-      ASSERT_EQ(test::ScanLines(bytes, keyword.text, legacy, options, readLimit), expected)
+      ASSERT_EQ(Scan(bytes, keyword.text, legacy, options, readLimit), expected)
           << "round " << round << " buffer " << options.bufferSize << " reads of " << readLimit
           << " prefilter " << prefilter << "\nfile: " << Hex(bytes);
     }

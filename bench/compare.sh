@@ -184,6 +184,26 @@ noeol_peak() { # TOOL
 declare -A elapsed
 for tool in lumvex grep rg; do noeol_peak "$tool"; done
 
+# The UTF-16 corpus against the UTF-8 one for lumvex-search alone, the two taking turns run by
+# run, so that a disturbance from other work on the machine hits both alike.
+declare -A paired
+for k in rare common; do
+  declare -A pair_times=()
+  for ((r = 0; r < runs; r++)); do
+    for f in corpus-utf8.csv corpus-utf16.csv; do
+      set_cmd lumvex "$data/$f" utf8 "$k"
+      t0=$EPOCHREALTIME
+      checked "${cmd[@]}" >"$out/lumvex.out"
+      t1=$EPOCHREALTIME
+      pair_times[$f]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+    done
+  done
+  for f in corpus-utf8.csv corpus-utf16.csv; do
+    paired[$f/$k]=$(tr ' ' '\n' <<<"${pair_times[$f]}" | grep . | median)
+  done
+done
+rm -f "$out"/*.out
+
 # ---- report ------------------------------------------------------------------------------------
 verdict() { # VALUE OP LIMIT
   awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<") ? v < l : (op == "<=") ? v <= l : v >= l;
@@ -219,10 +239,12 @@ for c in "${cases[@]}"; do
 done
 echo "(rg on GBK files: the keyword's GBK bytes as the byte regex (?-u)\\xHH..., since rg -F"
 echo " rejects a pattern that is not UTF-8; rg -E gbk: the UTF-8 keyword, files transcoded.)"
+echo
+echo "lumvex-search on the UTF-16 corpus against the UTF-8 corpus, runs taking turns (median of $runs)"
 for k in rare common; do
-  u16=$(ratio "${med[corpus-utf16.csv/$k/lumvex]}" "${med[corpus-utf8.csv/$k/lumvex]}")
-  printf 'lumvex-search, UTF-16 corpus / UTF-8 corpus, %-6s keyword: %s (<= 1.5) %s\n' "$k" "$u16" \
-    "$(verdict "$u16" "<=" 1.5)"
+  u16=$(ratio "${paired[corpus-utf16.csv/$k]}" "${paired[corpus-utf8.csv/$k]}")
+  printf '%-6s keyword: UTF-8 %.3f s, UTF-16 %.3f s, ratio %s (<= 1.5) %s\n' "$k" \
+    "${paired[corpus-utf8.csv/$k]}" "${paired[corpus-utf16.csv/$k]}" "$u16" "$(verdict "$u16" "<=" 1.5)"
 done
 
 echo
@@ -245,7 +267,7 @@ for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
   printf '%-16s %-6s %8s %8s %8s %9s\n' "$f" "$k" "$(mib "${peak[$key/lumvex]}")" \
-    "$(mib "${peak[$key/grep]}")" "$(mib "${peak[$key/rg]}")" "$(mib "${peak[$key/rggbk]:-}")"
+    "$(mib "${peak[$key/grep]:-}")" "$(mib "${peak[$key/rg]}")" "$(mib "${peak[$key/rggbk]:-}")"
 done
 printf '%-16s %-6s %8s %8s %8s %9s   lumvex target < 32 MiB: %s\n' noeol.bin rare \
   "$(mib "${peak[noeol/lumvex]}")" "$(mib "${peak[noeol/grep]}")" "$(mib "${peak[noeol/rg]}")" - \

@@ -113,6 +113,15 @@ checked() {
   ((status < 2)) || { echo "compare.sh: failed ($status): $*" >&2; exit 1; }
 }
 
+# Runs `cmd` once, its output into FILE, and prints the wall time in seconds.
+timed() { # FILE
+  local t0 t1
+  t0=$EPOCHREALTIME
+  checked "${cmd[@]}" >"$1"
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }'
+}
+
 peak_kib() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -122,7 +131,7 @@ declare -A lumvex_count grep_count
 
 # ---- one case: FILE ENC K ------------------------------------------------------------------------
 bench_case() {
-  local file=$data/$1 enc=$2 k=$3 key=$1/$3 tool r t0 t1
+  local file=$data/$1 enc=$2 k=$3 key=$1/$3 tool r
   local -a tools
   read -ra tools <<<"$(tools_for "$enc")"
   # Warm-up, also the peak-memory run. Every tool writes into a regular file: GNU grep stops at
@@ -141,10 +150,7 @@ bench_case() {
   for ((r = 0; r < runs; r++)); do
     for tool in "${tools[@]}"; do
       set_cmd "$tool" "$file" "$enc" "$k"
-      t0=$EPOCHREALTIME
-      checked "${cmd[@]}" >"$out/$tool.out"
-      t1=$EPOCHREALTIME
-      times[$tool]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+      times[$tool]+="$(timed "$out/$tool.out") "
     done
   done
   for tool in "${tools[@]}"; do
@@ -192,10 +198,7 @@ for k in rare common; do
   for ((r = 0; r < runs; r++)); do
     for f in corpus-utf8.csv corpus-utf16.csv; do
       set_cmd lumvex "$data/$f" utf8 "$k"
-      t0=$EPOCHREALTIME
-      checked "${cmd[@]}" >"$out/lumvex.out"
-      t1=$EPOCHREALTIME
-      pair_times[$f]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+      pair_times[$f]+="$(timed "$out/lumvex.out") "
     done
   done
   for f in corpus-utf8.csv corpus-utf16.csv; do

@@ -5,8 +5,10 @@
 #
 #   bench/compare.sh                 RUNS=N bench/compare.sh (default 5 timed runs per tool)
 #   BUILD_DIR=... to reuse a configured build tree (default build-bench, configured Release)
+#   WINDOW_ONLY=1 bench/compare.sh   only the window against lumvex-search on 10,000 small files
+#   WINDOW_BUILD_DIR=... for the window's build tree (default build-bench-window, Release, Qt)
 #
-# The data (about 4.5 GiB in bench/data) is generated once from fixed seeds; it is made again
+# The data (about 6 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
 set -euo pipefail
 
@@ -160,6 +162,63 @@ bench_case() {
   printf '  done: %-16s %-6s (%s)\n' "$1" "$k" "$(date +%T)"
 }
 
+# ---- the window on many small files -------------------------------------------------------------
+# 10,000 files of 20 GBK records each, cut from the start of the corpus; the window (driven
+# offscreen by lumvex-window-run, timed from the click on Search to the end of the run) against
+# lumvex-search on the same files. Target: the window within 2x of the command line.
+window_case() {
+  local wbuild=${WINDOW_BUILD_DIR:-$root/build-bench-window} small=$data/small-20-records
+  local r t0 t1 wtimes="" ctimes="" report
+  if [[ ! -f $wbuild/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMVEX_BUILD_TESTS=OFF \
+      >/dev/null
+  fi
+  cmake --build "$wbuild" --target lumvex-window-run >/dev/null
+  # Made in a fresh folder and renamed when complete, so an interrupted run leaves nothing half made.
+  if [[ ! -d $small ]]; then
+    local making
+    making=$(mktemp -d "$data/.small-20-records.XXXXXX")
+    head -n 200001 "$data/corpus-gbk.csv" | tail -n 200000 |
+      split -l 20 -d -a 5 --additional-suffix=.csv - "$making/part-"
+    chmod 755 "$making"
+    mv -T "$making" "$small"
+  fi
+  local -a files=("$small"/part-*.csv)
+  checked "$lumvex" --encoding GBK -- "$common" "${files[@]}" >"$out/cli.out"
+  LUMVEX_ENCODING=GBK "$wbuild/bench/lumvex-window-run" "$common" "${files[@]}" >/dev/null
+  for ((r = 0; r < runs; r++)); do
+    t0=$EPOCHREALTIME
+    checked "$lumvex" --encoding GBK -- "$common" "${files[@]}" >"$out/cli.out"
+    t1=$EPOCHREALTIME
+    ctimes+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+    report=$(LUMVEX_ENCODING=GBK "$wbuild/bench/lumvex-window-run" "$common" "${files[@]}")
+    wtimes+="${report%% *} "
+  done
+  local found
+  found=$(tr -cd '\n' <"$out/cli.out" | wc -c)
+  rm -f "$out/cli.out"
+  local cm wm
+  cm=$(tr ' ' '\n' <<<"$ctimes" | grep . | median)
+  wm=$(tr ' ' '\n' <<<"$wtimes" | grep . | median)
+  echo
+  echo "Many small files: ${#files[@]} files of 20 GBK records, keyword $common, median of $runs runs"
+  printf '  lumvex-search %8.3f s   (%s lines found)\n' "$cm" "$found"
+  printf '  window        %8.3f s   (%s)\n' "$wm" "${report#* seconds; }"
+  printf '  window/lumvex-search %s (target <= 2): %s\n' "$(ratio "$wm" "$cm")" \
+    "$(verdict "$(ratio "$wm" "$cm")" "<=" 2)"
+}
+
+verdict() { # VALUE OP LIMIT
+  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<") ? v < l : (op == "<=") ? v <= l : v >= l;
+    printf "%s", ok ? "ok" : "MISSED" }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+if [[ -n ${WINDOW_ONLY:-} ]]; then
+  window_case
+  exit 0
+fi
+
 # ---- run ---------------------------------------------------------------------------------------
 cases=(
   "corpus-gbk.csv gbk rare" "corpus-gbk.csv gbk common"
@@ -208,11 +267,6 @@ done
 rm -f "$out"/*.out
 
 # ---- report ------------------------------------------------------------------------------------
-verdict() { # VALUE OP LIMIT
-  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<") ? v < l : (op == "<=") ? v <= l : v >= l;
-    printf "%s", ok ? "ok" : "MISSED" }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
 echo "Median wall time in seconds over $runs runs (output to a file for every tool)"
@@ -277,3 +331,5 @@ printf '%-16s %-6s %8s %8s %8s %9s   lumvex target < 32 MiB: %s\n' noeol.bin rar
   "$(verdict "$(mib "${peak[noeol/lumvex]}")" "<" 32)"
 echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one run each," \
   "wall time: lumvex ${elapsed[noeol/lumvex]}, grep ${elapsed[noeol/grep]}, rg ${elapsed[noeol/rg]}"
+
+window_case

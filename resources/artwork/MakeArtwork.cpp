@@ -4,11 +4,15 @@
 //   QT_QPA_PLATFORM=offscreen lumvex-make-artwork RESOURCES_DIR
 //
 // The logo is written with libjpeg's compression API as a 185 x 38 baseline JPEG, the format the
-// window decodes; the icons are PNG.
+// window decodes, and drawn again at twice the size for screens of twice the density
+// (logo@2x.jpg, 370 x 76); the icons are PNG.
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
+// jpeglib.h needs FILE and size_t declared first (a block of their own, so sorting keeps them
+// in front).
+#include <cstddef>
 #include <cstdio>
+
+#include <jpeglib.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -36,14 +40,17 @@ void DrawMagnifier(QPainter& p, QPointF origin, qreal size, const QColor& ring, 
   p.drawLine(from, origin + QPointF(size * 0.92, size * 0.92));
 }
 
-QImage DrawLogo() {
-  QImage image(kLogoWidth, kLogoHeight, QImage::Format_RGB888);
+// The same drawing at `scale` times the size, so the 2x logo is sharp rather than enlarged.
+QImage DrawLogo(int scale) {
+  QImage image(kLogoWidth * scale, kLogoHeight * scale, QImage::Format_RGB888);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  p.scale(scale, scale);
   QLinearGradient background(0, 0, kLogoWidth, 0);
   background.setColorAt(0.0, QColor(10, 28, 80));
   background.setColorAt(1.0, QColor(26, 70, 168));
-  p.fillRect(image.rect(), background);
+  p.fillRect(QRectF(0, 0, kLogoWidth, kLogoHeight), background);
   DrawMagnifier(p, QPointF(5, 4), 30, Qt::white, 3.0);
 
   QFont title("DejaVu Sans");
@@ -117,7 +124,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string dir = argv[1];
-  WriteJpeg(DrawLogo(), dir + "/logo.jpg");
+  WriteJpeg(DrawLogo(1), dir + "/logo.jpg");
+  WriteJpeg(DrawLogo(2), dir + "/logo@2x.jpg");
   for (int size : {48, 128}) {
     const QString path = QString::fromStdString(dir) + QString("/lumvex-%1.png").arg(size);
     if (!DrawIcon(size).save(path, "PNG")) {

@@ -7,19 +7,22 @@
 #include <QFile>
 #include <QLabel>
 #include <QPixmap>
+#include <cstdlib>
 #include <set>
 
 #include "tests/ui/FormFixture.h"
-#include "ui/JpegDecoder.h"
+#include "ui/qt/JpegDecoder.h"
 
 namespace lumvex {
 namespace {
 
-QByteArray EmbeddedLogo() {
-  QFile file(":/lumvex/logo.jpg");
-  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+QByteArray Embedded(const char* name) {
+  QFile file(name);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
   return file.readAll();
 }
+
+QByteArray EmbeddedLogo() { return Embedded(":/lumvex/logo.jpg"); }
 
 QByteArray Garbage() {
   QByteArray bytes;
@@ -83,6 +86,39 @@ INSTANTIATE_TEST_SUITE_P(
                       PictureCase{"Garbage", Garbage, false},
                       PictureCase{"Empty", [] { return QByteArray(); }, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+using BannerDensity = FormFixture;
+
+// Run on a normal screen and again with QT_SCALE_FACTOR=2 (see CMakeLists.txt): a screen of twice
+// the density gets the logo drawn at twice the size, in the same place, not the small one
+// enlarged.
+TEST_F(BannerDensity, LogoSuitsTheScreen) {
+  const bool dense = Form().devicePixelRatioF() >= 1.5;
+  EXPECT_EQ(dense, qgetenv("QT_SCALE_FACTOR") == "2") << "the screen this run is meant for";
+  const QLabel* logo = Form().findChild<QLabel*>("Image1");
+  const QPixmap shown = logo->pixmap();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(logo->geometry(), QRect(0, 0, 185, 38));
+  EXPECT_EQ(shown.deviceIndependentSize(), QSizeF(185, 38));
+  EXPECT_EQ(shown.devicePixelRatio(), dense ? 2.0 : 1.0);
+
+  const std::optional<QImage> twice = JpegDecoder::Decode(Embedded(":/lumvex/logo@2x.jpg"));
+  ASSERT_TRUE(twice.has_value()) << "a baseline JPEG libjpeg decodes";
+  EXPECT_EQ(twice->size(), QSize(370, 76));
+  const QImage expected = dense ? *twice : *JpegDecoder::Decode(EmbeddedLogo());
+  EXPECT_EQ(shown.toImage().convertToFormat(expected.format()), expected);
+
+  // The same picture: the 2x logo shrunk to 1x is close to the 1x logo pixel by pixel.
+  const QImage small = twice->scaled(185, 38, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage one = *JpegDecoder::Decode(EmbeddedLogo());
+  long long difference = 0;
+  for (int y = 0; y < 38; ++y) {
+    for (int x = 0; x < 185; ++x) {
+      difference += std::abs(qGray(small.pixel(x, y)) - qGray(one.pixel(x, y)));
+    }
+  }
+  EXPECT_LT(difference / (185 * 38), 20) << "mean grey difference per pixel";
+}
 
 }  // namespace
 }  // namespace lumvex

@@ -43,6 +43,15 @@ TEST_F(Layout, ComponentsFollowTheWindowSize) {
   }
 }
 
+TEST_F(Layout, CannotBeMadeSmallerThanItsDesignedSize) {
+  EXPECT_EQ(Form().minimumSize(), QSize(386, 291));
+  Form().resize(300, 200);
+  EXPECT_EQ(Form().size(), QSize(386, 291));
+  Form().resize(390, 150);
+  EXPECT_EQ(Form().size(), QSize(390, 291));
+  EXPECT_EQ(Form().findChild<QWidget*>("Memo1")->geometry(), QRect(0, 107, 390, 184));
+}
+
 TEST_F(Layout, TextsStackingAndTabOrder) {
   EXPECT_EQ(Form().windowTitle(), "Lumvex V1.0");
   EXPECT_FALSE(Form().windowIcon().isNull()) << "the icon is embedded in the program";
@@ -90,6 +99,27 @@ TEST_F(Layout, LogPaneMirrorsTheLogAndShowsTheNewestLine) {
     }
   }
   EXPECT_EQ(Form().Log().Lines().size(), 23u) << "cleared before line 498";
+}
+
+// During a run the pane takes the log's lines in batches; through the 500-line rule (cleared in
+// the middle of a batch) it still ends holding exactly the log's lines.
+TEST_F(Layout, LogPaneAfterARunOfManyFilesHoldsTheLogsLines) {
+  QStringList files;
+  for (int i = 0; i < 300; ++i) {
+    files << QString::fromStdString(
+        WriteInput("f" + std::to_string(i) + ".txt", "key " + std::to_string(i) + "\r\n"));
+  }
+  Choose(files);
+  TypeKeyword("key");
+  ClickSearch();
+
+  auto* memo = Form().findChild<QPlainTextEdit*>("Memo1");
+  QStringList lines;
+  for (const std::string& line : Form().Log().Lines()) lines << QString::fromStdString(line);
+  EXPECT_LT(lines.size(), 300) << "the log was cleared during the run";
+  EXPECT_TRUE(lines.last().endsWith(QString::fromUtf8("共搜索到 300 个结果。")));
+  EXPECT_EQ(memo->toPlainText(), lines.join('\n'));
+  EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
 }
 
 }  // namespace

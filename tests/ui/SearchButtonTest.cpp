@@ -5,8 +5,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -94,6 +97,45 @@ TEST_F(SearchRunControl, StopClickedInsideTheRunStopsBeforeTheNextFile) {
   EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(SearchRunControl, EscapeStopsTheRunAndTheFocusReturnsToTheKeyword) {
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  const std::string b = WriteInput("b.txt", "key two\r\n");
+  Form().activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Form()));
+  Choose({QString::fromStdString(a), QString::fromStdString(b)});
+  TypeKeyword("key");
+  QTest::keyClick(KeywordEdit(), Qt::Key_Escape);
+  EXPECT_EQ(State(), kIdle) << "Escape does nothing while idle";
+  EXPECT_EQ(KeywordEdit()->text(), "key");
+
+  std::vector<ControlState> seen;
+  platform.onRead = [&](const std::string& path) {
+    if (path != a) return;
+    seen.push_back(State());
+    QMetaObject::invokeMethod(
+        &Form(),
+        [&] {
+          QWidget* focus = QApplication::focusWidget();
+          QTest::keyClick(focus != nullptr ? focus : &Form(), Qt::Key_Escape);
+          seen.push_back(State());
+        },
+        Qt::QueuedConnection);
+  };
+  ClickSearch();
+
+  EXPECT_THAT(seen, ElementsAre(kRunning, kStopping));
+  EXPECT_EQ(State(), kIdle);
+  EXPECT_EQ(RunLog().back(), "搜索结束！");
+  EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n"));
+  EXPECT_TRUE(KeywordEdit()->hasFocus()) << "ready for the next keyword";
+
+  // After a run that went to its end the focus comes back too.
+  platform.onRead = nullptr;
+  ClickSearch();
+  EXPECT_EQ(platform.editorRequests.size(), 1u);
+  EXPECT_TRUE(KeywordEdit()->hasFocus());
+}
+
 TEST_F(SearchRunControl, ClosingDuringARunStopsItAndClosesAfterCleanup) {
   const std::string a = WriteInput("a.txt", "key one\r\n");
   const std::string b = WriteInput("b.txt", "key two\r\n");
@@ -122,6 +164,32 @@ TEST_F(SearchRunControl, ClosingDuringARunStopsItAndClosesAfterCleanup) {
   EXPECT_EQ(RunLog().back(), "搜索结束！");
   EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n")) << "what was found is kept";
   EXPECT_TRUE(platform.editorRequests.empty());
+}
+
+// LUMVEX_ENCODING names a code page iconv does not know: the search answers with an error box
+// naming it instead of searching with another code page.
+TEST_F(SearchRunControl, UnknownLumvexEncodingIsAnErrorBoxNamingIt) {
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  Choose({QString::fromStdString(a)});
+  TypeKeyword("key");
+  const QByteArray saved = qgetenv("LUMVEX_ENCODING");
+  qputenv("LUMVEX_ENCODING", "NO-SUCH-PAGE-42");
+  ClickSearch();
+  qputenv("LUMVEX_ENCODING", "GBK");
+  ClickSearch();
+  if (saved.isNull()) {
+    qunsetenv("LUMVEX_ENCODING");
+  } else {
+    qputenv("LUMVEX_ENCODING", saved);
+  }
+
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].contains("NO-SUCH-PAGE-42")) << errors[0].toStdString();
+  EXPECT_THAT(statesAtError, ElementsAre(kIdle));
+  EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "搜索到 1 个结果。", "搜索结束！",
+                                    "共搜索到 1 个结果。"))
+      << "only the second click searched";
+  EXPECT_THAT(ResultContents(), ElementsAre("key one\r\n"));
 }
 
 struct FailureCase {

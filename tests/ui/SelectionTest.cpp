@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include "tests/ui/FormFixture.h"
+#include "ui/qt/CommandLineFiles.h"
 
 namespace lumvex {
 namespace {
@@ -108,6 +112,102 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{
             "OnlyRemoteIgnored", "", {QUrl("https://example.org/r.csv")}, {"/data/before.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct DropActionCase {
+  const char* name;
+  Qt::DropAction proposed;
+  Qt::DropActions possible;
+  bool taken;
+  friend void PrintTo(const DropActionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DropAction : public FormFixture, public ::testing::WithParamInterface<DropActionCase> {};
+
+// A file manager that is told "moved" may delete the originals: the window answers every drag
+// and drop with a copy, whatever the source proposed, and refuses a source that only moves.
+TEST_P(DropAction, IsReportedAsACopyOrRefused) {
+  const DropActionCase& c = GetParam();
+  Choose({"/data/before.txt"});
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/data/x.csv")});
+  const QPoint at = Form().rect().center();
+  QDragEnterEvent enter(at, c.possible, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.setDropAction(c.proposed);
+  QApplication::sendEvent(&Form(), &enter);
+  QDragMoveEvent move(at, c.possible, &data, Qt::LeftButton, Qt::NoModifier);
+  move.setDropAction(c.proposed);
+  QApplication::sendEvent(&Form(), &move);
+  QDropEvent drop(at, c.possible, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setDropAction(c.proposed);
+  QApplication::sendEvent(&Form(), &drop);
+
+  for (const QDropEvent* event :
+       {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+    EXPECT_EQ(event->isAccepted(), c.taken) << event->type();
+    if (c.taken) {
+      EXPECT_EQ(event->dropAction(), Qt::CopyAction) << event->type();
+    }
+  }
+  EXPECT_EQ(Form().Selection(),
+            std::vector<std::string>{c.taken ? "/data/x.csv" : "/data/before.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropAction,
+    ::testing::Values(
+        DropActionCase{"MoveProposed", Qt::MoveAction, Qt::CopyAction | Qt::MoveAction, true},
+        DropActionCase{"LinkProposed", Qt::LinkAction, Qt::CopyAction | Qt::LinkAction, true},
+        DropActionCase{"CopyProposed", Qt::CopyAction, Qt::CopyAction, true},
+        DropActionCase{"OnlyMoveOffered", Qt::MoveAction, Qt::MoveAction, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Selection, DroppedFolderStandsForItsRecordFilesInPathOrder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QDir root(dir.path());
+  ASSERT_TRUE(root.mkpath("records/2024") && root.mkpath("records/empty"));
+  for (const char* name : {"records/b.csv", "records/a.txt", "records/photo.jpg",
+                           "records/2024/q1.CSV", "single.txt"}) {
+    QFile file(root.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const auto path = [&](const char* name) { return root.filePath(name).toStdString(); };
+
+  ASSERT_TRUE(DropOn(&Form(), {QUrl::fromLocalFile(root.filePath("single.txt")),
+                               QUrl::fromLocalFile(root.filePath("records"))}));
+  EXPECT_THAT(Form().Selection(), ElementsAre(path("single.txt"), path("records/2024/q1.CSV"),
+                                              path("records/a.txt"), path("records/b.csv")));
+
+  // A folder without record files is not a choice: the drop is refused, the selection kept.
+  EXPECT_FALSE(DropOn(&Form(), {QUrl::fromLocalFile(root.filePath("records/empty"))}));
+  EXPECT_EQ(Form().Selection().size(), 4u);
+}
+
+// `lumvex FILE...`, as a file manager's "Open with" starts it: the window opens with those files
+// chosen, relative names taken from the current folder, a folder standing for its record files.
+TEST_F(Selection, StartedWithFilesOnTheCommandLine) {
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QDir(dir.path()).mkpath("folder"));
+  QFile inFolder(dir.filePath("folder/b.csv"));
+  ASSERT_TRUE(inFolder.open(QIODevice::WriteOnly));
+  inFolder.write("2,key two\r\n");
+  inFolder.close();
+  const QString saved = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  const QStringList files =
+      CommandLineFiles({"lumvex", "folder", "", QString::fromStdString(a), "missing.txt"});
+  QDir::setCurrent(saved);
+
+  ASSERT_TRUE(Form().TakeFiles(files));
+  EXPECT_THAT(Form().Selection(), ElementsAre(dir.filePath("folder/b.csv").toStdString(), a,
+                                              dir.filePath("missing.txt").toStdString()));
+  TypeKeyword("key");
+  ClickSearch();
+  EXPECT_THAT(ResultContents(), ElementsAre("2,key two\r\nkey one\r\n"));
+  EXPECT_TRUE(CommandLineFiles({"lumvex"}).isEmpty());
+}
 
 TEST_F(Selection, DropDuringARunIsRefused) {
   const std::string a = WriteInput("a.txt", "key\r\n");

@@ -7,11 +7,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
-#include "ui/StandardDialogs.h"
+#include "ui/qt/LogView.h"
+#include "ui/qt/StandardDialogs.h"
 
 namespace lumvex {
 namespace {
@@ -66,6 +72,47 @@ TEST(FileChooser, OffersTheFourFiltersAndSeveralFiles) {
     dialog->reject();
   });
   EXPECT_EQ(ChooseFilesToSearch(nullptr), std::nullopt) << "cancelled means nothing chosen";
+}
+
+// Qt's own texts are Chinese like the window's (the test program loads the translations as the
+// program does): the chooser's buttons and labels, the OK button of the boxes, the log's menu.
+TEST(ChineseTexts, ChooserBoxesAndLogMenu) {
+  const auto texts = [](const QWidget* parent) {
+    std::vector<std::string> all;
+    for (const QAbstractButton* button : parent->findChildren<QAbstractButton*>()) {
+      if (button->isVisible()) all.push_back(button->text().toStdString());
+    }
+    for (const QLabel* label : parent->findChildren<QLabel*>()) {
+      if (label->isVisible()) all.push_back(label->text().toStdString());
+    }
+    return all;
+  };
+  std::vector<std::string> chooser;
+  WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+    chooser = texts(dialog);
+    dialog->reject();
+  });
+  ChooseFilesToSearch(nullptr);
+  EXPECT_THAT(chooser, ::testing::IsSupersetOf({"打开(&O)", "取消"}));
+  EXPECT_THAT(chooser, ::testing::Contains(::testing::StartsWith("文件名")));
+
+  QString ok;
+  WhenShown<QMessageBox>([&](QMessageBox* box) {
+    ok = box->button(QMessageBox::Ok)->text();
+    box->button(QMessageBox::Ok)->click();
+  });
+  ShowErrorMessage(nullptr, "x");
+  EXPECT_EQ(ok, QString::fromUtf8("确定"));
+
+  LogView log;
+  log.AppendLines({"a line"});
+  const std::unique_ptr<QMenu> menu(log.createStandardContextMenu());
+  std::vector<std::string> items;
+  for (const QAction* action : menu->actions()) {
+    if (!action->isSeparator()) items.push_back(action->text().toStdString());
+  }
+  EXPECT_THAT(items, ::testing::IsSupersetOf(
+                         {::testing::StartsWith("复制(&C)"), ::testing::StartsWith("全选")}));
 }
 
 TEST(FileChooser, AnswersTheChosenFiles) {

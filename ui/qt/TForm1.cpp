@@ -1,0 +1,316 @@
+#include "ui/qt/TForm1.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPalette>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QUrl>
+#include <algorithm>
+#include <utility>
+
+#include "platform/posix/ExecutableFolder.h"
+#include "platform/posix/PosixPlatform.h"
+#include "platform/posix/SearchableFiles.h"
+#include "platform/posix/SystemCodePage.h"
+#include "ui/qt/JpegDecoder.h"
+#include "ui/qt/LogView.h"
+#include "ui/qt/StandardDialogs.h"
+
+namespace lumvex {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Lumvex V1.0");
+const QColor kBannerColour(33, 89, 201);
+constexpr int kClientWidth = 386;
+constexpr int kClientHeight = 291;
+
+QFont WindowFont() {
+  QFont font;
+  if (QFontDatabase::hasFamily(QStringLiteral("Tahoma"))) {
+    font = QFont(QStringLiteral("Tahoma"));
+  } else {
+    font = QFont(QStringLiteral("Sans Serif"));
+    font.setStyleHint(QFont::SansSerif);
+  }
+  font.setPixelSize(11);
+  return font;
+}
+
+constexpr int kLogoWidth = 185;
+
+QByteArray Embedded(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (data == nullptr || !data->hasUrls()) return paths;
+  for (const QUrl& url : data->urls()) {
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+  }
+  return paths;
+}
+
+}  // namespace
+
+TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::move(seams)) {
+  Platform* platform = seams_.platform;
+  if (platform == nullptr) {
+    ownedPlatform_ = std::make_unique<PosixPlatform>();
+    platform = ownedPlatform_.get();
+  }
+  if (!seams_.showMessage) seams_.showMessage = ShowPlainMessage;
+  if (!seams_.showError) seams_.showError = ShowErrorMessage;
+  OpenDialog1 = seams_.chooseFiles ? seams_.chooseFiles : ChooseFilesToSearch;
+  WindowServices services;
+  services.codePageName = SystemCodePageName;
+  services.searchableFilesIn = SearchableFilesIn;
+  WindowView& view = *this;
+  logic_ = std::make_unique<MainWindowLogic>(view, *platform, std::move(services));
+
+  setWindowTitle(kTitle);
+  setWindowIcon(QIcon(QStringLiteral(":/lumvex/lumvex-128.png")));
+  setFont(WindowFont());
+  setAcceptDrops(true);
+  CreateComponents();
+  resize(kClientWidth, kClientHeight);
+  // Any smaller and the keyword field and the Search button would overlap.
+  setMinimumSize(kClientWidth, kClientHeight);
+  CentreOnScreen();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateComponents() {
+  Label2 = new QLabel(this);
+  Label2->setObjectName("Label2");
+  Label2->setAutoFillBackground(true);
+  QPalette strip = Label2->palette();
+  strip.setColor(QPalette::Window, kBannerColour);
+  Label2->setPalette(strip);
+
+  Label1 = new QLabel(QString::fromUtf8("关键字"), this);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(7, 81, 36, 13);
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
+  Image1->setGeometry(0, 0, 185, 38);
+  Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  ShowBanner();
+
+  // A thin bar in the empty right part of the strip, shown only while a run goes on.
+  progressBar_ = new QProgressBar(this);
+  progressBar_->setObjectName("progressBar");
+  progressBar_->setRange(0, 1000);
+  progressBar_->setTextVisible(false);
+  progressBar_->setStyleSheet(
+      "QProgressBar { border: none; background: rgba(255, 255, 255, 60); }"
+      "QProgressBar::chunk { background: white; }");
+  progressBar_->hide();
+
+  Memo1 = new LogView(this);
+  Memo1->setObjectName("Memo1");
+
+  btnSelect = new QPushButton(QString::fromUtf8("选择要搜索的文件.."), this);
+  btnSelect->setObjectName("btnSelect");
+  btnSelect->setGeometry(49, 44, 144, 25);
+  connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
+
+  edtKeyword = new QLineEdit(this);
+  edtKeyword->setObjectName("edtKeyword");
+  edtKeyword->installEventFilter(this);
+  connect(edtKeyword, &QLineEdit::returnPressed, this, [this] { btnSearch->click(); });
+
+  btnSearch = new QPushButton(QString::fromUtf8(MainWindowLogic::kSearchCaption), this);
+  btnSearch->setObjectName("btnSearch");
+  connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { logic_->EscapePressed(); });
+
+  setTabOrder(btnSelect, edtKeyword);
+  setTabOrder(edtKeyword, btnSearch);
+}
+
+// On a screen of twice the density the logo drawn at twice the size keeps it sharp; it takes
+// the same 185 x 38 place. A damaged picture leaves the strip without a logo; the window works
+// the same.
+void TForm1::ShowBanner() {
+  std::vector<QByteArray> pictures;
+  if (devicePixelRatioF() >= 1.5) pictures.push_back(Embedded(":/lumvex/logo@2x.jpg"));
+  pictures.push_back(seams_.bannerJpeg ? *seams_.bannerJpeg : Embedded(":/lumvex/logo.jpg"));
+  for (const QByteArray& jpeg : pictures) {
+    if (std::optional<QImage> logo = JpegDecoder::Decode(jpeg)) {
+      QPixmap pixmap = QPixmap::fromImage(*logo);
+      pixmap.setDevicePixelRatio(static_cast<qreal>(logo->width()) / kLogoWidth);
+      Image1->setPixmap(pixmap);
+      return;
+    }
+  }
+  Image1->setPixmap(QPixmap());
+}
+
+bool TForm1::event(QEvent* event) {
+  // Moved to a screen of another density: the logo that suits it.
+  if (event->type() == QEvent::ScreenChangeInternal && Image1 != nullptr) ShowBanner();
+  return QWidget::event(event);
+}
+
+void TForm1::CentreOnScreen() {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void TForm1::FormCreate() {
+  logic_->FormCreate(seams_.appPath ? *seams_.appPath : ExecutableFolder());
+}
+
+// The strip and the keyword field widen with the window, the Search button follows its right
+// edge, and the log keeps its top and takes all the height below.
+void TForm1::LayOut(int width, int height) {
+  Label2->setGeometry(0, 0, width, 38);
+  progressBar_->setGeometry(195, 27, std::max(0, width - 203), 5);
+  edtKeyword->setGeometry(49, 78, width - (kClientWidth - 248), 21);
+  btnSearch->setGeometry(width - (kClientWidth - 303), 76, 75, 25);
+  Memo1->setGeometry(0, 107, width, std::max(0, height - 107));
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayOut(width(), height());
+}
+
+bool TForm1::TakeFiles(const QStringList& paths) {
+  std::vector<std::string> files;
+  for (const QString& path : paths) files.push_back(QFile::encodeName(path).toStdString());
+  return logic_->TakeFiles(files);
+}
+
+void TForm1::btnSelectClick() { logic_->btnSelectClick(); }
+
+void TForm1::btnSearchClick() { logic_->btnSearchClick(); }
+
+void TForm1::Search() { logic_->Search(); }
+
+std::u16string TForm1::KeywordText() const { return edtKeyword->text().toStdU16String(); }
+
+void TForm1::SetSelectEnabled(bool enabled) { btnSelect->setEnabled(enabled); }
+
+void TForm1::SetKeywordEnabled(bool enabled) { edtKeyword->setEnabled(enabled); }
+
+void TForm1::SetSearchEnabled(bool enabled) { btnSearch->setEnabled(enabled); }
+
+void TForm1::SetSearchCaption(const std::string& caption) {
+  btnSearch->setText(QString::fromStdString(caption));
+}
+
+void TForm1::SetSelectTooltip(const std::string& text) {
+  btnSelect->setToolTip(QString::fromStdString(text));
+}
+
+void TForm1::FocusKeyword() { edtKeyword->setFocus(Qt::OtherFocusReason); }
+
+void TForm1::ShowMessage(const std::string& text) {
+  seams_.showMessage(this, QString::fromStdString(text));
+}
+
+void TForm1::ShowError(const std::string& text) {
+  seams_.showError(this, QString::fromStdString(text));
+}
+
+std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
+  std::optional<QStringList> chosen = OpenDialog1(this);
+  if (!chosen) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& path : *chosen) paths.push_back(QFile::encodeName(path).toStdString());
+  return paths;
+}
+
+void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
+
+void TForm1::SetProgressVisible(bool visible) { progressBar_->setVisible(visible); }
+
+void TForm1::SetProgress(int permille) { progressBar_->setValue(permille); }
+
+void TForm1::ClearLog() { Memo1->ClearLines(); }
+
+void TForm1::AppendLogLines(const std::vector<std::string>& lines) {
+  QStringList text;
+  text.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) text << QString::fromStdString(line);
+  Memo1->AppendLines(text);
+}
+
+void TForm1::CloseWindow() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (logic_->CloseRequested()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+// A drop is always taken as a copy: a file manager told "moved" may delete the originals.
+bool TForm1::TakeDragAsCopy(QDropEvent* event) {
+  if (!logic_->AcceptsDrops() || !(event->possibleActions() & Qt::CopyAction) ||
+      LocalFiles(event->mimeData()).empty()) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { TakeDragAsCopy(event); }
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { TakeDragAsCopy(event); }
+
+void TForm1::dropEvent(QDropEvent* event) {
+  if (!TakeDragAsCopy(event)) return;
+  if (!logic_->TakeFiles(LocalFiles(event->mimeData()))) event->ignore();
+}
+
+// Files dragged over the keyword field choose files too, instead of pasting their paths.
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == edtKeyword) {
+    switch (event->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (LocalFiles(drag->mimeData()).empty()) break;
+        if (event->type() == QEvent::Drop) {
+          dropEvent(drag);
+        } else {
+          dragMoveEvent(static_cast<QDragMoveEvent*>(event));
+        }
+        return true;
+      }
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace lumvex

@@ -7,12 +7,17 @@
 //   corpus-utf8.csv  the same records in UTF-8, LF line ends
 //   longlines.txt    200 MiB of ~10 KiB lines (records joined by " | "), GBK, CR LF line ends
 //   noeol.bin        2 GiB of GBK records without any CR or LF; the rare keyword near its end
+//   corpus-utf16.csv the corpus's records in UTF-16LE with a byte order mark, CR LF line ends
+//
+//   lumvex-bench-data --utf16-only FOLDER adds only corpus-utf16.csv (made from corpus-utf8.csv)
+//   to data made before it existed, and its line to the manifest.
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +26,8 @@
 #include "bench/SplitMix64.h"
 #include "bench/TwinText.h"
 #include "bench/Vocabulary.h"
+#include "engine/Utf16.h"
+#include "engine/Utf8.h"
 
 namespace lumvex {
 namespace {
@@ -135,16 +142,73 @@ FileStats MakeNoEol(const std::string& dir, const Vocabulary& words) {
   return FileStats{"noeol.bin", file.Size(), 1, 1, 0};
 }
 
-void WriteManifest(const std::string& dir, const std::vector<FileStats>& files) {
-  std::ofstream out(dir + "/manifest.txt", std::ios::trunc);
-  out << "lumvex-bench-data " << kManifestVersion << "\n";
-  out << "# file size lines rare-keyword-lines common-keyword-lines\n";
-  for (const FileStats& f : files) {
-    out << f.name << ' ' << f.size << ' ' << f.lines << ' ' << f.rareLines << ' ' << f.commonLines
-        << "\n";
+// The UTF-8 corpus's records as spreadsheet programs save "Unicode text": UTF-16 little-endian
+// with a byte order mark and CR LF line ends. Made from corpus-utf8.csv, so it can be added to
+// data that predates it without making the rest again.
+FileStats MakeUtf16Corpus(const std::string& dir, const FileStats& utf8) {
+  std::ifstream in(dir + "/" + utf8.name, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + dir + "/" + utf8.name);
+  DataFile out(dir + "/corpus-utf16.csv");
+  out.Write("\xFF\xFE");
+  std::string chunk(4 << 20, '\0');
+  std::string pending;  // the bytes of a character cut off at the chunk's end, then the chunk
+  std::u16string text;
+  std::u16string units;
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    pending.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    text.clear();
+    bool valid = true;
+    pending.erase(0, Utf8::DecodeSome(pending, !in, text, valid));
+    if (!valid) throw std::runtime_error(utf8.name + " is not UTF-8");
+    units.clear();
+    for (const char16_t unit : text) {
+      if (unit == u'\n') units += u'\r';
+      units += unit;
+    }
+    out.Write(Utf16::Encode(units, ByteOrder::kLittleEndian));
   }
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + dir + "/manifest.txt");
+  out.Commit();
+  FileStats stats = utf8;
+  stats.name = "corpus-utf16.csv";
+  stats.size = out.Size();
+  return stats;
+}
+
+// Written whole under another name first: a benchmark reading the manifest meanwhile (the data is
+// shared) must never see half of it and take the data for broken.
+void WriteManifest(const std::string& dir, const std::vector<FileStats>& files) {
+  DataFile out(dir + "/manifest.txt");
+  out.Write("lumvex-bench-data " + std::to_string(kManifestVersion) + "\n");
+  out.Write("# file size lines rare-keyword-lines common-keyword-lines\n");
+  for (const FileStats& f : files) {
+    out.Write(f.name + ' ' + std::to_string(f.size) + ' ' + std::to_string(f.lines) + ' ' +
+              std::to_string(f.rareLines) + ' ' + std::to_string(f.commonLines) + "\n");
+  }
+  out.Commit();
+}
+
+std::vector<FileStats> ReadManifest(const std::string& dir) {
+  std::ifstream in(dir + "/manifest.txt");
+  std::string line;
+  if (!std::getline(in, line) || line != "lumvex-bench-data " + std::to_string(kManifestVersion)) {
+    throw std::runtime_error(dir + "/manifest.txt is missing or of another version");
+  }
+  std::vector<FileStats> files;
+  while (std::getline(in, line)) {
+    if (line.starts_with("#")) continue;
+    std::istringstream fields(line);
+    FileStats f;
+    if (fields >> f.name >> f.size >> f.lines >> f.rareLines >> f.commonLines) files.push_back(f);
+  }
+  return files;
+}
+
+const FileStats& Utf8Corpus(const std::vector<FileStats>& files) {
+  for (const FileStats& f : files) {
+    if (f.name == "corpus-utf8.csv") return f;
+  }
+  throw std::runtime_error("the manifest names no corpus-utf8.csv");
 }
 
 int Run(const std::string& dir) {
@@ -153,6 +217,15 @@ int Run(const std::string& dir) {
   std::vector<FileStats> files = MakeCorpora(dir, words);
   files.push_back(MakeLongLines(dir, words));
   files.push_back(MakeNoEol(dir, words));
+  files.push_back(MakeUtf16Corpus(dir, Utf8Corpus(files)));
+  WriteManifest(dir, files);
+  return 0;
+}
+
+int AddUtf16(const std::string& dir) {
+  std::vector<FileStats> files = ReadManifest(dir);
+  std::erase_if(files, [](const FileStats& f) { return f.name == "corpus-utf16.csv"; });
+  files.push_back(MakeUtf16Corpus(dir, Utf8Corpus(files)));
   WriteManifest(dir, files);
   return 0;
 }
@@ -161,12 +234,13 @@ int Run(const std::string& dir) {
 }  // namespace lumvex
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: lumvex-bench-data FOLDER\n");
+  const bool utf16Only = argc == 3 && std::string(argv[1]) == "--utf16-only";
+  if (argc != 2 && !utf16Only) {
+    std::fprintf(stderr, "usage: lumvex-bench-data [--utf16-only] FOLDER\n");
     return 2;
   }
   try {
-    return lumvex::Run(argv[1]);
+    return utf16Only ? lumvex::AddUtf16(argv[2]) : lumvex::Run(argv[1]);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumvex-bench-data: %s\n", e.what());
     return 1;

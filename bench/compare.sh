@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Times lumvex-search against GNU grep -F (LC_ALL=C) and ripgrep on generated record files and
-# prints medians, ratios against the targets, match counts and peak memory.
+# prints medians, ratios against the targets, match counts and peak memory. The UTF-16 corpus is
+# timed against the UTF-8 one (grep cannot read UTF-16; ripgrep transcodes it).
 #
 #   bench/compare.sh                 RUNS=N bench/compare.sh (default 5 timed runs per tool)
 #   BUILD_DIR=... to reuse a configured build tree (default build-bench, configured Release)
 #   WINDOW_ONLY=1 bench/compare.sh   only the window against lumvex-search on 10,000 small files
 #   WINDOW_BUILD_DIR=... for the window's build tree (default build-bench-window, Release, Qt)
 #
-# The data (about 4.5 GiB in bench/data) is generated once from fixed seeds; it is made again
+# The data (about 6 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
 set -euo pipefail
 
@@ -49,8 +50,13 @@ data_ok() {
 mkdir -p "$data" "$out"
 if data_ok; then
   echo "data: $data (present, sizes match the manifest)"
+  # Data made before the UTF-16 corpus existed: add it alone rather than make everything again.
+  if ! grep -q '^corpus-utf16.csv ' "$data/manifest.txt"; then
+    echo "data: adding corpus-utf16.csv (about 1.6 GiB) ..."
+    "$build/bench/lumvex-bench-data" --utf16-only "$data"
+  fi
 else
-  echo "data: generating into $data (fixed seeds, about 4.5 GiB) ..."
+  echo "data: generating into $data (fixed seeds, about 6 GiB) ..."
   "$build/bench/lumvex-bench-data" "$data"
 fi
 
@@ -78,7 +84,8 @@ declare -A kw_rgbytes=([rare]=$(rg_byte_regex "${kw_gbk[rare]}")
 # is told its code page), so the whole run uses it.
 export LC_ALL=C
 
-# Sets `cmd` to TOOL's command line for FILE, encoding ENC (gbk|utf8) and keyword K (rare|common).
+# Sets `cmd` to TOOL's command line for FILE, encoding ENC (gbk|utf8|utf16) and keyword K
+# (rare|common). ripgrep reads a file with a UTF-16 mark as UTF-16 by itself.
 set_cmd() {
   local file=$2 enc=$3 k=$4
   case $1 in
@@ -94,7 +101,11 @@ set_cmd() {
 }
 
 tools_for() { # ENC
-  if [[ $1 == gbk ]]; then echo "lumvex grep rg rggbk"; else echo "lumvex grep rg"; fi
+  case $1 in
+    gbk) echo "lumvex grep rg rggbk" ;;
+    utf16) echo "lumvex rg" ;;
+    *) echo "lumvex grep rg" ;;
+  esac
 }
 
 # The tools' status is 1 when nothing matched; only 2 and above is a failure.
@@ -102,6 +113,15 @@ checked() {
   local status=0
   "$@" || status=$?
   ((status < 2)) || { echo "compare.sh: failed ($status): $*" >&2; exit 1; }
+}
+
+# Runs `cmd` once, its output into FILE, and prints the wall time in seconds.
+timed() { # FILE
+  local t0 t1
+  t0=$EPOCHREALTIME
+  checked "${cmd[@]}" >"$1"
+  t1=$EPOCHREALTIME
+  awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }'
 }
 
 peak_kib() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
@@ -113,7 +133,7 @@ declare -A lumvex_count grep_count
 
 # ---- one case: FILE ENC K ------------------------------------------------------------------------
 bench_case() {
-  local file=$data/$1 enc=$2 k=$3 key=$1/$3 tool r t0 t1
+  local file=$data/$1 enc=$2 k=$3 key=$1/$3 tool r
   local -a tools
   read -ra tools <<<"$(tools_for "$enc")"
   # Warm-up, also the peak-memory run. Every tool writes into a regular file: GNU grep stops at
@@ -124,17 +144,15 @@ bench_case() {
     peak[$key/$tool]=$(peak_kib "$out/time.txt")
   done
   lumvex_count[$key]=$(tr -cd '\n' <"$out/lumvex.out" | wc -c)
-  set_cmd grep "$file" "$enc" "$k"
+  # The peer's count: grep's, or ripgrep's where grep cannot read the file.
+  if [[ $enc == utf16 ]]; then set_cmd rg "$file" "$enc" "$k"; else set_cmd grep "$file" "$enc" "$k"; fi
   grep_count[$key]=$(checked "${cmd[@]:0:1}" -c "${cmd[@]:1}")
   # Timed runs, the tools taking turns so that a disturbance hits them alike.
   declare -A times=()
   for ((r = 0; r < runs; r++)); do
     for tool in "${tools[@]}"; do
       set_cmd "$tool" "$file" "$enc" "$k"
-      t0=$EPOCHREALTIME
-      checked "${cmd[@]}" >"$out/$tool.out"
-      t1=$EPOCHREALTIME
-      times[$tool]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+      times[$tool]+="$(timed "$out/$tool.out") "
     done
   done
   for tool in "${tools[@]}"; do
@@ -205,6 +223,7 @@ fi
 cases=(
   "corpus-gbk.csv gbk rare" "corpus-gbk.csv gbk common"
   "corpus-utf8.csv utf8 rare" "corpus-utf8.csv utf8 common"
+  "corpus-utf16.csv utf16 rare" "corpus-utf16.csv utf16 common"
   "longlines.txt gbk rare" "longlines.txt gbk common"
 )
 echo "lumvex-search: $lumvex ($build_type); grep: $(grep --version | sed -n 1p);" \
@@ -212,7 +231,8 @@ echo "lumvex-search: $lumvex ($build_type); grep: $(grep --version | sed -n 1p);
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo);" \
   "runs per tool: $runs; page cache warmed by one untimed run per tool"
 echo "reading the files once into the page cache ..."
-cat "$data"/corpus-gbk.csv "$data"/corpus-utf8.csv "$data"/longlines.txt >/dev/null
+cat "$data"/corpus-gbk.csv "$data"/corpus-utf8.csv "$data"/corpus-utf16.csv "$data"/longlines.txt \
+  >/dev/null
 for c in "${cases[@]}"; do
   # shellcheck disable=SC2086
   bench_case $c
@@ -229,6 +249,23 @@ noeol_peak() { # TOOL
 declare -A elapsed
 for tool in lumvex grep rg; do noeol_peak "$tool"; done
 
+# The UTF-16 corpus against the UTF-8 one for lumvex-search alone, the two taking turns run by
+# run, so that a disturbance from other work on the machine hits both alike.
+declare -A paired
+for k in rare common; do
+  declare -A pair_times=()
+  for ((r = 0; r < runs; r++)); do
+    for f in corpus-utf8.csv corpus-utf16.csv; do
+      set_cmd lumvex "$data/$f" utf8 "$k"
+      pair_times[$f]+="$(timed "$out/lumvex.out") "
+    done
+  done
+  for f in corpus-utf8.csv corpus-utf16.csv; do
+    paired[$f/$k]=$(tr ' ' '\n' <<<"${pair_times[$f]}" | grep . | median)
+  done
+done
+rm -f "$out"/*.out
+
 # ---- report ------------------------------------------------------------------------------------
 
 echo
@@ -238,11 +275,15 @@ printf '%-16s %-6s %8s %8s %8s %9s | %-17s %-19s\n' file keyword lumvex "grep -F
 for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
-  l=${med[$key/lumvex]} g=${med[$key/grep]} rgt=${med[$key/rg]} rgg=-
+  l=${med[$key/lumvex]} g=- rgt=${med[$key/rg]} rgg=- lg=- lg_verdict=
   [[ -n ${med[$key/rggbk]:-} ]] && rgg=$(printf '%.3f' "${med[$key/rggbk]}")
-  lg=$(ratio "$l" "$g")
-  line=$(printf '%-16s %-6s %8.3f %8.3f %8.3f %9s | %5s %-13s' "$f" "$k" "$l" "$g" "$rgt" \
-    "$rgg" "$lg" "$(verdict "$lg" "<=" 0.8)")
+  if [[ -n ${med[$key/grep]:-} ]]; then
+    g=$(printf '%.3f' "${med[$key/grep]}")
+    lg=$(ratio "$l" "$g")
+    lg_verdict=$(verdict "$lg" "<=" 0.8)
+  fi
+  line=$(printf '%-16s %-6s %8.3f %8s %8.3f %9s | %5s %-13s' "$f" "$k" "$l" "$g" "$rgt" \
+    "$rgg" "$lg" "$lg_verdict")
   if [[ $rgg != - ]]; then
     rl=$(ratio "$rgg" "$l")
     verdict_rg=$(verdict "$rl" ">=" 5)
@@ -255,9 +296,16 @@ for c in "${cases[@]}"; do
 done
 echo "(rg on GBK files: the keyword's GBK bytes as the byte regex (?-u)\\xHH..., since rg -F"
 echo " rejects a pattern that is not UTF-8; rg -E gbk: the UTF-8 keyword, files transcoded.)"
+echo
+echo "lumvex-search on the UTF-16 corpus against the UTF-8 corpus, runs taking turns (median of $runs)"
+for k in rare common; do
+  u16=$(ratio "${paired[corpus-utf16.csv/$k]}" "${paired[corpus-utf8.csv/$k]}")
+  printf '%-6s keyword: UTF-8 %.3f s, UTF-16 %.3f s, ratio %s (<= 1.5) %s\n' "$k" \
+    "${paired[corpus-utf8.csv/$k]}" "${paired[corpus-utf16.csv/$k]}" "$u16" "$(verdict "$u16" "<=" 1.5)"
+done
 
 echo
-echo "Matching lines: lumvex-search (lines written) / grep -c / generator's count"
+echo "Matching lines: lumvex-search (lines written) / grep -c (rg -c on UTF-16) / generator's count"
 for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
@@ -276,7 +324,7 @@ for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
   printf '%-16s %-6s %8s %8s %8s %9s\n' "$f" "$k" "$(mib "${peak[$key/lumvex]}")" \
-    "$(mib "${peak[$key/grep]}")" "$(mib "${peak[$key/rg]}")" "$(mib "${peak[$key/rggbk]:-}")"
+    "$(mib "${peak[$key/grep]:-}")" "$(mib "${peak[$key/rg]}")" "$(mib "${peak[$key/rggbk]:-}")"
 done
 printf '%-16s %-6s %8s %8s %8s %9s   lumvex target < 32 MiB: %s\n' noeol.bin rare \
   "$(mib "${peak[noeol/lumvex]}")" "$(mib "${peak[noeol/grep]}")" "$(mib "${peak[noeol/rg]}")" - \

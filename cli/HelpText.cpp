@@ -15,6 +15,11 @@ becomes a space. A line that is valid UTF-8 is read as UTF-8, any other line in 
 page; it matches when its text contains KEYWORD (exact, case-sensitive). KEYWORD is UTF-8; spaces
 and control characters at its start and end are ignored.
 
+A FILE that begins with a UTF-16 byte order mark (FF FE little-endian, FE FF big-endian), as
+spreadsheet programs save "Unicode text", is read as UTF-16 after the mark: the same line rules in
+UTF-16 code units, an unpaired surrogate or an odd last byte read as U+FFFD, and its matching lines
+are written as UTF-8 (each followed by CR LF like every other line).
+
 Options:
   --encoding NAME  the legacy code page, an iconv name such as GBK, BIG5, CP932 or CP1252.
                    Without it: the environment variable LUMVEX_ENCODING, else the locale's own

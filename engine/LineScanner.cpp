@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/IoError.h"
 #include "engine/KeywordMatcher.h"
 #include "engine/LongLineMatcher.h"
+#include "engine/Utf16LineScanner.h"
 
 namespace lumvex {
 
@@ -57,12 +59,15 @@ struct LineScanner::State {
   void CopyLongLine(std::int64_t start, std::int64_t length);
   void ReadExactly(std::int64_t offset, std::span<char> into);
 
+  ScanResult ScanUtf16(ByteOrder order);
+
   ScanOptions options;
   KeywordMatcher matcher;
   LongLineMatcher longLine;
   bool prefilter;
   std::vector<char> buffer;
-  std::vector<char> copyBuffer;  // only for re-reading a matching long line
+  std::vector<char> copyBuffer;             // only for re-reading a matching long line
+  std::unique_ptr<Utf16LineScanner> utf16;  // made for the first UTF-16 file
 };
 
 ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, const KeepGoing& goOn,
@@ -81,9 +86,14 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, cons
   char* data = buffer.data();
   while (next < size) {
     if (next > 0 && !KeepGoingWhenDue()) return {matches, true};
+    const bool fileStart = next == 0;
     std::size_t filled = 0;
     bool atEnd = false;
     Fill(filled, atEnd);
+    if (fileStart) {
+      const std::optional<ByteOrder> order = Utf16::MarkOrder(std::string_view(data, filled));
+      if (order) return ScanUtf16(*order);
+    }
     const std::size_t start = inLongLine ? ContinueLongLine(filled, atEnd) : 0;
     if (stopAsked) return {matches, true};  // asked while a long line was copied
     if (inLongLine) continue;
@@ -99,6 +109,12 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, cons
     std::memmove(data, data + complete, carried);
   }
   return {matches, false};
+}
+
+// The file is UTF-16 text: a scanner of its own reads it in code units.
+ScanResult LineScanner::State::ScanUtf16(ByteOrder order) {
+  if (!utf16) utf16 = std::make_unique<Utf16LineScanner>(matcher.Keyword(), options);
+  return utf16->Scan(*file, size, order, *keepGoing, *sink);
 }
 
 // Asks the callback once pumpInterval has passed since the last time; true to go on.

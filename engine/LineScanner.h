@@ -9,6 +9,9 @@
 // Matching: a line that is valid UTF-8 is decoded as UTF-8, any other line with the legacy code
 // page; the line matches when the decoded UTF-16 text contains the keyword (exact, case-sensitive).
 // Buffers are searched for the keyword's encoded bytes first and only candidate lines are decoded.
+//
+// A file that begins with a UTF-16 byte order mark is UTF-16 text: Utf16LineScanner reads it
+// under the same line rules in code units and hands matching lines over as UTF-8.
 
 #include <chrono>
 #include <cstddef>

@@ -25,6 +25,27 @@ class Utf8 {
   // The UTF-8 bytes of `text`; none when it holds a lone surrogate, which no UTF-8 text decodes to
   // on its own (it can still be half of a decoded pair).
   static std::optional<std::string> Encode(std::u16string_view text);
+
+  // Writes the one to four UTF-8 bytes of the code point `cp` (not a surrogate) at `out` and
+  // returns the position after them. Inline: converting UTF-16 lines calls it for every character.
+  static char* EncodeOne(char32_t cp, char* out) {
+    if (cp < 0x80) {
+      *out++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (cp >> 6));
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      *out++ = static_cast<char>(0xE0 | (cp >> 12));
+      *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      *out++ = static_cast<char>(0xF0 | (cp >> 18));
+      *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      *out++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return out;
+  }
 };
 
 }  // namespace lumvex

@@ -33,6 +33,16 @@ const std::vector<std::pair<std::string, std::string>> kFixtures = {
     {"dash.txt", "a-b\r\n-x1\r\n"},
     {"gbk.csv", kGbkRecords},
     {"utf8.csv", "3," + kNameUtf8 + ",Shanghai\n"},
+    // The name in UTF-16 with a mark: "4,龚翊骞" CR LF "5,x" little-endian, "6,龚翊骞" LF
+    // big-endian.
+    {"utf16le.txt", std::string("\xFF\xFE"
+                                "4\0,\0\x9A\x9F\xCA\x7F\x9E\x9A\r\0\n\0"
+                                "5\0,\0x\0",
+                                22)},
+    {"utf16be.txt", std::string("\xFE\xFF"
+                                "\0"
+                                "6\0,\x9F\x9A\x7F\xCA\x9A\x9E\0\n",
+                                14)},
 };
 
 struct CliCase {
@@ -73,6 +83,12 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        {"--encoding", "GBK", kNameUtf8, "@gbk.csv", "@utf8.csv"},
        {},
        kGbkMatch + "3," + kNameUtf8 + ",Shanghai\r\n",
+       0},
+      // UTF-16 lines are written as UTF-8, whatever the legacy code page.
+      {"utf-16 files of both byte orders between gbk and utf-8",
+       {"--encoding", "GBK", kNameUtf8, "@gbk.csv", "@utf16le.txt", "@utf16be.txt", "@utf8.csv"},
+       {},
+       kGbkMatch + "4," + kNameUtf8 + "\r\n6," + kNameUtf8 + "\r\n3," + kNameUtf8 + ",Shanghai\r\n",
        0},
       // The C locale's code page is CP1252, which reads GBK bytes as Latin letters.
       {"gbk without encoding in the C locale",
@@ -284,7 +300,7 @@ TEST_F(LumvexSearchTest, HelpExplainsUsageEncodingAndExitStatus) {
   EXPECT_EQ(r.err, "");
   for (const char* part : {"Usage: lumvex-search [--encoding NAME] KEYWORD [FILE...]",
                            "With no FILE, or where FILE is -, read\nstandard input", "CR LF",
-                           "lone LF", "LUMVEX_ENCODING", "that is BIG5", "--  ",
+                           "lone LF", "LUMVEX_ENCODING", "UTF-16", "that is BIG5", "--  ",
                            "Exit status: 0 when a line matched, 1 when none did, 2 when"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }

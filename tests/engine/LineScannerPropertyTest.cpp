@@ -1,6 +1,8 @@
 // The scanner against a small reference on random files: split on CR and LF, drop empty lines,
 // NUL to space, read a line as UTF-8 when iconv accepts it as UTF-8 and in the legacy code page
-// otherwise, and look for the keyword's UTF-16 code units.
+// otherwise, and look for the keyword's UTF-16 code units. Files with a UTF-16 mark: the same in
+// code units after the mark (an odd last byte and unpaired surrogates read as U+FFFD), matching
+// lines as UTF-8 by iconv.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -75,40 +77,44 @@ const std::vector<Keyword>& Keywords() {
   return keywords;
 }
 
-std::string RandomFile(std::mt19937& rng, const Keyword& keyword) {
-  static const std::vector<std::string> common = {
-      "\r", "\n",       "\r\n",         std::string(1, '\0'), "x",
-      " ",  "\xB0\xA1", "\xE4\xB8\xAD", "\xED\xA0\x80"};
+// Pieces of the keyword, random units, runs long enough for a line longer than a small buffer and
+// common pieces (line ends among them), joined at random.
+template <class Text>
+Text RandomText(std::mt19937& rng, const std::vector<Text>& keywordPieces,
+                const std::vector<Text>& common) {
+  using Unit = typename Text::value_type;
   const int pieces = std::uniform_int_distribution<int>(0, 60)(rng);
-  std::string bytes;
+  Text text;
   for (int i = 0; i < pieces; ++i) {
     switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
       case 0:
       case 1:
       case 2:
-        bytes += keyword.pieces[rng() % keyword.pieces.size()];
+        text += keywordPieces[rng() % keywordPieces.size()];
         break;
       case 3:
-        bytes += static_cast<char>(rng());
+        text += static_cast<Unit>(rng());
         break;
       case 4:
-        bytes += std::string(std::uniform_int_distribution<int>(10, 80)(rng), 'z');
+        text += Text(std::uniform_int_distribution<int>(10, 80)(rng), Unit{'z'});
         break;
       default:
-        bytes += common[rng() % common.size()];
+        text += common[rng() % common.size()];
     }
   }
-  return bytes;
+  return text;
+}
+
+std::string RandomFile(std::mt19937& rng, const Keyword& keyword) {
+  static const std::vector<std::string> common = {
+      "\r", "\n",       "\r\n",         std::string(1, '\0'), "x",
+      " ",  "\xB0\xA1", "\xE4\xB8\xAD", "\xED\xA0\x80"};
+  return RandomText(rng, keyword.pieces, common);
 }
 
 Lines Scan(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy,
-           const ScanOptions& options) {
-  LineScanner scanner(keyword, legacy, options);
-  test::MemoryFile file(bytes);
-  test::LineCollector sink;
-  scanner.Scan(
-      file, file.size(), [](std::int64_t) { return true; }, sink);
-  return sink.lines;
+           const ScanOptions& options, std::size_t readLimit = 0) {
+  return test::ScanLines(bytes, keyword, legacy, options, readLimit);
 }
 
 std::string Hex(const std::string& bytes) {
@@ -145,6 +151,122 @@ TEST_P(ScannerAgainstReference, RandomFiles) {
 // GBK and Big5 are decoded from tables, GB18030 by iconv itself.
 INSTANTIATE_TEST_SUITE_P(CodePages, ScannerAgainstReference,
                          testing::Values("GBK", "BIG5", "GB18030", "CP1252"));
+
+// ---- UTF-16 files ----
+
+std::string Utf8ByIconv(const std::u16string& text) {
+  iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+  std::string out(text.size() * 3, '\0');
+  char* in = reinterpret_cast<char*>(const_cast<char16_t*>(text.data()));
+  std::size_t inLeft = text.size() * 2;
+  char* to = out.data();
+  std::size_t toLeft = out.size();
+  const std::size_t rc = iconv(cd, &in, &inLeft, &to, &toLeft);
+  iconv_close(cd);
+  EXPECT_NE(rc, static_cast<std::size_t>(-1));
+  out.resize(out.size() - toLeft);
+  return out;
+}
+
+// A line's units as text: NUL to space, every surrogate that is not half of a pair to U+FFFD.
+std::u16string ReferenceText(const std::u16string& units) {
+  std::u16string text = units;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
+    const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+    const bool lowNext = i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
+    if (text[i] == u'\0') {
+      text[i] = u' ';
+    } else if (high && lowNext) {
+      ++i;
+    } else if (high || low) {
+      text[i] = u'\uFFFD';
+    }
+  }
+  return text;
+}
+
+Lines ReferenceUtf16(const std::string& bytes, const std::u16string& keyword, bool bigEndian) {
+  std::u16string units;
+  for (std::size_t i = 2; i < bytes.size(); i += 2) {
+    if (i + 1 == bytes.size()) {
+      units += u'\uFFFD';
+      break;
+    }
+    const auto first = static_cast<unsigned char>(bytes[i]);
+    const auto second = static_cast<unsigned char>(bytes[i + 1]);
+    units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+  }
+  Lines matches;
+  std::u16string line;
+  auto endLine = [&] {
+    const std::u16string text = ReferenceText(line);
+    if (!line.empty() && text.find(keyword) != std::u16string::npos) {
+      matches.push_back(Utf8ByIconv(text));
+    }
+    line.clear();
+  };
+  for (const char16_t unit : units) {
+    if (unit == u'\r' || unit == u'\n') {
+      endLine();
+    } else {
+      line += unit;
+    }
+  }
+  endLine();
+  return matches;
+}
+
+struct Utf16Keyword {
+  std::u16string text;
+  std::vector<std::u16string> pieces;  // units that make matches likely
+};
+
+std::string RandomUtf16File(std::mt19937& rng, const Utf16Keyword& keyword, bool bigEndian) {
+  // Line ends, their bytes inside other units, NUL, both halves of a pair, U+FFFD.
+  static const std::vector<std::u16string> common = {
+      u"\r",     u"\n",    std::u16string(1, u'\0'), u" ", u"x", u"中", u"\x0D0A", u"不", u"\xD83D",
+      u"\xDE00", u"\uFFFD"};
+  const std::u16string units = RandomText(rng, keyword.pieces, common);
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  if (rng() % 8 == 0) bytes += static_cast<char>(rng());  // an odd last byte
+  return bytes;
+}
+
+TEST(ScannerAgainstReference, RandomUtf16Files) {
+  const std::vector<Utf16Keyword> keywords = {
+      {u"ab", {u"ab", u"a", u"b", u"\x6100\x6200\x0100"}},
+      {u"a b", {u"a b", u"a", std::u16string(u"a\0b", 3)}},
+      {u"张三", {u"张三", u"张", u"三"}},
+      {u"😀", {u"😀", u"\xD83D", u"\xDE00"}},
+      {std::u16string(1, u'\xD83D'), {u"😀", u"\xD83D"}},
+      {u"\uFFFD", {u"\uFFFD", u"\xD800", u"\xDC00"}},
+  };
+  const CodePage legacy = CodePage::Open("GBK");
+  std::mt19937 rng(20261215);
+  for (int round = 0; round < 600; ++round) {
+    const Utf16Keyword& keyword = keywords[rng() % keywords.size()];
+    const bool bigEndian = rng() % 2 == 0;
+    const std::string bytes = RandomUtf16File(rng, keyword, bigEndian);
+    const Lines expected = ReferenceUtf16(bytes, keyword.text, bigEndian);
+    ScanOptions options;
+    options.bufferSize =
+        round % 5 == 0 ? 256 * 1024 : std::uniform_int_distribution<int>(1, 90)(rng);
+    const std::size_t readLimit = round % 3 == 0 ? 0 : rng() % 7 + 1;
+    for (const bool prefilter : {true, false}) {
+      options.prefilter = prefilter;
+      ASSERT_EQ(Scan(bytes, keyword.text, legacy, options, readLimit), expected)
+          << "round " << round << " buffer " << options.bufferSize << " reads of " << readLimit
+          << " prefilter " << prefilter << "\nfile: " << Hex(bytes);
+    }
+  }
+}
 
 }  // namespace
 }  // namespace lumvex

@@ -28,14 +28,7 @@ Lines Scan(const std::string& bytes, const std::u16string& keyword, std::size_t 
   ScanOptions options;
   options.bufferSize = bufferSize;
   options.prefilter = prefilter;
-  LineScanner scanner(keyword, Gbk(), options);
-  MemoryFile file(bytes);
-  LineCollector sink;
-  const ScanResult result = scanner.Scan(
-      file, file.size(), [](std::int64_t) { return true; }, sink);
-  EXPECT_FALSE(result.stopped);
-  EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
-  return sink.lines;
+  return test::ScanLines(bytes, keyword, Gbk(), options);
 }
 
 struct LineCase {
@@ -134,6 +127,8 @@ struct ShortReadCase {
 
 TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
   const std::string longLine = "KEY" + std::string(100, 'z');
+  const std::string utf16 = test::Utf16File(
+      ByteOrder::kLittleEndian, std::u16string(100, u'a') + u"\n" + std::u16string(100, u'b'));
   const std::vector<ShortReadCase> cases = {
       {"SmallerThanPromised", "abc\r\n", 10, 0, 0, 0},
       {"ShrinksMidScan", std::string(100, 'a') + "\n" + std::string(100, 'b'), 201, 3, 50, 0},
@@ -141,6 +136,13 @@ TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
       {"ShrinksBeforeCopy", longLine + "\n", 104, 8, 20, 1},
       // The first two pieces are copied, then the file ends: the line is taken back.
       {"ShrinksDuringCopy", longLine + "\n", 104, 10, 40, 1},
+      // The same in UTF-16 files, which a scanner of their own reads.
+      {"Utf16SmallerThanPromised", test::Utf16File(ByteOrder::kBigEndian, u"abc\r\ndefgh\r\n"), 40,
+       0, 0, 0},
+      {"Utf16ShrinksMidScan", utf16, static_cast<std::int64_t>(utf16.size()), 4, 50, 0},
+      {"Utf16ShrinksBeforeCopy",
+       test::Utf16File(ByteOrder::kLittleEndian, u"KEY" + std::u16string(100, u'z') + u"\n"), 210,
+       16, 20, 1},
   };
   for (const ShortReadCase& c : cases) {
     SCOPED_TRACE(c.name);

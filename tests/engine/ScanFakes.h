@@ -1,14 +1,20 @@
 #pragma once
-// Test doubles for the line scanner: a file held in memory that can shrink while it is read, and
-// a sink that collects the matching lines.
+// Test doubles for the line scanner: a file held in memory that can shrink while it is read or
+// deliver its bytes in small reads, a sink that collects the matching lines, a scan of a whole
+// file held in memory, and the bytes of a UTF-16 file.
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/CodePage.h"
 #include "engine/InputFile.h"
+#include "engine/LineScanner.h"
 #include "engine/MatchSink.h"
+#include "engine/Utf16.h"
 
 namespace lumvex::test {
 
@@ -20,8 +26,8 @@ class MemoryFile : public InputFile {
     ++reads_;
     if (reads_ == shrinkAtRead_) bytes_.resize(shrinkTo_);
     if (offset >= static_cast<std::int64_t>(bytes_.size())) return 0;
-    const std::size_t count =
-        std::min(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    std::size_t count = std::min(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    if (readLimit_ > 0) count = std::min(count, readLimit_);
     std::memcpy(into.data(), bytes_.data() + offset, count);
     return count;
   }
@@ -31,6 +37,8 @@ class MemoryFile : public InputFile {
     shrinkAtRead_ = read;
     shrinkTo_ = size;
   }
+  // Every read delivers at most `bytes` bytes (0: no limit), as a read may.
+  void LimitReads(std::size_t bytes) { readLimit_ = bytes; }
   int reads() const { return reads_; }
   std::int64_t size() const { return static_cast<std::int64_t>(bytes_.size()); }
 
@@ -39,6 +47,7 @@ class MemoryFile : public InputFile {
   int reads_ = 0;
   int shrinkAtRead_ = 0;
   std::size_t shrinkTo_ = 0;
+  std::size_t readLimit_ = 0;
 };
 
 class LineCollector : public MatchSink {
@@ -60,5 +69,28 @@ class LineCollector : public MatchSink {
  private:
   std::string current_;
 };
+
+// Scans all of `bytes` and answers the lines handed over, checking that the scan ran to the end
+// and counted what it handed over.
+inline std::vector<std::string> ScanLines(const std::string& bytes, const std::u16string& keyword,
+                                          const CodePage& legacy, const ScanOptions& options,
+                                          std::size_t readLimit = 0) {
+  LineScanner scanner(keyword, legacy, options);
+  MemoryFile file(bytes);
+  file.LimitReads(readLimit);
+  LineCollector sink;
+  const ScanResult result = scanner.Scan(
+      file, file.size(), [](std::int64_t) { return true; }, sink);
+  EXPECT_FALSE(result.stopped);
+  EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
+  return sink.lines;
+}
+
+// The mark of `order`, the units of `text`, then `tail` as raw bytes.
+inline std::string Utf16File(ByteOrder order, std::u16string_view text,
+                             const std::string& tail = "") {
+  const std::string mark = order == ByteOrder::kLittleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  return mark + Utf16::Encode(text, order) + tail;
+}
 
 }  // namespace lumvex::test

@@ -14,6 +14,7 @@
 
 #include "engine/CodePage.h"
 #include "engine/IoError.h"
+#include "engine/Utf16.h"
 #include "tests/run/FakePlatform.h"
 #include "tests/run/RecordingHost.h"
 
@@ -50,6 +51,11 @@ const std::map<std::string, std::string> kFiles = {
     {"/data/big.csv", BigFile()},
     // A GBK line and a UTF-8 line, both holding 苹果 (apple); copied as their own bytes.
     {"/data/zh.csv", "\xC6\xBB\xB9\xFB,1\r\n\xE8\x8B\xB9\xE6\x9E\x9C,2\r\n\xB9\xFB,3\r\n"},
+    // UTF-16 with its mark: lines end at CR and LF units only (U+0D0A holds their bytes).
+    {"/data/zh16.txt",
+     "\xFF\xFE" + Utf16::Encode(u"苹果,4\r\n不\n苹果,5\r\x0D0A苹果,6", ByteOrder::kLittleEndian)},
+    // UTF-8 with its mark: the mark stays part of the first line.
+    {"/data/zh8.csv", "\xEF\xBB\xBF苹果,7\r\n"},
 };
 
 class SearchRunTest : public ::testing::Test {
@@ -155,6 +161,15 @@ TEST_F(SearchRunTest, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
        {"正在搜索 zh.csv", "搜索到 2 个结果。"},
        "\xC6\xBB\xB9\xFB,1\r\n\xE8\x8B\xB9\xE6\x9E\x9C,2\r\n",
        2},
+      {"a UTF-16 file between a legacy and a UTF-8 file: each read by its own rule, in order",
+       u"苹果",
+       {"/data/zh.csv", "/data/zh16.txt", "/data/zh8.csv"},
+       none,
+       {"正在搜索 zh.csv", "搜索到 2 个结果。", "正在搜索 zh16.txt", "搜索到 3 个结果。",
+        "正在搜索 zh8.csv", "搜索到 1 个结果。"},
+       "\xC6\xBB\xB9\xFB,1\r\n苹果,2\r\n苹果,4\r\n苹果,5\r\n\xE0\xB4\x8A苹果,6\r\n"
+       "\xEF\xBB\xBF苹果,7\r\n",
+       6},
   };
   for (const NormalCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -23,9 +23,10 @@ namespace {
 // The folder beside the executable that receives the result files ("search results").
 constexpr std::string_view kResultFolderName = "搜索结果";
 
-// The text after the last "/" of a path: what the log names a file by.
-std::string NamePart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+// The text after the last "/" (or the platform's own separator) of a path: what the log names a
+// file by.
+std::string NamePart(const std::string& path, char separator) {
+  const std::size_t slash = path.find_last_of(std::string{'/', separator});
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -88,7 +89,7 @@ ScanResult ScanNamed(LineScanner& scanner, const std::string& path, InputFile& i
 // Scans one existing file into the sink; false when the user stopped the scan.
 bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std::int64_t done,
                 RunState& state, LineScanner& scanner, MatchSink& sink) {
-  host.AddLogLine("正在搜索 " + NamePart(path));
+  host.AddLogLine("正在搜索 " + NamePart(path, platform.PathSeparator()));
   const std::int64_t size = platform.FileSize(path);
   const std::unique_ptr<InputFile> input = platform.OpenForReading(path);
   const auto keepGoing = [&](std::int64_t scanned) {
@@ -167,7 +168,7 @@ void SearchRun::Execute() {
   state.keyword = TrimKeyword(host_.KeywordText());
   const std::string folder = appPath_ + std::string(kResultFolderName);
   const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
-  state.resultPath = folder + "/" + FormatFileStamp(platform_.Now()) + ".csv";
+  state.resultPath = folder + platform_.PathSeparator() + FormatFileStamp(platform_.Now()) + ".csv";
   resultPath_ = state.resultPath;
 
   std::exception_ptr failure;

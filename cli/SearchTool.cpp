@@ -1,0 +1,58 @@
+#include "cli/SearchTool.h"
+
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "cli/CommandLine.h"
+#include "cli/Diagnostics.h"
+#include "cli/HelpText.h"
+#include "cli/KeywordArgument.h"
+#include "cli/SearchCommand.h"
+#include "cli/StdoutSink.h"
+#include "cli/UsageError.h"
+
+namespace lumvex {
+namespace {
+
+CodePage OpenCodePage(ToolEnvironment& environment, const std::string& name) {
+  // An empty name would make iconv pick the locale's character set behind our back.
+  if (!name.empty()) {
+    try {
+      return environment.OpenCodePage(name);
+    } catch (const std::invalid_argument&) {
+    }
+  }
+  throw UsageError("unknown encoding '" + name + "'");
+}
+
+int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
+  const CommandLine line = CommandLine::Parse(argc, argv);
+  if (line.help) {
+    std::fputs(HelpText(environment.EncodingHelp()).c_str(), stdout);
+    return SearchCommand::kMatched;
+  }
+  std::u16string keyword = KeywordArgument::Decode(line.keyword);
+  const CodePage legacy =
+      OpenCodePage(environment, line.encoding ? *line.encoding : environment.DefaultCodePageName());
+  StdoutSink sink(environment.StandardOutput(),
+                  [&environment](int code) { return environment.IsBrokenPipe(code); });
+  SearchCommand command(environment.Files(), std::move(keyword), legacy);
+  return command.Run(line.files, sink);
+}
+
+}  // namespace
+
+int RunSearchTool(int argc, const char* const* argv, ToolEnvironment& environment) {
+  try {
+    return Run(argc, argv, environment);
+  } catch (const UsageError& e) {
+    ReportError(e.what());
+    std::fputs("Try 'lumvex-search --help' for more information.\n", stderr);
+  } catch (const std::exception& e) {
+    ReportError(e.what());
+  }
+  return SearchCommand::kError;
+}
+
+}  // namespace lumvex

@@ -4,6 +4,8 @@
 #
 #   bench/compare.sh                 RUNS=N bench/compare.sh (default 5 timed runs per tool)
 #   BUILD_DIR=... to reuse a configured build tree (default build-bench, configured Release)
+#   When Wine and MinGW-w64 are installed, lumvex-search.exe (build-windows/, Release) is also
+#   timed under Wine against the Linux lumvex-search on the GBK corpus.
 #
 # The data (about 4.5 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
@@ -229,3 +231,48 @@ printf '%-16s %-6s %8s %8s %8s %9s   lumvex target < 32 MiB: %s\n' noeol.bin rar
   "$(verdict "$(mib "${peak[noeol/lumvex]}")" "<" 32)"
 echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one run each," \
   "wall time: lumvex ${elapsed[noeol/lumvex]}, grep ${elapsed[noeol/grep]}, rg ${elapsed[noeol/rg]}"
+
+# ---- lumvex-search.exe under Wine --------------------------------------------------------------
+if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  winbuild=$root/build-windows
+  if [[ ! -f $winbuild/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$winbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  fi
+  cmake --build "$winbuild" --target lumvex-search >/dev/null
+  exe=$winbuild/bin/lumvex-search.exe
+  # The Wine server stays up between the runs, as it does on a desktop where Wine is in use.
+  export WINEPREFIX=$winbuild/wine
+  "$root/scripts/wine-run.sh" "$WINEPREFIX" cmd /c exit 0 >/dev/null 2>&1 || true
+  WINEPREFIX=$WINEPREFIX wineserver -p 120
+  winfile="Z:${data//\//\\}\\corpus-gbk.csv"
+  echo
+  echo "lumvex-search.exe under Wine ($(wine --version)) against lumvex-search, corpus-gbk.csv," \
+    "median of $runs runs (Wine process start included), output to a file"
+  printf '%-8s %8s %8s %8s  %s\n' keyword linux wine ratio "(target <= 1.5)"
+  for k in rare common; do
+    declare -A wtimes=([linux]="" [wine]="")
+    for ((r = -1; r < runs; r++)); do # run -1 warms up and is not counted
+      for side in linux wine; do
+        if [[ $side == linux ]]; then
+          cmd=("$lumvex" --encoding GBK -- "${kw_utf8[$k]}" "$data/corpus-gbk.csv")
+        else
+          cmd=("$root/scripts/wine-run.sh" "$WINEPREFIX" "$exe" --encoding GBK -- "${kw_utf8[$k]}"
+            "$winfile")
+        fi
+        t0=$EPOCHREALTIME
+        checked "${cmd[@]}" >"$out/$side.out"
+        t1=$EPOCHREALTIME
+        ((r < 0)) || wtimes[$side]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+      done
+      ((r >= 0)) || cmp -s "$out/linux.out" "$out/wine.out" ||
+        { echo "compare.sh: lumvex-search.exe wrote other bytes than lumvex-search ($k)" >&2; exit 1; }
+    done
+    lt=$(tr ' ' '\n' <<<"${wtimes[linux]}" | grep . | median)
+    wt=$(tr ' ' '\n' <<<"${wtimes[wine]}" | grep . | median)
+    wr=$(ratio "$wt" "$lt")
+    printf '%-8s %8.3f %8.3f %8s  %s\n' "$k" "$lt" "$wt" "$wr" "$(verdict "$wr" "<=" 1.5)"
+  done
+  rm -f "$out"/*.out
+  WINEPREFIX=$WINEPREFIX wineserver -k || true
+fi

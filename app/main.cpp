@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "ui/TForm1.h"
+#include "ui/qt/TForm1.h"
 
 int main(int, char** argv) {
   // Only the program's own name reaches Qt, so no command-line option changes anything.

@@ -6,6 +6,8 @@
 #   BUILD_DIR=... to reuse a configured build tree (default build-bench, configured Release)
 #   When Wine and MinGW-w64 are installed, lumvex-search.exe (build-windows/, Release) is also
 #   timed under Wine against the Linux lumvex-search on the GBK corpus.
+#   WINDOW_ONLY=1 bench/compare.sh   only the window against lumvex-search on 10,000 small files
+#   WINDOW_BUILD_DIR=... for the window's build tree (default build-bench-window, Release, Qt)
 #
 # The data (about 4.5 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
@@ -144,6 +146,59 @@ bench_case() {
   printf '  done: %-16s %-6s (%s)\n' "$1" "$k" "$(date +%T)"
 }
 
+# ---- the window on many small files -------------------------------------------------------------
+# 10,000 files of 20 GBK records each, cut from the start of the corpus; the window (driven
+# offscreen by lumvex-window-run, timed from the click on Search to the end of the run) against
+# lumvex-search on the same files. Target: the window within 2x of the command line.
+window_case() {
+  local wbuild=${WINDOW_BUILD_DIR:-$root/build-bench-window} small=$data/small-files
+  local r t0 t1 wtimes="" ctimes="" report
+  if [[ ! -f $wbuild/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$wbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMVEX_BUILD_TESTS=OFF \
+      >/dev/null
+  fi
+  cmake --build "$wbuild" --target lumvex-window-run >/dev/null
+  if [[ ! -f $small/part-09999.csv ]]; then
+    rm -rf "$small" && mkdir -p "$small"
+    head -n 200001 "$data/corpus-gbk.csv" | tail -n 200000 |
+      split -l 20 -d -a 5 --additional-suffix=.csv - "$small/part-"
+  fi
+  local -a files=("$small"/part-*.csv)
+  checked "$lumvex" --encoding GBK -- "$common" "${files[@]}" >"$out/cli.out"
+  LUMVEX_ENCODING=GBK "$wbuild/bench/lumvex-window-run" "$common" "${files[@]}" >/dev/null
+  for ((r = 0; r < runs; r++)); do
+    t0=$EPOCHREALTIME
+    checked "$lumvex" --encoding GBK -- "$common" "${files[@]}" >"$out/cli.out"
+    t1=$EPOCHREALTIME
+    ctimes+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+    report=$(LUMVEX_ENCODING=GBK "$wbuild/bench/lumvex-window-run" "$common" "${files[@]}")
+    wtimes+="${report%% *} "
+  done
+  local found
+  found=$(tr -cd '\n' <"$out/cli.out" | wc -c)
+  rm -f "$out/cli.out"
+  local cm wm
+  cm=$(tr ' ' '\n' <<<"$ctimes" | grep . | median)
+  wm=$(tr ' ' '\n' <<<"$wtimes" | grep . | median)
+  echo
+  echo "Many small files: ${#files[@]} files of 20 GBK records, keyword $common, median of $runs runs"
+  printf '  lumvex-search %8.3f s   (%s lines found)\n' "$cm" "$found"
+  printf '  window        %8.3f s   (%s)\n' "$wm" "${report#* seconds; }"
+  printf '  window/lumvex-search %s (target <= 2): %s\n' "$(ratio "$wm" "$cm")" \
+    "$(verdict "$(ratio "$wm" "$cm")" "<=" 2)"
+}
+
+verdict() { # VALUE OP LIMIT
+  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<") ? v < l : (op == "<=") ? v <= l : v >= l;
+    printf "%s", ok ? "ok" : "MISSED" }'
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+if [[ -n ${WINDOW_ONLY:-} ]]; then
+  window_case
+  exit 0
+fi
+
 # ---- run ---------------------------------------------------------------------------------------
 cases=(
   "corpus-gbk.csv gbk rare" "corpus-gbk.csv gbk common"
@@ -173,11 +228,6 @@ declare -A elapsed
 for tool in lumvex grep rg; do noeol_peak "$tool"; done
 
 # ---- report ------------------------------------------------------------------------------------
-verdict() { # VALUE OP LIMIT
-  awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<") ? v < l : (op == "<=") ? v <= l : v >= l;
-    printf "%s", ok ? "ok" : "MISSED" }'
-}
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 echo
 echo "Median wall time in seconds over $runs runs (output to a file for every tool)"
@@ -276,3 +326,4 @@ if command -v wine >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/n
   rm -f "$out"/*.out
   WINEPREFIX=$WINEPREFIX wineserver -k || true
 fi
+window_case

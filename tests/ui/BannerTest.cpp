@@ -10,7 +10,7 @@
 #include <set>
 
 #include "tests/ui/FormFixture.h"
-#include "ui/JpegDecoder.h"
+#include "ui/qt/JpegDecoder.h"
 
 namespace lumvex {
 namespace {

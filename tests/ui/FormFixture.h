@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/ui/RecordingPlatform.h"
-#include "ui/TForm1.h"
+#include "ui/qt/TForm1.h"
 
 class QPushButton;
 class QLineEdit;

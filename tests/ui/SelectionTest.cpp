@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
@@ -108,6 +111,76 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{
             "OnlyRemoteIgnored", "", {QUrl("https://example.org/r.csv")}, {"/data/before.txt"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct DropActionCase {
+  const char* name;
+  Qt::DropAction proposed;
+  Qt::DropActions possible;
+  bool taken;
+  friend void PrintTo(const DropActionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DropAction : public FormFixture, public ::testing::WithParamInterface<DropActionCase> {};
+
+// A file manager that is told "moved" may delete the originals: the window answers every drag
+// and drop with a copy, whatever the source proposed, and refuses a source that only moves.
+TEST_P(DropAction, IsReportedAsACopyOrRefused) {
+  const DropActionCase& c = GetParam();
+  Choose({"/data/before.txt"});
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile("/data/x.csv")});
+  const QPoint at = Form().rect().center();
+  QDragEnterEvent enter(at, c.possible, &data, Qt::LeftButton, Qt::NoModifier);
+  enter.setDropAction(c.proposed);
+  QApplication::sendEvent(&Form(), &enter);
+  QDragMoveEvent move(at, c.possible, &data, Qt::LeftButton, Qt::NoModifier);
+  move.setDropAction(c.proposed);
+  QApplication::sendEvent(&Form(), &move);
+  QDropEvent drop(at, c.possible, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.setDropAction(c.proposed);
+  QApplication::sendEvent(&Form(), &drop);
+
+  for (const QDropEvent* event :
+       {static_cast<QDropEvent*>(&enter), static_cast<QDropEvent*>(&move), &drop}) {
+    EXPECT_EQ(event->isAccepted(), c.taken) << event->type();
+    if (c.taken) {
+      EXPECT_EQ(event->dropAction(), Qt::CopyAction) << event->type();
+    }
+  }
+  EXPECT_EQ(Form().Selection(),
+            std::vector<std::string>{c.taken ? "/data/x.csv" : "/data/before.txt"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropAction,
+    ::testing::Values(
+        DropActionCase{"MoveProposed", Qt::MoveAction, Qt::CopyAction | Qt::MoveAction, true},
+        DropActionCase{"LinkProposed", Qt::LinkAction, Qt::CopyAction | Qt::LinkAction, true},
+        DropActionCase{"CopyProposed", Qt::CopyAction, Qt::CopyAction, true},
+        DropActionCase{"OnlyMoveOffered", Qt::MoveAction, Qt::MoveAction, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Selection, DroppedFolderStandsForItsRecordFilesInPathOrder) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QDir root(dir.path());
+  ASSERT_TRUE(root.mkpath("records/2024") && root.mkpath("records/empty"));
+  for (const char* name : {"records/b.csv", "records/a.txt", "records/photo.jpg",
+                           "records/2024/q1.CSV", "single.txt"}) {
+    QFile file(root.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  const auto path = [&](const char* name) { return root.filePath(name).toStdString(); };
+
+  ASSERT_TRUE(DropOn(&Form(), {QUrl::fromLocalFile(root.filePath("single.txt")),
+                               QUrl::fromLocalFile(root.filePath("records"))}));
+  EXPECT_THAT(Form().Selection(), ElementsAre(path("single.txt"), path("records/2024/q1.CSV"),
+                                              path("records/a.txt"), path("records/b.csv")));
+
+  // A folder without record files is not a choice: the drop is refused, the selection kept.
+  EXPECT_FALSE(DropOn(&Form(), {QUrl::fromLocalFile(root.filePath("records/empty"))}));
+  EXPECT_EQ(Form().Selection().size(), 4u);
+}
 
 TEST_F(Selection, DropDuringARunIsRefused) {
   const std::string a = WriteInput("a.txt", "key\r\n");

@@ -11,7 +11,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "ui/StandardDialogs.h"
+#include "ui/qt/StandardDialogs.h"
 
 namespace lumvex {
 namespace {

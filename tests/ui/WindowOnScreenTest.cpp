@@ -19,8 +19,8 @@
 #include <string>
 
 #include "tests/ui/RecordingPlatform.h"
-#include "ui/JpegDecoder.h"
-#include "ui/TForm1.h"
+#include "ui/qt/JpegDecoder.h"
+#include "ui/qt/TForm1.h"
 
 namespace lumvex {
 namespace {

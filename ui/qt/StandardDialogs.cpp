@@ -1,4 +1,4 @@
-#include "ui/StandardDialogs.h"
+#include "ui/qt/StandardDialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "ui/TForm1.h"
+#include "ui/qt/TForm1.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,43 +14,27 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QUrl>
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 #include <utility>
 
-#include "engine/SearchRun.h"
 #include "platform/posix/ExecutableFolder.h"
 #include "platform/posix/PosixPlatform.h"
+#include "platform/posix/SearchableFiles.h"
 #include "platform/posix/SystemCodePage.h"
-#include "ui/JpegDecoder.h"
-#include "ui/LogView.h"
-#include "ui/StandardDialogs.h"
+#include "ui/qt/JpegDecoder.h"
+#include "ui/qt/LogView.h"
+#include "ui/qt/StandardDialogs.h"
 
 namespace lumvex {
-
-bool Searching = false;
 
 namespace {
 
 const QString kTitle = QStringLiteral("Lumvex V1.0");
-const QString kSearchCaption = QString::fromUtf8("搜索");
-const QString kStopCaption = QString::fromUtf8("停止");
 const QColor kBannerColour(33, 89, 201);
 constexpr int kClientWidth = 386;
 constexpr int kClientHeight = 291;
-// The tooltip of the file button names the chosen files up to this many, else counts them.
-constexpr int kTooltipFileLimit = 10;
-constexpr int kProgressRepaintMs = 100;
-
-std::vector<std::string> HelpLines() {
-  return {"", "程序可一次从多个文本文件中搜索含有关键字的行。", "",
-          "若搜索结果不为空，则保存并打开之。"};
-}
-
-// Blank as the run sees it: nothing left once it is trimmed the run's way.
-bool IsBlank(const QString& text) { return SearchRun::TrimKeyword(text.toStdU16String()).empty(); }
 
 QFont WindowFont() {
   QFont font;
@@ -70,35 +54,31 @@ QByteArray EmbeddedLogo() {
   return file.readAll();
 }
 
-QStringList LocalFiles(const QMimeData* data) {
-  QStringList paths;
+std::vector<std::string> LocalFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
   if (data == nullptr || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths << url.toLocalFile();
+    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
   }
   return paths;
 }
 
-QString SelectionTooltip(const QStringList& paths) {
-  if (paths.size() > kTooltipFileLimit) return QString::fromUtf8("%1 个文件").arg(paths.size());
-  return paths.join('\n');
-}
-
 }  // namespace
 
-TForm1::TForm1(FormSeams seams, QWidget* parent)
-    : QWidget(parent),
-      seams_(std::move(seams)),
-      log_([this] { return platform_->Now(); }, HelpLines()) {
-  if (seams_.platform != nullptr) {
-    platform_ = seams_.platform;
-  } else {
+TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::move(seams)) {
+  Platform* platform = seams_.platform;
+  if (platform == nullptr) {
     ownedPlatform_ = std::make_unique<PosixPlatform>();
-    platform_ = ownedPlatform_.get();
+    platform = ownedPlatform_.get();
   }
   if (!seams_.showMessage) seams_.showMessage = ShowPlainMessage;
   if (!seams_.showError) seams_.showError = ShowErrorMessage;
   OpenDialog1 = seams_.chooseFiles ? seams_.chooseFiles : ChooseFilesToSearch;
+  WindowServices services;
+  services.codePageName = SystemCodePageName;
+  services.searchableFilesIn = SearchableFilesIn;
+  WindowView& view = *this;
+  logic_ = std::make_unique<MainWindowLogic>(view, *platform, std::move(services));
 
   setWindowTitle(kTitle);
   setWindowIcon(QIcon(QStringLiteral(":/lumvex/lumvex-128.png")));
@@ -110,9 +90,7 @@ TForm1::TForm1(FormSeams seams, QWidget* parent)
   FormCreate();
 }
 
-// The child widgets outlive the members (QWidget deletes them later), so the log pane lets go
-// of the log here, while the log still exists.
-TForm1::~TForm1() { Memo1->Detach(); }
+TForm1::~TForm1() = default;
 
 void TForm1::CreateComponents() {
   Label2 = new QLabel(this);
@@ -144,7 +122,6 @@ void TForm1::CreateComponents() {
 
   Memo1 = new LogView(this);
   Memo1->setObjectName("Memo1");
-  Memo1->Attach(log_);
 
   btnSelect = new QPushButton(QString::fromUtf8("选择要搜索的文件.."), this);
   btnSelect->setObjectName("btnSelect");
@@ -156,9 +133,12 @@ void TForm1::CreateComponents() {
   edtKeyword->installEventFilter(this);
   connect(edtKeyword, &QLineEdit::returnPressed, this, [this] { btnSearch->click(); });
 
-  btnSearch = new QPushButton(kSearchCaption, this);
+  btnSearch = new QPushButton(QString::fromUtf8(MainWindowLogic::kSearchCaption), this);
   btnSearch->setObjectName("btnSearch");
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
+
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { logic_->EscapePressed(); });
 
   setTabOrder(btnSelect, edtKeyword);
   setTabOrder(edtKeyword, btnSearch);
@@ -179,7 +159,9 @@ void TForm1::CentreOnScreen() {
   move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
-void TForm1::FormCreate() { AppPath = seams_.appPath ? *seams_.appPath : ExecutableFolder(); }
+void TForm1::FormCreate() {
+  logic_->FormCreate(seams_.appPath ? *seams_.appPath : ExecutableFolder());
+}
 
 // The strip and the keyword field widen with the window, the Search button follows its right
 // edge, and the log keeps its top and takes all the height below.
@@ -196,87 +178,17 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   LayOut(width(), height());
 }
 
-bool TForm1::Idle() const { return btnSearch->text() == kSearchCaption; }
-
-void TForm1::ReplaceSelection(const QStringList& paths) {
-  SelectionList.clear();
-  for (const QString& path : paths) SelectionList.push_back(QFile::encodeName(path).toStdString());
-  btnSelect->setToolTip(SelectionTooltip(paths));
+bool TForm1::TakeFiles(const QStringList& paths) {
+  std::vector<std::string> files;
+  for (const QString& path : paths) files.push_back(QFile::encodeName(path).toStdString());
+  return logic_->TakeFiles(files);
 }
 
-void TForm1::btnSelectClick() {
-  if (std::optional<QStringList> chosen = OpenDialog1(this)) ReplaceSelection(*chosen);
-}
+void TForm1::btnSelectClick() { logic_->btnSelectClick(); }
 
-void TForm1::btnSearchClick() {
-  // The caption alone tells whether a run is going on; this branch runs nested inside it.
-  if (btnSearch->text() == kStopCaption) {
-    lumvex::Searching = false;
-    btnSearch->setEnabled(false);
-    return;
-  }
-  if (SelectionList.empty()) {
-    seams_.showMessage(this, QString::fromUtf8("请选择文件！"));
-    return;
-  }
-  if (IsBlank(edtKeyword->text())) {
-    seams_.showMessage(this, QString::fromUtf8("请输入关键字！"));
-    return;
-  }
-  btnSelect->setEnabled(false);
-  edtKeyword->setEnabled(false);
-  btnSearch->setText(kStopCaption);
-  lumvex::Searching = true;
-  Search();
-  if (closeRequested_) {
-    closeRequested_ = false;
-    close();
-  }
-}
+void TForm1::btnSearchClick() { logic_->btnSearchClick(); }
 
-void TForm1::Search() {
-  progressShown_.invalidate();
-  progressBar_->setValue(0);
-  progressBar_->show();
-  try {
-    const CodePage& legacy = LegacyCodePage();
-    SearchRun run(*this, *platform_, AppPath, legacy);
-    run.Execute();
-    progressBar_->hide();
-  } catch (const std::exception& e) {
-    // The run restores the controls before it rethrows; this covers a failure before it began.
-    RestoreIdle();
-    progressBar_->hide();
-    ShowFailure(e.what());
-  }
-}
-
-void TForm1::RestoreIdle() {
-  btnSelect->setEnabled(true);
-  edtKeyword->setEnabled(true);
-  btnSearch->setText(kSearchCaption);
-  btnSearch->setEnabled(true);
-}
-
-// The message as the user sees it: a full stop is added unless the text already ends in a
-// character at or below it ('.', '!', ',', ...).
-void TForm1::ShowFailure(const char* message) {
-  QString text = QString::fromUtf8(message);
-  if (!text.isEmpty() && text.back().unicode() > u'.') text += u'.';
-  seams_.showError(this, text);
-}
-
-const CodePage& TForm1::LegacyCodePage() {
-  if (!legacy_) {
-    try {
-      legacy_ = CodePage::Open(SystemCodePageName());
-    } catch (const std::invalid_argument&) {
-      // iconv lacks the locale's code page: windows-1252 still decodes every byte.
-      legacy_ = CodePage::Open("CP1252");
-    }
-  }
-  return *legacy_;
-}
+void TForm1::Search() { logic_->Search(); }
 
 std::u16string TForm1::KeywordText() const { return edtKeyword->text().toStdU16String(); }
 
@@ -290,48 +202,72 @@ void TForm1::SetSearchCaption(const std::string& caption) {
   btnSearch->setText(QString::fromStdString(caption));
 }
 
+void TForm1::SetSelectTooltip(const std::string& text) {
+  btnSelect->setToolTip(QString::fromStdString(text));
+}
+
+void TForm1::FocusKeyword() { edtKeyword->setFocus(Qt::OtherFocusReason); }
+
+void TForm1::ShowMessage(const std::string& text) {
+  seams_.showMessage(this, QString::fromStdString(text));
+}
+
+void TForm1::ShowError(const std::string& text) {
+  seams_.showError(this, QString::fromStdString(text));
+}
+
+std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
+  std::optional<QStringList> chosen = OpenDialog1(this);
+  if (!chosen) return std::nullopt;
+  std::vector<std::string> paths;
+  for (const QString& path : *chosen) paths.push_back(QFile::encodeName(path).toStdString());
+  return paths;
+}
+
 void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 
-bool TForm1::Searching() const { return lumvex::Searching; }
+void TForm1::SetProgressVisible(bool visible) { progressBar_->setVisible(visible); }
 
-void TForm1::AddLogLine(const std::string& message) { log_.AddLogLine(message); }
+void TForm1::SetProgress(int permille) { progressBar_->setValue(permille); }
 
-void TForm1::OpenResult(const std::string& path) { platform_->OpenInTextEditor(path); }
+void TForm1::ClearLog() { Memo1->ClearLines(); }
 
-void TForm1::ShowProgress(std::int64_t scanned, std::int64_t total) {
-  // Repainting on every report would cost more than the scan itself on fast disks.
-  if (progressShown_.isValid() && progressShown_.elapsed() < kProgressRepaintMs) return;
-  progressShown_.start();
-  const double fraction = total > 0 ? static_cast<double>(scanned) / static_cast<double>(total) : 0;
-  progressBar_->setValue(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000));
+void TForm1::AppendLogLines(const std::vector<std::string>& lines) {
+  QStringList text;
+  text.reserve(static_cast<qsizetype>(lines.size()));
+  for (const std::string& line : lines) text << QString::fromStdString(line);
+  Memo1->AppendLines(text);
 }
 
-// Closing during a run stops it as the Stop button would; the window closes once the run has
-// cleaned up (the result file closed, and kept when it holds lines).
+void TForm1::CloseWindow() { close(); }
+
 void TForm1::closeEvent(QCloseEvent* event) {
-  if (Idle()) {
+  if (logic_->CloseRequested()) {
     event->accept();
-    return;
+  } else {
+    event->ignore();
   }
-  lumvex::Searching = false;
-  btnSearch->setEnabled(false);
-  closeRequested_ = true;
-  event->ignore();
 }
 
-void TForm1::dragEnterEvent(QDragEnterEvent* event) {
-  if (Idle() && !LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
+// A drop is always taken as a copy: a file manager told "moved" may delete the originals.
+bool TForm1::TakeDragAsCopy(QDropEvent* event) {
+  if (!logic_->AcceptsDrops() || !(event->possibleActions() & Qt::CopyAction) ||
+      LocalFiles(event->mimeData()).empty()) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
 }
 
-void TForm1::dragMoveEvent(QDragMoveEvent* event) {
-  if (Idle() && !LocalFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
+void TForm1::dragEnterEvent(QDragEnterEvent* event) { TakeDragAsCopy(event); }
+
+void TForm1::dragMoveEvent(QDragMoveEvent* event) { TakeDragAsCopy(event); }
 
 void TForm1::dropEvent(QDropEvent* event) {
-  const QStringList paths = LocalFiles(event->mimeData());
-  if (!Idle() || paths.isEmpty()) return;
-  ReplaceSelection(paths);
-  event->acceptProposedAction();
+  if (!TakeDragAsCopy(event)) return;
+  if (!logic_->TakeFiles(LocalFiles(event->mimeData()))) event->ignore();
 }
 
 // Files dragged over the keyword field choose files too, instead of pasting their paths.
@@ -342,7 +278,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::DragMove:
       case QEvent::Drop: {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (LocalFiles(drag->mimeData()).isEmpty()) break;
+        if (LocalFiles(drag->mimeData()).empty()) break;
         if (event->type() == QEvent::Drop) {
           dropEvent(drag);
         } else {

@@ -1,4 +1,4 @@
-#include "ui/JpegDecoder.h"
+#include "ui/qt/JpegDecoder.h"
 
 #include <csetjmp>
 // jpeglib.h needs FILE and size_t declared first.

@@ -1,0 +1,9 @@
+#include "tests/window/FakeWindowView.h"
+
+namespace lumvex {
+
+const ViewState kIdleView{true, true, true, "搜索", false};
+const ViewState kRunningView{false, false, true, "停止", true};
+const ViewState kStoppingView{false, false, false, "停止", true};
+
+}  // namespace lumvex

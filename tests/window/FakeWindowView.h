@@ -1,0 +1,83 @@
+#pragma once
+// FakeWindowView: a window without a toolkit for driving MainWindowLogic. It keeps the controls'
+// states and the log pane's lines as a real front end would show them, records the boxes and
+// the chooser's questions, and lets a test act from inside a run's event processing.
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "ui/WindowView.h"
+
+namespace lumvex {
+
+// What the user can see of the controls that a run switches.
+struct ViewState {
+  bool selectEnabled = true;
+  bool keywordEnabled = true;
+  bool searchEnabled = true;
+  std::string searchCaption = "搜索";
+  bool progressVisible = false;
+
+  bool operator==(const ViewState&) const = default;
+  friend void PrintTo(const ViewState& s, std::ostream* os) {
+    *os << "{select " << s.selectEnabled << ", keyword " << s.keywordEnabled << ", search "
+        << s.searchEnabled << " \"" << s.searchCaption << "\", progress " << s.progressVisible
+        << "}";
+  }
+};
+
+extern const ViewState kIdleView;
+extern const ViewState kRunningView;
+extern const ViewState kStoppingView;
+
+class FakeWindowView : public WindowView {
+ public:
+  ViewState state;
+  std::u16string keyword;
+  std::string tooltip;
+  std::vector<std::string> pane;  // the log pane's lines
+  int logBatches = 0;             // AppendLogLines calls
+  std::vector<int> progress;      // every SetProgress value
+  std::vector<std::string> messages;
+  std::vector<std::string> errors;
+  std::vector<ViewState> statesAtError;
+  std::optional<std::vector<std::string>> nextChoice;  // the chooser's answer (nothing: cancel)
+  int focusRequests = 0;
+  bool closed = false;
+  std::vector<ViewState> statesAtClose;
+  // Called at every PumpEvents, as a user's action would be handled there.
+  std::function<void()> onPump;
+
+  std::u16string KeywordText() const override { return keyword; }
+  void SetSelectEnabled(bool enabled) override { state.selectEnabled = enabled; }
+  void SetKeywordEnabled(bool enabled) override { state.keywordEnabled = enabled; }
+  void SetSearchEnabled(bool enabled) override { state.searchEnabled = enabled; }
+  void SetSearchCaption(const std::string& caption) override { state.searchCaption = caption; }
+  void SetSelectTooltip(const std::string& text) override { tooltip = text; }
+  void FocusKeyword() override { ++focusRequests; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void ShowError(const std::string& text) override {
+    errors.push_back(text);
+    statesAtError.push_back(state);
+  }
+  std::optional<std::vector<std::string>> ChooseFiles() override { return nextChoice; }
+  void PumpEvents() override {
+    if (onPump) onPump();
+  }
+  void SetProgressVisible(bool visible) override { state.progressVisible = visible; }
+  void SetProgress(int permille) override { progress.push_back(permille); }
+  void ClearLog() override { pane.clear(); }
+  void AppendLogLines(const std::vector<std::string>& lines) override {
+    ++logBatches;
+    pane.insert(pane.end(), lines.begin(), lines.end());
+  }
+  void CloseWindow() override {
+    closed = true;
+    statesAtClose.push_back(state);
+  }
+};
+
+}  // namespace lumvex

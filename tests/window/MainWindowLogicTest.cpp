@@ -1,0 +1,404 @@
+// The window's behaviour as every front end gets it: the order of the Search checks, the control
+// states through a run, the three ways to stop one, the error box and its full stop, the log
+// pane kept in step with the log in batches, and the selection.
+
+#include "ui/MainWindowLogic.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/run/FakePlatform.h"
+#include "tests/window/FakeWindowView.h"
+
+namespace lumvex {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+constexpr std::size_t kHelpLines = 4;
+constexpr std::size_t kPrefixLength = std::char_traits<char>::length("[hh:nn:ss]: ");
+const std::string kResultFolder = "/app/搜索结果";
+const std::string kResult = "/app/搜索结果/2012-08-21 14-03-27.csv";
+
+class WindowLogic : public ::testing::Test {
+ protected:
+  FakePlatform platform;
+  FakeWindowView view;
+  std::string codePage = "GBK";
+  std::int64_t clockMs = 1000;
+  std::int64_t clockStep = 0;  // added at every reading of the clock
+  // What the platform finds in a folder (the folder must be in platform.folders too).
+  std::map<std::string, std::vector<std::string>> folderContents;
+
+  MainWindowLogic& Logic() {
+    if (!logic_) {
+      WindowServices services;
+      services.codePageName = [this] { return codePage; };
+      services.milliseconds = [this] { return clockMs += clockStep; };
+      services.searchableFilesIn = [this](const std::string& folder) {
+        return folderContents[folder];
+      };
+      logic_ = std::make_unique<MainWindowLogic>(view, platform, std::move(services));
+      logic_->FormCreate("/app/");
+    }
+    return *logic_;
+  }
+
+  void Choose(std::vector<std::string> paths) {
+    view.nextChoice = std::move(paths);
+    Logic().btnSelectClick();
+  }
+
+  // The log lines written since the window opened, without their time prefixes.
+  std::vector<std::string> RunLog() {
+    const std::deque<std::string>& lines = Logic().Log().Lines();
+    std::vector<std::string> log;
+    for (std::size_t i = kHelpLines; i < lines.size(); ++i)
+      log.push_back(lines[i].substr(kPrefixLength));
+    return log;
+  }
+
+  std::vector<std::string> LogLines() {
+    const std::deque<std::string>& lines = Logic().Log().Lines();
+    return {lines.begin(), lines.end()};
+  }
+
+ private:
+  std::unique_ptr<MainWindowLogic> logic_;
+};
+
+struct CheckCase {
+  const char* name;
+  bool filesChosen;
+  std::u16string keyword;
+  std::vector<std::string> messages;  // none: the run starts
+  friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SearchChecks : public WindowLogic, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(SearchChecks, SelectionFirstThenKeywordThenTheRun) {
+  const CheckCase& c = GetParam();
+  platform.files["/data/a.txt"] = "abc\r\n\t abc  x\r\nabd\r\n";
+  if (c.filesChosen) Choose({"/data/a.txt"});
+  view.keyword = c.keyword;
+  Logic().btnSearchClick();
+
+  EXPECT_EQ(view.state, kIdleView);
+  EXPECT_EQ(view.messages, c.messages);
+  if (!c.messages.empty()) {
+    EXPECT_TRUE(RunLog().empty()) << "no run may start";
+    EXPECT_TRUE(platform.folders.empty());
+    EXPECT_EQ(view.focusRequests, 0);
+    return;
+  }
+  EXPECT_EQ(platform.files.at(kResult), "abc\r\n\t abc  x\r\n") << "keyword trimmed";
+  EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "搜索到 2 个结果。", "搜索结束！",
+                                    "共搜索到 2 个结果。"));
+  EXPECT_THAT(platform.editorRequests, ElementsAre(kResult));
+  EXPECT_EQ(view.focusRequests, 1) << "the focus goes back to the keyword field";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SearchChecks,
+    ::testing::Values(CheckCase{"NothingAtAll", false, u"", {"请选择文件！"}},
+                      CheckCase{"NoFilesButKeyword", false, u"abc", {"请选择文件！"}},
+                      CheckCase{"EmptyKeyword", true, u"", {"请输入关键字！"}},
+                      CheckCase{"SpacesAndTabs", true, u" \t  \t", {"请输入关键字！"}},
+                      CheckCase{"ControlCharacters", true, u"\x01\x1f ", {"请输入关键字！"}},
+                      CheckCase{"SurroundingBlanksTrimmed", true, u"\t abc  ", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file read in several blocks, with a match at its start and at its end.
+std::string ManyBlocks() {
+  std::string text = "key first\r\n";
+  for (int i = 0; i < 60000; ++i) text += "filler row " + std::to_string(i) + "\r\n";
+  return text + "key last\r\n";
+}
+
+struct StopCase {
+  const char* name;
+  // What the user does during the run; answers what the window said to a close request.
+  std::function<bool(MainWindowLogic&)> act;
+  bool closes;
+  friend void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StopDuringRun : public WindowLogic, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopDuringRun, TakesEffectAtTheNextEventPointAndKeepsWhatWasFound) {
+  const StopCase& c = GetParam();
+  platform.files["/data/a.txt"] = ManyBlocks();
+  // Slow reads make the scan ask for event processing between its blocks.
+  platform.faults.readDelay["/data/a.txt"] = std::chrono::milliseconds(30);
+  platform.files["/data/b.txt"] = "key two\r\n";
+  Choose({"/data/a.txt", "/data/b.txt"});
+  view.keyword = u"key";
+
+  std::vector<ViewState> seen;
+  bool mayClose = true;
+  bool acted = false;
+  int pumpsInA = 0;
+  view.onPump = [&] {
+    // Inside the scan of a.txt, once its first block has been read.
+    if (acted || platform.inputsOpened == 0 || ++pumpsInA < 2) return;
+    acted = true;
+    seen.push_back(view.state);
+    mayClose = c.act(Logic());
+    seen.push_back(view.state);
+  };
+  Logic().btnSearchClick();
+
+  EXPECT_THAT(seen, ElementsAre(kRunningView, kStoppingView));
+  EXPECT_FALSE(mayClose) << "the window waits for the run's cleanup";
+  EXPECT_EQ(view.state, kIdleView);
+  EXPECT_EQ(RunLog().back(), "搜索结束！");
+  EXPECT_THAT(RunLog(), ::testing::Not(::testing::Contains("正在搜索 b.txt")));
+  EXPECT_EQ(platform.files.at(kResult), "key first\r\n") << "what was found is kept";
+  EXPECT_TRUE(platform.editorRequests.empty());
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(view.closed, c.closes);
+  if (c.closes) {
+    EXPECT_THAT(view.statesAtClose, ElementsAre(kIdleView)) << "closed after the cleanup";
+    EXPECT_EQ(view.focusRequests, 0);
+  } else {
+    EXPECT_EQ(view.focusRequests, 1);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StopDuringRun,
+                         ::testing::Values(StopCase{"StopButton",
+                                                    [](MainWindowLogic& logic) {
+                                                      logic.btnSearchClick();
+                                                      return false;
+                                                    },
+                                                    false},
+                                           StopCase{"Escape",
+                                                    [](MainWindowLogic& logic) {
+                                                      logic.EscapePressed();
+                                                      return false;
+                                                    },
+                                                    false},
+                                           StopCase{"CloseTheWindow",
+                                                    [](MainWindowLogic& logic) {
+                                                      return logic.CloseRequested();
+                                                    },
+                                                    true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowLogic, EscapeAndCloseWhileIdle) {
+  Logic().EscapePressed();
+  EXPECT_EQ(view.state, kIdleView);
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_TRUE(Logic().CloseRequested());
+  EXPECT_FALSE(view.closed) << "the front end closes; the logic only agrees";
+}
+
+TEST_F(WindowLogic, ErrorBoxFullStopRule) {
+  struct Case {
+    std::string message;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"/data/a.txt: Permission denied", "/data/a.txt: Permission denied."},
+      {"disk gone.", "disk gone."},
+      {"disk gone!", "disk gone!"},
+      {"a -", "a -"},         // '-' lies below '.'
+      {"/a/", "/a/."},        // '/' lies just above
+      {"失败！", "失败！."},  // every non-ASCII character lies above
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MainWindowLogic::ErrorBoxText(c.message), c.shown);
+}
+
+TEST_F(WindowLogic, FailedRunShowsTheErrorAfterCleanupAndTheWindowGoesOn) {
+  platform.files["/data/a.txt"] = "key one\r\n";
+  platform.faults.openForReading["/data/a.txt"] = EACCES;
+  Choose({"/data/a.txt"});
+  view.keyword = u"key";
+  Logic().btnSearchClick();
+
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_THAT(view.errors[0], HasSubstr("/data/a.txt"));
+  EXPECT_EQ(view.errors[0].back(), '.');
+  EXPECT_THAT(view.statesAtError, ElementsAre(kIdleView));
+  EXPECT_EQ(RunLog().back(), "搜索结束！");
+  EXPECT_EQ(platform.files.count(kResult), 0u) << "an empty result file is deleted";
+
+  platform.faults.openForReading.clear();
+  Logic().btnSearchClick();
+  EXPECT_EQ(platform.files.at(kResult), "key one\r\n");
+  EXPECT_EQ(view.errors.size(), 1u);
+}
+
+TEST_F(WindowLogic, UnknownCodePageIsAnErrorBoxNamingIt) {
+  platform.files["/data/a.txt"] = "key one\r\n";
+  codePage = "NO-SUCH-PAGE";
+  Choose({"/data/a.txt"});
+  view.keyword = u"key";
+  Logic().btnSearchClick();
+
+  ASSERT_EQ(view.errors.size(), 1u);
+  EXPECT_THAT(view.errors[0], HasSubstr("NO-SUCH-PAGE"));
+  EXPECT_THAT(view.errors[0], HasSubstr("LUMVEX_ENCODING"));
+  EXPECT_THAT(view.statesAtError, ElementsAre(kIdleView));
+  EXPECT_TRUE(RunLog().empty()) << "no run, not a silent switch to another code page";
+  EXPECT_TRUE(platform.folders.empty());
+
+  codePage = "GBK";
+  Logic().btnSearchClick();
+  EXPECT_EQ(platform.files.at(kResult), "key one\r\n");
+  EXPECT_EQ(view.errors.size(), 1u);
+}
+
+struct BatchCase {
+  const char* name;
+  std::int64_t clockStep;
+  bool paneFollowsEveryPump;
+  friend void PrintTo(const BatchCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LogBatches : public WindowLogic, public ::testing::WithParamInterface<BatchCase> {};
+
+// 300 files with a match each log over 600 lines, so the 500-line rule clears the log during the
+// run; the pane must show exactly the log's lines whenever it is brought up to date.
+TEST_P(LogBatches, PaneShowsTheLogAtEachRefreshAndAtTheEnd) {
+  const BatchCase& c = GetParam();
+  clockStep = c.clockStep;
+  std::vector<std::string> paths;
+  for (int i = 0; i < 300; ++i) {
+    paths.push_back("/data/f" + std::to_string(i) + ".txt");
+    platform.files[paths.back()] = "key " + std::to_string(i) + "\r\n";
+  }
+  Choose(paths);
+  view.keyword = u"key";
+  const std::vector<std::string> helpText = view.pane;
+  int pumps = 0;
+  int mismatches = 0;
+  view.onPump = [&] {
+    ++pumps;
+    const std::vector<std::string> expected = c.paneFollowsEveryPump ? LogLines() : helpText;
+    if (view.pane != expected) ++mismatches;
+  };
+  Logic().btnSearchClick();
+
+  EXPECT_GT(pumps, 300);
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(view.pane, LogLines());
+  EXPECT_LT(view.pane.size(), 300u) << "the log was cleared during the run";
+  EXPECT_EQ(RunLog().back(), "共搜索到 300 个结果。");
+  if (!c.paneFollowsEveryPump) {
+    EXPECT_EQ(view.logBatches, 2) << "help text, then one batch";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LogBatches,
+                         ::testing::Values(BatchCase{"ClockStill", 0, false},
+                                           BatchCase{"ClockPastTheInterval",
+                                                     MainWindowLogic::kRefreshMs, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowLogic, OutsideARunEachLineShowsAtOnce) {
+  Logic();
+  EXPECT_THAT(view.pane, ElementsAre("", "程序可一次从多个文本文件中搜索含有关键字的行。", "",
+                                     "若搜索结果不为空，则保存并打开之。"));
+  for (int i = 0; i < 510; ++i) {
+    Logic().AddLogLine("line " + std::to_string(i));
+    ASSERT_EQ(view.pane, LogLines()) << "after line " << i;
+  }
+}
+
+TEST_F(WindowLogic, ProgressIsRepaintedAtMostOncePerInterval) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < 50; ++i) {
+    paths.push_back("/data/f" + std::to_string(i) + ".txt");
+    platform.files[paths.back()] = std::string(100 + i, 'x') + " key\r\n";
+  }
+  Choose(paths);
+  view.keyword = u"key";
+  Logic().btnSearchClick();
+  // The reset to 0 and the first report; the clock never moved on.
+  EXPECT_EQ(view.progress.size(), 2u);
+  EXPECT_FALSE(view.state.progressVisible);
+
+  view.progress.clear();
+  clockStep = MainWindowLogic::kRefreshMs;
+  Logic().btnSearchClick();
+  EXPECT_GT(view.progress.size(), 50u) << "one report before each file at least";
+  EXPECT_TRUE(std::is_sorted(view.progress.begin(), view.progress.end()));
+  EXPECT_LE(view.progress.back(), 1000);
+}
+
+TEST_F(WindowLogic, ChooserReplacesOnConfirmAndKeepsOnCancel) {
+  struct Step {
+    std::optional<std::vector<std::string>> answer;
+    std::vector<std::string> expected;
+    std::string tooltip;
+  };
+  std::vector<std::string> eleven;
+  for (int i = 0; i < 11; ++i) eleven.push_back("/data/f" + std::to_string(i) + ".csv");
+  std::vector<std::string> ten(eleven.begin(), eleven.begin() + 10);
+  std::string tenLines;
+  for (const std::string& p : ten) tenLines += (tenLines.empty() ? "" : "\n") + p;
+  const Step steps[] = {
+      {std::vector<std::string>{"/data/a.txt", "/data/b.csv"},
+       {"/data/a.txt", "/data/b.csv"},
+       "/data/a.txt\n/data/b.csv"},
+      {std::nullopt, {"/data/a.txt", "/data/b.csv"}, "/data/a.txt\n/data/b.csv"},
+      {ten, ten, tenLines},
+      {eleven, eleven, "11 个文件"},
+  };
+  for (const Step& step : steps) {
+    view.nextChoice = step.answer;
+    Logic().btnSelectClick();
+    EXPECT_EQ(Logic().Selection(), step.expected);
+    EXPECT_EQ(view.tooltip, step.tooltip);
+  }
+}
+
+TEST_F(WindowLogic, TakenFilesReplaceTheSelectionOnlyWhileIdle) {
+  platform.files["/data/a.txt"] = "key\r\n";
+  Choose({"/data/a.txt"});
+  EXPECT_FALSE(Logic().TakeFiles({})) << "nothing to take";
+  EXPECT_EQ(Logic().Selection(), std::vector<std::string>{"/data/a.txt"});
+
+  view.keyword = u"key";
+  bool taken = true;
+  bool accepts = true;
+  view.onPump = [&] {
+    accepts = Logic().AcceptsDrops();
+    taken = Logic().TakeFiles({"/data/other.csv"});
+  };
+  Logic().btnSearchClick();
+  EXPECT_FALSE(accepts);
+  EXPECT_FALSE(taken);
+  EXPECT_EQ(Logic().Selection(), std::vector<std::string>{"/data/a.txt"});
+
+  EXPECT_TRUE(Logic().AcceptsDrops());
+  EXPECT_TRUE(Logic().TakeFiles({"/data/x.csv", "/data/y.txt"}));
+  EXPECT_EQ(Logic().Selection(), (std::vector<std::string>{"/data/x.csv", "/data/y.txt"}));
+  EXPECT_EQ(view.tooltip, "/data/x.csv\n/data/y.txt");
+
+  // A folder stands for its record files, in the place where it was named.
+  platform.folders = {"/data/records", "/data/empty"};
+  folderContents["/data/records"] = {"/data/records/a.txt", "/data/records/sub/b.csv"};
+  EXPECT_TRUE(Logic().TakeFiles({"/data/z.txt", "/data/records", "/data/empty", "/data/c.csv"}));
+  EXPECT_EQ(Logic().Selection(),
+            (std::vector<std::string>{"/data/z.txt", "/data/records/a.txt",
+                                      "/data/records/sub/b.csv", "/data/c.csv"}));
+  EXPECT_FALSE(Logic().TakeFiles({"/data/empty"})) << "nothing to search in it";
+  EXPECT_EQ(Logic().Selection().size(), 4u);
+}
+
+}  // namespace
+}  // namespace lumvex

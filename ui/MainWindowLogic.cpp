@@ -1,0 +1,243 @@
+#include "ui/MainWindowLogic.h"
+
+#include <algorithm>
+#include <chrono>
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "engine/SearchRun.h"
+
+namespace lumvex {
+
+bool Searching = false;
+
+namespace {
+
+// The tooltip of the file button names the chosen files up to this many, else counts them.
+constexpr std::size_t kTooltipFileLimit = 10;
+
+std::vector<std::string> HelpLines() {
+  return {"", "程序可一次从多个文本文件中搜索含有关键字的行。", "",
+          "若搜索结果不为空，则保存并打开之。"};
+}
+
+std::int64_t SteadyMilliseconds() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+MainWindowLogic::MainWindowLogic(WindowView& view, Platform& platform, WindowServices services)
+    : view_(view),
+      platform_(platform),
+      services_(std::move(services)),
+      log_([this] { return platform_.Now(); }, HelpLines()) {
+  if (!services_.milliseconds) services_.milliseconds = SteadyMilliseconds;
+  log_.SetListener(this);
+}
+
+MainWindowLogic::~MainWindowLogic() { log_.SetListener(nullptr); }
+
+void MainWindowLogic::FormCreate(std::string appPath) {
+  appPath_ = std::move(appPath);
+  view_.ClearLog();
+  const std::deque<std::string>& lines = log_.Lines();
+  view_.AppendLogLines({lines.begin(), lines.end()});
+}
+
+void MainWindowLogic::btnSelectClick() {
+  if (std::optional<std::vector<std::string>> chosen = view_.ChooseFiles()) {
+    ReplaceSelection(std::move(*chosen));
+  }
+}
+
+void MainWindowLogic::btnSearchClick() {
+  // The caption alone tells whether a run is going on; this branch runs nested inside it.
+  if (caption_ == kStopCaption) {
+    RequestStop();
+    return;
+  }
+  if (selection_.empty()) {
+    view_.ShowMessage("请选择文件！");
+    return;
+  }
+  if (SearchRun::TrimKeyword(view_.KeywordText()).empty()) {
+    view_.ShowMessage("请输入关键字！");
+    return;
+  }
+  view_.SetSelectEnabled(false);
+  view_.SetKeywordEnabled(false);
+  SetSearchCaption(kStopCaption);
+  lumvex::Searching = true;
+  Search();
+  if (closeRequested_) {
+    closeRequested_ = false;
+    view_.CloseWindow();
+    return;
+  }
+  view_.FocusKeyword();
+}
+
+void MainWindowLogic::Search() {
+  running_ = true;
+  logShownAt_.reset();
+  progressShownAt_.reset();
+  view_.SetProgress(0);
+  view_.SetProgressVisible(true);
+  std::optional<std::string> failure;
+  try {
+    SearchRun run(*this, platform_, appPath_, LegacyCodePage());
+    run.Execute();
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  running_ = false;
+  FlushLog();
+  view_.SetProgressVisible(false);
+  if (failure) {
+    // The run restores the controls before it rethrows; this covers a failure before it began.
+    RestoreIdle();
+    view_.ShowError(ErrorBoxText(*failure));
+  }
+}
+
+void MainWindowLogic::EscapePressed() {
+  if (!Idle()) RequestStop();
+}
+
+bool MainWindowLogic::CloseRequested() {
+  if (Idle()) return true;
+  // Closing during a run stops it as the Stop button would; the window closes once the run has
+  // cleaned up (the result file closed, and kept when it holds lines).
+  RequestStop();
+  closeRequested_ = true;
+  return false;
+}
+
+bool MainWindowLogic::TakeFiles(const std::vector<std::string>& paths) {
+  if (!Idle()) return false;
+  std::vector<std::string> files;
+  for (const std::string& path : paths) {
+    if (services_.searchableFilesIn && platform_.DirectoryExists(path)) {
+      std::vector<std::string> inside = services_.searchableFilesIn(path);
+      files.insert(files.end(), inside.begin(), inside.end());
+    } else {
+      files.push_back(path);
+    }
+  }
+  if (files.empty()) return false;
+  ReplaceSelection(std::move(files));
+  return true;
+}
+
+void MainWindowLogic::ReplaceSelection(std::vector<std::string> paths) {
+  selection_ = std::move(paths);
+  view_.SetSelectTooltip(SelectionTooltip(selection_));
+}
+
+void MainWindowLogic::RequestStop() {
+  lumvex::Searching = false;
+  view_.SetSearchEnabled(false);
+}
+
+void MainWindowLogic::RestoreIdle() {
+  view_.SetSelectEnabled(true);
+  view_.SetKeywordEnabled(true);
+  SetSearchCaption(kSearchCaption);
+  view_.SetSearchEnabled(true);
+}
+
+std::string MainWindowLogic::ErrorBoxText(std::string message) {
+  // Every byte of a multi-byte UTF-8 character is above '.', as the character itself is.
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
+  return message;
+}
+
+std::string MainWindowLogic::SelectionTooltip(const std::vector<std::string>& paths) {
+  if (paths.size() > kTooltipFileLimit) return std::to_string(paths.size()) + " 个文件";
+  std::string text;
+  for (const std::string& path : paths) {
+    if (!text.empty()) text += '\n';
+    text += path;
+  }
+  return text;
+}
+
+const CodePage& MainWindowLogic::LegacyCodePage() {
+  if (!legacy_) {
+    const std::string name = services_.codePageName ? services_.codePageName() : "CP1252";
+    try {
+      // An empty name would make iconv pick the locale's character set behind our back.
+      if (name.empty()) throw std::invalid_argument("empty code page name");
+      legacy_ = CodePage::Open(name);
+    } catch (const std::invalid_argument&) {
+      throw std::runtime_error("未知的编码：" + name +
+                               "（可用 LUMVEX_ENCODING 指定，例如 GBK、BIG5、CP1252）");
+    }
+  }
+  return *legacy_;
+}
+
+std::u16string MainWindowLogic::KeywordText() const { return view_.KeywordText(); }
+
+void MainWindowLogic::SetSelectEnabled(bool enabled) { view_.SetSelectEnabled(enabled); }
+
+void MainWindowLogic::SetKeywordEnabled(bool enabled) { view_.SetKeywordEnabled(enabled); }
+
+void MainWindowLogic::SetSearchEnabled(bool enabled) { view_.SetSearchEnabled(enabled); }
+
+void MainWindowLogic::SetSearchCaption(const std::string& caption) {
+  caption_ = caption;
+  view_.SetSearchCaption(caption);
+}
+
+void MainWindowLogic::PumpEvents() {
+  // Showing each line as it comes costs more than the scan of a small file: lines are shown in
+  // batches, often enough to look live.
+  if (RefreshDue(logShownAt_)) FlushLog();
+  view_.PumpEvents();
+}
+
+bool MainWindowLogic::Searching() const { return lumvex::Searching; }
+
+void MainWindowLogic::AddLogLine(const std::string& message) { log_.AddLogLine(message); }
+
+void MainWindowLogic::OpenResult(const std::string& path) { platform_.OpenInTextEditor(path); }
+
+void MainWindowLogic::ShowProgress(std::int64_t scanned, std::int64_t total) {
+  // Repainting on every report would cost more than the scan itself on fast disks.
+  if (!RefreshDue(progressShownAt_)) return;
+  const double fraction = total > 0 ? static_cast<double>(scanned) / static_cast<double>(total) : 0;
+  view_.SetProgress(static_cast<int>(std::clamp(fraction, 0.0, 1.0) * 1000));
+}
+
+bool MainWindowLogic::RefreshDue(std::optional<std::int64_t>& last) {
+  const std::int64_t now = services_.milliseconds();
+  if (last && now - *last < kRefreshMs) return false;
+  last = now;
+  return true;
+}
+
+void MainWindowLogic::OnCleared() {
+  pendingLines_.clear();
+  clearPending_ = true;
+  if (!running_) FlushLog();
+}
+
+void MainWindowLogic::OnAppended(const std::string& line) {
+  pendingLines_.push_back(line);
+  if (!running_) FlushLog();
+}
+
+void MainWindowLogic::FlushLog() {
+  if (clearPending_) view_.ClearLog();
+  clearPending_ = false;
+  if (pendingLines_.empty()) return;
+  view_.AppendLogLines(pendingLines_);
+  pendingLines_.clear();
+}
+
+}  // namespace lumvex

@@ -1,0 +1,130 @@
+#pragma once
+// MainWindowLogic: the main window's behaviour, written once for every toolkit. It holds the
+// selection, the activity log, the record of whether a run is going on (the Search button's
+// caption) and the run's host; a front end owns the controls and shows what this class tells its
+// WindowView.
+//
+// What a front end must do:
+// - Implement WindowView over its controls and keep one MainWindowLogic for the window's life.
+// - Once its controls exist, call FormCreate with the executable's folder (ending in the path
+//   separator); that also fills the log pane with the help text.
+// - Forward the file button to btnSelectClick, the Search button (and Enter in the keyword
+//   field) to btnSearchClick, and Escape to EscapePressed.
+// - On a request to close the window, close only when CloseRequested() answers true; otherwise
+//   keep the window open: CloseWindow() follows once the run has cleaned up.
+// - Accept dragged files only while AcceptsDrops(), always as a copy, and hand the dropped local
+//   paths (files or folders) to TakeFiles; files named on the command line go there too.
+// - In PumpEvents, handle pending events without waiting for new ones.
+// - Supply the operating system through Platform and WindowServices (nothing here calls it).
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ActivityLog.h"
+#include "engine/CodePage.h"
+#include "engine/Platform.h"
+#include "engine/RunHost.h"
+#include "ui/WindowView.h"
+
+namespace lumvex {
+
+// True while a run may go on: set by the Search click just before the run, cleared by a stop
+// (which runs nested inside the run's event processing), read by the run.
+extern bool Searching;
+
+// The operating-system services the window needs beyond a run's Platform.
+struct WindowServices {
+  // The legacy code page's name (LUMVEX_ENCODING, else the system's); asked at each run until
+  // it names a code page that opens.
+  std::function<std::string()> codePageName;
+  // The searchable files (.txt, .csv) in a folder and all its subfolders, in path order.
+  std::function<std::vector<std::string>(const std::string& folder)> searchableFilesIn;
+  // A monotonic clock in milliseconds; unset: std::chrono::steady_clock.
+  std::function<std::int64_t()> milliseconds;
+};
+
+class MainWindowLogic : public RunHost, private ActivityLog::Listener {
+ public:
+  static constexpr const char* kSearchCaption = "搜索";
+  static constexpr const char* kStopCaption = "停止";
+  // The log pane and the progress bar are brought up to date at most this often during a run.
+  static constexpr std::int64_t kRefreshMs = 100;
+
+  MainWindowLogic(WindowView& view, Platform& platform, WindowServices services);
+  ~MainWindowLogic() override;
+  MainWindowLogic(const MainWindowLogic&) = delete;
+  MainWindowLogic& operator=(const MainWindowLogic&) = delete;
+
+  // Remembers the executable's folder (results go below it) and shows the log's help text.
+  void FormCreate(std::string appPath);
+  // Opens the chooser; a confirmed choice replaces the selection, a cancelled one keeps it.
+  void btnSelectClick();
+  // Stops a run in progress; otherwise checks the selection, then the keyword, then runs.
+  void btnSearchClick();
+  // One search run over the selection; failures end in the error box.
+  void Search();
+  // Escape stops a run, as the Stop button does; it does nothing while idle.
+  void EscapePressed();
+  // True when the window may close now; during a run it stops the run and closes afterwards.
+  bool CloseRequested();
+  // Files can be dropped only while no run is going on.
+  bool AcceptsDrops() const { return Idle(); }
+  // Replaces the selection with the given files, a folder standing for the searchable files in
+  // it and its subfolders. False (selection kept) during a run or when nothing is left.
+  bool TakeFiles(const std::vector<std::string>& paths);
+
+  bool Idle() const { return caption_ == kSearchCaption; }
+  const std::string& AppPath() const { return appPath_; }
+  const ActivityLog& Log() const { return log_; }
+
+  // RunHost
+  std::u16string KeywordText() const override;
+  std::vector<std::string> Selection() const override { return selection_; }
+  void SetSelectEnabled(bool enabled) override;
+  void SetKeywordEnabled(bool enabled) override;
+  void SetSearchEnabled(bool enabled) override;
+  void SetSearchCaption(const std::string& caption) override;
+  void PumpEvents() override;
+  bool Searching() const override;
+  void AddLogLine(const std::string& message) override;
+  void OpenResult(const std::string& path) override;
+  void ShowProgress(std::int64_t scanned, std::int64_t total) override;
+
+  // The error box's text for a failure: a full stop is added unless the message already ends in
+  // a character at or below it ('.', '!', ',', '-', ...).
+  static std::string ErrorBoxText(std::string message);
+  // The file button's tooltip: the paths one per line, or their number when there are many.
+  static std::string SelectionTooltip(const std::vector<std::string>& paths);
+
+ private:
+  void OnCleared() override;
+  void OnAppended(const std::string& line) override;
+
+  void ReplaceSelection(std::vector<std::string> paths);
+  void RequestStop();
+  void RestoreIdle();
+  void FlushLog();
+  bool RefreshDue(std::optional<std::int64_t>& last);
+  const CodePage& LegacyCodePage();
+
+  WindowView& view_;
+  Platform& platform_;
+  WindowServices services_;
+  ActivityLog log_;
+  std::string appPath_;
+  std::vector<std::string> selection_;
+  std::string caption_ = kSearchCaption;
+  std::optional<CodePage> legacy_;
+  bool closeRequested_ = false;
+  // Log lines not yet shown, and whether the pane must be emptied before them.
+  bool running_ = false;
+  bool clearPending_ = false;
+  std::vector<std::string> pendingLines_;
+  std::optional<std::int64_t> logShownAt_;
+  std::optional<std::int64_t> progressShownAt_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,51 @@
+#pragma once
+// WindowView: what the window's behaviour (MainWindowLogic) needs from a toolkit's window. Each
+// front end (Qt, Win32) implements it over its own controls; tests implement it with a recording
+// fake. All text is UTF-8; paths are as the operating system spells them (UTF-8 here).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumvex {
+
+class WindowView {
+ public:
+  virtual ~WindowView() = default;
+
+  // The keyword field's text as typed, untrimmed.
+  virtual std::u16string KeywordText() const = 0;
+
+  virtual void SetSelectEnabled(bool enabled) = 0;
+  virtual void SetKeywordEnabled(bool enabled) = 0;
+  virtual void SetSearchEnabled(bool enabled) = 0;
+  virtual void SetSearchCaption(const std::string& caption) = 0;
+  // The file button's tooltip, naming the chosen files.
+  virtual void SetSelectTooltip(const std::string& text) = 0;
+  // Puts the keyboard focus into the keyword field.
+  virtual void FocusKeyword() = 0;
+
+  // A modal box titled "Lumvex" with no icon and one OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A modal box titled "Lumvex" with the error icon and one OK button.
+  virtual void ShowError(const std::string& text) = 0;
+  // The file-open chooser: the chosen full paths, or nothing when it was cancelled.
+  virtual std::optional<std::vector<std::string>> ChooseFiles() = 0;
+
+  // Handles the toolkit's pending events and returns; a click on Stop may run inside it.
+  virtual void PumpEvents() = 0;
+
+  // The progress bar: shown for the length of a run, `permille` of the chosen bytes scanned.
+  virtual void SetProgressVisible(bool visible) = 0;
+  virtual void SetProgress(int permille) = 0;
+
+  // The log pane mirrors the activity log: it is emptied, or lines are added at its end (and the
+  // newest line scrolled into sight). Lines come in batches during a run.
+  virtual void ClearLog() = 0;
+  virtual void AppendLogLines(const std::vector<std::string>& lines) = 0;
+
+  // Closes the window for good (asked for during a run, done once the run has cleaned up).
+  virtual void CloseWindow() = 0;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,97 @@
+#pragma once
+// TForm1: the program's only window on Qt. The user chooses files, types a keyword and clicks
+// Search; the same button, relabelled Stop, interrupts the run. What the window does lives in
+// MainWindowLogic; this class owns the Qt controls and shows what the logic tells it.
+
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/ActivityLog.h"
+#include "engine/Platform.h"
+#include "ui/MainWindowLogic.h"
+#include "ui/WindowView.h"
+#include "ui/qt/FormSeams.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace lumvex {
+
+class LogView;
+
+class TForm1 : public QWidget, private WindowView {
+ public:
+  explicit TForm1(FormSeams seams = {}, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  void FormCreate();
+  void btnSelectClick();
+  void btnSearchClick();
+  void Search();
+
+  const std::string& GetAppPath() const { return logic_->AppPath(); }
+  const ActivityLog& Log() const { return logic_->Log(); }
+  std::vector<std::string> Selection() const { return logic_->Selection(); }
+  // Chooses the given files (or the searchable files of given folders), as a drop does: files
+  // named on the command line. False, selection kept, during a run or when none is left.
+  bool TakeFiles(const QStringList& paths);
+  void AddLogLine(const std::string& message) { logic_->AddLogLine(message); }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // WindowView
+  std::u16string KeywordText() const override;
+  void SetSelectEnabled(bool enabled) override;
+  void SetKeywordEnabled(bool enabled) override;
+  void SetSearchEnabled(bool enabled) override;
+  void SetSearchCaption(const std::string& caption) override;
+  void SetSelectTooltip(const std::string& text) override;
+  void FocusKeyword() override;
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  std::optional<std::vector<std::string>> ChooseFiles() override;
+  void PumpEvents() override;
+  void SetProgressVisible(bool visible) override;
+  void SetProgress(int permille) override;
+  void ClearLog() override;
+  void AppendLogLines(const std::vector<std::string>& lines) override;
+  void CloseWindow() override;
+
+  bool TakeDragAsCopy(QDropEvent* event);
+  void CreateComponents();
+  void ShowBanner();
+  void LayOut(int width, int height);
+  void CentreOnScreen();
+
+  // Components, in the order they are stacked from bottom to top.
+  QLabel* Label2 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Image1 = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  LogView* Memo1 = nullptr;
+  QPushButton* btnSelect = nullptr;
+  QLineEdit* edtKeyword = nullptr;
+  QPushButton* btnSearch = nullptr;
+  // The file-open chooser.
+  std::function<std::optional<QStringList>(QWidget*)> OpenDialog1;
+
+  FormSeams seams_;
+  std::unique_ptr<Platform> ownedPlatform_;
+  std::unique_ptr<MainWindowLogic> logic_;
+};
+
+}  // namespace lumvex

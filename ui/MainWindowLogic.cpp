@@ -172,7 +172,7 @@ const CodePage& MainWindowLogic::LegacyCodePage() {
     try {
       // An empty name would make iconv pick the locale's character set behind our back.
       if (name.empty()) throw std::invalid_argument("empty code page name");
-      legacy_ = CodePage::Open(name);
+      legacy_ = services_.openCodePage ? services_.openCodePage(name) : CodePage::Open(name);
     } catch (const std::invalid_argument&) {
       throw std::runtime_error("未知的编码：" + name +
                                "（可用 LUMVEX_ENCODING 指定，例如 GBK、BIG5、CP1252）");

@@ -1,4 +1,4 @@
-#include "platform/posix/SearchableFiles.h"
+#include "platform/common/SearchableFiles.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,8 +9,21 @@ namespace lumvex {
 
 namespace {
 
-bool IsRecordFile(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
+namespace fs = std::filesystem;
+
+// Paths are UTF-8 in the program; a narrow std::filesystem string would be the ANSI code page on
+// Windows, so they cross as char8_t.
+fs::path FsPath(const std::string& utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string Utf8Of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+bool IsRecordFile(const fs::path& path) {
+  std::string extension = Utf8Of(path.extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension == ".txt" || extension == ".csv";
@@ -19,11 +32,10 @@ bool IsRecordFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::vector<std::string> SearchableFilesIn(const std::string& folder) {
-  namespace fs = std::filesystem;
   std::vector<fs::path> found;
   std::error_code error;
-  fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied,
-                                        error);
+  fs::recursive_directory_iterator walk(FsPath(folder),
+                                        fs::directory_options::skip_permission_denied, error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
     std::error_code ignored;
     if (IsRecordFile(walk->path()) && walk->is_regular_file(ignored)) found.push_back(*walk);
@@ -32,7 +44,7 @@ std::vector<std::string> SearchableFilesIn(const std::string& folder) {
   std::sort(found.begin(), found.end());
   std::vector<std::string> files;
   files.reserve(found.size());
-  for (const fs::path& path : found) files.push_back(path.string());
+  for (const fs::path& path : found) files.push_back(Utf8Of(path));
   return files;
 }
 

@@ -3,8 +3,9 @@
 // shows: the window's behaviour lives in MainWindowLogic, which this class serves as WindowView
 // and to which it forwards clicks, Enter and Escape, drops and the request to close.
 
-#include <shellapi.h>
 #include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
 
 #include <functional>
 #include <memory>

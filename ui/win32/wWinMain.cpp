@@ -2,10 +2,11 @@
 // named on the command line (as when files are dropped on the program's icon) and runs the
 // message loop until the window is closed.
 
+#include <windows.h>
+// after windows.h, which they need
 #include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <string>
 #include <vector>

@@ -169,10 +169,15 @@ void TForm1::Paint() {
   if (banner_.Bitmap() != nullptr) {
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, banner_.Bitmap());
-    SetStretchBltMode(dc, HALFTONE);
-    StretchBlt(dc, layout.logo.left, layout.logo.top, layout.logo.right - layout.logo.left,
-               layout.logo.bottom - layout.logo.top, source, 0, 0, banner_.Width(),
-               banner_.Height(), SRCCOPY);
+    const int width = layout.logo.right - layout.logo.left;
+    const int height = layout.logo.bottom - layout.logo.top;
+    if (width == banner_.Width() && height == banner_.Height()) {
+      BitBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0, SRCCOPY);
+    } else {  // scaled for the DPI: smoothed rather than pixel-doubled
+      SetStretchBltMode(dc, HALFTONE);
+      StretchBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0,
+                 banner_.Width(), banner_.Height(), SRCCOPY);
+    }
     SelectObject(source, old);
     DeleteDC(source);
   }

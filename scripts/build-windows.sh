@@ -34,6 +34,8 @@ package=$build/package/Lumvex-1.0-win64
 rm -rf "$build/package" "$build/Lumvex-1.0-win64.zip"
 mkdir -p "$package"
 cp "$build"/bin/*.exe "$package/"
-cp "$root/resources/windows/读我.txt" "$package/"
-(cd "$build/package" && cmake -E tar cf "$build/Lumvex-1.0-win64.zip" --format=zip Lumvex-1.0-win64)
+# The read-me as Notepad on every Windows 10/11 reads it: UTF-8 marked by a BOM, CR LF lines.
+{ printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$root/resources/windows/读我.txt"; } >"$package/读我.txt"
+# A UTF-8 locale, so the Chinese name goes in as UTF-8 and is marked so (Explorer reads it).
+(cd "$build/package" && LC_ALL=C.UTF-8 cmake -E tar cf "$build/Lumvex-1.0-win64.zip" --format=zip Lumvex-1.0-win64)
 echo "Windows build: $build/bin, package: $build/Lumvex-1.0-win64.zip"

@@ -5,22 +5,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/common/Utf8Path.h"
+
 namespace lumvex {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Paths are UTF-8 in the program; a narrow std::filesystem string would be the ANSI code page on
-// Windows, so they cross as char8_t.
-fs::path FsPath(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 bool IsRecordFile(const fs::path& path) {
   std::string extension = Utf8Of(path.extension());

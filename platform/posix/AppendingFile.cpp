@@ -4,20 +4,28 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "engine/IoError.h"
 
 namespace lumvex {
 
-namespace {
+AppendingFile::AppendingFile(std::string path, std::size_t bufferSize)
+    : BufferedOutputFile(std::move(path), bufferSize) {
+  fd_ = ::open(Name().c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd_ < 0) throw IoError::ForPath(errno, Name());
+}
 
-// write(2) until all bytes are out; answers 0 or the errno of the failure, and how much went out.
-int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) {
+AppendingFile::AppendingFile(int fd, std::string name, std::size_t bufferSize)
+    : BufferedOutputFile(std::move(name), bufferSize), fd_(fd) {}
+
+AppendingFile::~AppendingFile() { CloseQuietly(); }
+
+// write(2) until all bytes are out.
+int AppendingFile::WriteAll(std::string_view bytes, std::size_t& written) {
   written = 0;
-  while (written < size) {
-    const ssize_t put = ::write(fd, data + written, size - written);
+  while (written < bytes.size()) {
+    const ssize_t put = ::write(fd_, bytes.data() + written, bytes.size() - written);
     if (put < 0 && errno == EINTR) continue;
     if (put < 0) return errno;
     if (put == 0) return EIO;  // no progress: never loop forever
@@ -26,66 +34,13 @@ int WriteAll(int fd, const char* data, std::size_t size, std::size_t& written) {
   return 0;
 }
 
-}  // namespace
-
-AppendingFile::AppendingFile(std::string path, std::size_t bufferSize)
-    : path_(std::move(path)), buffer_(bufferSize == 0 ? 1 : bufferSize) {
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd_ < 0) throw IoError::ForPath(errno, path_);
-}
-
-AppendingFile::AppendingFile(int fd, std::string name, std::size_t bufferSize)
-    : path_(std::move(name)), fd_(fd), buffer_(bufferSize == 0 ? 1 : bufferSize) {}
-
-AppendingFile::~AppendingFile() {
-  try {
-    Close();
-  } catch (const IoError&) {
-    // Unwinding or abandoned: whoever cared about the outcome called Close() first.
-  }
-}
-
-void AppendingFile::Write(std::string_view bytes) {
-  if (fd_ < 0) throw IoError::ForPath(EBADF, path_);
-  if (bytes.size() > buffer_.size() - used_) Flush();
-  if (bytes.size() >= buffer_.size()) {
-    WriteThrough(bytes);  // larger than the buffer: copying it first would gain nothing
-    return;
-  }
-  std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
-  used_ += bytes.size();
-}
-
-void AppendingFile::Close() {
-  if (fd_ < 0) return;
-  int error = 0;
-  try {
-    Flush();
-  } catch (const IoError& e) {
-    error = e.code();
-  }
-  // After close(2) the descriptor is gone even when it reports an error (EINTR included on
-  // Linux), so it is never retried.
-  if (::close(fd_) != 0 && error == 0 && errno != EINTR) error = errno;
+// After close(2) the descriptor is gone even when it reports an error (EINTR included on Linux).
+int AppendingFile::CloseTarget() {
+  const int error = ::close(fd_) != 0 && errno != EINTR ? errno : 0;
   fd_ = -1;
-  used_ = 0;
-  if (error != 0) throw IoError::ForPath(error, path_);
+  return error;
 }
 
-// Writes out the buffer. Bytes that reached the file leave it; on a failure the rest stays, so
-// a later Close() tries once more and nothing is written twice.
-void AppendingFile::Flush() {
-  std::size_t written = 0;
-  const int error = WriteAll(fd_, buffer_.data(), used_, written);
-  std::memmove(buffer_.data(), buffer_.data() + written, used_ - written);
-  used_ -= written;
-  if (error != 0) throw IoError::ForPath(error, path_);
-}
-
-void AppendingFile::WriteThrough(std::string_view bytes) {
-  std::size_t written = 0;
-  const int error = WriteAll(fd_, bytes.data(), bytes.size(), written);
-  if (error != 0) throw IoError::ForPath(error, path_);
-}
+int AppendingFile::ClosedCode() const { return EBADF; }
 
 }  // namespace lumvex

@@ -6,13 +6,12 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "engine/OutputFile.h"
+#include "platform/common/BufferedOutputFile.h"
 
 namespace lumvex {
 
-class AppendingFile : public OutputFile {
+class AppendingFile : public BufferedOutputFile {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
@@ -25,17 +24,13 @@ class AppendingFile : public OutputFile {
   AppendingFile(const AppendingFile&) = delete;
   AppendingFile& operator=(const AppendingFile&) = delete;
 
-  void Write(std::string_view bytes) override;
-  void Close() override;
-
  private:
-  void Flush();
-  void WriteThrough(std::string_view bytes);
+  int WriteAll(std::string_view bytes, std::size_t& written) override;
+  int CloseTarget() override;
+  bool IsOpen() const override { return fd_ >= 0; }
+  int ClosedCode() const override;
 
-  std::string path_;
   int fd_ = -1;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
 };
 
 }  // namespace lumvex

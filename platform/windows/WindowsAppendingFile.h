@@ -8,14 +8,13 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "engine/OutputFile.h"
+#include "platform/common/BufferedOutputFile.h"
 #include "platform/windows/UniqueHandle.h"
 
 namespace lumvex {
 
-class WindowsAppendingFile : public OutputFile {
+class WindowsAppendingFile : public BufferedOutputFile {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
@@ -26,18 +25,14 @@ class WindowsAppendingFile : public OutputFile {
   WindowsAppendingFile(HANDLE handle, std::string name, std::size_t bufferSize);
   ~WindowsAppendingFile() override;
 
-  void Write(std::string_view bytes) override;
-  void Close() override;
-
  private:
-  void Flush();
-  void WriteThrough(std::string_view bytes);
+  int WriteAll(std::string_view bytes, std::size_t& written) override;
+  int CloseTarget() override;
+  bool IsOpen() const override { return handle_ != nullptr; }
+  int ClosedCode() const override { return ERROR_INVALID_HANDLE; }
 
-  std::string path_;
   UniqueHandle owned_;
   HANDLE handle_ = nullptr;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
 };
 
 }  // namespace lumvex

@@ -7,22 +7,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/common/Utf8Path.h"
+
 namespace lumvex {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Paths are UTF-8 in the program; std::filesystem would read a narrow string in the ANSI code
-// page on Windows, so they cross as char8_t.
-fs::path FsPath(const std::string& utf8) {
-  return fs::path(std::u8string(utf8.begin(), utf8.end()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 fs::path TempBase() {
   const char* base = std::getenv("TMPDIR");

@@ -56,6 +56,10 @@ class Win32WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     form_.reset();
+    // A window closed by the test leaves WM_QUIT behind; the next test's runs must not meet it.
+    MSG left;
+    while (PeekMessageW(&left, nullptr, 0, 0, PM_REMOVE)) {
+    }
     CoUninitialize();
   }
 

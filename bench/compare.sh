@@ -206,10 +206,12 @@ wine_case() {
   cmake --build "$winbuild" --target lumvex-search >/dev/null
   local exe=$winbuild/bin/lumvex-search.exe prefix=$winbuild/wine
   local winfile="Z:${data//\//\\}\\corpus-gbk.csv"
-  "$root/scripts/wine-run.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1 || true
-  WINEPREFIX=$prefix wineserver -p 120
+  # The server first, so that it is the persistent one; then one run makes sure the prefix exists.
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX=$prefix wineserver -p 120 >/dev/null 2>&1 </dev/null || true
+  "$root/scripts/wine-run.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1 </dev/null || true
   echo
-  echo "lumvex-search.exe under Wine ($(wine --version)) against lumvex-search on corpus-gbk.csv," \
+  echo "lumvex-search.exe under Wine ($(wine --version 2>/dev/null)) against lumvex-search on corpus-gbk.csv," \
     "median of $runs runs"
   printf '%-8s %8s %8s %6s  %s\n' keyword linux wine ratio "(target <= 1.5)"
   for k in rare common; do

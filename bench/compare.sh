@@ -5,6 +5,9 @@
 #
 #   bench/compare.sh                 RUNS=N bench/compare.sh (default 5 timed runs per tool)
 #   BUILD_DIR=... to reuse a configured build tree (default build-bench, configured Release)
+#   When Wine and MinGW-w64 are installed, lumvex-search.exe (build-windows/, Release) is also
+#   timed under Wine against the Linux lumvex-search on the GBK corpus;
+#   WINE_ONLY=1 bench/compare.sh   only that
 #   WINDOW_ONLY=1 bench/compare.sh   only the window against lumvex-search on 10,000 small files
 #   WINDOW_BUILD_DIR=... for the window's build tree (default build-bench-window, Release, Qt)
 #
@@ -208,6 +211,58 @@ window_case() {
     "$(verdict "$(ratio "$wm" "$cm")" "<=" 2)"
 }
 
+# ---- lumvex-search.exe under Wine --------------------------------------------------------------
+# lumvex-search.exe (Release, cross-built into build-windows/) against the Linux lumvex-search on
+# the GBK corpus, alternating, output to a file, the Wine process's start included. The Wine
+# server stays up between the runs, as it does on a desktop where Wine is in use. Target: 1.5x.
+wine_case() {
+  if ! command -v wine >/dev/null || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+    echo "(no Wine or MinGW-w64: lumvex-search.exe not timed)"
+    return
+  fi
+  local winbuild=$root/build-windows k r side t0 t1 lt wt wr
+  if [[ ! -f $winbuild/CMakeCache.txt ]]; then
+    cmake -S "$root" -B "$winbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  fi
+  cmake --build "$winbuild" --target lumvex-search >/dev/null
+  local exe=$winbuild/bin/lumvex-search.exe prefix=$winbuild/wine
+  local winfile="Z:${data//\//\\}\\corpus-gbk.csv"
+  # The server first, so that it is the persistent one; then one run makes sure the prefix exists.
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX=$prefix wineserver -p 120 >/dev/null 2>&1 </dev/null || true
+  "$root/scripts/wine-run.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1 </dev/null || true
+  echo
+  echo "lumvex-search.exe under Wine ($(wine --version 2>/dev/null)) against lumvex-search on corpus-gbk.csv," \
+    "median of $runs runs"
+  printf '%-8s %8s %8s %6s  %s\n' keyword linux wine ratio "(target <= 1.5)"
+  for k in rare common; do
+    local -A wtimes=([linux]="" [wine]="")
+    for ((r = -1; r < runs; r++)); do # run -1 warms up and is not counted
+      for side in linux wine; do
+        if [[ $side == linux ]]; then
+          cmd=("$lumvex" --encoding GBK -- "${kw_utf8[$k]}" "$data/corpus-gbk.csv")
+        else
+          cmd=("$root/scripts/wine-run.sh" "$prefix" "$exe" --encoding GBK -- "${kw_utf8[$k]}"
+            "$winfile")
+        fi
+        t0=$EPOCHREALTIME
+        checked "${cmd[@]}" >"$out/$side.out"
+        t1=$EPOCHREALTIME
+        ((r < 0)) || wtimes[$side]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
+      done
+      ((r >= 0)) || cmp -s "$out/linux.out" "$out/wine.out" ||
+        { echo "compare.sh: lumvex-search.exe wrote other bytes than lumvex-search ($k)" >&2; exit 1; }
+    done
+    lt=$(tr ' ' '\n' <<<"${wtimes[linux]}" | grep . | median)
+    wt=$(tr ' ' '\n' <<<"${wtimes[wine]}" | grep . | median)
+    wr=$(ratio "$wt" "$lt")
+    printf '%-8s %8.3f %8.3f %6s  %s\n' "$k" "$lt" "$wt" "$wr" "$(verdict "$wr" "<=" 1.5)"
+  done
+  rm -f "$out"/linux.out "$out"/wine.out
+  WINEPREFIX=$prefix wineserver -k || true
+}
+
 verdict() { # VALUE OP LIMIT
   awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<") ? v < l : (op == "<=") ? v <= l : v >= l;
     printf "%s", ok ? "ok" : "MISSED" }'
@@ -216,6 +271,10 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 if [[ -n ${WINDOW_ONLY:-} ]]; then
   window_case
+  exit 0
+fi
+if [[ -n ${WINE_ONLY:-} ]]; then
+  wine_case
   exit 0
 fi
 
@@ -333,3 +392,4 @@ echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one 
   "wall time: lumvex ${elapsed[noeol/lumvex]}, grep ${elapsed[noeol/grep]}, rg ${elapsed[noeol/rg]}"
 
 window_case
+wine_case

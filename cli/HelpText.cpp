@@ -2,7 +2,7 @@
 
 namespace lumvex {
 
-std::string HelpText(const std::string& codePage) {
+std::string HelpText(const std::string& encodingHelp) {
   return R"(Usage: lumvex-search [--encoding NAME] KEYWORD [FILE...]
 Search each FILE for the lines that contain KEYWORD and write those lines to standard output byte
 for byte, each followed by CR LF, in the order of the files and of the lines in them: exactly the
@@ -21,12 +21,8 @@ UTF-16 code units, an unpaired surrogate or an odd last byte read as U+FFFD, and
 are written as UTF-8 (each followed by CR LF like every other line).
 
 Options:
-  --encoding NAME  the legacy code page, an iconv name such as GBK, BIG5, CP932 or CP1252.
-                   Without it: the environment variable LUMVEX_ENCODING, else the locale's own
-                   character set when it is neither UTF-8 nor ASCII, else the Windows code page
-                   of the locale's language (zh_CN: GBK, zh_TW: BIG5, ...; CP1252 for the rest).
-                   Here and now that is )" +
-         codePage + R"(.
+  --encoding NAME  )" +
+         encodingHelp + R"(
   --help           show this help and exit.
   --               end of options, before KEYWORD (for one that begins with '-') or after it
                    (for a FILE that does).

@@ -5,7 +5,8 @@
 
 namespace lumvex {
 
-// `codePage` is the legacy code page that applies without --encoding, shown as the default.
-std::string HelpText(const std::string& codePage);
+// `encodingHelp` describes --encoding: how this system names code pages and which applies by
+// default; its lines after the first are indented to the description column (19 spaces).
+std::string HelpText(const std::string& encodingHelp);
 
 }  // namespace lumvex

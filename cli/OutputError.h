@@ -2,17 +2,19 @@
 // OutputError: a failed write to standard output. It ends the whole search (unlike an unreadable
 // input file), and a closed pipe ends it quietly.
 
-#include <cerrno>
-
 #include "engine/IoError.h"
 
 namespace lumvex {
 
 class OutputError : public IoError {
  public:
-  explicit OutputError(int code) : IoError(ForPath(code, "standard output")) {}
+  // `cause` is the write's failure, its message naming standard output.
+  OutputError(const IoError& cause, bool brokenPipe) : IoError(cause), brokenPipe_(brokenPipe) {}
 
-  bool BrokenPipe() const noexcept { return code() == EPIPE; }
+  bool BrokenPipe() const noexcept { return brokenPipe_; }
+
+ private:
+  bool brokenPipe_;
 };
 
 }  // namespace lumvex

@@ -5,18 +5,14 @@
 
 namespace lumvex {
 
-namespace {
-
 template <typename Action>
-void AsOutputError(Action action) {
+void StdoutSink::AsOutputError(Action action) {
   try {
     action();
   } catch (const IoError& e) {
-    throw OutputError(e.code());
+    throw OutputError(e, isBrokenPipe_(e.code()));
   }
 }
-
-}  // namespace
 
 void StdoutSink::Write(std::string_view bytes) {
   AsOutputError([&] { lines_.Write(bytes); });
@@ -27,7 +23,7 @@ void StdoutSink::EndLine() {
 }
 
 void StdoutSink::Close() {
-  AsOutputError([&] { file_.Close(); });
+  AsOutputError([&] { file_->Close(); });
 }
 
 }  // namespace lumvex

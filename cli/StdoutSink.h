@@ -1,34 +1,38 @@
 #pragma once
 // StdoutSink: the result lines on standard output, exactly as the window's result file gets them
-// (each followed by CR LF), through a large buffer so a run with millions of matches costs a few
-// hundred write(2) calls. A failed write becomes OutputError, so the search can tell it from an
-// input file it could not read.
+// (each followed by CR LF), through the system's buffered writer so a run with millions of
+// matches costs a few hundred writes. A failed write becomes OutputError, so the search can tell
+// it from an input file it could not read.
 
-#include <cstddef>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "engine/MatchSink.h"
+#include "engine/OutputFile.h"
 #include "engine/ResultSink.h"
-#include "platform/posix/AppendingFile.h"
 
 namespace lumvex {
 
 class StdoutSink : public MatchSink {
  public:
-  static constexpr std::size_t kBufferSize = 1 << 20;
-
-  // Takes over `fd`; Close() closes it, so a failure to write out the last bytes is seen.
-  explicit StdoutSink(int fd) : file_(fd, "standard output", kBufferSize), lines_(file_) {}
+  // `isBrokenPipe(code)` tells whether a write failed because the pipe's reader has gone away.
+  StdoutSink(std::unique_ptr<OutputFile> file, std::function<bool(int)> isBrokenPipe)
+      : file_(std::move(file)), lines_(*file_), isBrokenPipe_(std::move(isBrokenPipe)) {}
 
   // All three throw OutputError when writing fails.
   void Write(std::string_view bytes) override;
   void EndLine() override;
-  // Writes out what is buffered and closes the descriptor.
+  // Writes out what is buffered and closes standard output.
   void Close();
 
  private:
-  AppendingFile file_;
+  template <typename Action>
+  void AsOutputError(Action action);
+
+  std::unique_ptr<OutputFile> file_;
   ResultSink lines_;
+  std::function<bool(int)> isBrokenPipe_;
 };
 
 }  // namespace lumvex

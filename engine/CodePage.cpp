@@ -6,6 +6,7 @@
 
 #include "engine/CodePageImpl.h"
 #include "engine/Iconv.h"
+#include "engine/SequenceDecoder.h"
 #include "engine/UnsuitableCodePage.h"
 
 namespace lumvex {
@@ -14,7 +15,7 @@ namespace {
 
 using Impl = CodePage::Impl;
 
-enum class Probe { kUnit, kInvalid, kIncomplete, kUntabulable };
+using Probe = SequenceDecoder::Result;
 
 // How iconv decodes `bytes` on their own, from the initial state.
 Probe ProbeSequence(Iconv& iconv, std::string_view bytes, char16_t& unit) {
@@ -38,11 +39,13 @@ Probe ProbeSequence(Iconv& iconv, std::string_view bytes, char16_t& unit) {
   return Probe::kUnit;
 }
 
-bool ProbeLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
+// Decodes the 256 pairs of one lead byte one by one; `decode(bytes, unit)` answers a Probe.
+template <typename Decode>
+bool ProbeLeadRow(const Decode& decode, Impl& impl, int leadByte) {
   for (int trail = 0; trail < 256; ++trail) {
     const char bytes[2] = {static_cast<char>(leadByte), static_cast<char>(trail)};
     char16_t unit = Impl::kNone;
-    const Probe probe = ProbeSequence(iconv, std::string_view(bytes, 2), unit);
+    const Probe probe = decode(std::string_view(bytes, 2), unit);
     if (probe == Probe::kIncomplete || probe == Probe::kUntabulable) return false;
     impl.pairs[static_cast<std::size_t>(leadByte << 8 | trail)] =
         probe == Probe::kUnit ? unit : Impl::kNone;
@@ -76,7 +79,10 @@ bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
     if (!initial) iconv.Flush(held);
     if (used % 2 != 0 || written != used / 2 || !held.empty() ||
         status == Iconv::Status::kIncomplete || status == Iconv::Status::kFull) {
-      return ProbeLeadRow(iconv, impl, leadByte);
+      const auto decode = [&iconv](std::string_view bytes, char16_t& unit) {
+        return ProbeSequence(iconv, bytes, unit);
+      };
+      return ProbeLeadRow(decode, impl, leadByte);
     }
     std::copy_n(out.begin(), written, impl.pairs.begin() + (leadByte << 8 | trail));
     trail += written;
@@ -86,12 +92,14 @@ bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
 }
 
 // Decodes every one- and two-byte sequence; false when the code page needs more than that.
-bool BuildTables(Iconv& iconv, Impl& impl) {
+// `decode(bytes, unit)` answers a Probe for one byte; `fillRow(lead)` fills a lead byte's pairs.
+template <typename Decode, typename FillRow>
+bool BuildTables(const Decode& decode, const FillRow& fillRow, Impl& impl) {
   impl.pairs.assign(65536, Impl::kNone);
   for (int b = 0; b < 256; ++b) {
     const char byte = static_cast<char>(b);
     char16_t unit = Impl::kNone;
-    switch (ProbeSequence(iconv, std::string_view(&byte, 1), unit)) {
+    switch (decode(std::string_view(&byte, 1), unit)) {
       case Probe::kUnit:
         impl.single[b] = unit;
         break;
@@ -101,7 +109,7 @@ bool BuildTables(Iconv& iconv, Impl& impl) {
       case Probe::kIncomplete:
         impl.single[b] = Impl::kNone;
         impl.lead[b] = true;
-        if (!FillLeadRow(iconv, impl, b)) return false;
+        if (!fillRow(b)) return false;
         break;
       case Probe::kUntabulable:
         return false;
@@ -283,13 +291,32 @@ CodePage CodePage::Open(const std::string& name) {
   auto impl = std::make_unique<Impl>();
   impl->name = name;
   Iconv iconv(name);  // throws std::invalid_argument for an unknown name
-  impl->tabled = BuildTables(iconv, *impl);
+  const auto decode = [&iconv](std::string_view bytes, char16_t& unit) {
+    return ProbeSequence(iconv, bytes, unit);
+  };
+  const auto fillRow = [&iconv, &impl](int lead) { return FillLeadRow(iconv, *impl, lead); };
+  impl->tabled = BuildTables(decode, fillRow, *impl);
   if (impl->tabled) {
     FindAnchors(*impl);
   } else {
     impl->pairs.clear();
   }
   RequireAsciiBytes(*impl, iconv);
+  return CodePage(std::move(impl));
+}
+
+CodePage CodePage::FromDecoder(const std::string& name, const SequenceDecoder& decoder) {
+  auto impl = std::make_unique<Impl>();
+  impl->name = name;
+  const auto decode = [&decoder](std::string_view bytes, char16_t& unit) {
+    return decoder.Decode(bytes, unit);
+  };
+  const auto fillRow = [&decode, &impl](int lead) { return ProbeLeadRow(decode, *impl, lead); };
+  if (!BuildTables(decode, fillRow, *impl)) {
+    throw std::invalid_argument(name + " has characters longer than two bytes");
+  }
+  impl->tabled = true;
+  FindAnchors(*impl);
   return CodePage(std::move(impl));
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // CodePage: a legacy (non-UTF-8) character set such as GBK, Big5 or windows-1252, used to decode
 // lines that are not valid UTF-8. Decoding never fails: undecodable bytes become U+FFFD.
-// Built on iconv; single- and double-byte code pages are turned into lookup tables once.
+// Built on iconv; single- and double-byte code pages are turned into lookup tables once. Where
+// there is no iconv, the tables come from the system's own decoder instead.
 
 #include <memory>
 #include <string>
@@ -9,12 +10,17 @@
 
 namespace lumvex {
 
+class SequenceDecoder;
+
 class CodePage {
  public:
   // Opens a code page by its iconv name ("GBK", "CP936", "CP1252", "BIG5", ...).
   // Throws std::invalid_argument when iconv does not know it, UnsuitableCodePage (an
   // invalid_argument) when it does not keep the ASCII bytes of CR, LF and the letters.
   static CodePage Open(const std::string& name);
+  // Builds the tables of a single- or double-byte code page from `decoder`; `name` is what
+  // Name() answers. Throws std::invalid_argument when the code page has longer characters.
+  static CodePage FromDecoder(const std::string& name, const SequenceDecoder& decoder);
 
   CodePage(CodePage&&) noexcept;
   CodePage& operator=(CodePage&&) noexcept;

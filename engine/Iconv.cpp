@@ -1,8 +1,11 @@
 #include "engine/Iconv.h"
 
+#include <iconv.h>
+
 #include <bit>
 #include <cerrno>
 #include <stdexcept>
+#include <type_traits>
 
 namespace lumvex {
 
@@ -12,6 +15,8 @@ constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF
 constexpr std::size_t kChunkUnits = 1024;
 
 }  // namespace
+
+static_assert(std::is_same_v<iconv_t, void*>, "Iconv keeps the descriptor as void*");
 
 Iconv::Iconv(const std::string& fromCharset) : cd_(iconv_open(kUtf16, fromCharset.c_str())) {
   if (cd_ == reinterpret_cast<iconv_t>(-1)) {

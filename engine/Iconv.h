@@ -1,8 +1,8 @@
 #pragma once
 // Iconv: an owned iconv conversion descriptor that converts bytes of one character set to
 // UTF-16 in the machine's byte order, with the resets and flushes the decoders need.
-
-#include <iconv.h>
+// Windows has no iconv: there every code page is a table built from the system's own decoder
+// (CodePage::FromDecoder), and constructing an Iconv fails.
 
 #include <cstddef>
 #include <span>
@@ -34,7 +34,7 @@ class Iconv {
   void Reset();
 
  private:
-  iconv_t cd_;
+  void* cd_;  // iconv_t, which glibc defines as void*
 };
 
 }  // namespace lumvex

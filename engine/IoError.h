@@ -16,7 +16,7 @@ class IoError : public std::runtime_error {
   IoError(int code, const std::string& message);
 
   // "<path>: <text>", where text is "Read beyond end of file" for kReadBeyondEndOfFile, the
-  // system's message for an errno value, or "I/O error <code>" where the system has none.
+  // system's message for the code, or "I/O error <code>" where the system has none.
   static IoError ForPath(int code, const std::string& path);
 
   int code() const noexcept { return code_; }
@@ -24,5 +24,11 @@ class IoError : public std::runtime_error {
  private:
   int code_;
 };
+
+// Where ForPath finds the system's text for a code ("" where the system has none). Unset, it is
+// the C library's text for an errno value; the Windows layer sets the text Windows gives its own
+// error codes. Set once at start-up, before any error is made.
+using SystemErrorText = std::string (*)(int code);
+void SetSystemErrorText(SystemErrorText text);
 
 }  // namespace lumvex

@@ -26,9 +26,10 @@ namespace {
 // The folder beside the executable that receives the result files ("search results").
 constexpr std::string_view kResultFolderName = "搜索结果";
 
-// The text after the last "/" of a path: what the log names a file by.
-std::string NamePart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
+// The text after the last "/" (or the platform's own separator) of a path: what the log names a
+// file by.
+std::string NamePart(const std::string& path, char separator) {
+  const std::size_t slash = path.find_last_of(std::string{'/', separator});
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -97,11 +98,11 @@ std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::st
                                                const std::string& stamp, std::string& path,
                                                const std::optional<IoError>& folderError) {
   for (int number = 1; number <= kMostNamesPerSecond; ++number) {
-    path = folder + "/" + ResultName(stamp, number);
+    path = folder + platform.PathSeparator() + ResultName(stamp, number);
     std::unique_ptr<OutputFile> file = OpenResultFile(platform, path, folderError);
     if (file) return file;
   }
-  throw IoError::ForPath(EBUSY, folder + "/" + ResultName(stamp, 1));
+  throw IoError::ForPath(EBUSY, folder + platform.PathSeparator() + ResultName(stamp, 1));
 }
 
 void LookUpSizes(Platform& platform, RunState& state) {
@@ -114,7 +115,7 @@ void LookUpSizes(Platform& platform, RunState& state) {
 // Scans one existing file into the sink; false when the user stopped the scan.
 bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std::int64_t done,
                 RunState& state, LineScanner& scanner, MatchSink& sink) {
-  host.AddLogLine("正在搜索 " + NamePart(path));
+  host.AddLogLine("正在搜索 " + NamePart(path, platform.PathSeparator()));
   const std::int64_t size = platform.FileSize(path);
   const std::unique_ptr<InputFile> input = platform.OpenForReading(path);
   const auto keepGoing = [&](std::int64_t scanned) {

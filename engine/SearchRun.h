@@ -20,7 +20,8 @@ namespace lumvex {
 
 class SearchRun {
  public:
-  // `appPath` is the executable's folder ending in "/"; `legacy` decodes lines that are not UTF-8.
+  // `appPath` is the executable's folder ending in its separator; `legacy` decodes lines that are
+  // not UTF-8.
   SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy);
 
   // The keyword as searched: the text with the code units of value 32 or less (spaces and control

@@ -173,7 +173,7 @@ const CodePage& MainWindowLogic::LegacyCodePage() {
     try {
       // An empty name would make iconv pick the locale's character set behind our back.
       if (name.empty()) throw std::invalid_argument("empty code page name");
-      legacy_ = CodePage::Open(name);
+      legacy_ = services_.openCodePage ? services_.openCodePage(name) : CodePage::Open(name);
     } catch (const UnsuitableCodePage&) {
       throw std::runtime_error("编码 " + name +
                                " 不能用作旧代码页：它不以 ASCII 字节存放回车、换行和英文字母"

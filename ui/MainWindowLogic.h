@@ -44,6 +44,9 @@ struct WindowServices {
   // The legacy code page's name (LUMVEX_ENCODING, else the system's); asked at each run until
   // it names a code page that opens.
   std::function<std::string()> codePageName;
+  // Builds a code page by name (std::invalid_argument when unknown); unset: CodePage::Open, the
+  // iconv names. Windows builds its code pages from its own conversion instead.
+  std::function<CodePage(const std::string& name)> openCodePage;
   // The searchable files (.txt, .csv) in a folder and all its subfolders, in path order.
   std::function<std::vector<std::string>(const std::string& folder)> searchableFilesIn;
   // A monotonic clock in milliseconds; unset: std::chrono::steady_clock.

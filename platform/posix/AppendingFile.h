@@ -7,13 +7,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "engine/OutputFile.h"
+#include "platform/common/BufferedOutputFile.h"
 
 namespace lumvex {
 
-class AppendingFile : public OutputFile {
+class AppendingFile : public BufferedOutputFile {
  public:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
@@ -27,23 +26,17 @@ class AppendingFile : public OutputFile {
   AppendingFile(const AppendingFile&) = delete;
   AppendingFile& operator=(const AppendingFile&) = delete;
 
-  void Write(std::string_view bytes) override;
-  // The file's length (a pipe or terminal counts the bytes written through this writer).
-  std::int64_t Size() const override { return flushed_ + static_cast<std::int64_t>(used_); }
-  void CutBack(std::int64_t size) override;
   // Deletes the file at the path it was opened by, when it is empty and still this file.
   bool RemoveIfEmpty() override;
-  void Close() override;
 
  private:
-  void Flush();
-  void WriteThrough(std::string_view bytes);
+  int WriteAll(std::string_view bytes, std::size_t& written) override;
+  int Truncate(std::int64_t size) override;
+  int CloseTarget() override;
+  bool IsOpen() const override { return fd_ >= 0; }
+  int ClosedCode() const override;
 
-  std::string path_;
   int fd_ = -1;
-  std::vector<char> buffer_;
-  std::size_t used_ = 0;
-  std::int64_t flushed_ = 0;  // the file's length without the buffer
 };
 
 }  // namespace lumvex

@@ -10,6 +10,7 @@
 
 #include "engine/IoError.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/support/TestCodePage.h"
 
 namespace lumvex {
 namespace {
@@ -19,7 +20,7 @@ using test::MemoryFile;
 using Lines = std::vector<std::string>;
 
 const CodePage& Gbk() {
-  static const CodePage page = CodePage::Open("GBK");
+  static const CodePage page = test::TestCodePage("GBK");
   return page;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/posix/SearchableFiles.h"
+#include "platform/common/SearchableFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -17,6 +17,7 @@
 #include "engine/Utf16.h"
 #include "tests/run/FakePlatform.h"
 #include "tests/run/RecordingHost.h"
+#include "tests/support/TestCodePage.h"
 
 namespace lumvex {
 namespace {
@@ -93,7 +94,7 @@ class SearchRunTest : public ::testing::Test {
     EXPECT_TRUE(platform.editorRequests.empty());
   }
 
-  CodePage legacy = CodePage::Open("GBK");
+  CodePage legacy = test::TestCodePage("GBK");
   FakePlatform platform;
   std::int64_t total = -1;
 };

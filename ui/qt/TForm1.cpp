@@ -21,7 +21,7 @@
 
 #include "platform/posix/ExecutableFolder.h"
 #include "platform/posix/PosixPlatform.h"
-#include "platform/posix/SearchableFiles.h"
+#include "platform/common/SearchableFiles.h"
 #include "platform/posix/SystemCodePage.h"
 #include "ui/qt/JpegDecoder.h"
 #include "ui/qt/LogView.h"

@@ -1,10 +1,5 @@
-// lumvex-search: the command-line front end. It searches files for a keyword with the same
-// scanner and line rules as the window and writes what the window's result file would receive.
+#include "cli/SearchTool.h"
 
-#include <unistd.h>
-
-#include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -16,20 +11,17 @@
 #include "cli/SearchCommand.h"
 #include "cli/StdoutSink.h"
 #include "cli/UsageError.h"
-#include "engine/CodePage.h"
 #include "engine/UnsuitableCodePage.h"
 #include "engine/Utf8.h"
-#include "platform/posix/PosixPlatform.h"
-#include "platform/posix/SystemCodePage.h"
 
 namespace lumvex {
 namespace {
 
-CodePage OpenCodePage(const std::string& name) {
+CodePage OpenCodePage(ToolEnvironment& environment, const std::string& name) {
   // An empty name would make iconv pick the locale's character set behind our back.
   if (!name.empty()) {
     try {
-      return CodePage::Open(name);
+      return environment.OpenCodePage(name);
     } catch (const UnsuitableCodePage& e) {
       throw UsageError(e.what());
     } catch (const std::invalid_argument&) {
@@ -48,36 +40,34 @@ void WarnOfUnstorable(const CodePage& legacy, const std::u16string& keyword) {
               "LUMVEX_ENCODING names the code page of the files");
 }
 
-int Run(int argc, const char* const* argv) {
+int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   const CommandLine line = CommandLine::Parse(argc, argv);
   if (line.help) {
-    std::fputs(HelpText(SystemCodePageName()).c_str(), stdout);
+    std::fputs(HelpText(environment.EncodingHelp()).c_str(), stdout);
     return SearchCommand::kMatched;
   }
   std::u16string keyword = KeywordArgument::Decode(line.keyword);
-  const CodePage legacy = OpenCodePage(line.encoding ? *line.encoding : SystemCodePageName());
+  const CodePage legacy =
+      OpenCodePage(environment, line.encoding ? *line.encoding : environment.DefaultCodePageName());
   WarnOfUnstorable(legacy, keyword);
-  PosixPlatform platform;
-  StdoutSink sink(STDOUT_FILENO);
-  SearchCommand command(platform, std::move(keyword), legacy);
+  StdoutSink sink(environment.StandardOutput(),
+                  [&environment](int code) { return environment.IsBrokenPipe(code); });
+  SearchCommand command(environment.Files(), std::move(keyword), legacy);
   return command.Run(line.files, sink);
 }
 
 }  // namespace
-}  // namespace lumvex
 
-int main(int argc, char** argv) {
-  // The locale decides the default legacy code page.
-  std::setlocale(LC_ALL, "");
-  // A closed pipe then shows up as EPIPE from write(2), which ends the search quietly.
-  std::signal(SIGPIPE, SIG_IGN);
+int RunSearchTool(int argc, const char* const* argv, ToolEnvironment& environment) {
   try {
-    return lumvex::Run(argc, argv);
-  } catch (const lumvex::UsageError& e) {
-    lumvex::ReportError(e.what());
+    return Run(argc, argv, environment);
+  } catch (const UsageError& e) {
+    ReportError(e.what());
     std::fputs("Try 'lumvex-search --help' for more information.\n", stderr);
   } catch (const std::exception& e) {
-    lumvex::ReportError(e.what());
+    ReportError(e.what());
   }
-  return lumvex::SearchCommand::kError;
+  return SearchCommand::kError;
 }
+
+}  // namespace lumvex

@@ -1,16 +1,20 @@
-#include "platform/posix/SearchableFiles.h"
+#include "platform/common/SearchableFiles.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/common/Utf8Path.h"
+
 namespace lumvex {
 
 namespace {
 
-bool IsRecordFile(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
+namespace fs = std::filesystem;
+
+bool IsRecordFile(const fs::path& path) {
+  std::string extension = Utf8Of(path.extension());
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return extension == ".txt" || extension == ".csv";
@@ -19,11 +23,10 @@ bool IsRecordFile(const std::filesystem::path& path) {
 }  // namespace
 
 std::vector<std::string> SearchableFilesIn(const std::string& folder) {
-  namespace fs = std::filesystem;
   std::vector<fs::path> found;
   std::error_code error;
-  fs::recursive_directory_iterator walk(folder, fs::directory_options::skip_permission_denied,
-                                        error);
+  fs::recursive_directory_iterator walk(FsPath(folder),
+                                        fs::directory_options::skip_permission_denied, error);
   for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
     std::error_code ignored;
     if (IsRecordFile(walk->path()) && walk->is_regular_file(ignored)) found.push_back(*walk);
@@ -32,7 +35,7 @@ std::vector<std::string> SearchableFilesIn(const std::string& folder) {
   std::sort(found.begin(), found.end());
   std::vector<std::string> files;
   files.reserve(found.size());
-  for (const fs::path& path : found) files.push_back(path.string());
+  for (const fs::path& path : found) files.push_back(Utf8Of(path));
   return files;
 }
 

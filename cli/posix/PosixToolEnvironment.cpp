@@ -1,0 +1,40 @@
+#include "cli/posix/PosixToolEnvironment.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/posix/AppendingFile.h"
+#include "platform/posix/SystemCodePage.h"
+
+namespace lumvex {
+
+namespace {
+
+// A large buffer: a run with millions of matches costs a few hundred write(2) calls.
+constexpr std::size_t kStdoutBufferSize = 1 << 20;
+
+}  // namespace
+
+std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {
+  return std::make_unique<AppendingFile>(STDOUT_FILENO, "standard output", kStdoutBufferSize);
+}
+
+bool PosixToolEnvironment::IsBrokenPipe(int code) const { return code == EPIPE; }
+
+std::string PosixToolEnvironment::DefaultCodePageName() { return SystemCodePageName(); }
+
+CodePage PosixToolEnvironment::OpenCodePage(const std::string& name) {
+  return CodePage::Open(name);
+}
+
+std::string PosixToolEnvironment::EncodingHelp() {
+  return R"(the legacy code page, an iconv name such as GBK, BIG5, CP932 or CP1252.
+                   Without it: the environment variable LUMVEX_ENCODING, else the locale's own
+                   character set when it is neither UTF-8 nor ASCII, else the Windows code page
+                   of the locale's language (zh_CN: GBK, zh_TW: BIG5, ...; CP1252 for the rest).
+                   Here and now that is )" +
+         SystemCodePageName() + ".";
+}
+
+}  // namespace lumvex

@@ -1,0 +1,23 @@
+#pragma once
+// PosixToolEnvironment: lumvex-search on Linux: POSIX files, standard output as descriptor 1,
+// iconv's code page names and the locale's code page.
+
+#include "cli/ToolEnvironment.h"
+#include "platform/posix/PosixPlatform.h"
+
+namespace lumvex {
+
+class PosixToolEnvironment : public ToolEnvironment {
+ public:
+  Platform& Files() override { return platform_; }
+  std::unique_ptr<OutputFile> StandardOutput() override;
+  bool IsBrokenPipe(int code) const override;
+  std::string DefaultCodePageName() override;
+  CodePage OpenCodePage(const std::string& name) override;
+  std::string EncodingHelp() override;
+
+ private:
+  PosixPlatform platform_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,40 @@
+#include "cli/windows/WindowsToolEnvironment.h"
+
+#include <windows.h>
+
+#include "platform/windows/WindowsAppendingFile.h"
+#include "platform/windows/WindowsCodePage.h"
+
+namespace lumvex {
+
+namespace {
+
+// A large buffer: a run with millions of matches costs a few hundred WriteFile calls.
+constexpr std::size_t kStdoutBufferSize = 1 << 20;
+
+}  // namespace
+
+std::unique_ptr<OutputFile> WindowsToolEnvironment::StandardOutput() {
+  return std::make_unique<WindowsAppendingFile>(GetStdHandle(STD_OUTPUT_HANDLE), "standard output",
+                                                kStdoutBufferSize);
+}
+
+bool WindowsToolEnvironment::IsBrokenPipe(int code) const {
+  return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE;
+}
+
+std::string WindowsToolEnvironment::DefaultCodePageName() { return WindowsCodePage::SystemName(); }
+
+CodePage WindowsToolEnvironment::OpenCodePage(const std::string& name) {
+  return WindowsCodePage::Open(name);
+}
+
+std::string WindowsToolEnvironment::EncodingHelp() {
+  return R"(the legacy code page, a Windows code page number or name such as 936,
+                   CP936, GBK, BIG5, SHIFT_JIS or CP1252 (one or two bytes a character).
+                   Without it: the environment variable LUMVEX_ENCODING, else the system's ANSI
+                   code page. Here and now that is )" +
+         WindowsCodePage::SystemName() + ".";
+}
+
+}  // namespace lumvex

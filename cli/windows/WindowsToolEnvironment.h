@@ -1,0 +1,23 @@
+#pragma once
+// WindowsToolEnvironment: lumvex-search on Windows: files through the Windows layer, standard
+// output as the process's output handle (bytes unchanged), Windows code page numbers and names.
+
+#include "cli/ToolEnvironment.h"
+#include "platform/windows/WindowsPlatform.h"
+
+namespace lumvex {
+
+class WindowsToolEnvironment : public ToolEnvironment {
+ public:
+  Platform& Files() override { return platform_; }
+  std::unique_ptr<OutputFile> StandardOutput() override;
+  bool IsBrokenPipe(int code) const override;
+  std::string DefaultCodePageName() override;
+  CodePage OpenCodePage(const std::string& name) override;
+  std::string EncodingHelp() override;
+
+ private:
+  WindowsPlatform platform_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,105 @@
+#include "platform/windows/WindowsPlatform.h"
+
+#include <windows.h>
+
+#include "engine/IoError.h"
+#include "platform/windows/Utf16.h"
+#include "platform/windows/WindowsAppendingFile.h"
+#include "platform/windows/WindowsError.h"
+#include "platform/windows/WindowsInputFile.h"
+
+namespace lumvex {
+
+namespace {
+
+DWORD Attributes(const std::string& path) {
+  return GetFileAttributesW(Utf16::ForFileCall(path).c_str());
+}
+
+bool IsDirectory(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The length of the part of `path` that is never created: "\\?\C:\", "\\?\UNC\server\share\".
+std::size_t RootLength(const std::wstring& path) {
+  std::size_t at = 4;  // after "\\?\"
+  int separators = 1;  // "C:\"
+  if (path.compare(4, 4, L"UNC\\") == 0) {
+    at = 8;
+    separators = 2;  // "server\share\"
+  }
+  for (; at < path.size() && separators > 0; ++at) {
+    if (path[at] == L'\\') --separators;
+  }
+  return at;
+}
+
+// CreateDirectoryW for one level; an existing folder is fine, whatever the call said about it.
+DWORD MakeOneLevel(const std::wstring& path) {
+  if (CreateDirectoryW(path.c_str(), nullptr)) return 0;
+  const DWORD error = GetLastError();
+  return IsDirectory(path) ? 0 : error;
+}
+
+}  // namespace
+
+WindowsPlatform::WindowsPlatform(NotepadLauncher editor) : editor_(std::move(editor)) {
+  WindowsError::UseSystemText();
+}
+
+bool WindowsPlatform::DirectoryExists(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void WindowsPlatform::CreateDirectories(const std::string& path) {
+  const std::wstring full = Utf16::ForFileCall(path);
+  if (full.empty()) throw IoError::ForPath(ERROR_PATH_NOT_FOUND, path);
+  // Every prefix ending before a "\" below the root is a parent; then the folder itself.
+  for (std::size_t slash = full.find(L'\\', RootLength(full)); slash != std::wstring::npos;
+       slash = full.find(L'\\', slash + 1)) {
+    const DWORD error = MakeOneLevel(full.substr(0, slash));
+    if (error != 0) throw IoError::ForPath(static_cast<int>(error), path);
+  }
+  if (full.back() == L'\\') return;
+  const DWORD error = MakeOneLevel(full);
+  if (error != 0) throw IoError::ForPath(static_cast<int>(error), path);
+}
+
+bool WindowsPlatform::FileExists(const std::string& path) {
+  const DWORD attributes = Attributes(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::int64_t WindowsPlatform::FileSize(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(Utf16::ForFileCall(path).c_str(), GetFileExInfoStandard, &data)) {
+    return 0;
+  }
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
+                                   data.nFileSizeLow);
+}
+
+std::unique_ptr<InputFile> WindowsPlatform::OpenForReading(const std::string& path) {
+  return std::make_unique<WindowsInputFile>(path);
+}
+
+std::unique_ptr<OutputFile> WindowsPlatform::OpenForAppending(const std::string& path) {
+  return std::make_unique<WindowsAppendingFile>(path);
+}
+
+bool WindowsPlatform::RemoveFile(const std::string& path) {
+  return DeleteFileW(Utf16::ForFileCall(path).c_str()) != 0;
+}
+
+LocalTime WindowsPlatform::Now() {
+  SYSTEMTIME local{};
+  GetLocalTime(&local);
+  return LocalTime{local.wYear, local.wMonth,  local.wDay,
+                   local.wHour, local.wMinute, local.wSecond};
+}
+
+void WindowsPlatform::OpenInTextEditor(const std::string& path) { editor_.Open(path); }
+
+}  // namespace lumvex

@@ -1,0 +1,35 @@
+#pragma once
+// WindowsPlatform: the operating-system services of a search run on Windows: files by UTF-16
+// long paths, the local clock, and Notepad for the result.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "engine/Platform.h"
+#include "platform/windows/NotepadLauncher.h"
+
+namespace lumvex {
+
+class WindowsPlatform : public Platform {
+ public:
+  // Also makes IoError carry Windows' own text for its error codes.
+  explicit WindowsPlatform(NotepadLauncher editor = NotepadLauncher());
+
+  bool DirectoryExists(const std::string& path) override;
+  void CreateDirectories(const std::string& path) override;
+  bool FileExists(const std::string& path) override;
+  std::int64_t FileSize(const std::string& path) override;
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
+  std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+  LocalTime Now() override;
+  void OpenInTextEditor(const std::string& path) override;
+  char PathSeparator() const override { return '\\'; }
+
+ private:
+  NotepadLauncher editor_;
+};
+
+}  // namespace lumvex

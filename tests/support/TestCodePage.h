@@ -1,0 +1,22 @@
+#pragma once
+// TestCodePage: a legacy code page by name, built the way the program builds it on the system the
+// tests run on: from iconv on Linux, from Windows' own conversion on Windows.
+
+#include <string>
+
+#include "engine/CodePage.h"
+#ifdef _WIN32
+#include "platform/windows/WindowsCodePage.h"
+#endif
+
+namespace lumvex::test {
+
+inline CodePage TestCodePage(const std::string& name) {
+#ifdef _WIN32
+  return WindowsCodePage::Open(name);
+#else
+  return CodePage::Open(name);
+#endif
+}
+
+}  // namespace lumvex::test

@@ -1,0 +1,212 @@
+// lumvex-search.exe as a Windows script sees it: started with UTF-16 arguments, standard output
+// captured byte for byte (no LF to CR LF translation), standard error and the exit status, on
+// small fixture files with Chinese names in the system code page 936.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/windows/ExecutableFolder.h"
+#include "platform/windows/UniqueHandle.h"
+#include "platform/windows/Utf16.h"
+#include "platform/windows/WindowsError.h"
+#include "tests/support/TempFolder.h"
+
+namespace lumvex {
+namespace {
+
+struct Result {
+  DWORD status = 0;
+  std::string out;
+  std::string err;
+};
+
+// One argument as the C runtime splits a command line back: quoted, with backslashes doubled
+// only where they come before a quote.
+std::wstring Quoted(const std::wstring& argument) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (const wchar_t c : argument) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out.push_back(c);
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+UniqueHandle Inheritable(const std::string& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return UniqueHandle(CreateFileW(Utf16::ForFileCall(path).c_str(), access,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+class WindowsCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // 1,张三,北京 / 2,龚翊骞,上海 in GBK; the Chinese file name is not representable in ASCII.
+    TempFolder::WriteFile(temp_ / "记录.csv",
+                          "1,\xD5\xC5\xC8\xFD,\xB1\xB1\xBE\xA9\r\n2,\xB9\xA8\xF1\xB4\xE5\xB9,"
+                          "\xC9\xCF\xBA\xA3\r\n");
+    TempFolder::WriteFile(temp_ / "lf.txt", "def2\nno\n\ndef3");
+    TempFolder::WriteFile(temp_ / "utf8.csv", "3,龚翊骞,Shanghai\n");
+  }
+
+  // Runs lumvex-search.exe; `env` adds "NAME=value" entries; `closedPipe` makes standard output
+  // a pipe whose reader has gone.
+  Result Run(const std::vector<std::string>& args, const std::vector<std::wstring>& env = {},
+             bool closedPipe = false) const {
+    std::wstring line = Quoted(Utf16::FromUtf8(program_));
+    for (const std::string& arg : args) line += L" " + Quoted(Utf16::FromUtf8(arg));
+    const std::string outPath = temp_ / "stdout.bin";
+    const std::string errPath = temp_ / "stderr.txt";
+    UniqueHandle err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    UniqueHandle out;
+    if (closedPipe) {
+      SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+      HANDLE reader = nullptr;
+      HANDLE writer = nullptr;
+      EXPECT_TRUE(CreatePipe(&reader, &writer, &inherit, 0));
+      CloseHandle(reader);
+      out = UniqueHandle(writer);
+    } else {
+      out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
+    }
+    for (const std::wstring& entry : env) {
+      const std::size_t equals = entry.find(L'=');
+      SetEnvironmentVariableW(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str());
+    }
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out.Get();
+    startup.hStdError = err.Get();
+    PROCESS_INFORMATION process{};
+    const BOOL started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        nullptr, &startup, &process);
+    for (const std::wstring& entry : env) {
+      SetEnvironmentVariableW(entry.substr(0, entry.find(L'=')).c_str(), nullptr);
+    }
+    Result result;
+    if (!started) {
+      ADD_FAILURE() << "cannot start " << program_ << ": " << WindowsError::Text(GetLastError());
+      return result;
+    }
+    UniqueHandle processHandle(process.hProcess);
+    UniqueHandle(process.hThread).Close();
+    out.Close();
+    err.Close();
+    WaitForSingleObject(processHandle.Get(), INFINITE);
+    GetExitCodeProcess(processHandle.Get(), &result.status);
+    if (!closedPipe) result.out = TempFolder::ReadFile(outPath);
+    result.err = TempFolder::ReadFile(errPath);
+    return result;
+  }
+
+  TempFolder temp_;
+  // The programs sit in bin\, beside the tests' own folder.
+  std::string program_ = ExecutableFolder() + "..\\bin\\lumvex-search.exe";
+};
+
+const std::string kGbkMatch = "2,\xB9\xA8\xF1\xB4\xE5\xB9,\xC9\xCF\xBA\xA3\r\n";
+
+TEST_F(WindowsCliTest, WritesTheMatchingLinesByteForByte) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::wstring> env;
+    std::string out;
+    DWORD status;
+  };
+  const std::string gbk = temp_ / "记录.csv";
+  const std::string lf = temp_ / "lf.txt";
+  const std::string utf8 = temp_ / "utf8.csv";
+  const std::vector<Case> cases = {
+      // The system code page 936 needs no option.
+      {"Chinese keyword, Chinese file name", {"龚翊骞", gbk}, {}, kGbkMatch, 0},
+      {"GBK and UTF-8 files", {"龚翊骞", gbk, utf8}, {}, kGbkMatch + "3,龚翊骞,Shanghai\r\n", 0},
+      {"keyword trimmed", {" 龚翊骞\t", gbk}, {}, kGbkMatch, 0},
+      // LF-only lines come out with CR LF and nothing else: no LF becomes CR LF on the way.
+      {"LF lines", {"def", lf}, {}, "def2\r\ndef3\r\n", 0},
+      {"code page by number",
+       {"--encoding", "936", "张三", gbk},
+       {},
+       "1,\xD5\xC5\xC8\xFD,\xB1\xB1\xBE\xA9\r\n",
+       0},
+      // Read as CP1252, the GBK bytes are Latin letters and the Chinese keyword is not there.
+      {"another code page", {"--encoding=CP1252", "龚翊骞", gbk}, {}, "", 1},
+      {"code page from LUMVEX_ENCODING", {"龚翊骞", gbk}, {L"LUMVEX_ENCODING=1252"}, "", 1},
+      {"--encoding wins",
+       {"--encoding", "GBK", "龚翊骞", gbk},
+       {L"LUMVEX_ENCODING=1252"},
+       kGbkMatch,
+       0},
+      {"nothing matches", {"zzz", gbk, lf}, {}, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = Run(c.args, c.env);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(WindowsCliTest, ReportsErrorsWithStatusTwo) {
+  const std::string missing = temp_ / "缺少.csv";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;  // must appear on standard error
+  };
+  const std::vector<Case> cases = {
+      {"missing file among good ones",
+       {"def", missing, temp_ / "lf.txt"},
+       "def2\r\ndef3\r\n",
+       "lumvex-search: " + missing + ": " + WindowsError::Text(ERROR_FILE_NOT_FOUND)},
+      {"folder",
+       {"def", temp_.Path()},
+       "",
+       temp_.Path() + ": " + WindowsError::Text(ERROR_ACCESS_DENIED)},
+      {"code page of more than two bytes",
+       {"--encoding", "UTF-8", "def", missing},
+       "",
+       "unknown encoding 'UTF-8'"},
+      {"blank keyword", {" ", missing}, "", "the keyword is blank"},
+      {"no file", {"def"}, "", "missing file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2u);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
+  const Result r = Run({"def", temp_ / "lf.txt"}, {}, true);
+  EXPECT_EQ(r.status, 2u);
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(WindowsCliTest, HelpNamesTheSystemCodePage) {
+  const Result r = Run({"--help"});
+  EXPECT_EQ(r.status, 0u);
+  EXPECT_NE(r.out.find("Usage: lumvex-search [--encoding NAME] KEYWORD FILE..."),
+            std::string::npos);
+  EXPECT_NE(r.out.find("that is CP936."), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find('\r'), std::string::npos);  // binary output: the help keeps its LF
+}
+
+}  // namespace
+}  // namespace lumvex

@@ -1,0 +1,389 @@
+// The Windows platform layer on real files under Wine: Chinese names, paths longer than MAX_PATH,
+// offsets past 4 GiB, sharing with other programs, appending, a file that shrinks during a scan,
+// the system's error texts, the code pages, and Notepad's command line.
+
+#include "platform/windows/WindowsPlatform.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <winioctl.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/IoError.h"
+#include "engine/SearchRun.h"
+#include "platform/windows/ExecutableFolder.h"
+#include "platform/windows/NotepadLauncher.h"
+#include "platform/windows/UniqueHandle.h"
+#include "platform/windows/Utf16.h"
+#include "platform/windows/WindowsCodePage.h"
+#include "platform/windows/WindowsError.h"
+#include "tests/run/RecordingHost.h"
+#include "tests/support/TempFolder.h"
+
+namespace lumvex {
+namespace {
+
+const std::string kChineseName = "记录 一月.csv";  // "records January"
+
+// A folder chain whose full path is well past MAX_PATH (260), with Chinese in every level.
+std::string LongFolder(const TempFolder& temp) {
+  std::string path = temp.Path();
+  for (int level = 0; level < 8; ++level) {
+    path += "\\第" + std::to_string(level) + "层-" + std::string(40, 'x');
+  }
+  return path;
+}
+
+// A handle another program would hold, opened with the raw Windows call.
+UniqueHandle OpenLikeAnotherProgram(const std::string& path, DWORD access, DWORD share,
+                                    DWORD disposition = OPEN_EXISTING) {
+  return UniqueHandle(CreateFileW(Utf16::ForFileCall(path).c_str(), access, share, nullptr,
+                                  disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::string ReadAll(InputFile& file, std::int64_t offset, std::size_t size) {
+  std::string bytes(size, '\0');
+  bytes.resize(file.ReadAt(offset, bytes));
+  return bytes;
+}
+
+void AppendWithPlatform(WindowsPlatform& platform, const std::string& path,
+                        const std::string& bytes) {
+  const std::unique_ptr<OutputFile> out = platform.OpenForAppending(path);
+  out->Write(bytes);
+  out->Close();
+}
+
+TEST(WindowsPlatformTest, FilesWorkUnderChineseNamesAndLongPaths) {
+  TempFolder temp;
+  const std::string longFolder = LongFolder(temp);
+  ASSERT_GT(longFolder.size(), 300u);
+  struct Case {
+    const char* name;
+    std::string folder;
+  };
+  const std::vector<Case> cases = {
+      {"Chinese name", temp / "搜索结果"},
+      {"longer than MAX_PATH", longFolder},
+      {"forward slashes", temp.Path() + "/甲/乙"},
+  };
+  WindowsPlatform platform;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = c.folder + "\\" + kChineseName;
+    EXPECT_FALSE(platform.DirectoryExists(c.folder));
+    platform.CreateDirectories(c.folder);
+    platform.CreateDirectories(c.folder);  // an existing folder is fine
+    EXPECT_TRUE(platform.DirectoryExists(c.folder));
+    EXPECT_FALSE(platform.FileExists(c.folder));
+    EXPECT_FALSE(platform.FileExists(file));
+
+    AppendWithPlatform(platform, file, "1,张三\r\n");
+    EXPECT_TRUE(platform.FileExists(file));
+    EXPECT_FALSE(platform.DirectoryExists(file));
+    EXPECT_EQ(platform.FileSize(file), 10);
+    EXPECT_EQ(ReadAll(*platform.OpenForReading(file), 0, 100), "1,张三\r\n");
+    EXPECT_EQ(ReadAll(*platform.OpenForReading(file), 2, 3), "张");
+
+    EXPECT_TRUE(platform.RemoveFile(file));
+    EXPECT_FALSE(platform.FileExists(file));
+    EXPECT_EQ(platform.FileSize(file), 0);
+    EXPECT_FALSE(platform.RemoveFile(file));
+  }
+}
+
+TEST(WindowsPlatformTest, ReadsAtOffsetsPastFourGibibytes) {
+  TempFolder temp;
+  const std::string path = temp / "sparse.bin";
+  const std::int64_t beyond = (std::int64_t{5} << 30) + 7;  // 5 GiB + 7
+  {
+    UniqueHandle file = OpenLikeAnotherProgram(path, GENERIC_WRITE, 0, CREATE_NEW);
+    ASSERT_TRUE(file.Valid());
+    DWORD ignored = 0;
+    // Sparse where the file system allows it, so the test costs no disk space.
+    DeviceIoControl(file.Get(), FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &ignored, nullptr);
+    LARGE_INTEGER at;
+    at.QuadPart = beyond;
+    ASSERT_TRUE(SetFilePointerEx(file.Get(), at, nullptr, FILE_BEGIN));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file.Get(), "tail", 4, &written, nullptr));
+  }
+  WindowsPlatform platform;
+  EXPECT_EQ(platform.FileSize(path), beyond + 4);
+  const std::unique_ptr<InputFile> input = platform.OpenForReading(path);
+  EXPECT_EQ(ReadAll(*input, beyond - 2, 10), std::string("\0\0tail", 6));
+  EXPECT_EQ(ReadAll(*input, beyond + 4, 10), "");
+  EXPECT_EQ(ReadAll(*input, beyond + 100, 10), "");
+}
+
+TEST(WindowsPlatformTest, InputFilesLetOtherProgramsKeepWriting) {
+  TempFolder temp;
+  const std::string path = temp / kChineseName;
+  TempFolder::WriteFile(path, "abc\r\n");
+  WindowsPlatform platform;
+  // A program that holds the file open for writing, sharing it, does not keep us out...
+  UniqueHandle writer =
+      OpenLikeAnotherProgram(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  ASSERT_TRUE(writer.Valid());
+  const std::unique_ptr<InputFile> input = platform.OpenForReading(path);
+  // ...and while we read, others can still open it for writing and append.
+  UniqueHandle appender = OpenLikeAnotherProgram(path, FILE_APPEND_DATA,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  ASSERT_TRUE(appender.Valid()) << GetLastError();
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(appender.Get(), "def\r\n", 5, &written, nullptr));
+  EXPECT_EQ(ReadAll(*input, 0, 100), "abc\r\ndef\r\n");
+  // A program that allows no sharing at all does keep us out, with Windows' own error.
+  writer.Close();
+  appender.Close();
+  UniqueHandle exclusive =
+      OpenLikeAnotherProgram(temp / "locked.csv", GENERIC_WRITE, 0, CREATE_NEW);
+  ASSERT_TRUE(exclusive.Valid());
+  try {
+    platform.OpenForReading(temp / "locked.csv");
+    ADD_FAILURE() << "a file locked by another program opened";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(std::string(e.what()),
+              temp / "locked.csv" + ": " + WindowsError::Text(ERROR_SHARING_VIOLATION));
+  }
+}
+
+TEST(WindowsPlatformTest, ResultFileAppendsAndOthersMayReadItMeanwhile) {
+  TempFolder temp;
+  const std::string path = temp / "2024-05-01 14-03-27.csv";
+  WindowsPlatform platform;
+  AppendWithPlatform(platform, path, "first\r\n");
+  const std::unique_ptr<OutputFile> out = platform.OpenForAppending(path);
+  out->Write("second\r\n");
+  out->Close();
+  // The same second's second run: its lines go after the first's, nothing is overwritten.
+  const std::unique_ptr<OutputFile> again = platform.OpenForAppending(path);
+  again->Write(std::string(100000, 'x'));  // larger than the buffer: written through
+  UniqueHandle reader =
+      OpenLikeAnotherProgram(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  EXPECT_TRUE(reader.Valid()) << "the result file could not be read while written: "
+                              << GetLastError();
+  // Writing it meanwhile is not allowed, so nothing else mixes into the results.
+  EXPECT_FALSE(
+      OpenLikeAnotherProgram(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE).Valid());
+  again->Close();
+  EXPECT_EQ(TempFolder::ReadFile(path), "first\r\nsecond\r\n" + std::string(100000, 'x'));
+}
+
+TEST(WindowsPlatformTest, FailuresCarryTheWindowsCodeAndTextAndNameThePath) {
+  TempFolder temp;
+  TempFolder::WriteFile(temp / "file.txt", "x");
+  WindowsPlatform platform;
+  struct Case {
+    const char* name;
+    std::function<void()> action;
+    std::string path;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"missing input", [&] { platform.OpenForReading(temp / "缺少.csv"); }, temp / "缺少.csv",
+       ERROR_FILE_NOT_FOUND},
+      {"folder as input", [&] { platform.OpenForReading(temp.Path()); }, temp.Path(),
+       ERROR_ACCESS_DENIED},
+      {"result in a missing folder", [&] { platform.OpenForAppending(temp / "无\\a.csv"); },
+       temp / "无\\a.csv", ERROR_PATH_NOT_FOUND},
+      {"folder below a file", [&] { platform.CreateDirectories(temp / "file.txt\\sub"); },
+       temp / "file.txt\\sub", ERROR_ALREADY_EXISTS},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.action();
+      ADD_FAILURE() << "no failure";
+    } catch (const IoError& e) {
+      EXPECT_EQ(e.code(), c.code);
+      const std::string text = WindowsError::Text(c.code);
+      EXPECT_FALSE(text.empty());
+      EXPECT_EQ(std::string(e.what()), c.path + ": " + text);
+    }
+  }
+}
+
+TEST(WindowsPlatformTest, SystemTextHasNoLineEndAndUnknownCodesGetTheGenericText) {
+  WindowsError::UseSystemText();
+  const std::string text = WindowsError::Text(ERROR_FILE_NOT_FOUND);
+  ASSERT_FALSE(text.empty());
+  EXPECT_NE(text.back(), '\n');
+  EXPECT_NE(text.back(), '\r');
+  EXPECT_EQ(std::string(IoError::ForPath(0x2FFFFFFF, "C:\\a.csv").what()),
+            "C:\\a.csv: I/O error 805306367");
+  EXPECT_EQ(std::string(IoError::ForPath(kReadBeyondEndOfFile, "C:\\a.csv").what()),
+            "C:\\a.csv: Read beyond end of file");
+}
+
+// A whole run on real files: the result folder beside the "program", the result's bytes, the
+// log naming files by their name part, and a file that shrinks while it is scanned.
+TEST(WindowsPlatformTest, SearchRunOnRealFiles) {
+  TempFolder temp;
+  const std::string appPath = temp.Path() + "\\";
+  const std::string gbk = temp / kChineseName;
+  // 1,张三,北京 / 2,李四,上海 in GBK
+  TempFolder::WriteFile(
+      gbk, "1,\xD5\xC5\xC8\xFD,\xB1\xB1\xBE\xA9\r\n2,\xC0\xEE\xCB\xC4,\xC9\xCF\xBA\xA3\r\n");
+  const std::string shrinking = temp / "shrinking.csv";
+  std::string big;
+  while (big.size() < 100 * 1024) big += "line " + std::to_string(big.size()) + " 张三\r\n";
+  TempFolder::WriteFile(shrinking, big);
+
+  WindowsPlatform platform;
+  const CodePage legacy = WindowsCodePage::Open("936");
+  {
+    RecordingHost host(u" 张三 ", {gbk, temp / "gone.csv"});
+    SearchRun run(host, platform, appPath, legacy);
+    run.Execute();
+    EXPECT_EQ(run.RunTotal(), 1);
+    const std::string result = run.ResultPath();
+    EXPECT_TRUE(result.starts_with(appPath + "搜索结果\\")) << result;
+    EXPECT_EQ(TempFolder::ReadFile(result), "1,\xD5\xC5\xC8\xFD,\xB1\xB1\xBE\xA9\r\n");
+    EXPECT_EQ(host.log, (std::vector<std::string>{"正在搜索 " + kChineseName, "搜索到 1 个结果。",
+                                                  "搜索结束！", "共搜索到 1 个结果。"}));
+  }
+  {
+    RecordingHost host(u"张三", {shrinking});
+    bool cut = false;
+    host.stopWhen = [&](const RecordingHost& h) {
+      // The file's size is taken right after it is logged; the scan's first event point
+      // comes before its first read.
+      if (!cut && !h.log.empty()) {
+        UniqueHandle other =
+            OpenLikeAnotherProgram(shrinking, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        LARGE_INTEGER at;
+        at.QuadPart = 100;
+        SetFilePointerEx(other.Get(), at, nullptr, FILE_BEGIN);
+        cut = SetEndOfFile(other.Get()) != 0;
+      }
+      return false;
+    };
+    SearchRun run(host, platform, appPath, legacy);
+    try {
+      run.Execute();
+      ADD_FAILURE() << "a file that shrank during the scan went unnoticed; cut " << cut
+                    << ", last scanned " << host.lastScanned << ", total " << run.RunTotal();
+    } catch (const IoError& e) {
+      EXPECT_TRUE(cut);
+      EXPECT_EQ(e.code(), kReadBeyondEndOfFile);
+      EXPECT_EQ(std::string(e.what()), shrinking + ": Read beyond end of file");
+    }
+    EXPECT_TRUE(host.Idle());
+  }
+}
+
+TEST(WindowsPlatformTest, ExecutableFolderHoldsTheRunningProgram) {
+  const std::string folder = ExecutableFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_EQ(folder.back(), '\\');
+  WindowsPlatform platform;
+  EXPECT_TRUE(platform.FileExists(folder + "platform_tests_windows.exe")) << folder;
+}
+
+TEST(WindowsPlatformTest, CodePagesByNumberOrName) {
+  struct Case {
+    const char* name;
+    std::optional<unsigned> number;
+  };
+  const std::vector<Case> cases = {
+      {"936", 936},
+      {"CP936", 936},
+      {"cp936", 936},
+      {"GBK", 936},
+      {"gb2312", 936},
+      {"BIG5", 950},
+      {"Big-5", 950},
+      {"CP1252", 1252},
+      {"windows-1252", 1252},
+      {"Shift_JIS", 932},
+      {"ISO-8859-1", 28591},
+      {"EUC-KR", 949},
+      {"", std::nullopt},
+      {"NO-SUCH", std::nullopt},
+      {"99999", std::nullopt},
+      {"CP", std::nullopt},
+      {"936x", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowsCodePage::Number(c.name), c.number) << c.name;
+  }
+  // Longer characters cannot be tables: refused, never decoded wrongly.
+  for (const char* name : {"UTF-8", "65001", "54936", "NO-SUCH"}) {
+    EXPECT_THROW(WindowsCodePage::Open(name), std::invalid_argument) << name;
+  }
+}
+
+TEST(WindowsPlatformTest, TheSystemCodePageIsTheAnsiCodePageUnlessOverridden) {
+  SetEnvironmentVariableW(L"LUMVEX_ENCODING", nullptr);
+  EXPECT_EQ(WindowsCodePage::SystemName(), "CP" + std::to_string(GetACP()));
+  // The tests run as on a Chinese Windows.
+  EXPECT_EQ(GetACP(), 936u);
+  SetEnvironmentVariableW(L"LUMVEX_ENCODING", L"BIG5");
+  EXPECT_EQ(WindowsCodePage::SystemName(), "BIG5");
+  SetEnvironmentVariableW(L"LUMVEX_ENCODING", nullptr);
+}
+
+// The tables decode every one- and two-byte sequence exactly as Windows does.
+TEST(WindowsPlatformTest, TablesAgreeWithMultiByteToWideCharOnEverySequence) {
+  for (const unsigned number : {936u, 950u, 1252u}) {
+    SCOPED_TRACE(number);
+    const CodePage page = WindowsCodePage::Open(std::to_string(number));
+    int checked = 0;
+    for (int lead = 0; lead < 256; ++lead) {
+      const bool isLead = IsDBCSLeadByteEx(number, static_cast<BYTE>(lead));
+      for (int trail = 0; trail < (isLead ? 256 : 1); ++trail) {
+        const char bytes[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+        const int size = isLead ? 2 : 1;
+        wchar_t out[4];
+        const int units = MultiByteToWideChar(number, MB_ERR_INVALID_CHARS, bytes, size, out, 4);
+        const std::u16string decoded = page.Decode(std::string_view(bytes, size));
+        if (units == 1) {
+          ASSERT_EQ(decoded, std::u16string(1, static_cast<char16_t>(out[0])))
+              << lead << " " << trail;
+        } else {
+          ASSERT_EQ(decoded.front(), u'\uFFFD') << lead << " " << trail;
+        }
+        ++checked;
+      }
+    }
+    EXPECT_GT(checked, 255);
+  }
+  // GBK's 张三 decodes as the system decodes it.
+  EXPECT_EQ(WindowsCodePage::Open("GBK").Decode("\xD5\xC5\xC8\xFD"), u"张三");
+}
+
+TEST(WindowsPlatformTest, NotepadGetsThePathAsOneQuotedArgument) {
+  const std::string path = "C:\\Lumvex\\搜索结果\\2024-05-01 14-03-27.csv";
+  std::vector<std::wstring> started;
+  WindowsPlatform recorded(NotepadLauncher(L"notepad.exe", [&](const std::wstring& line) {
+    started.push_back(line);
+    return true;
+  }));
+  recorded.OpenInTextEditor(path);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], L"notepad.exe \"C:\\Lumvex\\搜索结果\\2024-05-01 14-03-27.csv\"");
+
+  // A real process started the same way receives exactly the path as its one argument.
+  TempFolder temp;
+  const std::string record = temp / "arguments.txt";
+  SetEnvironmentVariableW(L"LUMVEX_RECORD_TO", Utf16::FromUtf8(record).c_str());
+  const NotepadLauncher real(Utf16::FromUtf8(ExecutableFolder() + "argument_recorder.exe"));
+  const std::string spaced = temp / "结果 目录\\2024-05-01 14-03-27.csv";
+  ASSERT_TRUE(real.Open(spaced));
+  WindowsPlatform platform;
+  // The launcher does not wait; the recorder is given time to write.
+  for (int i = 0; i < 300 && !platform.FileExists(record); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(platform.FileExists(record));
+  EXPECT_EQ(TempFolder::ReadFile(record), spaced + "\n");
+}
+
+}  // namespace
+}  // namespace lumvex

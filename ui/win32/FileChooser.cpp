@@ -1,0 +1,56 @@
+#include "ui/win32/FileChooser.h"
+
+#include <commdlg.h>
+
+#include "platform/windows/Utf16.h"
+
+namespace lumvex {
+
+namespace {
+
+// Room for a great many chosen names (the dialog answers FNERR_BUFFERTOOSMALL beyond it).
+constexpr std::size_t kAnswerUnits = 1 << 20;
+
+}  // namespace
+
+const std::wstring& FileChooser::Filters() {
+  static const std::wstring filters(L"txt;csv\0*.txt;*.csv;\0csv\0*.csv\0txt\0*.txt\0*\0*\0\0", 46);
+  return filters;
+}
+
+std::vector<std::string> FileChooser::ChosenPaths(std::wstring_view answer) {
+  std::vector<std::wstring> parts;
+  std::size_t start = 0;
+  while (start < answer.size() && answer[start] != L'\0') {
+    const std::size_t end = std::min(answer.find(L'\0', start), answer.size());
+    parts.emplace_back(answer.substr(start, end - start));
+    start = end + 1;
+  }
+  std::vector<std::string> paths;
+  if (parts.size() == 1) {
+    paths.push_back(Utf16::ToUtf8(parts[0]));
+    return paths;
+  }
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    const std::wstring& folder = parts[0];
+    const bool ended = !folder.empty() && folder.back() == L'\\';
+    paths.push_back(Utf16::ToUtf8(folder + (ended ? L"" : L"\\") + parts[i]));
+  }
+  return paths;
+}
+
+std::optional<std::vector<std::string>> FileChooser::Show(HWND owner) {
+  std::wstring answer(kAnswerUnits, L'\0');
+  OPENFILENAMEW dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = owner;
+  dialog.lpstrFilter = Filters().c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = answer.data();
+  dialog.nMaxFile = static_cast<DWORD>(answer.size());
+  dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  if (!GetOpenFileNameW(&dialog)) return std::nullopt;
+  return ChosenPaths(answer);
+}
+
+}  // namespace lumvex

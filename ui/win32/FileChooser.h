@@ -1,0 +1,26 @@
+#pragma once
+// FileChooser: the system's Open dialog (Explorer style, several files, the read-only box hidden,
+// resizable) with the four filters "txt;csv", "csv", "txt" and "*", the first preselected.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumvex {
+
+class FileChooser {
+ public:
+  // The filter list as GetOpenFileNameW takes it: description and patterns, each ended by a NUL.
+  static const std::wstring& Filters();
+
+  // The full paths in the dialog's answer: a folder followed by names, or one full path alone.
+  static std::vector<std::string> ChosenPaths(std::wstring_view answer);
+
+  // Shows the dialog owned by `owner`; nothing when it was cancelled.
+  static std::optional<std::vector<std::string>> Show(HWND owner);
+};
+
+}  // namespace lumvex

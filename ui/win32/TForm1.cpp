@@ -1,0 +1,357 @@
+#include "ui/win32/TForm1.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <exception>
+
+#include "platform/windows/Utf16.h"
+#include "ui/win32/FileChooser.h"
+#include "ui/win32/Win32Resources.h"
+
+namespace lumvex {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TForm1";
+constexpr wchar_t kTitle[] = L"Lumvex V1.0";
+constexpr COLORREF kStripColour = RGB(33, 89, 201);
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+std::wstring Wide(const std::string& utf8) { return Utf16::FromUtf8(utf8); }
+
+void RegisterWindowClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof type;
+    type.style = CS_HREDRAW | CS_VREDRAW;
+    type.lpfnWndProc = DefWindowProcW;
+    type.hInstance = GetModuleHandleW(nullptr);
+    type.hIcon = LoadIconW(type.hInstance, MAKEINTRESOURCEW(LUMVEX_ICON_ID));
+    type.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    type.lpszClassName = kClassName;
+    return RegisterClassExW(&type) != 0;
+  }();
+  (void)registered;
+}
+
+HWND Child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, int id,
+           DWORD exStyle = 0) {
+  return CreateWindowExW(exStyle, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                         GetModuleHandleW(nullptr), nullptr);
+}
+
+void Place(HWND control, const RECT& r) {
+  MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
+}  // namespace
+
+TForm1::Dialogs TForm1::SystemDialogs() {
+  return Dialogs{
+      [](HWND owner, const std::string& text, bool error) {
+        MessageBoxW(owner, Wide(text).c_str(), L"Lumvex", MB_OK | (error ? MB_ICONERROR : 0));
+      },
+      [](HWND owner) { return FileChooser::Show(owner); },
+  };
+}
+
+TForm1::TForm1(Platform& platform, WindowServices services, std::string appPath, Dialogs dialogs)
+    : stripBrush_(CreateSolidBrush(kStripColour)),
+      dialogs_(std::move(dialogs)),
+      banner_(BannerImage::Resource(LUMVEX_LOGO_ID)) {
+  RegisterWindowClass();
+  hwnd_ = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kTitle, kStyle, CW_USEDEFAULT,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
+  SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::Procedure));
+  CreateControls();
+  const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
+  UseDpi(dpi == 0 ? 96 : dpi);
+  // The client area of the layout, scaled, placed at the centre of the screen's work area.
+  RECT frame{0, 0, Win32Layout::Scale(Win32Layout::kClientWidth, dpi_),
+             Win32Layout::Scale(Win32Layout::kClientHeight, dpi_)};
+  AdjustWindowRectExForDpi(&frame, kStyle, FALSE, WS_EX_ACCEPTFILES, dpi_);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& area = monitor.rcWork;
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - width) / 2,
+               area.top + (area.bottom - area.top - height) / 2, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  logic_ = std::make_unique<MainWindowLogic>(*this, platform, std::move(services));
+  logic_->FormCreate(std::move(appPath));
+}
+
+TForm1::~TForm1() {
+  logic_.reset();
+  if (IsWindow(hwnd_)) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+  if (tooltip_ != nullptr && IsWindow(tooltip_)) DestroyWindow(tooltip_);
+  if (font_ != nullptr) DeleteObject(font_);
+  DeleteObject(stripBrush_);
+}
+
+// Creation order is the tab order and the stacking order: Memo1 first (tab order 0, but skipped
+// by Tab), then btnSelect, edtKeyword, btnSearch.
+void TForm1::CreateControls() {
+  Child(hwnd_, L"STATIC", L"关键字", SS_LEFT, kLabelId);
+  HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, kProgressId);
+  SendMessageW(progress, PBM_SETRANGE32, 0, 1000);
+  ShowWindow(progress, SW_HIDE);
+  HWND memo =
+      Child(hwnd_, L"EDIT", L"",
+            ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | ES_AUTOHSCROLL | WS_VSCROLL | WS_HSCROLL,
+            kMemoId, WS_EX_CLIENTEDGE);
+  // A multi-line edit holds 32K characters unless told otherwise; the log may hold more.
+  SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
+  HWND select =
+      Child(hwnd_, L"BUTTON", L"选择要搜索的文件..", BS_PUSHBUTTON | WS_TABSTOP, kSelectId);
+  Child(hwnd_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, kKeywordId, WS_EX_CLIENTEDGE);
+  Child(hwnd_, L"BUTTON", L"搜索", BS_PUSHBUTTON | WS_TABSTOP, kSearchId);
+
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
+                             nullptr, GetModuleHandleW(nullptr), nullptr);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(select);
+  tool.lpszText = tooltipText_.data();
+  SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 800);  // several lines: one per chosen file
+}
+
+// Tahoma at 8 points (height -11 at 96 dpi); Windows links it to a Chinese font for Chinese text.
+void TForm1::UseDpi(int dpi) {
+  dpi_ = dpi;
+  HFONT font = CreateFontW(-Win32Layout::Scale(11, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
+  for (const int id : {kLabelId, kMemoId, kSelectId, kKeywordId, kSearchId}) {
+    SendMessageW(GetDlgItem(hwnd_, id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  }
+  SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = font;
+  Arrange();
+}
+
+void TForm1::Arrange() {
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const Win32Layout layout = Win32Layout::For(client.right, client.bottom, dpi_);
+  Place(Control(kLabelId), layout.label);
+  Place(Control(kProgressId), layout.progress);
+  Place(Control(kMemoId), layout.memo);
+  Place(Control(kSelectId), layout.select);
+  Place(Control(kKeywordId), layout.keyword);
+  Place(Control(kSearchId), layout.search);
+  InvalidateRect(hwnd_, &layout.strip, FALSE);
+}
+
+// Label2 (the strip) and Image1 (the logo over its left end) are drawn, not child windows.
+void TForm1::Paint() {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd_, &paint);
+  RECT client{};
+  GetClientRect(hwnd_, &client);
+  const Win32Layout layout = Win32Layout::For(client.right, client.bottom, dpi_);
+  FillRect(dc, &layout.strip, stripBrush_);
+  if (banner_.Bitmap() != nullptr) {
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, banner_.Bitmap());
+    const int width = layout.logo.right - layout.logo.left;
+    const int height = layout.logo.bottom - layout.logo.top;
+    if (width == banner_.Width() && height == banner_.Height()) {
+      BitBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0, SRCCOPY);
+    } else {  // scaled for the DPI: smoothed rather than pixel-doubled
+      SetStretchBltMode(dc, HALFTONE);
+      StretchBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0,
+                 banner_.Width(), banner_.Height(), SRCCOPY);
+    }
+    SelectObject(source, old);
+    DeleteDC(source);
+  }
+  EndPaint(hwnd_, &paint);
+}
+
+LRESULT CALLBACK TForm1::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (form == nullptr) return DefWindowProcW(hwnd, message, wParam, lParam);
+  // Nothing may unwind through Windows' own frames: a failure ends in the error box.
+  try {
+    return form->Handle(message, wParam, lParam);
+  } catch (const std::exception& e) {
+    form->ShowError(MainWindowLogic::ErrorBoxText(e.what()));
+    return 0;
+  }
+}
+
+LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      Command(LOWORD(wParam));
+      return 0;
+    case WM_SIZE:
+      Arrange();
+      return 0;
+    case WM_PAINT:
+      Paint();
+      return 0;
+    case WM_DPICHANGED: {
+      UseDpi(HIWORD(wParam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_CTLCOLORSTATIC:
+      // The read-only log keeps the colours of an edit field, not of a label.
+      if (reinterpret_cast<HWND>(lParam) == Control(kMemoId)) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+        SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case WM_DROPFILES:
+      Dropped(reinterpret_cast<HDROP>(wParam));
+      return 0;
+    case WM_CLOSE:
+      // During a run the window stays until the run has cleaned up; CloseWindow() follows.
+      if (logic_->CloseRequested()) DestroyWindow(hwnd_);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(hwnd_, message, wParam, lParam);
+}
+
+void TForm1::Command(int id) {
+  switch (id) {
+    case kSelectId:
+      logic_->btnSelectClick();
+      break;
+    case kSearchId:
+      logic_->btnSearchClick();
+      break;
+    case IDOK:  // Enter; in the keyword field it searches
+      if (GetFocus() == Control(kKeywordId)) logic_->btnSearchClick();
+      break;
+    case IDCANCEL:  // Escape
+      logic_->EscapePressed();
+      break;
+  }
+}
+
+void TForm1::Dropped(HDROP drop) {
+  if (logic_->AcceptsDrops()) {
+    std::vector<std::string> paths;
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+      std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+      path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+      paths.push_back(Utf16::ToUtf8(path));
+    }
+    logic_->TakeFiles(paths);
+  }
+  DragFinish(drop);
+}
+
+void TForm1::Dispatch(MSG& message) {
+  if (IsDialogMessageW(hwnd_, &message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
+std::u16string TForm1::KeywordText() const {
+  HWND keyword = Control(kKeywordId);
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(keyword)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(keyword, text.data(), static_cast<int>(text.size()))));
+  return std::u16string(text.begin(), text.end());
+}
+
+void TForm1::SetSelectEnabled(bool enabled) { EnableWindow(Control(kSelectId), enabled); }
+void TForm1::SetKeywordEnabled(bool enabled) { EnableWindow(Control(kKeywordId), enabled); }
+void TForm1::SetSearchEnabled(bool enabled) { EnableWindow(Control(kSearchId), enabled); }
+
+void TForm1::SetSearchCaption(const std::string& caption) {
+  SetWindowTextW(Control(kSearchId), Wide(caption).c_str());
+}
+
+void TForm1::SetSelectTooltip(const std::string& text) {
+  tooltipText_ = Wide(text);
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.hwnd = hwnd_;
+  tool.uId = reinterpret_cast<UINT_PTR>(Control(kSelectId));
+  tool.lpszText = tooltipText_.data();
+  SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TForm1::FocusKeyword() { SetFocus(Control(kKeywordId)); }
+
+void TForm1::ShowMessage(const std::string& text) { dialogs_.message(hwnd_, text, false); }
+void TForm1::ShowError(const std::string& text) { dialogs_.message(hwnd_, text, true); }
+
+std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
+  return dialogs_.chooseFiles(hwnd_);
+}
+
+// What a run calls at its event points: handle what is pending, never wait.
+void TForm1::PumpEvents() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(message.wParam));  // for the program's own loop
+      return;
+    }
+    Dispatch(message);
+  }
+}
+
+void TForm1::SetProgressVisible(bool visible) {
+  ShowWindow(Control(kProgressId), visible ? SW_SHOW : SW_HIDE);
+}
+
+void TForm1::SetProgress(int permille) {
+  SendMessageW(Control(kProgressId), PBM_SETPOS, static_cast<WPARAM>(permille), 0);
+}
+
+void TForm1::ClearLog() {
+  SetWindowTextW(Control(kMemoId), L"");
+  logEmpty_ = true;
+}
+
+// The lines go at the end in one edit, and the view shows the newest line from its start.
+void TForm1::AppendLogLines(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::wstring text;
+  for (const std::string& line : lines) {
+    if (!logEmpty_) text += L"\r\n";
+    logEmpty_ = false;
+    text += Wide(line);
+  }
+  HWND memo = Control(kMemoId);
+  const int end = GetWindowTextLengthW(memo);
+  SendMessageW(memo, EM_SETSEL, static_cast<WPARAM>(end), static_cast<LPARAM>(end));
+  SendMessageW(memo, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(memo, WM_VSCROLL, SB_BOTTOM, 0);
+  SendMessageW(memo, WM_HSCROLL, SB_LEFT, 0);
+}
+
+void TForm1::CloseWindow() { DestroyWindow(hwnd_); }
+
+}  // namespace lumvex

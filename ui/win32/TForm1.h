@@ -1,0 +1,93 @@
+#pragma once
+// TForm1 (Win32): the main window on Windows, native controls made with CreateWindowExW. It only
+// shows: the window's behaviour lives in MainWindowLogic, which this class serves as WindowView
+// and to which it forwards clicks, Enter and Escape, drops and the request to close.
+
+#include <windows.h>
+// after windows.h, which it needs
+#include <shellapi.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Platform.h"
+#include "ui/MainWindowLogic.h"
+#include "ui/WindowView.h"
+#include "ui/win32/BannerImage.h"
+#include "ui/win32/Win32Layout.h"
+
+namespace lumvex {
+
+class TForm1 : public WindowView {
+ public:
+  // The modal boxes and the chooser; tests record them instead of showing them.
+  struct Dialogs {
+    // MessageBoxW titled "Lumvex" with one OK button, with the error icon when `error`.
+    std::function<void(HWND owner, const std::string& text, bool error)> message;
+    std::function<std::optional<std::vector<std::string>>(HWND owner)> chooseFiles;
+  };
+  static Dialogs SystemDialogs();
+
+  enum ControlId { kSelectId = 101, kKeywordId, kSearchId, kMemoId, kLabelId, kProgressId };
+
+  // Creates the window (hidden) and its controls and runs FormCreate with `appPath`. COM must be
+  // initialised on this thread (the banner is decoded with WIC).
+  TForm1(Platform& platform, WindowServices services, std::string appPath,
+         Dialogs dialogs = SystemDialogs());
+  ~TForm1() override;
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  HWND Window() const { return hwnd_; }
+  HWND Control(ControlId id) const { return GetDlgItem(hwnd_, id); }
+  MainWindowLogic& Logic() { return *logic_; }
+  bool HasBanner() const { return banner_.Bitmap() != nullptr; }
+  int Dpi() const { return dpi_; }
+
+  // Handles one message the way the program's loop does (Tab, Enter and Escape included).
+  void Dispatch(MSG& message);
+
+  // WindowView
+  std::u16string KeywordText() const override;
+  void SetSelectEnabled(bool enabled) override;
+  void SetKeywordEnabled(bool enabled) override;
+  void SetSearchEnabled(bool enabled) override;
+  void SetSearchCaption(const std::string& caption) override;
+  void SetSelectTooltip(const std::string& text) override;
+  void FocusKeyword() override;
+  void ShowMessage(const std::string& text) override;
+  void ShowError(const std::string& text) override;
+  std::optional<std::vector<std::string>> ChooseFiles() override;
+  void PumpEvents() override;
+  void SetProgressVisible(bool visible) override;
+  void SetProgress(int permille) override;
+  void ClearLog() override;
+  void AppendLogLines(const std::vector<std::string>& lines) override;
+  void CloseWindow() override;
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls();
+  void UseDpi(int dpi);
+  void Arrange();
+  void Paint();
+  void Command(int id);
+  void Dropped(HDROP drop);
+
+  HWND hwnd_ = nullptr;
+  HWND tooltip_ = nullptr;
+  HFONT font_ = nullptr;
+  HBRUSH stripBrush_ = nullptr;
+  int dpi_ = 96;
+  Dialogs dialogs_;
+  BannerImage banner_;
+  std::wstring tooltipText_;
+  bool logEmpty_ = true;
+  std::unique_ptr<MainWindowLogic> logic_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,6 @@
+#pragma once
+// Win32Resources: the ids of the resources lumvex.rc puts into the program (macros, because the
+// resource compiler reads this file too).
+
+#define LUMVEX_ICON_ID 1
+#define LUMVEX_LOGO_ID 100

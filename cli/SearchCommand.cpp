@@ -1,7 +1,5 @@
 #include "cli/SearchCommand.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <memory>
 
@@ -10,12 +8,14 @@
 #include "cli/OutputError.h"
 #include "engine/IoError.h"
 #include "engine/ScanFile.h"
-#include "platform/posix/SpooledInput.h"
 
 namespace lumvex {
 
-SearchCommand::SearchCommand(Platform& platform, std::u16string keyword, const CodePage& legacy)
-    : platform_(platform), scanner_(std::move(keyword), legacy) {}
+SearchCommand::SearchCommand(ToolEnvironment& environment, std::u16string keyword,
+                             const CodePage& legacy)
+    : environment_(environment),
+      platform_(environment.Files()),
+      scanner_(std::move(keyword), legacy) {}
 
 int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) {
   bool failed = false;
@@ -43,8 +43,7 @@ int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) 
 
 std::int64_t SearchCommand::SearchFile(const std::string& path, MatchSink& sink) {
   if (path == CommandLine::kStandardInput) {
-    const auto input = SpooledInput::FromDescriptor(STDIN_FILENO, kStandardInputName);
-    return Scan(kStandardInputName, *input, input->Size(), sink);
+    return Scan(kStandardInputName, environment_.StandardInput(kStandardInputName), sink);
   }
   if (!platform_.FileExists(path)) {
     // Opening tells why (missing, no permission); a folder opens and is reported as one.
@@ -55,8 +54,7 @@ std::int64_t SearchCommand::SearchFile(const std::string& path, MatchSink& sink)
   if (size == 0) {
     // A FIFO, a device or a /proc file: its directory entry does not know its size, so it is read
     // to its end (an empty file costs one read).
-    const auto input = SpooledInput::FromPath(path);
-    return Scan(path, *input, input->Size(), sink);
+    return Scan(path, environment_.ReadToEnd(path), sink);
   }
   const std::unique_ptr<InputFile> input = platform_.OpenForReading(path);
   return Scan(path, *input, size, sink);
@@ -67,6 +65,11 @@ std::int64_t SearchCommand::Scan(const std::string& name, InputFile& input, std:
   // Nothing can ask a command-line search to stop half-way but a signal, which ends the process.
   const auto keepGoing = [](std::int64_t) { return true; };
   return ScanFile(scanner_, name, input, size, keepGoing, sink).matches;
+}
+
+std::int64_t SearchCommand::Scan(const std::string& name, const ToolEnvironment::WholeInput& input,
+                                 MatchSink& sink) {
+  return Scan(name, *input.file, input.size, sink);
 }
 
 }  // namespace lumvex

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "cli/StdoutSink.h"
+#include "cli/ToolEnvironment.h"
 #include "engine/CodePage.h"
 #include "engine/LineScanner.h"
-#include "engine/Platform.h"
 
 namespace lumvex {
 
@@ -23,7 +23,7 @@ class SearchCommand {
   static constexpr const char* kStandardInputName = "(standard input)";
 
   // `keyword` is trimmed and not empty.
-  SearchCommand(Platform& platform, std::u16string keyword, const CodePage& legacy);
+  SearchCommand(ToolEnvironment& environment, std::u16string keyword, const CodePage& legacy);
 
   // Returns the exit status: kError when any file failed or the output did (an error wins),
   // else kMatched when a line matched, else kNoMatch.
@@ -33,7 +33,10 @@ class SearchCommand {
   // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
   std::int64_t SearchFile(const std::string& path, MatchSink& sink);
   std::int64_t Scan(const std::string& name, InputFile& input, std::int64_t size, MatchSink& sink);
+  std::int64_t Scan(const std::string& name, const ToolEnvironment::WholeInput& input,
+                    MatchSink& sink);
 
+  ToolEnvironment& environment_;
   Platform& platform_;
   LineScanner scanner_;
 };

@@ -52,7 +52,7 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   WarnOfUnstorable(legacy, keyword);
   StdoutSink sink(environment.StandardOutput(),
                   [&environment](int code) { return environment.IsBrokenPipe(code); });
-  SearchCommand command(environment.Files(), std::move(keyword), legacy);
+  SearchCommand command(environment, std::move(keyword), legacy);
   return command.Run(line.files, sink);
 }
 

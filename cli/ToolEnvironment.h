@@ -1,12 +1,16 @@
 #pragma once
 // ToolEnvironment: what lumvex-search takes from the operating system it runs on: the files, its
-// standard output, the legacy code pages and how their names are written. Each system's entry
-// point supplies one; everything else about the command is shared.
+// standard input and inputs read to their end, standard output, the legacy code pages and how their
+// names are written. Each system's entry point supplies one; everything else about the command is
+// shared.
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/CodePage.h"
+#include "engine/InputFile.h"
 #include "engine/OutputFile.h"
 #include "engine/Platform.h"
 
@@ -16,7 +20,25 @@ class ToolEnvironment {
  public:
   virtual ~ToolEnvironment() = default;
 
+  // An input read from its start to its end, kept where the scanner can read it by offset.
+  struct WholeInput {
+    std::unique_ptr<InputFile> file;
+    std::int64_t size = 0;
+
+    // From a spool that knows its size, taken before it is handed on as a plain input.
+    template <typename Spool>
+    static WholeInput From(std::unique_ptr<Spool> spool) {
+      const std::int64_t size = spool->Size();
+      return {std::move(spool), size};
+    }
+  };
+
   virtual Platform& Files() = 0;
+  // Standard input read to its end; `name` stands for it in errors. Throws IoError.
+  virtual WholeInput StandardInput(const std::string& name) = 0;
+  // A file whose directory entry shows no size (a pipe, a device, a /proc file, or an empty
+  // file), read to its end. Throws IoError naming the path.
+  virtual WholeInput ReadToEnd(const std::string& path) = 0;
   // Standard output as a buffered writer named "standard output" in its errors; called once.
   virtual std::unique_ptr<OutputFile> StandardOutput() = 0;
   // Whether a write failed with `code` because the reader of a pipe has gone away.

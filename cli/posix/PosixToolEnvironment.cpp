@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/posix/AppendingFile.h"
+#include "platform/posix/SpooledInput.h"
 #include "platform/posix/SystemCodePage.h"
 
 namespace lumvex {
@@ -15,6 +16,14 @@ namespace {
 constexpr std::size_t kStdoutBufferSize = 1 << 20;
 
 }  // namespace
+
+ToolEnvironment::WholeInput PosixToolEnvironment::StandardInput(const std::string& name) {
+  return WholeInput::From(SpooledInput::FromDescriptor(STDIN_FILENO, name));
+}
+
+ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& path) {
+  return WholeInput::From(SpooledInput::FromPath(path));
+}
 
 std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {
   return std::make_unique<AppendingFile>(STDOUT_FILENO, "standard output", kStdoutBufferSize);

@@ -1,5 +1,6 @@
 #pragma once
-// PosixToolEnvironment: lumvex-search on Linux: POSIX files, standard output as descriptor 1,
+// PosixToolEnvironment: lumvex-search on Linux: POSIX files, standard input and pipes spooled to
+// their end, standard output as descriptor 1,
 // iconv's code page names and the locale's code page.
 
 #include "cli/ToolEnvironment.h"
@@ -10,6 +11,8 @@ namespace lumvex {
 class PosixToolEnvironment : public ToolEnvironment {
  public:
   Platform& Files() override { return platform_; }
+  WholeInput StandardInput(const std::string& name) override;
+  WholeInput ReadToEnd(const std::string& path) override;
   std::unique_ptr<OutputFile> StandardOutput() override;
   bool IsBrokenPipe(int code) const override;
   std::string DefaultCodePageName() override;

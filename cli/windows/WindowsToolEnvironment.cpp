@@ -4,6 +4,7 @@
 
 #include "platform/windows/WindowsAppendingFile.h"
 #include "platform/windows/WindowsCodePage.h"
+#include "platform/windows/WindowsSpooledInput.h"
 
 namespace lumvex {
 
@@ -13,6 +14,14 @@ namespace {
 constexpr std::size_t kStdoutBufferSize = 1 << 20;
 
 }  // namespace
+
+ToolEnvironment::WholeInput WindowsToolEnvironment::StandardInput(const std::string& name) {
+  return WholeInput::From(WindowsSpooledInput::FromHandle(GetStdHandle(STD_INPUT_HANDLE), name));
+}
+
+ToolEnvironment::WholeInput WindowsToolEnvironment::ReadToEnd(const std::string& path) {
+  return WholeInput::From(WindowsSpooledInput::FromPath(path));
+}
 
 std::unique_ptr<OutputFile> WindowsToolEnvironment::StandardOutput() {
   return std::make_unique<WindowsAppendingFile>(GetStdHandle(STD_OUTPUT_HANDLE), "standard output",

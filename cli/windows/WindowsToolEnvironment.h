@@ -1,6 +1,7 @@
 #pragma once
 // WindowsToolEnvironment: lumvex-search on Windows: files through the Windows layer, standard
-// output as the process's output handle (bytes unchanged), Windows code page numbers and names.
+// input and pipes spooled to their end, standard output as the process's output handle (bytes
+// unchanged), Windows code page numbers and names.
 
 #include "cli/ToolEnvironment.h"
 #include "platform/windows/WindowsPlatform.h"
@@ -10,6 +11,8 @@ namespace lumvex {
 class WindowsToolEnvironment : public ToolEnvironment {
  public:
   Platform& Files() override { return platform_; }
+  WholeInput StandardInput(const std::string& name) override;
+  WholeInput ReadToEnd(const std::string& path) override;
   std::unique_ptr<OutputFile> StandardOutput() override;
   bool IsBrokenPipe(int code) const override;
   std::string DefaultCodePageName() override;

@@ -8,6 +8,7 @@
 #include <cerrno>
 
 #include "engine/IoError.h"
+#include "platform/common/ResultFileRefusal.h"
 
 namespace lumvex {
 
@@ -33,13 +34,9 @@ class Descriptor {
   int fd_;
 };
 
-IoError SymbolicLink(const std::string& path) {
-  return IoError(ELOOP, path + ": Is a symbolic link; result files are never written through one");
-}
+IoError SymbolicLink(const std::string& path) { return SymbolicLinkRefused(ELOOP, path); }
 
-IoError NotRegular(const std::string& path) {
-  return IoError(EINVAL, path + ": Not a regular file; results are written only to regular files");
-}
+IoError NotRegular(const std::string& path) { return NotRegularRefused(EINVAL, path); }
 
 // Why an open failed: what the entry turns out to be says more than errno alone.
 IoError OpenFailure(const std::string& path, int error) {

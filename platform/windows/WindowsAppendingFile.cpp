@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/common/ResultFileRefusal.h"
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsError.h"
 
@@ -13,21 +14,102 @@ namespace {
 // WriteFile takes a 32-bit count.
 constexpr std::size_t kLargestWrite = 1u << 30;
 
+// A file whose last holder has marked it for deletion cannot be opened until that holder closes
+// it, which it does at once: a few short waits always outlast it.
+constexpr int kDeletePendingAttempts = 100;
+
+std::int64_t LengthOf(HANDLE handle) {
+  LARGE_INTEGER size{};
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) return 0;
+  return size.QuadPart;
+}
+
+// Writing at the file pointer, so a cut-back file can be made shorter. The reparse point itself
+// is opened, never what it points at. No DELETE access: a reader that does not share deletion
+// (most do not) could not open the file while it is written.
+HANDLE OpenResult(const std::wstring& path) {
+  return CreateFileW(path.c_str(),
+                     FILE_APPEND_DATA | FILE_WRITE_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool SameFile(HANDLE a, HANDLE b) {
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// Why an open failed: what the entry turns out to be says more than the error code alone.
+IoError OpenFailure(const std::string& path, DWORD error) {
+  const DWORD attributes = GetFileAttributesW(Utf16::ForFileCall(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    return SymbolicLinkRefused(ERROR_CANT_ACCESS_FILE, path);
+  }
+  return IoError::ForPath(static_cast<int>(error), path);
+}
+
+// A name marked for deletion by a run that has not closed it yet answers "access denied" to both
+// the open and the lookup of its attributes; a read-only file answers the lookup.
+bool DeletePending(const std::string& path, DWORD error) {
+  return error == ERROR_ACCESS_DENIED &&
+         GetFileAttributesW(Utf16::ForFileCall(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
+         GetLastError() == ERROR_ACCESS_DENIED;
+}
+
+void RefuseAnythingButARegularFile(HANDLE handle, const std::string& path) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) throw WindowsError::Last(path);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    throw SymbolicLinkRefused(ERROR_CANT_ACCESS_FILE, path);
+  }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      GetFileType(handle) != FILE_TYPE_DISK) {
+    throw NotRegularRefused(ERROR_BAD_FILE_TYPE, path);
+  }
+}
+
 }  // namespace
 
-// FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file, also when
-// another run of the same second appends to it. Others may read it meanwhile.
-WindowsAppendingFile::WindowsAppendingFile(std::string path, std::size_t bufferSize)
-    : BufferedOutputFile(std::move(path), bufferSize) {
-  owned_ = UniqueHandle(CreateFileW(Utf16::ForFileCall(Name()).c_str(),
-                                    FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ, nullptr,
-                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!owned_.Valid()) throw WindowsError::Last(Name());
-  handle_ = owned_.Get();
+std::unique_ptr<WindowsAppendingFile> WindowsAppendingFile::OpenHeld(const std::string& path,
+                                                                     std::size_t bufferSize) {
+  const std::wstring name = Utf16::ForFileCall(path);
+  for (int attempt = 0;; ++attempt) {
+    UniqueHandle file(OpenResult(name));
+    if (!file.Valid()) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_SHARING_VIOLATION) return nullptr;
+      if (attempt + 1 < kDeletePendingAttempts && DeletePending(path, error)) {
+        Sleep(1);
+        continue;
+      }
+      throw OpenFailure(path, error);
+    }
+    RefuseAnythingButARegularFile(file.Get(), path);
+    LARGE_INTEGER end{};
+    if (!SetFilePointerEx(file.Get(), LARGE_INTEGER{}, &end, FILE_END)) {
+      throw WindowsError::Last(path);
+    }
+    return std::unique_ptr<WindowsAppendingFile>(
+        new WindowsAppendingFile(std::move(file), path, bufferSize));
+  }
+}
+
+WindowsAppendingFile::WindowsAppendingFile(UniqueHandle owned, std::string path,
+                                           std::size_t bufferSize)
+    : BufferedOutputFile(std::move(path), bufferSize),
+      owned_(std::move(owned)),
+      handle_(owned_.Get()) {
+  StartAt(LengthOf(handle_));
 }
 
 WindowsAppendingFile::WindowsAppendingFile(HANDLE handle, std::string name, std::size_t bufferSize)
-    : BufferedOutputFile(std::move(name), bufferSize), handle_(handle) {}
+    : BufferedOutputFile(std::move(name), bufferSize), handle_(handle) {
+  StartAt(LengthOf(handle_));
+}
 
 WindowsAppendingFile::~WindowsAppendingFile() { CloseQuietly(); }
 
@@ -44,6 +126,33 @@ int WindowsAppendingFile::WriteAll(std::string_view bytes, std::size_t& written)
     written += put;
   }
   return 0;
+}
+
+// The file pointer is left at the new end, where the next write lands.
+int WindowsAppendingFile::Truncate(std::int64_t size) {
+  LARGE_INTEGER at{};
+  at.QuadPart = size;
+  if (!SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN) || !SetEndOfFile(handle_)) {
+    return static_cast<int>(GetLastError());
+  }
+  return 0;
+}
+
+bool WindowsAppendingFile::RemoveIfEmpty() {
+  if (!owned_.Valid() || Size() != 0) return false;
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(handle_, &size) || size.QuadPart != 0) return false;
+  // The held handle keeps every writer out meanwhile, so the file stays empty; the name may have
+  // been given to another file since, which is left alone.
+  const UniqueHandle named(
+      CreateFileW(Utf16::ForFileCall(Name()).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!named.Valid() || !SameFile(named.Get(), handle_)) return false;
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return SetFileInformationByHandle(named.Get(), FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
 }
 
 int WindowsAppendingFile::CloseTarget() {

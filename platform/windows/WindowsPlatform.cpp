@@ -1,8 +1,14 @@
 #include "platform/windows/WindowsPlatform.h"
 
 #include <windows.h>
+// After windows.h, which they need.
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <algorithm>
 
 #include "engine/IoError.h"
+#include "platform/windows/UniqueHandle.h"
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsAppendingFile.h"
 #include "platform/windows/WindowsError.h"
@@ -42,6 +48,18 @@ DWORD MakeOneLevel(const std::wstring& path) {
   return IsDirectory(path) ? 0 : error;
 }
 
+// The nearest folder of `path` or above it that exists; empty when none does, not even the root.
+std::wstring NearestExistingFolder(std::wstring path) {
+  if (!path.starts_with(L"\\\\?\\")) return {};
+  const std::size_t root = RootLength(path);
+  while (!IsDirectory(path)) {
+    const std::size_t slash = path.rfind(L'\\');
+    if (path.size() <= root || slash == std::wstring::npos) return {};
+    path.resize(std::max(slash, root));
+  }
+  return path;
+}
+
 }  // namespace
 
 WindowsPlatform::WindowsPlatform(NotepadLauncher editor) : editor_(std::move(editor)) {
@@ -51,6 +69,31 @@ WindowsPlatform::WindowsPlatform(NotepadLauncher editor) : editor_(std::move(edi
 bool WindowsPlatform::DirectoryExists(const std::string& path) {
   const DWORD attributes = Attributes(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool WindowsPlatform::FolderWritable(const std::string& path) {
+  const std::wstring full = Utf16::ForFileCall(path);
+  if (full.empty()) return false;
+  std::wstring folder = NearestExistingFolder(full);
+  if (folder.empty()) return false;
+  if (folder.back() != L'\\') folder += L'\\';
+  // A name of this process's own; the file is gone when its handle closes, also after a crash.
+  const std::wstring probe = folder + L"lumvex-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+  UniqueHandle file(CreateFileW(
+      probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+      FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return file.Valid();
+}
+
+std::string WindowsPlatform::DocumentsFolder() {
+  PWSTR folder = nullptr;
+  const HRESULT result =
+      SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &folder);
+  std::wstring path = SUCCEEDED(result) && folder != nullptr ? folder : L"";
+  CoTaskMemFree(folder);
+  if (path.empty()) throw IoError::ForPath(ERROR_PATH_NOT_FOUND, "Documents");
+  if (path.back() != L'\\') path += L'\\';
+  return Utf16::ToUtf8(path);
 }
 
 void WindowsPlatform::CreateDirectories(const std::string& path) {
@@ -86,7 +129,7 @@ std::unique_ptr<InputFile> WindowsPlatform::OpenForReading(const std::string& pa
 }
 
 std::unique_ptr<OutputFile> WindowsPlatform::OpenForAppending(const std::string& path) {
-  return std::make_unique<WindowsAppendingFile>(path);
+  return WindowsAppendingFile::OpenHeld(path);
 }
 
 bool WindowsPlatform::RemoveFile(const std::string& path) {

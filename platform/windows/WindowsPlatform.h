@@ -1,6 +1,6 @@
 #pragma once
 // WindowsPlatform: the operating-system services of a search run on Windows: files by UTF-16
-// long paths, the local clock, and Notepad for the result.
+// long paths, the local clock, the user's Documents folder, and Notepad for the result.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +18,11 @@ class WindowsPlatform : public Platform {
   explicit WindowsPlatform(NotepadLauncher editor = NotepadLauncher());
 
   bool DirectoryExists(const std::string& path) override;
+  // Tried rather than worked out from the folder's security descriptor: a file is created in the
+  // folder (or its nearest existing parent) and deleted at once.
+  bool FolderWritable(const std::string& path) override;
+  // The Documents known folder (wherever the user has moved it), ending in "\".
+  std::string DocumentsFolder() override;
   void CreateDirectories(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   std::int64_t FileSize(const std::string& path) override;

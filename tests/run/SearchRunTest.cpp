@@ -542,7 +542,7 @@ TEST_F(SearchRunTest, LongLineCutShortLeavesNoHalfLine) {
 // A Chinese keyword while the legacy code page is CP1252: only UTF-8 lines can match, and the log
 // says so once, first, naming the code page and how to choose another.
 TEST_F(SearchRunTest, KeywordTheLegacyCodePageCannotStoreIsPointedOut) {
-  const CodePage western = CodePage::Open("CP1252");
+  const CodePage western = test::TestCodePage("CP1252");
   RecordingHost host(u"苹果", {"/data/zh.csv", "/data/a.csv"});
   SearchRun run(host, platform, kApp, western);
 

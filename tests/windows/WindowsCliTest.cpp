@@ -1,11 +1,13 @@
 // lumvex-search.exe as a Windows script sees it: started with UTF-16 arguments, standard output
 // captured byte for byte (no LF to CR LF translation), standard error and the exit status, on
-// small fixture files with Chinese names in the system code page 936.
+// small fixture files with Chinese names in the system code page 936, and standard input from a
+// pipe or a file.
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/windows/ExecutableFolder.h"
@@ -48,6 +50,13 @@ UniqueHandle Inheritable(const std::string& path, DWORD access, DWORD dispositio
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
+// What standard input gets: the bytes through a pipe (written by a thread of the test, so an input
+// larger than the pipe's buffer comes in several reads), or a file opened for reading.
+struct Input {
+  std::string bytes;
+  bool pipe = true;
+};
+
 class WindowsCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -60,9 +69,9 @@ class WindowsCliTest : public ::testing::Test {
   }
 
   // Runs lumvex-search.exe; `env` adds "NAME=value" entries; `closedPipe` makes standard output
-  // a pipe whose reader has gone.
+  // a pipe whose reader has gone; `input` becomes standard input.
   Result Run(const std::vector<std::string>& args, const std::vector<std::wstring>& env = {},
-             bool closedPipe = false) const {
+             bool closedPipe = false, const Input* input = nullptr) const {
     std::wstring line = Quoted(Utf16::FromUtf8(program_));
     for (const std::string& arg : args) line += L" " + Quoted(Utf16::FromUtf8(arg));
     const std::string outPath = temp_ / "stdout.bin";
@@ -79,6 +88,21 @@ class WindowsCliTest : public ::testing::Test {
     } else {
       out = Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
     }
+    UniqueHandle in;
+    UniqueHandle inWriter;
+    if (input != nullptr && input->pipe) {
+      SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+      HANDLE reader = nullptr;
+      HANDLE writer = nullptr;
+      EXPECT_TRUE(CreatePipe(&reader, &writer, &inherit, 0));
+      // Only the child's end is inherited, so the pipe ends when the test closes its end.
+      SetHandleInformation(writer, HANDLE_FLAG_INHERIT, 0);
+      in = UniqueHandle(reader);
+      inWriter = UniqueHandle(writer);
+    } else if (input != nullptr) {
+      TempFolder::WriteFile(temp_ / "stdin.bin", input->bytes);
+      in = Inheritable(temp_ / "stdin.bin", GENERIC_READ, OPEN_EXISTING);
+    }
     for (const std::wstring& entry : env) {
       const std::size_t equals = entry.find(L'=');
       SetEnvironmentVariableW(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str());
@@ -86,7 +110,7 @@ class WindowsCliTest : public ::testing::Test {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdInput = in.Valid() ? in.Get() : GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = out.Get();
     startup.hStdError = err.Get();
     PROCESS_INFORMATION process{};
@@ -104,6 +128,20 @@ class WindowsCliTest : public ::testing::Test {
     UniqueHandle(process.hThread).Close();
     out.Close();
     err.Close();
+    in.Close();
+    if (inWriter.Valid()) {
+      std::thread feed([&inWriter, input] {
+        DWORD put = 0;
+        for (std::size_t at = 0; at < input->bytes.size(); at += put) {
+          if (!WriteFile(inWriter.Get(), input->bytes.data() + at,
+                         static_cast<DWORD>(input->bytes.size() - at), &put, nullptr)) {
+            break;
+          }
+        }
+        inWriter.Close();
+      });
+      feed.join();
+    }
     WaitForSingleObject(processHandle.Get(), INFINITE);
     GetExitCodeProcess(processHandle.Get(), &result.status);
     if (!closedPipe) result.out = TempFolder::ReadFile(outPath);
@@ -125,7 +163,12 @@ TEST_F(WindowsCliTest, WritesTheMatchingLinesByteForByte) {
     std::vector<std::wstring> env;
     std::string out;
     DWORD status;
+    std::string err = "";
   };
+  // A keyword the code page cannot store is pointed out, so that finding nothing is no riddle.
+  const std::string cannotStore =
+      "lumvex-search: note: CP1252 cannot store '龚' of the keyword, so only UTF-8 lines can "
+      "match; --encoding NAME or LUMVEX_ENCODING names the code page of the files\r\n";
   const std::string gbk = temp_ / "记录.csv";
   const std::string lf = temp_ / "lf.txt";
   const std::string utf8 = temp_ / "utf8.csv";
@@ -142,8 +185,13 @@ TEST_F(WindowsCliTest, WritesTheMatchingLinesByteForByte) {
        "1,\xD5\xC5\xC8\xFD,\xB1\xB1\xBE\xA9\r\n",
        0},
       // Read as CP1252, the GBK bytes are Latin letters and the Chinese keyword is not there.
-      {"another code page", {"--encoding=CP1252", "龚翊骞", gbk}, {}, "", 1},
-      {"code page from LUMVEX_ENCODING", {"龚翊骞", gbk}, {L"LUMVEX_ENCODING=1252"}, "", 1},
+      {"another code page", {"--encoding=CP1252", "龚翊骞", gbk}, {}, "", 1, cannotStore},
+      {"code page from LUMVEX_ENCODING",
+       {"龚翊骞", gbk},
+       {L"LUMVEX_ENCODING=1252"},
+       "",
+       1,
+       cannotStore},
       {"--encoding wins",
        {"--encoding", "GBK", "龚翊骞", gbk},
        {L"LUMVEX_ENCODING=1252"},
@@ -154,6 +202,45 @@ TEST_F(WindowsCliTest, WritesTheMatchingLinesByteForByte) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Result r = Run(c.args, c.env);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST_F(WindowsCliTest, ReadsStandardInputWithoutFileOrForDash) {
+  // Past the spool's copy buffer and the pipe's own: the input arrives in many reads.
+  std::string large;
+  while (large.size() < 600 * 1024) large += "filler line without it\r\n";
+  large += "at the end: def\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+    DWORD status;
+    bool pipe = true;  // else a file
+  };
+  const std::string lf = temp_ / "lf.txt";
+  const std::vector<Case> cases = {
+      {"pipe, no FILE", {"def"}, "def1\r\nxx\ndef0", "def1\r\ndef0\r\n", 0},
+      {"pipe as -, between files",
+       {"def", lf, "-", lf},
+       "a def\n",
+       "def2\r\ndef3\r\na def\r\ndef2\r\ndef3\r\n",
+       0},
+      {"large input through a pipe", {"def"}, large, "at the end: def\r\n", 0},
+      {"GBK through a pipe", {"龚翊骞"}, "x\r\n" + kGbkMatch, kGbkMatch, 0},
+      {"empty pipe", {"def"}, "", "", 1},
+      {"-- before a keyword that begins with -", {"--", "-x"}, "a-x\nb\n", "a-x\r\n", 0},
+      {"-- after the keyword, then -", {"def", "--", "-"}, "def\n", "def\r\n", 0},
+      {"file as standard input", {"def"}, "no\ndef5\n", "def5\r\n", 0, false},
+      {"empty file as standard input", {"def"}, "", "", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Input input{c.input, c.pipe};
+    const Result r = Run(c.args, {}, false, &input);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, "");
@@ -182,7 +269,6 @@ TEST_F(WindowsCliTest, ReportsErrorsWithStatusTwo) {
        "",
        "unknown encoding 'UTF-8'"},
       {"blank keyword", {" ", missing}, "", "the keyword is blank"},
-      {"no file", {"def"}, "", "missing file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +288,7 @@ TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
 TEST_F(WindowsCliTest, HelpNamesTheSystemCodePage) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0u);
-  EXPECT_NE(r.out.find("Usage: lumvex-search [--encoding NAME] KEYWORD FILE..."),
+  EXPECT_NE(r.out.find("Usage: lumvex-search [--encoding NAME] KEYWORD [FILE...]"),
             std::string::npos);
   EXPECT_NE(r.out.find("that is CP936."), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\r'), std::string::npos);  // binary output: the help keeps its LF

@@ -1,6 +1,8 @@
 // The Windows platform layer on real files under Wine: Chinese names, paths longer than MAX_PATH,
-// offsets past 4 GiB, sharing with other programs, appending, a file that shrinks during a scan,
-// the system's error texts, the code pages, and Notepad's command line.
+// offsets past 4 GiB, sharing with other programs, appending, the held result file (another
+// program's file makes the run take the next name, a link is refused, a partial line is cut back,
+// an empty file is removed), the folder results go to, a file that shrinks during a scan, the
+// system's error texts, the code pages, and Notepad's command line.
 
 #include "platform/windows/WindowsPlatform.h"
 
@@ -175,6 +177,180 @@ TEST(WindowsPlatformTest, ResultFileAppendsAndOthersMayReadItMeanwhile) {
   EXPECT_EQ(TempFolder::ReadFile(path), "first\r\nsecond\r\n" + std::string(100000, 'x'));
 }
 
+// The clock stands still, so a run's result name is known before it starts.
+class FixedClockPlatform : public WindowsPlatform {
+ public:
+  LocalTime Now() override { return LocalTime{2024, 5, 1, 14, 3, 27}; }
+};
+
+TEST(WindowsPlatformTest, AHeldResultFileKeepsOtherWritersOutAndTheRunTakesTheNextName) {
+  TempFolder temp;
+  const std::string path = temp / "2024-05-01 14-03-27.csv";
+  WindowsPlatform platform;
+  {
+    const std::unique_ptr<OutputFile> held = platform.OpenForAppending(path);
+    ASSERT_NE(held, nullptr);
+    // Another run of the same second is told the file is held, not given an error.
+    EXPECT_EQ(platform.OpenForAppending(path), nullptr);
+    EXPECT_FALSE(
+        OpenLikeAnotherProgram(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE).Valid());
+    held->Close();
+  }
+  // Held by another program that writes it: the run writes to "(2)" and leaves that file alone.
+  const std::string folder = temp / "搜索结果";
+  CreateDirectoryW(Utf16::ForFileCall(folder).c_str(), nullptr);
+  const std::string first = folder + "\\2024-05-01 14-03-27.csv";
+  UniqueHandle other = OpenLikeAnotherProgram(first, GENERIC_WRITE,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
+  ASSERT_TRUE(other.Valid());
+  DWORD put = 0;
+  ASSERT_TRUE(WriteFile(other.Get(), "theirs\r\n", 8, &put, nullptr));
+  const std::string input = temp / "in.csv";
+  TempFolder::WriteFile(input, "a,1\r\nb,2\r\n");
+  FixedClockPlatform fixed;
+  RecordingHost host(u"b", {input});
+  const CodePage legacy = WindowsCodePage::Open("936");
+  SearchRun run(host, fixed, temp.Path() + "\\", legacy);
+  run.Execute();
+  const std::string second = folder + "\\2024-05-01 14-03-27 (2).csv";
+  EXPECT_EQ(run.ResultPath(), second);
+  EXPECT_EQ(host.log.back(), "结果文件：" + second);
+  EXPECT_EQ(TempFolder::ReadFile(second), "b,2\r\n");
+  other.Close();
+  EXPECT_EQ(TempFolder::ReadFile(first), "theirs\r\n");
+}
+
+TEST(WindowsPlatformTest, CutBackTakesBackBufferedAndWrittenBytes) {
+  const std::string big(100000, 'x');  // larger than the buffer: written through at once
+  struct Case {
+    const char* name;
+    std::string before;  // already in the file
+    std::vector<std::string> writes;
+    std::int64_t cutTo;  // counted from the start of what was written here
+    std::string after;   // written after the cut
+  };
+  const std::vector<Case> cases = {
+      {"inside the buffer", "", {"keep\r\n", "part"}, 6, "next\r\n"},
+      {"into bytes already written", "", {"keep\r\n", big}, 6, "next\r\n"},
+      {"back to where the run began", "old\r\n", {big, "more"}, 0, ""},
+      {"to the current end", "old\r\n", {"line\r\n"}, 6, "next\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const std::string path = temp / "cut.csv";
+    if (!c.before.empty()) TempFolder::WriteFile(path, c.before);
+    WindowsPlatform platform;
+    const std::unique_ptr<OutputFile> out = platform.OpenForAppending(path);
+    ASSERT_NE(out, nullptr);
+    const std::int64_t start = static_cast<std::int64_t>(c.before.size());
+    EXPECT_EQ(out->Size(), start);
+    std::string written;
+    for (const std::string& bytes : c.writes) {
+      out->Write(bytes);
+      written += bytes;
+    }
+    EXPECT_EQ(out->Size(), start + static_cast<std::int64_t>(written.size()));
+    out->CutBack(start + c.cutTo);
+    EXPECT_EQ(out->Size(), start + c.cutTo);
+    out->Write(c.after);
+    out->Close();
+    EXPECT_EQ(TempFolder::ReadFile(path), c.before + written.substr(0, c.cutTo) + c.after);
+  }
+}
+
+TEST(WindowsPlatformTest, RemoveIfEmptyDeletesOnlyAnEmptyFileStillNamedByItsPath) {
+  struct Case {
+    const char* name;
+    std::string before;
+    std::string write;
+    bool replaceName;  // another program renames the held file away and creates a new one
+    bool removed;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", "", false, true},
+      {"buffered bytes", "", "x", false, false},
+      {"lines of an earlier run", "old\r\n", "", false, false},
+      {"the name now another file's", "", "", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder temp;
+    const std::string path = temp / "2024-05-01 14-03-27.csv";
+    if (!c.before.empty()) TempFolder::WriteFile(path, c.before);
+    WindowsPlatform platform;
+    const std::unique_ptr<OutputFile> out = platform.OpenForAppending(path);
+    ASSERT_NE(out, nullptr);
+    out->Write(c.write);
+    if (c.replaceName) {
+      ASSERT_TRUE(MoveFileExW(Utf16::ForFileCall(path).c_str(),
+                              Utf16::ForFileCall(temp / "moved.csv").c_str(), 0))
+          << GetLastError();
+      TempFolder::WriteFile(path, "");
+    }
+    EXPECT_EQ(out->RemoveIfEmpty(), c.removed);
+    out->Close();
+    EXPECT_EQ(platform.FileExists(path), !c.removed);
+    if (c.replaceName) {
+      EXPECT_TRUE(platform.FileExists(temp / "moved.csv"));
+    }
+  }
+}
+
+TEST(WindowsPlatformTest, ASymbolicLinkAtTheResultNameIsRefusedByName) {
+  TempFolder temp;
+  const std::string target = temp / "elsewhere.csv";
+  TempFolder::WriteFile(target, "theirs\r\n");
+  const std::string link = temp / "2024-05-01 14-03-27.csv";
+  if (!CreateSymbolicLinkW(Utf16::ForFileCall(link).c_str(), Utf16::ForFileCall(target).c_str(),
+                           0)) {
+    GTEST_SKIP() << "this system cannot make a symbolic link: " << GetLastError();
+  }
+  const DWORD attributes = GetFileAttributesW(Utf16::ForFileCall(link).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    GTEST_SKIP() << "the link made is not a reparse point here (attributes " << attributes << ")";
+  }
+  WindowsPlatform platform;
+  try {
+    platform.OpenForAppending(link);
+    ADD_FAILURE() << "a result file was opened through a symbolic link";
+  } catch (const IoError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              link + ": Is a symbolic link; result files are never written through one");
+  }
+  EXPECT_EQ(TempFolder::ReadFile(target), "theirs\r\n");
+}
+
+TEST(WindowsPlatformTest, ResultsGoBesideTheProgramOrToTheDocumentsFolder) {
+  TempFolder temp;
+  TempFolder::WriteFile(temp / "file.txt", "x");
+  WindowsPlatform platform;
+  struct Case {
+    std::string folder;
+    bool writable;
+  };
+  const std::vector<Case> cases = {
+      {temp.Path(), true},
+      {temp / "搜索结果", true},  // not there yet: its parent decides
+      {temp / "a\\b\\c", true},
+      {"Q:\\no drive\\搜索结果", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(platform.FolderWritable(c.folder), c.writable);
+  }
+  // The test leaves nothing behind in the folder it tried.
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW(Utf16::ForFileCall(temp / "*.tmp").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+
+  const std::string documents = platform.DocumentsFolder();
+  ASSERT_GE(documents.size(), 3u);
+  EXPECT_EQ(documents.substr(1, 2), ":\\") << documents;
+  EXPECT_EQ(documents.back(), '\\') << documents;
+}
+
 TEST(WindowsPlatformTest, FailuresCarryTheWindowsCodeAndTextAndNameThePath) {
   TempFolder temp;
   TempFolder::WriteFile(temp / "file.txt", "x");
@@ -246,7 +422,8 @@ TEST(WindowsPlatformTest, SearchRunOnRealFiles) {
     EXPECT_TRUE(result.starts_with(appPath + "搜索结果\\")) << result;
     EXPECT_EQ(TempFolder::ReadFile(result), "1,\xD5\xC5\xC8\xFD,\xB1\xB1\xBE\xA9\r\n");
     EXPECT_EQ(host.log, (std::vector<std::string>{"正在搜索 " + kChineseName, "搜索到 1 个结果。",
-                                                  "搜索结束！", "共搜索到 1 个结果。"}));
+                                                  "搜索结束！", "共搜索到 1 个结果。",
+                                                  "结果文件：" + result}));
   }
   {
     RecordingHost host(u"张三", {shrinking});
@@ -376,13 +553,17 @@ TEST(WindowsPlatformTest, NotepadGetsThePathAsOneQuotedArgument) {
   const NotepadLauncher real(Utf16::FromUtf8(ExecutableFolder() + "argument_recorder.exe"));
   const std::string spaced = temp / "结果 目录\\2024-05-01 14-03-27.csv";
   ASSERT_TRUE(real.Open(spaced));
-  WindowsPlatform platform;
-  // The launcher does not wait; the recorder is given time to write.
-  for (int i = 0; i < 300 && !platform.FileExists(record); ++i) {
+  // The launcher does not wait; the recorder is given time to write (the file may exist, or be
+  // open, before its line is in it).
+  std::string written;
+  for (int i = 0; i < 300 && !written.ends_with('\n'); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    try {
+      written = TempFolder::ReadFile(record);
+    } catch (const std::exception&) {
+    }
   }
-  ASSERT_TRUE(platform.FileExists(record));
-  EXPECT_EQ(TempFolder::ReadFile(record), spaced + "\n");
+  EXPECT_EQ(written, spaced + "\n");
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+#pragma once
+// WindowsSpooledInput: an input read from its start to its end, whatever its directory entry
+// says: standard input (a pipe, the console, a file), a named pipe, a device. Such an input cannot
+// be read by offset, nor its size known before its end, so its bytes are copied as they arrive
+// into a temporary file that deletes itself when closed, which the scanner then reads by offset
+// like any file. Memory stays at one copy buffer. A handle to a disk file with a size (standard
+// input redirected from a file) is read in place instead, from its current position.
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/InputFile.h"
+#include "platform/windows/UniqueHandle.h"
+
+namespace lumvex {
+
+class WindowsSpooledInput : public InputFile {
+ public:
+  // Reads `handle` (left open) to its end; `name` stands for it in error messages. Throws IoError.
+  static std::unique_ptr<WindowsSpooledInput> FromHandle(HANDLE handle, const std::string& name);
+  // Opens `path` and reads it to its end. Throws IoError naming the path.
+  static std::unique_ptr<WindowsSpooledInput> FromPath(const std::string& path);
+
+  // The number of bytes the input held.
+  std::int64_t Size() const { return size_; }
+  std::size_t ReadAt(std::int64_t offset, std::span<char> into) override;
+
+ private:
+  WindowsSpooledInput(UniqueHandle spool, std::string name);
+  static std::unique_ptr<WindowsSpooledInput> InPlace(HANDLE handle, const std::string& name);
+  void CopyFrom(HANDLE handle);
+
+  UniqueHandle spool_;  // the temporary file, or a duplicate of a disk file's handle
+  std::string name_;
+  std::int64_t base_ = 0;  // where the input begins in spool_
+  std::int64_t size_ = 0;
+};
+
+}  // namespace lumvex

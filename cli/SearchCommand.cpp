@@ -1,31 +1,85 @@
 #include "cli/SearchCommand.h"
 
 #include <cerrno>
+#include <exception>
 #include <memory>
 
 #include "cli/Diagnostics.h"
 #include "cli/OutputError.h"
 #include "engine/IoError.h"
+#include "engine/ScanListener.h"
+#include "engine/ScanSource.h"
+#include "engine/ShortRead.h"
 
 namespace lumvex {
 
-SearchCommand::SearchCommand(Platform& platform, std::u16string keyword, const CodePage& legacy)
-    : platform_(platform), scanner_(std::move(keyword), legacy) {}
+namespace {
+
+// Opens a named file for searching. Throws IoError when it cannot be read, also for a folder.
+ScanSource::Opened OpenInput(Platform& platform, const std::string& path) {
+  if (!platform.FileExists(path)) {
+    // Opening tells why (missing, no permission); a folder opens and is reported as one.
+    platform.OpenForReading(path);
+    throw IoError::ForPath(EISDIR, path);
+  }
+  ScanSource::Opened opened;
+  opened.size = platform.FileSize(path);
+  opened.file = platform.OpenForReading(path);
+  return opened;
+}
+
+// The command line's files for the workers. The platform's calls only ask the operating system,
+// so several workers may open files at once.
+class NamedFiles : public ScanSource {
+ public:
+  NamedFiles(Platform& platform, const std::vector<std::string>& files)
+      : platform_(platform), files_(files) {}
+  std::size_t Count() const override { return files_.size(); }
+  Opened Open(std::size_t index) override { return OpenInput(platform_, files_[index]); }
+  std::string Path(std::size_t index) const override { return files_[index]; }
+
+ private:
+  Platform& platform_;
+  const std::vector<std::string>& files_;
+};
+
+// Reports a file that failed, in its turn, and goes on; a failed output ends the search.
+class FailureReporter : public ScanListener {
+ public:
+  bool failed = false;
+
+  void EntryStarted(std::size_t) override {}
+  void EntryFinished(std::size_t, std::int64_t) override {}
+  void EntryFailed(std::size_t, std::int64_t, std::exception_ptr error) override {
+    try {
+      std::rethrow_exception(error);
+    } catch (const OutputError&) {
+      throw;
+    } catch (const IoError& e) {
+      ReportError(e.what());
+      failed = true;
+    }
+  }
+  // Nothing can ask a command-line search to stop half-way but a signal, which ends the process.
+  bool KeepGoing(std::size_t, std::int64_t) override { return true; }
+};
+
+}  // namespace
+
+SearchCommand::SearchCommand(Platform& platform, std::u16string keyword, const CodePage& legacy,
+                             unsigned workers)
+    : platform_(platform),
+      keyword_(keyword),
+      legacy_(legacy),
+      workers_(workers),
+      scanner_(std::move(keyword), legacy) {}
 
 int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) {
   bool failed = false;
   std::int64_t total = 0;
   try {
-    for (const std::string& path : files) {
-      try {
-        total += SearchFile(path, sink);
-      } catch (const OutputError&) {
-        throw;
-      } catch (const IoError& e) {
-        ReportError(e.what());
-        failed = true;
-      }
-    }
+    total = WorthParallel(files) ? SearchParallel(files, sink, failed)
+                                 : SearchEach(files, sink, failed);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -36,17 +90,49 @@ int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) 
   return total > 0 ? kMatched : kNoMatch;
 }
 
-std::int64_t SearchCommand::SearchFile(const std::string& path, MatchSink& sink) {
-  if (!platform_.FileExists(path)) {
-    // Opening tells why (missing, no permission); a folder opens and is reported as one.
-    platform_.OpenForReading(path);
-    throw IoError::ForPath(EISDIR, path);
+// Threads pay off for several files or a file big enough to be cut; a small file is searched
+// the way one worker would.
+bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
+  if (workers_ <= 1 || files.empty()) return false;
+  return files.size() > 1 || platform_.FileSize(files.front()) >= PieceOptions().splitAt;
+}
+
+std::int64_t SearchCommand::SearchEach(const std::vector<std::string>& files, MatchSink& sink,
+                                       bool& failed) {
+  std::int64_t total = 0;
+  for (const std::string& path : files) {
+    try {
+      total += SearchFile(path, sink);
+    } catch (const OutputError&) {
+      throw;
+    } catch (const IoError& e) {
+      ReportError(e.what());
+      failed = true;
+    }
   }
-  const std::int64_t size = platform_.FileSize(path);
-  const std::unique_ptr<InputFile> input = platform_.OpenForReading(path);
-  // Nothing can ask a command-line search to stop half-way but a signal, which ends the process.
+  return total;
+}
+
+std::int64_t SearchCommand::SearchParallel(const std::vector<std::string>& files, MatchSink& sink,
+                                           bool& failed) {
+  ParallelOptions options;
+  options.workers = workers_;
+  ParallelScan scan(keyword_, legacy_, options);
+  NamedFiles source(platform_, files);
+  FailureReporter reporter;
+  const ParallelResult result = scan.Run(source, reporter, sink);
+  failed = reporter.failed;
+  return result.matches;
+}
+
+std::int64_t SearchCommand::SearchFile(const std::string& path, MatchSink& sink) {
+  ScanSource::Opened input = OpenInput(platform_, path);
   const auto keepGoing = [](std::int64_t) { return true; };
-  return scanner_.Scan(*input, size, keepGoing, sink).matches;
+  try {
+    return scanner_.Scan(*input.file, input.size, keepGoing, sink).matches;
+  } catch (const IoError&) {
+    std::rethrow_exception(NameShortRead(std::current_exception(), path));
+  }
 }
 
 }  // namespace lumvex

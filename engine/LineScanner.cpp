@@ -31,7 +31,8 @@ struct LineScanner::State {
         prefilter(options.prefilter && matcher.CanPrefilter()),
         buffer(std::max(options.bufferSize, kMinBufferSize)) {}
 
-  ScanResult Run(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink);
+  ScanResult Run(InputFile& file, std::int64_t begin, std::int64_t end, const KeepGoing& keepGoing,
+                 MatchSink& sink);
 
   // One scan's position, reset by Run.
   InputFile* file = nullptr;
@@ -65,22 +66,22 @@ struct LineScanner::State {
   std::vector<char> copyBuffer;  // only for re-reading a matching long line
 };
 
-ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, const KeepGoing& goOn,
-                                   MatchSink& output) {
+ScanResult LineScanner::State::Run(InputFile& input, std::int64_t begin, std::int64_t end,
+                                   const KeepGoing& goOn, MatchSink& output) {
   file = &input;
   sink = &output;
   keepGoing = &goOn;
   stopAsked = false;
-  size = fileSize;
-  next = 0;
+  size = end;
+  next = begin;
   carried = 0;
   inLongLine = false;
   matches = 0;
-  if (!goOn(0)) return {0, true};
+  if (!goOn(begin)) return {0, true};
   lastCall = Clock::now();
   char* data = buffer.data();
   while (next < size) {
-    if (next > 0 && !KeepGoingWhenDue()) return {matches, true};
+    if (next > begin && !KeepGoingWhenDue()) return {matches, true};
     std::size_t filled = 0;
     bool atEnd = false;
     Fill(filled, atEnd);
@@ -227,7 +228,12 @@ LineScanner::~LineScanner() = default;
 
 ScanResult LineScanner::Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing,
                              MatchSink& sink) {
-  return state_->Run(file, size, keepGoing, sink);
+  return state_->Run(file, 0, size, keepGoing, sink);
+}
+
+ScanResult LineScanner::ScanRange(InputFile& file, std::int64_t begin, std::int64_t end,
+                                  const KeepGoing& keepGoing, MatchSink& sink) {
+  return state_->Run(file, begin, end, keepGoing, sink);
 }
 
 }  // namespace lumvex

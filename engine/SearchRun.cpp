@@ -15,6 +15,7 @@
 #include "engine/MatchSink.h"
 #include "engine/OutputFile.h"
 #include "engine/ResultSink.h"
+#include "engine/ShortRead.h"
 
 namespace lumvex {
 
@@ -79,9 +80,8 @@ ScanResult ScanNamed(LineScanner& scanner, const std::string& path, InputFile& i
                      std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink) {
   try {
     return scanner.Scan(input, size, keepGoing, sink);
-  } catch (const IoError& error) {
-    if (error.code() == kReadBeyondEndOfFile) throw IoError::ForPath(error.code(), path);
-    throw;
+  } catch (const IoError&) {
+    std::rethrow_exception(NameShortRead(std::current_exception(), path));
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// Test doubles for the line scanner: a file held in memory that can shrink while it is read, and
-// a sink that collects the matching lines.
+// Test doubles for the line scanner: a file held in memory that can shrink while it is read, one
+// that several threads may read at once, and a sink that collects the matching lines.
 
 #include <algorithm>
 #include <cstring>
@@ -39,6 +39,23 @@ class MemoryFile : public InputFile {
   int reads_ = 0;
   int shrinkAtRead_ = 0;
   std::size_t shrinkTo_ = 0;
+};
+
+// Bytes in memory for several readers at once; it keeps no count, so reads never race.
+class SharedFile : public InputFile {
+ public:
+  explicit SharedFile(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::size_t ReadAt(std::int64_t offset, std::span<char> into) override {
+    if (offset >= static_cast<std::int64_t>(bytes_.size())) return 0;
+    const std::size_t count =
+        std::min(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(into.data(), bytes_.data() + offset, count);
+    return count;
+  }
+
+ private:
+  const std::string bytes_;
 };
 
 class LineCollector : public MatchSink {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "engine/IoError.h"
@@ -11,15 +12,27 @@ namespace lumvex {
 
 namespace {
 
+// One lock for every fake platform: the workers of a parallel search open and read files while
+// the result file is written.
+std::recursive_mutex& Turns() {
+  static std::recursive_mutex turns;
+  return turns;
+}
+
 class FakeInput : public InputFile {
  public:
   FakeInput(FakePlatform& platform, std::string path) : platform_(platform), path_(path) {
+    std::lock_guard lock(Turns());
     ++platform_.openInputs;
     ++platform_.inputsOpened;
   }
-  ~FakeInput() override { --platform_.openInputs; }
+  ~FakeInput() override {
+    std::lock_guard lock(Turns());
+    --platform_.openInputs;
+  }
 
   std::size_t ReadAt(std::int64_t offset, std::span<char> into) override {
+    std::lock_guard lock(Turns());
     const auto& faults = platform_.faults;
     if (reads_++ > 0 && faults.readDelay.count(path_)) {
       std::this_thread::sleep_for(faults.readDelay.at(path_));
@@ -52,6 +65,7 @@ class FakeOutput : public OutputFile {
   }
 
   void Write(std::string_view bytes) override {
+    std::lock_guard lock(Turns());
     std::string& content = platform_.files[path_];
     const std::size_t capacity = platform_.faults.resultCapacity;
     const std::size_t room = capacity > content.size() ? capacity - content.size() : 0;
@@ -88,7 +102,13 @@ void FakePlatform::CreateDirectories(const std::string& path) {
   }
 }
 
+bool FakePlatform::FileExists(const std::string& path) {
+  std::lock_guard lock(Turns());
+  return files.count(path) > 0;
+}
+
 std::int64_t FakePlatform::FileSize(const std::string& path) {
+  std::lock_guard lock(Turns());
   if (faults.sizeLookup.count(path) || !files.count(path)) return 0;
   const auto extra = faults.sizeExtra.find(path);
   return static_cast<std::int64_t>(files.at(path).size()) +
@@ -96,6 +116,7 @@ std::int64_t FakePlatform::FileSize(const std::string& path) {
 }
 
 std::unique_ptr<InputFile> FakePlatform::OpenForReading(const std::string& path) {
+  std::lock_guard lock(Turns());
   const auto fault = faults.openForReading.find(path);
   if (fault != faults.openForReading.end()) throw IoError::ForPath(fault->second, path);
   if (!files.count(path)) throw IoError::ForPath(ENOENT, path);

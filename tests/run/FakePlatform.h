@@ -1,6 +1,7 @@
 #pragma once
 // FakePlatform: an in-memory file system for search runs, with a fixed clock and a failure that
 // can be injected at every file operation. Paths are plain strings; folders are a set of paths.
+// The file calls may come from several threads at once (a parallel search); they take turns.
 
 #include <chrono>
 #include <cstddef>
@@ -44,7 +45,7 @@ class FakePlatform : public Platform {
 
   bool DirectoryExists(const std::string& path) override { return folders.count(path) > 0; }
   void CreateDirectories(const std::string& path) override;
-  bool FileExists(const std::string& path) override { return files.count(path) > 0; }
+  bool FileExists(const std::string& path) override;
   std::int64_t FileSize(const std::string& path) override;
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) override;

@@ -57,7 +57,7 @@ class SearchRunTest : public ::testing::Test {
 
   // Runs once; answers the IoError it ended with, if any.
   std::optional<IoError> Run(RecordingHost& host) {
-    SearchRun run(host, platform, kApp, legacy);
+    SearchRun run(host, platform, kApp, legacy, parallel);
     try {
       run.Execute();
     } catch (const IoError& error) {
@@ -89,7 +89,25 @@ class SearchRunTest : public ::testing::Test {
   CodePage legacy = CodePage::Open("GBK");
   FakePlatform platform;
   std::int64_t total = -1;
+  ParallelOptions parallel;  // the default: these small files are searched on one thread
 };
+
+// The same runs on one thread and with three workers that cut every file into 16-byte pieces:
+// the same log, result file, total and progress.
+class SearchRunBothWays : public SearchRunTest, public testing::WithParamInterface<bool> {
+ protected:
+  SearchRunBothWays() {
+    if (!GetParam()) return;
+    parallel.workers = 3;
+    parallel.pieces.pieceSize = 16;
+    parallel.pieces.splitAt = 1;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Workers, SearchRunBothWays, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Parallel" : "OneThread";
+                         });
 
 struct NormalCase {
   const char* name;
@@ -101,7 +119,7 @@ struct NormalCase {
   std::int64_t total;
 };
 
-TEST_F(SearchRunTest, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
+TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
   const auto none = [](FakePlatform::Faults&) {};
   const std::vector<NormalCase> cases = {
       {"matches in two files, a missing entry skipped",
@@ -278,7 +296,7 @@ struct FailureCase {
 
 // A failure ends the run at once; the cleanup still runs, what was written stays, and the error
 // comes out afterwards with its code and the name of the file or folder concerned.
-TEST_F(SearchRunTest, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) {
+TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) {
   const std::string aLines = "1,apple pie\r\n3,apple\r\n";
   const std::vector<FailureCase> cases = {
       {"result folder cannot be created",

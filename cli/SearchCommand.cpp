@@ -6,41 +6,26 @@
 
 #include "cli/Diagnostics.h"
 #include "cli/OutputError.h"
+#include "engine/FileList.h"
 #include "engine/IoError.h"
 #include "engine/ScanListener.h"
-#include "engine/ScanSource.h"
 #include "engine/ShortRead.h"
 
 namespace lumvex {
 
 namespace {
 
-// Opens a named file for searching. Throws IoError when it cannot be read, also for a folder.
-ScanSource::Opened OpenInput(Platform& platform, const std::string& path) {
-  if (!platform.FileExists(path)) {
+// The command line's files: one that is no file is an error, reported by name.
+class NamedFiles : public FileList {
+ public:
+  using FileList::FileList;
+
+ protected:
+  Opened NoFile(const std::string& path) override {
     // Opening tells why (missing, no permission); a folder opens and is reported as one.
-    platform.OpenForReading(path);
+    platform_.OpenForReading(path);
     throw IoError::ForPath(EISDIR, path);
   }
-  ScanSource::Opened opened;
-  opened.size = platform.FileSize(path);
-  opened.file = platform.OpenForReading(path);
-  return opened;
-}
-
-// The command line's files for the workers. The platform's calls only ask the operating system,
-// so several workers may open files at once.
-class NamedFiles : public ScanSource {
- public:
-  NamedFiles(Platform& platform, const std::vector<std::string>& files)
-      : platform_(platform), files_(files) {}
-  std::size_t Count() const override { return files_.size(); }
-  Opened Open(std::size_t index) override { return OpenInput(platform_, files_[index]); }
-  std::string Path(std::size_t index) const override { return files_[index]; }
-
- private:
-  Platform& platform_;
-  const std::vector<std::string>& files_;
 };
 
 // Reports a file that failed, in its turn, and goes on; a failed output ends the search.
@@ -99,10 +84,11 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
 
 std::int64_t SearchCommand::SearchEach(const std::vector<std::string>& files, MatchSink& sink,
                                        bool& failed) {
+  NamedFiles named(platform_, files);
   std::int64_t total = 0;
-  for (const std::string& path : files) {
+  for (std::size_t i = 0; i < files.size(); ++i) {
     try {
-      total += SearchFile(path, sink);
+      total += SearchFile(named, i, sink);
     } catch (const OutputError&) {
       throw;
     } catch (const IoError& e) {
@@ -125,13 +111,13 @@ std::int64_t SearchCommand::SearchParallel(const std::vector<std::string>& files
   return result.matches;
 }
 
-std::int64_t SearchCommand::SearchFile(const std::string& path, MatchSink& sink) {
-  ScanSource::Opened input = OpenInput(platform_, path);
+std::int64_t SearchCommand::SearchFile(ScanSource& files, std::size_t index, MatchSink& sink) {
+  ScanSource::Opened input = files.Open(index);
   const auto keepGoing = [](std::int64_t) { return true; };
   try {
     return scanner_.Scan(*input.file, input.size, keepGoing, sink).matches;
   } catch (const IoError&) {
-    std::rethrow_exception(NameShortRead(std::current_exception(), path));
+    std::rethrow_exception(NameShortRead(std::current_exception(), files.Path(index)));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/LineScanner.h"
 #include "engine/ParallelScan.h"
 #include "engine/Platform.h"
+#include "engine/ScanSource.h"
 
 namespace lumvex {
 
@@ -36,7 +37,7 @@ class SearchCommand {
   std::int64_t SearchParallel(const std::vector<std::string>& files, MatchSink& sink, bool& failed);
   bool WorthParallel(const std::vector<std::string>& files);
   // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
-  std::int64_t SearchFile(const std::string& path, MatchSink& sink);
+  std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink);
 
   Platform& platform_;
   std::u16string keyword_;

@@ -10,6 +10,7 @@
 // writer (while it asks whether to go on) nor once Stop() was called, except the rest of a line
 // part of which already reached the sink, so no half line is ever left.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FileList.h"
 #include "engine/IoError.h"
 #include "engine/LineScanner.h"
 #include "engine/LocalTime.h"
@@ -16,7 +17,6 @@
 #include "engine/OutputFile.h"
 #include "engine/ResultSink.h"
 #include "engine/ScanListener.h"
-#include "engine/ScanSource.h"
 #include "engine/ShortRead.h"
 
 namespace lumvex {
@@ -106,28 +106,6 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
   return true;
 }
 
-// The selection for the workers: an entry that no longer exists is stepped over. Platform calls
-// only ask the operating system, so several workers may make them at once.
-class Selection : public ScanSource {
- public:
-  Selection(Platform& platform, const std::vector<std::string>& paths)
-      : platform_(platform), paths_(paths) {}
-  std::size_t Count() const override { return paths_.size(); }
-  Opened Open(std::size_t index) override {
-    const std::string& path = paths_[index];
-    if (!platform_.FileExists(path)) return {};
-    Opened opened;
-    opened.size = platform_.FileSize(path);
-    opened.file = platform_.OpenForReading(path);
-    return opened;
-  }
-  std::string Path(std::size_t index) const override { return paths_[index]; }
-
- private:
-  Platform& platform_;
-  const std::vector<std::string>& paths_;
-};
-
 // The window's side of a parallel search: the same log lines, counts and progress as the file
 // loop gives, reported on the calling thread as the output reaches each file.
 class RunReporter : public ScanListener {
@@ -165,7 +143,7 @@ class RunReporter : public ScanListener {
 bool SearchFilesInParallel(RunHost& host, Platform& platform, const CodePage& legacy,
                            const ParallelOptions& options, RunState& state) {
   ParallelScan scan(state.keyword, legacy, options);
-  Selection selection(platform, state.selection);
+  FileList selection(platform, state.selection);
   RunReporter reporter(host, state);
   ResultSink sink(*state.result);
   const ParallelResult result = scan.Run(selection, reporter, sink);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 #include <map>
@@ -282,6 +283,31 @@ TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
     EXPECT_EQ(total, c.total);
     ExpectCleanedUp(host);
   }
+}
+
+// With workers the window is asked every pump interval while they run: a stop inside big.csv
+// keeps a.csv whole and whole lines of big.csv, counts them, and never reaches its last line.
+TEST_F(SearchRunTest, StopDuringAParallelSearchKeepsWholeLinesInOrderAndCountsThem) {
+  parallel.workers = 2;
+  parallel.pieces.pieceSize = 4096;
+  parallel.pieces.splitAt = 1;
+  platform.faults.readDelay["/data/big.csv"] = std::chrono::milliseconds(5);
+  const auto sizeOfA = static_cast<std::int64_t>(kFiles.at("/data/a.csv").size());
+  RecordingHost host(u"apple", {"/data/a.csv", "/data/big.csv", "/data/c.txt"});
+  host.stopWhen = [sizeOfA](const RecordingHost& h) { return h.lastScanned > sizeOfA + 8192; };
+
+  EXPECT_FALSE(Run(host).has_value());
+
+  EXPECT_EQ(host.log, (std::vector<std::string>{"正在搜索 a.csv", "搜索到 2 个结果。",
+                                                "正在搜索 big.csv", "搜索结束！"}));
+  const std::string all = "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\napple last\r\n";
+  const std::optional<std::string> result = Result();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(all.starts_with(*result)) << *result;
+  EXPECT_TRUE(result->ends_with("\r\n"));
+  EXPECT_EQ(result->find("apple last"), std::string::npos);
+  EXPECT_EQ(total, std::count(result->begin(), result->end(), '\n'));
+  ExpectCleanedUp(host);
 }
 
 struct FailureCase {

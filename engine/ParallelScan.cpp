@@ -63,8 +63,8 @@ ParallelScan::ParallelScan(std::u16string keyword, const CodePage& legacy, Paral
     : options_(options) {
   const unsigned workers = options_.workers == 0 ? DefaultWorkers() : options_.workers;
   PieceOptions& pieces = options_.pieces;
-  if (pieces.slots == 0) pieces.slots = 2 * static_cast<std::size_t>(workers);
-  pieces.capacity = std::min(pieces.capacity, kBufferedOutputLimit / (pieces.slots + 1));
+  if (pieces.inFlight == 0) pieces.inFlight = 2 * static_cast<std::size_t>(workers);
+  pieces.capacity = std::min(pieces.capacity, kBufferedOutputLimit / (pieces.inFlight + 1));
   // Workers only look at the stop flag, so they may do it before every read.
   ScanOptions scan = options_.scan;
   scan.pumpInterval = std::chrono::milliseconds(0);

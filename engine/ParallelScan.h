@@ -22,7 +22,7 @@ namespace lumvex {
 
 struct ParallelOptions {
   unsigned workers = 0;  // 0: one per core
-  PieceOptions pieces;   // `slots` 0: twice the workers
+  PieceOptions pieces;   // `inFlight` 0: twice the workers
   ScanOptions scan;      // its pumpInterval paces the listener's KeepGoing
 };
 

@@ -20,11 +20,11 @@ PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& 
       options_(options),
       count_(source.Count()),
       cutBuffer_(kCutBufferSize) {
-  options_.slots = std::max<std::size_t>(options_.slots, 1);
+  options_.inFlight = std::max<std::size_t>(options_.inFlight, 1);
   options_.capacity = std::max<std::size_t>(options_.capacity, 1);
   options_.pieceSize = std::max<std::int64_t>(options_.pieceSize, 1);
   // One slot more than the pieces in flight: kept for the piece next in line.
-  for (std::size_t i = 0; i <= options_.slots; ++i) slots_.push_back(std::make_unique<Piece>());
+  for (std::size_t i = 0; i <= options_.inFlight; ++i) slots_.push_back(std::make_unique<Piece>());
   finished_ = count_ == 0;
 }
 
@@ -59,7 +59,7 @@ Piece* PieceQueue::Next() {
 // A free slot, the spare one only for the piece next in line: whatever the pieces after it hold,
 // it can run, so the scan always moves on.
 Piece* PieceQueue::FreeSlot(const PieceKey& key) {
-  if (inUse_ >= options_.slots && !(inUse_ == options_.slots && key == head_)) return nullptr;
+  if (inUse_ >= options_.inFlight && !(inUse_ == options_.inFlight && key == head_)) return nullptr;
   for (const auto& slot : slots_) {
     if (!slot->inUse) return slot.get();
   }

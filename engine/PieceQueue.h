@@ -4,7 +4,7 @@
 // lines and writes them to the sink only once every earlier piece is written, and tells the
 // calling thread what happened, in that same order.
 //
-// Memory stays bounded: at most `slots` pieces are in flight (one more for the piece next in
+// Memory stays bounded: at most `inFlight` pieces are in flight (one more for the piece next in
 // line, so it can always run), and a piece whose lines outgrow `capacity` waits until it is
 // next, then writes straight through. Nothing is written while the calling thread holds the
 // writer (while it asks whether to go on) nor once Stop() was called, except the rest of a line
@@ -29,7 +29,7 @@
 namespace lumvex {
 
 struct PieceOptions {
-  std::size_t slots = 4;              // pieces in flight
+  std::size_t inFlight = 0;           // pieces at once (0: twice the workers, at least 1)
   std::size_t capacity = 1 << 20;     // bytes of lines a piece holds before it waits
   std::size_t flushSize = 64 * 1024;  // the piece next in line hands its lines over in batches
   std::int64_t pieceSize = 4 << 20;   // the length of a piece of a big file

@@ -208,7 +208,7 @@ TEST_P(ParallelAgainstScanner, RandomFilesAtEveryPieceSize) {
     options.scan = scan;
     options.pieces.pieceSize = between(1, 40);
     options.pieces.splitAt = between(0, 120);
-    options.pieces.slots = static_cast<std::size_t>(between(1, 4));
+    options.pieces.inFlight = static_cast<std::size_t>(between(1, 4));
     options.pieces.capacity = static_cast<std::size_t>(between(1, 64));
     options.pieces.flushSize = static_cast<std::size_t>(between(1, 64));
     ParallelScan parallel(keyword.text, legacy, options);

@@ -278,9 +278,13 @@ void PieceQueue::Release(Piece& piece) {
   workers_.notify_all();
 }
 
+// The caller collects events when it wakes to ask whether to go on; only a failure wakes it at
+// once, since the writer waits for its answer. Waking it for every file would cost a switch of
+// threads per file, which many small files feel.
 void PieceQueue::Push(ScanEvent event) {
+  const bool failed = event.kind == ScanEvent::kFailed;
   events_.push_back(std::move(event));
-  caller_.notify_all();
+  if (failed) caller_.notify_all();
 }
 
 bool PieceQueue::Wait(Clock::time_point deadline, std::vector<ScanEvent>& events) {

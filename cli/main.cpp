@@ -59,7 +59,8 @@ int Run(int argc, const char* const* argv) {
   WarnOfUnstorable(legacy, keyword);
   PosixPlatform platform;
   StdoutSink sink(STDOUT_FILENO);
-  SearchCommand command(platform, std::move(keyword), legacy);
+  const unsigned workers = line.jobs ? *line.jobs : ParallelScan::DefaultWorkers();
+  SearchCommand command(platform, std::move(keyword), legacy, workers);
   return command.Run(line.files, sink);
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Times lumvex-search against GNU grep -F (LC_ALL=C) and ripgrep on generated record files and
-# prints medians, ratios against the targets, match counts and peak memory. The UTF-16 corpus is
-# timed against the UTF-8 one (grep cannot read UTF-16; ripgrep transcodes it).
+# Times lumvex-search against GNU grep -F (LC_ALL=C) and ripgrep on generated record files, and
+# against itself on one worker (-j 1) and the read floor (pread(2) over the same files with as many
+# threads as lumvex-search has workers), and prints medians, ratios against the targets, match
+# counts and peak memory. The UTF-16 corpus is timed against the UTF-8 one (grep cannot read
+# UTF-16; ripgrep transcodes it).
 #
 #   bench/compare.sh                 RUNS=N bench/compare.sh (default 5 timed runs per tool)
 #   BUILD_DIR=... to reuse a configured build tree (default build-bench, configured Release)
@@ -35,8 +37,10 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DLUMVEX_BUILD_UI=OFF -DLUMVEX_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target lumvex-search lumvex-bench-data >/dev/null
+cmake --build "$build" --target lumvex-search lumvex-bench-data lumvex-read-floor >/dev/null
 lumvex=$build/cli/lumvex-search
+floor=$build/bench/lumvex-read-floor
+workers=$(nproc)
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 
 # ---- data --------------------------------------------------------------------------------------
@@ -63,6 +67,24 @@ else
   "$build/bench/lumvex-bench-data" "$data"
 fi
 
+# 10,000 small files: the first 100 MiB of the GBK corpus cut at line ends, made once beside the
+# generated data (a folder of its own, so the manifest stays as the generator wrote it).
+small=$data/small-files
+if [[ ! -f $small/complete ]]; then
+  echo "data: cutting the first 100 MiB of corpus-gbk.csv into 10,000 files in $small ..."
+  tmp=$(mktemp -d "$data/.small-files.XXXXXX")
+  head -c 100M "$data/corpus-gbk.csv" >"$tmp/all"
+  (cd "$tmp" && split -n l/10000 -d -a 5 --additional-suffix=.csv all part- && rm all)
+  touch "$tmp/complete"
+  rm -rf "$small"
+  mv -T "$tmp" "$small"
+fi
+
+# The files a case reads: its one file, or every small file (in name order).
+set_inputs() { # FILE
+  if [[ $1 == small-files ]]; then inputs=("$small"/part-*.csv); else inputs=("$data/$1"); fi
+}
+
 # Expected number of lines holding a keyword, from the manifest: expected FILE rare|common
 expected() {
   local column=4
@@ -87,27 +109,35 @@ declare -A kw_rgbytes=([rare]=$(rg_byte_regex "${kw_gbk[rare]}")
 # is told its code page), so the whole run uses it.
 export LC_ALL=C
 
-# Sets `cmd` to TOOL's command line for FILE, encoding ENC (gbk|utf8|utf16) and keyword K
-# (rare|common). ripgrep reads a file with a UTF-16 mark as UTF-16 by itself.
+# Sets `cmd` to TOOL's command line for the files in `inputs`, encoding ENC (gbk|utf8|utf16) and
+# keyword K (rare|common). Only the matching lines are written (no file names); rg runs with as
+# many threads as lumvex-search has workers, and reads a file with a UTF-16 mark as UTF-16 by
+# itself.
 set_cmd() {
-  local file=$2 enc=$3 k=$4
+  local enc=$2 k=$3
   case $1 in
-    lumvex) cmd=("$lumvex" --encoding GBK -- "${kw_utf8[$k]}" "$file") ;;
+    lumvex) cmd=("$lumvex" --encoding GBK -- "${kw_utf8[$k]}" "${inputs[@]}") ;;
+    lumvex1) cmd=("$lumvex" --encoding GBK -j 1 -- "${kw_utf8[$k]}" "${inputs[@]}") ;;
+    floor) cmd=("$floor" -j "$workers" "${inputs[@]}") ;;
     grep)
-      if [[ $enc == gbk ]]; then cmd=(grep -F -- "${kw_gbk[$k]}" "$file")
-      else cmd=(grep -F -- "${kw_utf8[$k]}" "$file"); fi ;;
+      if [[ $enc == gbk ]]; then cmd=(grep -h -F -- "${kw_gbk[$k]}" "${inputs[@]}")
+      else cmd=(grep -h -F -- "${kw_utf8[$k]}" "${inputs[@]}"); fi ;;
     rg)
-      if [[ $enc == gbk ]]; then cmd=(rg --no-mmap -- "${kw_rgbytes[$k]}" "$file")
-      else cmd=(rg -F --no-mmap -- "${kw_utf8[$k]}" "$file"); fi ;;
-    rggbk) cmd=(rg -F --no-mmap -E gbk -- "${kw_utf8[$k]}" "$file") ;;
+      if [[ $enc == gbk ]]; then
+        cmd=(rg --no-mmap -j "$workers" --no-filename -- "${kw_rgbytes[$k]}" "${inputs[@]}")
+      else
+        cmd=(rg -F --no-mmap -j "$workers" --no-filename -- "${kw_utf8[$k]}" "${inputs[@]}")
+      fi ;;
+    rggbk)
+      cmd=(rg -F --no-mmap -E gbk -j "$workers" --no-filename -- "${kw_utf8[$k]}" "${inputs[@]}") ;;
   esac
 }
 
 tools_for() { # ENC
   case $1 in
-    gbk) echo "lumvex grep rg rggbk" ;;
-    utf16) echo "lumvex rg" ;;
-    *) echo "lumvex grep rg" ;;
+    gbk) echo "lumvex lumvex1 floor grep rg rggbk" ;;
+    utf16) echo "lumvex lumvex1 floor rg" ;;
+    *) echo "lumvex lumvex1 floor grep rg" ;;
   esac
 }
 
@@ -132,29 +162,32 @@ peak_kib() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A med peak
-declare -A lumvex_count grep_count
+declare -A lumvex_count grep_count same_as_one
 
 # ---- one case: FILE ENC K ------------------------------------------------------------------------
 bench_case() {
-  local file=$data/$1 enc=$2 k=$3 key=$1/$3 tool r
-  local -a tools
+  local enc=$2 k=$3 key=$1/$3 tool r peer=grep
+  local -a tools inputs
+  set_inputs "$1"
   read -ra tools <<<"$(tools_for "$enc")"
   # Warm-up, also the peak-memory run. Every tool writes into a regular file: GNU grep stops at
   # the first match when its output is /dev/null.
   for tool in "${tools[@]}"; do
-    set_cmd "$tool" "$file" "$enc" "$k"
+    set_cmd "$tool" "$enc" "$k"
     checked /usr/bin/time -v -o "$out/time.txt" "${cmd[@]}" >"$out/$tool.out"
     peak[$key/$tool]=$(peak_kib "$out/time.txt")
   done
   lumvex_count[$key]=$(tr -cd '\n' <"$out/lumvex.out" | wc -c)
   # The peer's count: grep's, or ripgrep's where grep cannot read the file.
-  if [[ $enc == utf16 ]]; then set_cmd rg "$file" "$enc" "$k"; else set_cmd grep "$file" "$enc" "$k"; fi
-  grep_count[$key]=$(checked "${cmd[@]:0:1}" -c "${cmd[@]:1}")
+  [[ $enc == utf16 ]] && peer=rg
+  grep_count[$key]=$(tr -cd '\n' <"$out/$peer.out" | wc -c)
+  same_as_one[$key]=DIFFERENT
+  cmp -s "$out/lumvex.out" "$out/lumvex1.out" && same_as_one[$key]=same
   # Timed runs, the tools taking turns so that a disturbance hits them alike.
   declare -A times=()
   for ((r = 0; r < runs; r++)); do
     for tool in "${tools[@]}"; do
-      set_cmd "$tool" "$file" "$enc" "$k"
+      set_cmd "$tool" "$enc" "$k"
       times[$tool]+="$(timed "$out/$tool.out") "
     done
   done
@@ -284,14 +317,16 @@ cases=(
   "corpus-utf8.csv utf8 rare" "corpus-utf8.csv utf8 common"
   "corpus-utf16.csv utf16 rare" "corpus-utf16.csv utf16 common"
   "longlines.txt gbk rare" "longlines.txt gbk common"
+  "small-files gbk rare" "small-files gbk common"
 )
 echo "lumvex-search: $lumvex ($build_type); grep: $(grep --version | sed -n 1p);" \
   "rg: $(rg --version | sed -n 1p)"
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo);" \
   "runs per tool: $runs; page cache warmed by one untimed run per tool"
+echo "lumvex-search workers, read-floor threads and rg threads: $workers"
 echo "reading the files once into the page cache ..."
 cat "$data"/corpus-gbk.csv "$data"/corpus-utf8.csv "$data"/corpus-utf16.csv "$data"/longlines.txt \
-  >/dev/null
+  "$small"/* >/dev/null
 for c in "${cases[@]}"; do
   # shellcheck disable=SC2086
   bench_case $c
@@ -300,7 +335,8 @@ done
 # The 2 GiB file without a line end: one line, matching near its end, so it is tested and then
 # copied whole. Its output (2 GiB) goes through a pipe to cat for every tool alike.
 noeol_peak() { # TOOL
-  set_cmd "$1" "$data/noeol.bin" gbk rare
+  local -a inputs=("$data/noeol.bin")
+  set_cmd "$1" gbk rare
   checked /usr/bin/time -v -o "$out/time.txt" "${cmd[@]}" | cat >/dev/null
   peak[noeol/$1]=$(peak_kib "$out/time.txt")
   elapsed[noeol/$1]=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$out/time.txt")
@@ -315,7 +351,8 @@ for k in rare common; do
   declare -A pair_times=()
   for ((r = 0; r < runs; r++)); do
     for f in corpus-utf8.csv corpus-utf16.csv; do
-      set_cmd lumvex "$data/$f" utf8 "$k"
+      inputs=("$data/$f")
+      set_cmd lumvex utf8 "$k"
       pair_times[$f]+="$(timed "$out/lumvex.out") "
     done
   done
@@ -363,16 +400,49 @@ for k in rare common; do
     "${paired[corpus-utf8.csv/$k]}" "${paired[corpus-utf16.csv/$k]}" "$u16" "$(verdict "$u16" "<=" 1.5)"
 done
 
+# Targets of the parallel scan: on the GBK corpus's rare keyword within 1.25x of the read floor
+# and at most 0.6x of grep -F and of rg; on the small files no slower than rg; nowhere slower
+# than one worker.
 echo
-echo "Matching lines: lumvex-search (lines written) / grep -c (rg -c on UTF-16) / generator's count"
+echo "lumvex-search ($workers workers) against the read floor ($workers threads), grep, rg and"
+echo "itself on one worker (-j 1), median wall time in seconds and ratios"
+printf '%-16s %-6s %8s %8s %8s | %-16s %-16s %-16s %-16s\n' file keyword lumvex "-j 1" floor \
+  "lumvex/floor" "lumvex/grep" "lumvex/rg" "lumvex/-j 1"
+for c in "${cases[@]}"; do
+  read -r f enc k <<<"$c"
+  key=$f/$k
+  l=${med[$key/lumvex]}
+  lf=$(ratio "$l" "${med[$key/floor]}")
+  lg=-
+  [[ -n ${med[$key/grep]:-} ]] && lg=$(ratio "$l" "${med[$key/grep]}")
+  lr=$(ratio "$l" "${med[$key/rg]}")
+  l1=$(ratio "$l" "${med[$key/lumvex1]}")
+  vf="" vg="" vr=""
+  if [[ $f == corpus-gbk.csv && $k == rare ]]; then
+    vf=$(verdict "$lf" "<=" 1.25) vg=$(verdict "$lg" "<=" 0.6) vr=$(verdict "$lr" "<=" 0.6)
+  elif [[ $f == small-files ]]; then
+    vr=$(verdict "$lr" "<=" 1)
+  fi
+  printf '%-16s %-6s %8.3f %8.3f %8.3f | %5s %-10s %5s %-10s %5s %-10s %5s %-10s\n' "$f" "$k" \
+    "$l" "${med[$key/lumvex1]}" "${med[$key/floor]}" "$lf" "$vf" "$lg" "$vg" "$lr" "$vr" "$l1" \
+    "$(verdict "$l1" "<=" 1)"
+done
+echo "(targets: lumvex/floor <= 1.25, lumvex/grep and lumvex/rg <= 0.6 on corpus-gbk.csv rare;"
+echo " lumvex/rg <= 1 on the small files; lumvex/-j 1 <= 1 everywhere)"
+
+echo
+echo "Matching lines: lumvex-search (lines written) / grep (rg on UTF-16) / generator's count (the"
+echo "peer's for the small files); the last column compares lumvex-search's output with its output"
+echo "on one worker"
 for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
   want=$(expected "$f" "$k")
+  [[ -n $want ]] || want=${grep_count[$key]}
   same=$([[ ${lumvex_count[$key]} == "${grep_count[$key]}" && ${grep_count[$key]} == "$want" ]] &&
     echo same || echo DIFFERENT)
-  printf '%-16s %-6s %9s %9s %9s  %s\n' "$f" "$k" "${lumvex_count[$key]}" "${grep_count[$key]}" \
-    "$want" "$same"
+  printf '%-16s %-6s %9s %9s %9s  %-9s %s\n' "$f" "$k" "${lumvex_count[$key]}" \
+    "${grep_count[$key]}" "$want" "$same" "-j 1: ${same_as_one[$key]}"
 done
 
 echo

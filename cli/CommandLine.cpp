@@ -1,6 +1,9 @@
 #include "cli/CommandLine.h"
 
+#include <charconv>
+#include <string>
 #include <string_view>
+#include <system_error>
 
 #include "cli/UsageError.h"
 
@@ -10,6 +13,18 @@ namespace {
 
 constexpr std::string_view kEncodingOption = "--encoding";
 constexpr std::string_view kEndOfOptions = "--";
+constexpr unsigned kMostJobs = 256;
+
+// A whole number from 1 to kMostJobs.
+unsigned ParseJobs(std::string_view text) {
+  unsigned jobs = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+  if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMostJobs) {
+    throw UsageError("option -j needs a number of workers from 1 to " + std::to_string(kMostJobs) +
+                     ", not '" + std::string(text) + "'");
+  }
+  return jobs;
+}
 
 // Takes one option at argv[i]; returns false when argv[i] is no option (the keyword begins).
 bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
@@ -19,6 +34,11 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
   } else if (arg == kEncodingOption) {
     if (i + 1 >= argc) throw UsageError("option --encoding needs a code page name");
     line.encoding = argv[++i];
+  } else if (arg == "-j") {
+    if (i + 1 >= argc) throw UsageError("option -j needs a number of workers");
+    line.jobs = ParseJobs(argv[++i]);
+  } else if (arg.starts_with("-j")) {
+    line.jobs = ParseJobs(arg.substr(2));
   } else if (arg.starts_with("--encoding=")) {
     line.encoding = std::string(arg.substr(kEncodingOption.size() + 1));
   } else if (arg.size() > 1 && arg[0] == '-') {

@@ -1,6 +1,6 @@
 #pragma once
-// CommandLine: the arguments of lumvex-search, "[--encoding NAME] KEYWORD [FILE...]", taken apart
-// without judging them further (the keyword is still the raw UTF-8 argument). No FILE means
+// CommandLine: the arguments of lumvex-search, "[--encoding NAME] [-j N] KEYWORD [FILE...]", taken
+// apart without judging them further (the keyword is still the raw UTF-8 argument). No FILE means
 // standard input, "-".
 
 #include <optional>
@@ -15,6 +15,7 @@ struct CommandLine {
 
   bool help = false;
   std::optional<std::string> encoding;
+  std::optional<unsigned> jobs;  // workers; 1 scans on the calling thread alone
   std::string keyword;
   std::vector<std::string> files;
 

@@ -3,7 +3,7 @@
 namespace lumvex {
 
 std::string HelpText(const std::string& encodingHelp) {
-  return R"(Usage: lumvex-search [--encoding NAME] KEYWORD [FILE...]
+  return R"(Usage: lumvex-search [--encoding NAME] [-j N] KEYWORD [FILE...]
 Search each FILE for the lines that contain KEYWORD and write those lines to standard output byte
 for byte, each followed by CR LF, in the order of the files and of the lines in them: exactly the
 bytes the Lumvex window writes into its result file. With no FILE, or where FILE is -, read
@@ -23,6 +23,9 @@ are written as UTF-8 (each followed by CR LF like every other line).
 Options:
   --encoding NAME  )" +
          encodingHelp + R"(
+  -j N             search with N workers at once (1 to 256); without it, one per processor core.
+                   Several files are shared out among them and a big file is cut into pieces;
+                   the output is the same as with -j 1, which searches on one thread alone.
   --help           show this help and exit.
   --               end of options, before KEYWORD (for one that begins with '-') or after it
                    (for a FILE that does).

@@ -1,36 +1,98 @@
 #include "cli/SearchCommand.h"
 
 #include <cerrno>
+#include <exception>
 #include <memory>
 
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/OutputError.h"
+#include "engine/FileList.h"
 #include "engine/IoError.h"
 #include "engine/ScanFile.h"
+#include "engine/ScanListener.h"
 
 namespace lumvex {
 
+namespace {
+
+// The command line's files, opened the same way by one thread or by the workers: "-" is standard
+// input, one that is no file is an error reported by name, and one whose directory entry does not
+// know its size is read to its end, each the way the system the command runs on does it.
+class NamedFiles : public FileList {
+ public:
+  NamedFiles(ToolEnvironment& environment, const std::vector<std::string>& paths)
+      : FileList(environment.Files(), paths), environment_(environment) {}
+
+  Opened Open(std::size_t index) override {
+    if (FileList::Path(index) == CommandLine::kStandardInput) {
+      return Whole(environment_.StandardInput(Path(index)));
+    }
+    return FileList::Open(index);
+  }
+  std::string Path(std::size_t index) const override {
+    const std::string path = FileList::Path(index);
+    return path == CommandLine::kStandardInput ? SearchCommand::kStandardInputName : path;
+  }
+
+ protected:
+  Opened NoFile(const std::string& path) override {
+    // Opening tells why (missing, no permission); a folder opens and is reported as one.
+    platform_.OpenForReading(path);
+    throw IoError::ForPath(EISDIR, path);
+  }
+  // A FIFO, a device or a /proc file: its directory entry does not know its size, so it is read
+  // to its end (an empty file costs one read).
+  Opened SizeUnknown(const std::string& path) override {
+    return Whole(environment_.ReadToEnd(path));
+  }
+
+ private:
+  static Opened Whole(ToolEnvironment::WholeInput input) {
+    return {std::move(input.file), input.size};
+  }
+
+  ToolEnvironment& environment_;
+};
+
+// Reports a file that failed, in its turn, and goes on; a failed output ends the search.
+class FailureReporter : public ScanListener {
+ public:
+  bool failed = false;
+
+  void EntryStarted(std::size_t) override {}
+  void EntryFinished(std::size_t, std::int64_t) override {}
+  void EntryFailed(std::size_t, std::int64_t, std::exception_ptr error) override {
+    try {
+      std::rethrow_exception(error);
+    } catch (const OutputError&) {
+      throw;
+    } catch (const IoError& e) {
+      ReportError(e.what());
+      failed = true;
+    }
+  }
+  // Nothing can ask a command-line search to stop half-way but a signal, which ends the process.
+  bool KeepGoing(std::size_t, std::int64_t) override { return true; }
+};
+
+}  // namespace
+
 SearchCommand::SearchCommand(ToolEnvironment& environment, std::u16string keyword,
-                             const CodePage& legacy)
+                             const CodePage& legacy, unsigned workers)
     : environment_(environment),
       platform_(environment.Files()),
+      keyword_(keyword),
+      legacy_(legacy),
+      workers_(workers),
       scanner_(std::move(keyword), legacy) {}
 
 int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) {
   bool failed = false;
   std::int64_t total = 0;
   try {
-    for (const std::string& path : files) {
-      try {
-        total += SearchFile(path, sink);
-      } catch (const OutputError&) {
-        throw;
-      } catch (const IoError& e) {
-        ReportError(e.what());
-        failed = true;
-      }
-    }
+    total = WorthParallel(files) ? SearchParallel(files, sink, failed)
+                                 : SearchEach(files, sink, failed);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -41,35 +103,49 @@ int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) 
   return total > 0 ? kMatched : kNoMatch;
 }
 
-std::int64_t SearchCommand::SearchFile(const std::string& path, MatchSink& sink) {
-  if (path == CommandLine::kStandardInput) {
-    return Scan(kStandardInputName, environment_.StandardInput(kStandardInputName), sink);
-  }
-  if (!platform_.FileExists(path)) {
-    // Opening tells why (missing, no permission); a folder opens and is reported as one.
-    platform_.OpenForReading(path);
-    throw IoError::ForPath(EISDIR, path);
-  }
-  const std::int64_t size = platform_.FileSize(path);
-  if (size == 0) {
-    // A FIFO, a device or a /proc file: its directory entry does not know its size, so it is read
-    // to its end (an empty file costs one read).
-    return Scan(path, environment_.ReadToEnd(path), sink);
-  }
-  const std::unique_ptr<InputFile> input = platform_.OpenForReading(path);
-  return Scan(path, *input, size, sink);
+// Threads pay off for several files or a file big enough to be cut; a small file, standard input
+// or a file that is not there is searched the way one worker would.
+bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
+  if (workers_ <= 1 || files.empty()) return false;
+  if (files.size() > 1) return true;
+  const std::string& path = files.front();
+  return path != CommandLine::kStandardInput && platform_.FileExists(path) &&
+         platform_.FileSize(path) >= PieceOptions().splitAt;
 }
 
-std::int64_t SearchCommand::Scan(const std::string& name, InputFile& input, std::int64_t size,
-                                 MatchSink& sink) {
-  // Nothing can ask a command-line search to stop half-way but a signal, which ends the process.
+std::int64_t SearchCommand::SearchEach(const std::vector<std::string>& files, MatchSink& sink,
+                                       bool& failed) {
+  NamedFiles named(environment_, files);
+  std::int64_t total = 0;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    try {
+      total += SearchFile(named, i, sink);
+    } catch (const OutputError&) {
+      throw;
+    } catch (const IoError& e) {
+      ReportError(e.what());
+      failed = true;
+    }
+  }
+  return total;
+}
+
+std::int64_t SearchCommand::SearchParallel(const std::vector<std::string>& files, MatchSink& sink,
+                                           bool& failed) {
+  ParallelOptions options;
+  options.workers = workers_;
+  ParallelScan scan(keyword_, legacy_, options);
+  NamedFiles source(environment_, files);
+  FailureReporter reporter;
+  const ParallelResult result = scan.Run(source, reporter, sink);
+  failed = reporter.failed;
+  return result.matches;
+}
+
+std::int64_t SearchCommand::SearchFile(ScanSource& files, std::size_t index, MatchSink& sink) {
+  const ScanSource::Opened input = files.Open(index);
   const auto keepGoing = [](std::int64_t) { return true; };
-  return ScanFile(scanner_, name, input, size, keepGoing, sink).matches;
-}
-
-std::int64_t SearchCommand::Scan(const std::string& name, const ToolEnvironment::WholeInput& input,
-                                 MatchSink& sink) {
-  return Scan(name, *input.file, input.size, sink);
+  return ScanFile(scanner_, files.Path(index), *input.file, input.size, keepGoing, sink).matches;
 }
 
 }  // namespace lumvex

@@ -2,6 +2,8 @@
 // SearchCommand: searches the files named on the command line in order, handing every matching
 // line to one sink; "-" is standard input. A file that cannot be read is reported on standard
 // error by name and the others are still searched; a failed write to the sink ends the search.
+// With more than one worker, several files or one big file are searched in parallel; the output
+// stays the same.
 
 #include <cstdint>
 #include <string>
@@ -11,6 +13,9 @@
 #include "cli/ToolEnvironment.h"
 #include "engine/CodePage.h"
 #include "engine/LineScanner.h"
+#include "engine/ParallelScan.h"
+#include "engine/Platform.h"
+#include "engine/ScanSource.h"
 
 namespace lumvex {
 
@@ -22,22 +27,27 @@ class SearchCommand {
   // Standard input's name in messages.
   static constexpr const char* kStandardInputName = "(standard input)";
 
-  // `keyword` is trimmed and not empty.
-  SearchCommand(ToolEnvironment& environment, std::u16string keyword, const CodePage& legacy);
+  // `keyword` is trimmed and not empty; `workers` 1 searches on the calling thread alone.
+  SearchCommand(ToolEnvironment& environment, std::u16string keyword, const CodePage& legacy,
+                unsigned workers = 1);
 
   // Returns the exit status: kError when any file failed or the output did (an error wins),
   // else kMatched when a line matched, else kNoMatch.
   int Run(const std::vector<std::string>& files, StdoutSink& sink);
 
  private:
+  // Both return the matching lines written; a failed file is reported and sets `failed`.
+  std::int64_t SearchEach(const std::vector<std::string>& files, MatchSink& sink, bool& failed);
+  std::int64_t SearchParallel(const std::vector<std::string>& files, MatchSink& sink, bool& failed);
+  bool WorthParallel(const std::vector<std::string>& files);
   // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
-  std::int64_t SearchFile(const std::string& path, MatchSink& sink);
-  std::int64_t Scan(const std::string& name, InputFile& input, std::int64_t size, MatchSink& sink);
-  std::int64_t Scan(const std::string& name, const ToolEnvironment::WholeInput& input,
-                    MatchSink& sink);
+  std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink);
 
   ToolEnvironment& environment_;
   Platform& platform_;
+  std::u16string keyword_;
+  const CodePage& legacy_;
+  unsigned workers_;
   LineScanner scanner_;
 };
 

@@ -11,6 +11,7 @@
 #include "cli/SearchCommand.h"
 #include "cli/StdoutSink.h"
 #include "cli/UsageError.h"
+#include "engine/ParallelScan.h"
 #include "engine/UnsuitableCodePage.h"
 #include "engine/Utf8.h"
 
@@ -52,7 +53,8 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   WarnOfUnstorable(legacy, keyword);
   StdoutSink sink(environment.StandardOutput(),
                   [&environment](int code) { return environment.IsBrokenPipe(code); });
-  SearchCommand command(environment, std::move(keyword), legacy);
+  const unsigned workers = line.jobs ? *line.jobs : ParallelScan::DefaultWorkers();
+  SearchCommand command(environment, std::move(keyword), legacy, workers);
   return command.Run(line.files, sink);
 }
 

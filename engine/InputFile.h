@@ -1,6 +1,8 @@
 #pragma once
 // InputFile: an input file opened for reading. Reads are by offset, so the scanner can read a
-// long matching line a second time from its start without holding it in memory.
+// long matching line a second time from its start without holding it in memory, and several
+// scanners can share one file: ReadAt keeps no position, so it may be called from several threads
+// at once.
 
 #include <cstddef>
 #include <cstdint>

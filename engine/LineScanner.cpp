@@ -33,7 +33,8 @@ struct LineScanner::State {
         prefilter(options.prefilter && matcher.CanPrefilter()),
         buffer(std::max(options.bufferSize, kMinBufferSize)) {}
 
-  ScanResult Run(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink);
+  ScanResult Run(InputFile& file, std::int64_t begin, std::int64_t end, const KeepGoing& keepGoing,
+                 MatchSink& sink);
 
   // One scan's position, reset by Run.
   InputFile* file = nullptr;
@@ -70,22 +71,23 @@ struct LineScanner::State {
   std::unique_ptr<Utf16LineScanner> utf16;  // made for the first UTF-16 file
 };
 
-ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, const KeepGoing& goOn,
-                                   MatchSink& output) {
+ScanResult LineScanner::State::Run(InputFile& input, std::int64_t begin, std::int64_t end,
+                                   const KeepGoing& goOn, MatchSink& output) {
   file = &input;
   sink = &output;
   keepGoing = &goOn;
   stopAsked = false;
-  size = fileSize;
-  next = 0;
+  size = end;
+  next = begin;
   carried = 0;
   inLongLine = false;
   matches = 0;
-  if (!goOn(0)) return {0, true};
+  if (!goOn(begin)) return {0, true};
   lastCall = Clock::now();
   char* data = buffer.data();
   while (next < size) {
-    if (next > 0 && !KeepGoingWhenDue()) return {matches, true};
+    if (next > begin && !KeepGoingWhenDue()) return {matches, true};
+    // Only a whole file's first bytes can be a byte order mark; a range further in never is.
     const bool fileStart = next == 0;
     std::size_t filled = 0;
     bool atEnd = false;
@@ -256,7 +258,12 @@ LineScanner::~LineScanner() = default;
 
 ScanResult LineScanner::Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing,
                              MatchSink& sink) {
-  return state_->Run(file, size, keepGoing, sink);
+  return state_->Run(file, 0, size, keepGoing, sink);
+}
+
+ScanResult LineScanner::ScanRange(InputFile& file, std::int64_t begin, std::int64_t end,
+                                  const KeepGoing& keepGoing, MatchSink& sink) {
+  return state_->Run(file, begin, end, keepGoing, sink);
 }
 
 }  // namespace lumvex

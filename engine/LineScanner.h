@@ -55,6 +55,13 @@ class LineScanner {
   // holds fewer than `size` bytes), or whatever the sink throws.
   ScanResult Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink);
 
+  // Scans the lines of `file` in [begin, end) as if they were a file of their own: `begin` is
+  // where a line starts (0 or just after a CR or LF) and `end` is just after a CR or LF or the
+  // file's size, so the lines found are exactly the file's lines that start in the range. The
+  // callback gets file offsets. This is how several scanners share one file.
+  ScanResult ScanRange(InputFile& file, std::int64_t begin, std::int64_t end,
+                       const KeepGoing& keepGoing, MatchSink& sink);
+
  private:
   struct State;
   std::unique_ptr<State> state_;

@@ -6,8 +6,14 @@ namespace lumvex {
 
 ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
                     std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink) {
+  return ScanFileRange(scanner, name, input, 0, size, keepGoing, sink);
+}
+
+ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFile& input,
+                         std::int64_t begin, std::int64_t end,
+                         const LineScanner::KeepGoing& keepGoing, MatchSink& sink) {
   try {
-    return scanner.Scan(input, size, keepGoing, sink);
+    return scanner.ScanRange(input, begin, end, keepGoing, sink);
   } catch (const IoError& error) {
     if (error.code() == kReadBeyondEndOfFile) throw IoError::ForPath(error.code(), name);
     throw;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/FileList.h"
 #include "engine/IoError.h"
 #include "engine/LineScanner.h"
 #include "engine/LocalTime.h"
@@ -17,6 +18,7 @@
 #include "engine/OutputFile.h"
 #include "engine/ResultSink.h"
 #include "engine/ScanFile.h"
+#include "engine/ScanListener.h"
 #include "engine/Utf8.h"
 
 namespace lumvex {
@@ -145,10 +147,68 @@ void WarnOfUnstorable(RunHost& host, const CodePage& legacy, const std::u16strin
                   "LUMVEX_ENCODING 指定（例如 LUMVEX_ENCODING=GBK）后重新启动程序。");
 }
 
+// The window's side of a parallel search: the same log lines, counts and progress as the file
+// loop gives, reported on the calling thread as the output reaches each file.
+class RunReporter : public ScanListener {
+ public:
+  RunReporter(RunHost& host, RunState& state, char separator)
+      : host_(host), state_(state), separator_(separator) {
+    for (const std::int64_t size : state.sizes) before_.push_back(before_.back() + size);
+  }
+  void EntryStarted(std::size_t index) override {
+    host_.AddLogLine("正在搜索 " + NamePart(state_.selection[index], separator_));
+  }
+  void EntryFinished(std::size_t, std::int64_t matches) override {
+    state_.runTotal += matches;
+    finished_ += matches;
+    host_.AddLogLine(CountLine("搜索到 ", matches));
+  }
+  void EntryFailed(std::size_t, std::int64_t, std::exception_ptr error) override {
+    std::rethrow_exception(error);
+  }
+  bool KeepGoing(std::size_t index, std::int64_t scanned) override {
+    const std::int64_t done = before_[std::min(index, before_.size() - 1)] + scanned;
+    host_.ShowProgress(std::min(done, state_.progressTotal), state_.progressTotal);
+    host_.PumpEvents();
+    return host_.Searching();
+  }
+  // The lines written of a file whose scan was stopped count as well.
+  void Stopped(std::int64_t written) { state_.runTotal += written - finished_; }
+
+ private:
+  RunHost& host_;
+  RunState& state_;
+  char separator_;
+  std::vector<std::int64_t> before_{0};  // bytes of the entries before each one
+  std::int64_t finished_ = 0;
+};
+
+bool SearchFilesInParallel(RunHost& host, Platform& platform, const CodePage& legacy,
+                           const ParallelOptions& options, RunState& state) {
+  ParallelScan scan(state.keyword, legacy, options);
+  FileList selection(platform, state.selection);
+  RunReporter reporter(host, state, platform.PathSeparator());
+  ResultSink sink(*state.result);
+  const ParallelResult result = scan.Run(selection, reporter, sink);
+  if (result.stopped) {
+    reporter.Stopped(result.matches);
+    host.AddLogLine(std::string(kStoppedLine));
+    return false;
+  }
+  host.ShowProgress(state.progressTotal, state.progressTotal);
+  return true;
+}
+
 // The file loop; true when every entry was visited, false when the user stopped the run.
-bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy, RunState& state) {
+bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
+                 const ParallelOptions& parallel, RunState& state) {
   if (state.keyword.empty()) throw std::invalid_argument("The keyword is blank.");
   WarnOfUnstorable(host, legacy, state.keyword);
+  const unsigned workers =
+      parallel.workers == 0 ? ParallelScan::DefaultWorkers() : parallel.workers;
+  if (workers > 1 && state.progressTotal >= parallel.pieces.splitAt) {
+    return SearchFilesInParallel(host, platform, legacy, parallel, state);
+  }
   LineScanner scanner(state.keyword, legacy);
   ResultSink sink(*state.result);
   std::int64_t done = 0;  // bytes of the entries already passed, for the progress
@@ -202,8 +262,13 @@ std::u16string SearchRun::TrimKeyword(std::u16string_view text) {
   return std::u16string(text.substr(begin, end - begin));
 }
 
-SearchRun::SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy)
-    : host_(host), platform_(platform), appPath_(std::move(appPath)), legacy_(legacy) {}
+SearchRun::SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
+                     ParallelOptions parallel)
+    : host_(host),
+      platform_(platform),
+      appPath_(std::move(appPath)),
+      legacy_(legacy),
+      parallel_(parallel) {}
 
 void SearchRun::Execute() {
   runTotal_ = 0;
@@ -218,7 +283,7 @@ void SearchRun::Execute() {
     state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
     state.selection = host_.Selection();
     LookUpSizes(platform_, state);
-    completed = SearchFiles(host_, platform_, legacy_, state);
+    completed = SearchFiles(host_, platform_, legacy_, parallel_, state);
   } catch (...) {
     failure = std::current_exception();
   }

@@ -7,12 +7,15 @@
 // file's full path ("结果文件：<path>") as its last line when it found lines, and finally asks
 // the host to open a non-empty result of a run that was not stopped. An IoError is rethrown after
 // the cleanup for the window to display.
+// Files that are big enough together are searched by several workers at once, with the same
+// result file, log and progress; the window's calls still come only from the calling thread.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/CodePage.h"
+#include "engine/ParallelScan.h"
 #include "engine/Platform.h"
 #include "engine/RunHost.h"
 
@@ -21,8 +24,10 @@ namespace lumvex {
 class SearchRun {
  public:
   // `appPath` is the executable's folder ending in its separator; `legacy` decodes lines that are
-  // not UTF-8.
-  SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy);
+  // not UTF-8. `parallel`: the workers (one per core unless set) and how files are cut; files that
+  // hold fewer bytes together than one file worth cutting are searched on the calling thread alone.
+  SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
+            ParallelOptions parallel = {});
 
   // The keyword as searched: the text with the code units of value 32 or less (spaces and control
   // characters) removed at both ends. Empty means blank.
@@ -40,6 +45,7 @@ class SearchRun {
   Platform& platform_;
   std::string appPath_;
   const CodePage& legacy_;
+  ParallelOptions parallel_;
   std::int64_t runTotal_ = 0;
   std::string resultPath_;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, runs every test, then builds again with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test once more; finally cross-builds the Windows
-# programs and runs their tests under Wine.
+# UndefinedBehaviorSanitizer and runs every test once more, runs the engine's and the search run's
+# tests under ThreadSanitizer, and finally cross-builds the Windows programs and runs their tests
+# under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -21,6 +22,17 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The scan's workers share a queue, the files and a sink: the engine's and the search run's
+# suites once more, under ThreadSanitizer. Only those two test programs are built, to keep this
+# step short.
+echo "== engine and search run tests (ThreadSanitizer)"
+cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVEX_BUILD_UI=OFF \
+  -DLUMVEX_SANITIZE_THREAD=ON >/dev/null
+cmake --build build-tsan --target engine_tests run_tests --parallel "$jobs"
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+build-tsan/tests/engine/engine_tests
+build-tsan/tests/run/run_tests
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 scripts/build-windows.sh

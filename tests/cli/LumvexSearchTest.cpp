@@ -104,6 +104,17 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        {"LUMVEX_ENCODING=CP1252"},
        kGbkMatch,
        0},
+      // Workers share the files out; the output keeps the files' order.
+      {"one worker",
+       {"-j", "1", "def", "@crlf.txt", "@lf.txt"},
+       {},
+       "def\r\nxdefy\r\ndef2\r\ndef3\r\n",
+       0},
+      {"three workers",
+       {"-j3", "def", "@crlf.txt", "@lf.txt", "@crlf.txt"},
+       {},
+       "def\r\nxdefy\r\ndef2\r\ndef3\r\ndef\r\nxdefy\r\n",
+       0},
   };
   for (const CliCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -130,6 +141,24 @@ TEST_F(LumvexSearchTest, OutputLargerThanItsBufferArrivesWhole) {
   EXPECT_EQ(r.exitStatus, 0);
   ASSERT_EQ(r.out.size(), expected.size());
   EXPECT_TRUE(r.out == expected);
+}
+
+TEST_F(LumvexSearchTest, ABigFileCutIntoPiecesGivesTheSameOutputAsOneWorker) {
+  // About 12 MiB, so it is cut into pieces: short lines with every kind of line end, and
+  // matching lines of 3 MiB that run over several pieces.
+  std::string input;
+  const char* ends[] = {"\r\n", "\n", "\r"};
+  for (int i = 0; i < 120000; ++i) {
+    input += (i % 7 == 0 ? "hit " : "row ") + std::to_string(i) + ends[i % 3];
+    if (i % 40000 == 1) input += "hit" + std::string(3 << 20, 'L') + "\r\n";
+  }
+  const std::string path = runner_.WriteFile("pieces.txt", input);
+  const CliResult one = runner_.Run({"-j", "1", "hit", path});
+  const CliResult three = runner_.Run({"-j", "3", "hit", path});
+  EXPECT_EQ(one.exitStatus, 0);
+  EXPECT_EQ(three.exitStatus, 0);
+  EXPECT_GT(one.out.size(), 9u << 20);
+  EXPECT_TRUE(one.out == three.out);
 }
 
 struct FailureCase {
@@ -177,6 +206,9 @@ TEST_F(LumvexSearchTest, ReportsErrorsWithStatusTwo) {
        {"ISO-2022-JP cannot serve as the legacy code page"}},
       {"blank keyword", {" \t ", "@crlf.txt"}, {}, "", {"lumvex-search: the keyword is blank"}},
       {"empty keyword", {"", "@crlf.txt"}, {}, "", {"the keyword is blank"}},
+      {"no workers", {"-j", "0", "def", "@crlf.txt"}, {}, "", {"option -j needs a number"}},
+      {"workers not a number", {"-j2x", "def", "@crlf.txt"}, {}, "", {"not '2x'"}},
+      {"-j at the end", {"-j"}, {}, "", {"option -j needs a number of workers"}},
       {"keyword not UTF-8", {"d\xFF", "@crlf.txt"}, {}, "", {"the keyword is not valid UTF-8"}},
       {"a second -- is a file name",
        {"--", "def", "--", "@crlf.txt"},
@@ -298,9 +330,9 @@ TEST_F(LumvexSearchTest, HelpExplainsUsageEncodingAndExitStatus) {
   const CliResult r = runner_.Run({"--help"}, {"LUMVEX_ENCODING=BIG5"});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: lumvex-search [--encoding NAME] KEYWORD [FILE...]",
+  for (const char* part : {"Usage: lumvex-search [--encoding NAME] [-j N] KEYWORD [FILE...]",
                            "With no FILE, or where FILE is -, read\nstandard input", "CR LF",
-                           "lone LF", "LUMVEX_ENCODING", "UTF-16", "that is BIG5", "--  ",
+                           "lone LF", "LUMVEX_ENCODING", "UTF-16", "that is BIG5", "--  ", "-j N",
                            "Exit status: 0 when a line matched, 1 when none did, 2 when"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }

@@ -2,7 +2,8 @@
 // NUL to space, read a line as UTF-8 when iconv accepts it as UTF-8 and in the legacy code page
 // otherwise, and look for the keyword's UTF-16 code units. Files with a UTF-16 mark: the same in
 // code units after the mark (an odd last byte and unpaired surrogates read as U+FFFD), matching
-// lines as UTF-8 by iconv.
+// lines as UTF-8 by iconv. The parallel scan against the scanner on the same files, UTF-16 ones
+// among them, cut into pieces of every size.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -15,6 +16,7 @@
 
 #include "engine/CodePage.h"
 #include "engine/LineScanner.h"
+#include "engine/ParallelScan.h"
 #include "tests/engine/ScanFakes.h"
 
 namespace lumvex {
@@ -267,6 +269,93 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
     }
   }
 }
+
+// In-memory files for the parallel scan.
+class MemoryFiles : public ScanSource {
+ public:
+  explicit MemoryFiles(std::vector<std::string> files) : files_(std::move(files)) {}
+  std::size_t Count() const override { return files_.size(); }
+  Opened Open(std::size_t index) override {
+    return {std::make_unique<test::SharedFile>(files_[index]),
+            static_cast<std::int64_t>(files_[index].size())};
+  }
+  std::string Path(std::size_t index) const override { return "file" + std::to_string(index); }
+
+ private:
+  std::vector<std::string> files_;
+};
+
+// Keeps each entry's count as the scan reports it.
+class CountRecorder : public ScanListener {
+ public:
+  std::vector<std::int64_t> counts;
+  void EntryStarted(std::size_t) override {}
+  void EntryFinished(std::size_t index, std::int64_t matches) override {
+    EXPECT_EQ(index, counts.size());
+    counts.push_back(matches);
+  }
+  void EntryFailed(std::size_t, std::int64_t, std::exception_ptr error) override {
+    std::rethrow_exception(error);
+  }
+  bool KeepGoing(std::size_t, std::int64_t) override { return true; }
+};
+
+class ParallelAgainstScanner : public testing::TestWithParam<const char*> {};
+
+// Pieces of 1 to 40 bytes cut lines at every place and spread long lines over many pieces;
+// piece buffers of a few bytes make pieces wait for the writer and write long lines through.
+TEST_P(ParallelAgainstScanner, RandomFilesAtEveryPieceSize) {
+  const CodePage legacy = CodePage::Open(GetParam());
+  std::mt19937 rng(20261215);
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(rng);
+  };
+  for (int round = 0; round < 150; ++round) {
+    const Keyword& keyword = Keywords()[rng() % Keywords().size()];
+    ScanOptions scan;
+    scan.bufferSize = static_cast<std::size_t>(between(1, 90));
+    scan.prefilter = round % 2 == 0;
+    scan.pumpInterval = std::chrono::milliseconds(0);
+    std::vector<std::string> files(static_cast<std::size_t>(between(1, 4)));
+    Lines expected;
+    std::vector<std::int64_t> expectedCounts;
+    for (std::string& file : files) {
+      if (rng() % 5 == 0) {
+        // Cut into pieces, a UTF-16 file would be read as bytes from a piece's start on.
+        file = RandomUtf16File(rng, {keyword.text, {keyword.text}}, rng() % 2 == 0);
+      } else {
+        for (int part = between(1, 6); part > 0; --part) file += RandomFile(rng, keyword);
+      }
+      const Lines lines = Scan(file, keyword.text, legacy, scan);
+      expected.insert(expected.end(), lines.begin(), lines.end());
+      expectedCounts.push_back(static_cast<std::int64_t>(lines.size()));
+    }
+    ParallelOptions options;
+    options.workers = static_cast<unsigned>(between(2, 5));
+    options.scan = scan;
+    options.pieces.pieceSize = between(1, 40);
+    options.pieces.splitAt = between(0, 120);
+    options.pieces.inFlight = static_cast<std::size_t>(between(1, 4));
+    options.pieces.capacity = static_cast<std::size_t>(between(1, 64));
+    options.pieces.flushSize = static_cast<std::size_t>(between(1, 64));
+    ParallelScan parallel(keyword.text, legacy, options);
+    MemoryFiles source(files);
+    CountRecorder recorder;
+    test::LineCollector sink;
+    const ParallelResult result = parallel.Run(source, recorder, sink);
+    const std::string setting = "round " + std::to_string(round) + " workers " +
+                                std::to_string(options.workers) + " piece " +
+                                std::to_string(options.pieces.pieceSize) + " split at " +
+                                std::to_string(options.pieces.splitAt) + " capacity " +
+                                std::to_string(options.pieces.capacity);
+    ASSERT_EQ(sink.lines, expected) << setting;
+    EXPECT_EQ(recorder.counts, expectedCounts) << setting;
+    EXPECT_EQ(result.matches, static_cast<std::int64_t>(expected.size())) << setting;
+    EXPECT_FALSE(result.stopped);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodePages, ParallelAgainstScanner, testing::Values("GBK", "GB18030"));
 
 }  // namespace
 }  // namespace lumvex

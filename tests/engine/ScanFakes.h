@@ -1,7 +1,8 @@
 #pragma once
 // Test doubles for the line scanner: a file held in memory that can shrink while it is read or
-// deliver its bytes in small reads, a sink that collects the matching lines, a scan of a whole
-// file held in memory, and the bytes of a UTF-16 file.
+// deliver its bytes in small reads, one that several threads may read at once, a sink that
+// collects the matching lines, a scan of a whole file held in memory, and the bytes of a UTF-16
+// file.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,23 @@ class MemoryFile : public InputFile {
   int shrinkAtRead_ = 0;
   std::size_t shrinkTo_ = 0;
   std::size_t readLimit_ = 0;
+};
+
+// Bytes in memory for several readers at once; it keeps no count, so reads never race.
+class SharedFile : public InputFile {
+ public:
+  explicit SharedFile(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  std::size_t ReadAt(std::int64_t offset, std::span<char> into) override {
+    if (offset >= static_cast<std::int64_t>(bytes_.size())) return 0;
+    const std::size_t count =
+        std::min(into.size(), bytes_.size() - static_cast<std::size_t>(offset));
+    std::memcpy(into.data(), bytes_.data() + offset, count);
+    return count;
+  }
+
+ private:
+  const std::string bytes_;
 };
 
 class LineCollector : public MatchSink {

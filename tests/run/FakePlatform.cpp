@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "engine/IoError.h"
@@ -11,15 +12,27 @@ namespace lumvex {
 
 namespace {
 
+// One lock for every fake platform: the workers of a parallel search open and read files while
+// the result file is written.
+std::recursive_mutex& Turns() {
+  static std::recursive_mutex turns;
+  return turns;
+}
+
 class FakeInput : public InputFile {
  public:
   FakeInput(FakePlatform& platform, std::string path) : platform_(platform), path_(path) {
+    std::lock_guard lock(Turns());
     ++platform_.openInputs;
     ++platform_.inputsOpened;
   }
-  ~FakeInput() override { --platform_.openInputs; }
+  ~FakeInput() override {
+    std::lock_guard lock(Turns());
+    --platform_.openInputs;
+  }
 
   std::size_t ReadAt(std::int64_t offset, std::span<char> into) override {
+    std::lock_guard lock(Turns());
     const auto& faults = platform_.faults;
     if (reads_++ > 0 && faults.readDelay.count(path_)) {
       std::this_thread::sleep_for(faults.readDelay.at(path_));
@@ -58,6 +71,7 @@ class FakeOutput : public OutputFile {
   }
 
   void Write(std::string_view bytes) override {
+    std::lock_guard lock(Turns());
     std::string& content = platform_.files[path_];
     const std::size_t capacity = platform_.faults.resultCapacity;
     const std::size_t room = capacity > content.size() ? capacity - content.size() : 0;
@@ -66,10 +80,12 @@ class FakeOutput : public OutputFile {
   }
 
   std::int64_t Size() const override {
+    std::lock_guard lock(Turns());
     return removed_ ? 0 : static_cast<std::int64_t>(platform_.files.at(path_).size());
   }
 
   void CutBack(std::int64_t size) override {
+    std::lock_guard lock(Turns());
     platform_.files.at(path_).resize(static_cast<std::size_t>(size));
   }
 
@@ -121,7 +137,13 @@ bool FakePlatform::FolderWritable(const std::string& path) {
   return readOnly.count(folder.empty() ? "/" : folder) == 0;
 }
 
+bool FakePlatform::FileExists(const std::string& path) {
+  std::lock_guard lock(Turns());
+  return files.count(path) > 0;
+}
+
 std::int64_t FakePlatform::FileSize(const std::string& path) {
+  std::lock_guard lock(Turns());
   if (faults.sizeLookup.count(path) || !files.count(path)) return 0;
   const auto extra = faults.sizeExtra.find(path);
   return static_cast<std::int64_t>(files.at(path).size()) +
@@ -129,6 +151,7 @@ std::int64_t FakePlatform::FileSize(const std::string& path) {
 }
 
 std::unique_ptr<InputFile> FakePlatform::OpenForReading(const std::string& path) {
+  std::lock_guard lock(Turns());
   const auto fault = faults.openForReading.find(path);
   if (fault != faults.openForReading.end()) throw IoError::ForPath(fault->second, path);
   if (!files.count(path)) throw IoError::ForPath(ENOENT, path);

@@ -1,6 +1,7 @@
 #pragma once
 // FakePlatform: an in-memory file system for search runs, with a fixed clock and a failure that
 // can be injected at every file operation. Paths are plain strings; folders are a set of paths.
+// The file calls may come from several threads at once (a parallel search); they take turns.
 
 #include <chrono>
 #include <cstddef>
@@ -56,7 +57,7 @@ class FakePlatform : public Platform {
   bool FolderWritable(const std::string& path) override;
   std::string DocumentsFolder() override { return documents; }
   void CreateDirectories(const std::string& path) override;
-  bool FileExists(const std::string& path) override { return files.count(path) > 0; }
+  bool FileExists(const std::string& path) override;
   std::int64_t FileSize(const std::string& path) override;
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) override;

@@ -65,7 +65,7 @@ class SearchRunTest : public ::testing::Test {
 
   // Runs once; answers the IoError it ended with, if any.
   std::optional<IoError> Run(RecordingHost& host) {
-    SearchRun run(host, platform, kApp, legacy);
+    SearchRun run(host, platform, kApp, legacy, parallel);
     try {
       run.Execute();
     } catch (const IoError& error) {
@@ -97,7 +97,25 @@ class SearchRunTest : public ::testing::Test {
   CodePage legacy = test::TestCodePage("GBK");
   FakePlatform platform;
   std::int64_t total = -1;
+  ParallelOptions parallel;  // the default: these small files are searched on one thread
 };
+
+// The same runs on one thread and with three workers that cut every file into 16-byte pieces:
+// the same log, result file, total and progress.
+class SearchRunBothWays : public SearchRunTest, public testing::WithParamInterface<bool> {
+ protected:
+  SearchRunBothWays() {
+    if (!GetParam()) return;
+    parallel.workers = 3;
+    parallel.pieces.pieceSize = 16;
+    parallel.pieces.splitAt = 1;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Workers, SearchRunBothWays, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Parallel" : "OneThread";
+                         });
 
 struct NormalCase {
   const char* name;
@@ -109,7 +127,7 @@ struct NormalCase {
   std::int64_t total;
 };
 
-TEST_F(SearchRunTest, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
+TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
   const auto none = [](FakePlatform::Faults&) {};
   const std::vector<NormalCase> cases = {
       {"matches in two files, a missing entry skipped",
@@ -379,6 +397,32 @@ TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
   }
 }
 
+// With workers the window is asked every pump interval while they run: a stop inside big.csv
+// keeps a.csv whole and whole lines of big.csv, counts them, and never reaches its last line.
+TEST_F(SearchRunTest, StopDuringAParallelSearchKeepsWholeLinesInOrderAndCountsThem) {
+  parallel.workers = 2;
+  parallel.pieces.pieceSize = 4096;
+  parallel.pieces.splitAt = 1;
+  platform.faults.readDelay["/data/big.csv"] = std::chrono::milliseconds(5);
+  const auto sizeOfA = static_cast<std::int64_t>(kFiles.at("/data/a.csv").size());
+  RecordingHost host(u"apple", {"/data/a.csv", "/data/big.csv", "/data/c.txt"});
+  host.stopWhen = [sizeOfA](const RecordingHost& h) { return h.lastScanned > sizeOfA + 8192; };
+
+  EXPECT_FALSE(Run(host).has_value());
+
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv",
+                                      "已停止。", "搜索结束！", "结果文件：" + kResult}));
+  const std::string all = "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\napple last\r\n";
+  const std::optional<std::string> result = Result();
+  ASSERT_TRUE(result.has_value());
+  EXPECT_TRUE(all.starts_with(*result)) << *result;
+  EXPECT_TRUE(result->ends_with("\r\n"));
+  EXPECT_EQ(result->find("apple last"), std::string::npos);
+  EXPECT_EQ(total, std::count(result->begin(), result->end(), '\n'));
+  ExpectCleanedUp(host);
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> selection;
@@ -391,7 +435,7 @@ struct FailureCase {
 
 // A failure ends the run at once; the cleanup still runs, what was written stays, and the error
 // comes out afterwards with its code and the name of the file or folder concerned.
-TEST_F(SearchRunTest, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) {
+TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) {
   const std::string aLines = "1,apple pie\r\n3,apple\r\n";
   const std::vector<FailureCase> cases = {
       {"result folder cannot be created",
@@ -493,7 +537,7 @@ struct HalfLineCase {
 // A matching line longer than the read buffer is copied piece by piece after it was found; when
 // the copy is stopped or the file shrinks under it, the result file is cut back to where the
 // line began, so it holds whole lines only, and the line does not count.
-TEST_F(SearchRunTest, LongLineCutShortLeavesNoHalfLine) {
+TEST_P(SearchRunBothWays, LongLineCutShortLeavesNoHalfLine) {
   const std::string path = "/data/long.csv";
   const std::string before = "apple 1\r\n";
   const std::string longLine = "apple " + std::string(3 << 20, 'z');  // twelve read buffers

@@ -1,0 +1,327 @@
+// The parallel scan's promises beyond equal output: a stop leaves a prefix of whole lines and
+// nothing after it, failures come in their place in the order, a failed sink ends the scan,
+// progress only moves forward; and where pieces are cut.
+
+#include "engine/ParallelScan.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/IoError.h"
+#include "engine/PieceCutter.h"
+#include "tests/engine/ScanFakes.h"
+
+namespace lumvex {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const CodePage& Gbk() {
+  static const CodePage page = CodePage::Open("GBK");
+  return page;
+}
+
+// Files in memory. An entry may be missing (stepped over), fail to open, or promise more bytes
+// than it holds (it shrank after its size was taken).
+class Files : public ScanSource {
+ public:
+  struct Entry {
+    std::string bytes;
+    std::int64_t extra = 0;  // promised beyond the bytes
+    bool missing = false;
+    int openError = 0;
+  };
+  explicit Files(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+
+  std::size_t Count() const override { return entries_.size(); }
+  Opened Open(std::size_t index) override {
+    const Entry& entry = entries_[index];
+    if (entry.missing) return {};
+    if (entry.openError != 0) throw IoError::ForPath(entry.openError, Path(index));
+    return {std::make_unique<test::SharedFile>(entry.bytes),
+            static_cast<std::int64_t>(entry.bytes.size()) + entry.extra};
+  }
+  std::string Path(std::size_t index) const override { return "/in/" + std::to_string(index); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+// Writes down what the scan reports, as one text per event, and stops when told to.
+class Recorder : public ScanListener {
+ public:
+  std::vector<std::string> events;
+  bool rethrowFailures = false;
+  int stopAtCall = -1;  // KeepGoing answers false at this call (0 is the first)
+  std::function<void()> onStop;
+  std::vector<std::pair<std::size_t, std::int64_t>> progress;
+
+  void EntryStarted(std::size_t index) override { events.push_back("start " + Name(index)); }
+  void EntryFinished(std::size_t index, std::int64_t matches) override {
+    events.push_back("end " + Name(index) + " " + std::to_string(matches));
+  }
+  void EntryFailed(std::size_t index, std::int64_t matches, std::exception_ptr error) override {
+    try {
+      std::rethrow_exception(error);
+    } catch (const IoError& e) {
+      events.push_back("failed " + Name(index) + " " + std::to_string(matches) + " " + e.what());
+    }
+    if (rethrowFailures) std::rethrow_exception(error);
+  }
+  bool KeepGoing(std::size_t index, std::int64_t scanned) override {
+    progress.emplace_back(index, scanned);
+    if (calls_++ != stopAtCall) return true;
+    if (onStop) onStop();
+    return false;
+  }
+
+ private:
+  static std::string Name(std::size_t index) { return std::to_string(index); }
+  int calls_ = 0;
+};
+
+// Collects lines like the scanner's tests do and notes any line begun after `stopped` was set.
+class WatchingSink : public MatchSink {
+ public:
+  void Write(std::string_view bytes) override {
+    if (current_.empty() && stopped) ++begunAfterStop;
+    current_.append(bytes);
+    if (failAfter >= 0 && static_cast<int>(lines.size()) >= failAfter)
+      throw IoError(ENOSPC, "full");
+  }
+  void EndLine() override {
+    lines.push_back(current_);
+    current_.clear();
+  }
+  void AbandonLine() override {
+    ++abandoned;
+    current_.clear();
+  }
+  bool LineOpen() const { return !current_.empty(); }
+
+  Lines lines;
+  bool stopped = false;
+  int begunAfterStop = 0;
+  int abandoned = 0;
+  int failAfter = -1;
+
+ private:
+  std::string current_;
+};
+
+ParallelOptions SmallPieces(unsigned workers, std::int64_t pieceSize) {
+  ParallelOptions options;
+  options.workers = workers;
+  options.scan.bufferSize = 32;
+  options.scan.pumpInterval = std::chrono::milliseconds(0);
+  options.pieces.pieceSize = pieceSize;
+  options.pieces.splitAt = 2 * pieceSize;
+  options.pieces.capacity = 48;
+  options.pieces.flushSize = 16;
+  return options;
+}
+
+// Numbered lines, every third of them holding the keyword; a long one now and then.
+std::string Records(int count, int seed) {
+  std::string bytes;
+  for (int i = 0; i < count; ++i) {
+    bytes += (i % 3 == 0 ? "KEY " : "row ") + std::to_string(seed) + "-" + std::to_string(i);
+    if (i % 17 == 5) bytes += " KEY" + std::string(150, 'w');
+    bytes += i % 2 ? "\r\n" : "\n";
+  }
+  return bytes;
+}
+
+Lines SingleThreaded(const std::vector<std::string>& files) {
+  Lines lines;
+  LineScanner scanner(u"KEY", Gbk());
+  for (const std::string& bytes : files) {
+    test::SharedFile file(bytes);
+    test::LineCollector sink;
+    scanner.Scan(
+        file, static_cast<std::int64_t>(bytes.size()), [](std::int64_t) { return true; }, sink);
+    lines.insert(lines.end(), sink.lines.begin(), sink.lines.end());
+  }
+  return lines;
+}
+
+TEST(ParallelScan, StopAtRandomPointsLeavesWholeLinesInOrderAndNothingAfter) {
+  const std::vector<std::string> bytes = {Records(300, 1), Records(40, 2), Records(500, 3)};
+  const Lines all = SingleThreaded(bytes);
+  std::mt19937 rng(7);
+  for (int round = 0; round < 60; ++round) {
+    const unsigned workers = 2 + round % 3;
+    ParallelScan scan(u"KEY", Gbk(), SmallPieces(workers, 64 + round * 7));
+    Files source({{bytes[0]}, {bytes[1]}, {bytes[2]}});
+    Recorder recorder;
+    WatchingSink sink;
+    recorder.stopAtCall = static_cast<int>(rng() % 40);
+    std::size_t linesAtStop = 0;
+    bool openAtStop = false;
+    // The writer stands still while the listener is asked, so this is where the output stood.
+    recorder.onStop = [&] {
+      sink.stopped = true;
+      linesAtStop = sink.lines.size();
+      openAtStop = sink.LineOpen();
+    };
+    const ParallelResult result = scan.Run(source, recorder, sink);
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_LE(sink.lines.size(), all.size());
+    EXPECT_TRUE(std::equal(sink.lines.begin(), sink.lines.end(), all.begin()));
+    EXPECT_FALSE(sink.LineOpen());
+    EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
+    if (!result.stopped) {
+      EXPECT_EQ(sink.lines, all);  // it ended before the call that would have stopped it
+      continue;
+    }
+    EXPECT_EQ(sink.begunAfterStop, 0);
+    // Nothing is finished after the stop: a line already begun is taken back instead.
+    EXPECT_EQ(sink.lines.size(), linesAtStop);
+    EXPECT_EQ(sink.abandoned, openAtStop ? 1 : 0);
+    // Every entry told finished is wholly in the output, with its count.
+    std::int64_t finishedLines = 0;
+    for (const std::string& event : recorder.events) {
+      if (event.starts_with("end ")) finishedLines += std::stoll(event.substr(event.rfind(' ')));
+    }
+    EXPECT_LE(finishedLines, result.matches);
+  }
+}
+
+TEST(ParallelScan, FailuresComeInTheirPlaceAndTheRestGoesOn) {
+  const std::string shrunk = Records(400, 5);
+  // The file promises 3000 bytes more than it holds: the reads of its last piece come up short.
+  const std::vector<Files::Entry> entries = {
+      {Records(50, 4)}, {"", 0, true}, {"", 0, false, EACCES}, {shrunk, 3000}, {Records(30, 6)}};
+  const Lines first = SingleThreaded({entries[0].bytes});
+  const Lines shrunkLines = SingleThreaded({shrunk});
+  const Lines last = SingleThreaded({entries[4].bytes});
+  for (const unsigned workers : {2u, 4u}) {
+    SCOPED_TRACE("workers " + std::to_string(workers));
+    ParallelScan scan(u"KEY", Gbk(), SmallPieces(workers, 256));
+    Files source(entries);
+    Recorder recorder;
+    test::LineCollector sink;
+    const ParallelResult result = scan.Run(source, recorder, sink);
+    EXPECT_FALSE(result.stopped);
+    // The shrunk file keeps the lines of the pieces before the short read, and only those.
+    const auto shrunkWritten = static_cast<std::size_t>(
+        result.matches - static_cast<std::int64_t>(first.size() + last.size()));
+    ASSERT_LE(shrunkWritten, shrunkLines.size());
+    EXPECT_GT(shrunkWritten, shrunkLines.size() / 2);
+    Lines expected = first;
+    expected.insert(expected.end(), shrunkLines.begin(), shrunkLines.begin() + shrunkWritten);
+    expected.insert(expected.end(), last.begin(), last.end());
+    EXPECT_EQ(sink.lines, expected);
+    const std::vector<std::string> events = {
+        "start 0", "end 0 " + std::to_string(first.size()),
+        "start 2", "failed 2 0 /in/2: Permission denied",
+        "start 3", "failed 3 " + std::to_string(shrunkWritten) + " /in/3: Read beyond end of file",
+        "start 4", "end 4 " + std::to_string(last.size())};
+    EXPECT_EQ(recorder.events, events);
+  }
+}
+
+TEST(ParallelScan, AFailureTheListenerRethrowsEndsTheScanAfterTheEarlierLines) {
+  const std::vector<Files::Entry> entries = {
+      {Records(200, 1)}, {"", 0, false, EIO}, {Records(200, 2)}};
+  ParallelScan scan(u"KEY", Gbk(), SmallPieces(3, 128));
+  Files source(entries);
+  Recorder recorder;
+  recorder.rethrowFailures = true;
+  test::LineCollector sink;
+  EXPECT_THROW(scan.Run(source, recorder, sink), IoError);
+  EXPECT_EQ(sink.lines, SingleThreaded({entries[0].bytes}));
+  EXPECT_EQ(recorder.events.back(), "failed 1 0 /in/1: Input/output error");
+}
+
+TEST(ParallelScan, AFailedSinkEndsTheScanWithItsError) {
+  const std::vector<std::string> bytes = {Records(300, 1), Records(300, 2)};
+  ParallelScan scan(u"KEY", Gbk(), SmallPieces(2, 100));
+  Files source({{bytes[0]}, {bytes[1]}});
+  Recorder recorder;
+  WatchingSink sink;
+  sink.failAfter = 70;
+  try {
+    scan.Run(source, recorder, sink);
+    ADD_FAILURE() << "no error";
+  } catch (const IoError& e) {
+    EXPECT_EQ(e.code(), ENOSPC);
+  }
+  const Lines all = SingleThreaded(bytes);
+  ASSERT_EQ(sink.lines.size(), 70u);
+  EXPECT_TRUE(std::equal(sink.lines.begin(), sink.lines.end(), all.begin()));
+}
+
+TEST(ParallelScan, ProgressOnlyMovesForward) {
+  const std::vector<std::string> bytes = {Records(2000, 1), Records(10, 2), Records(3000, 3)};
+  ParallelOptions options = SmallPieces(2, 1024);
+  options.scan.pumpInterval = std::chrono::milliseconds(0);
+  ParallelScan scan(u"KEY", Gbk(), options);
+  Files source({{bytes[0]}, {bytes[1]}, {bytes[2]}});
+  Recorder recorder;
+  test::LineCollector sink;
+  scan.Run(source, recorder, sink);
+  ASSERT_FALSE(recorder.progress.empty());
+  for (std::size_t i = 1; i < recorder.progress.size(); ++i) {
+    const auto& [entry, scanned] = recorder.progress[i];
+    const auto& [lastEntry, lastScanned] = recorder.progress[i - 1];
+    EXPECT_TRUE(entry > lastEntry || (entry == lastEntry && scanned >= lastScanned)) << i;
+    if (entry < bytes.size()) {
+      EXPECT_LE(scanned, static_cast<std::int64_t>(bytes[entry].size()));
+    }
+  }
+}
+
+struct CutCase {
+  const char* name;
+  std::string bytes;
+  std::int64_t from;
+  std::int64_t limit;
+  std::int64_t promised;  // the size the file is taken to have; -1: its bytes
+  std::int64_t expected;
+};
+
+TEST(PieceCutter, APieceEndsJustAfterTheFirstLineEndAtOrAfterItsLength) {
+  const std::vector<CutCase> cases = {
+      {"AlreadyAtALineStart", "ab\ncd\n", 3, 100, -1, 3},
+      {"InsideALine", "ab\ncdef\ngh", 4, 100, -1, 8},
+      {"AtTheLineEnd", "ab\ncd\ngh", 5, 100, -1, 6},
+      {"CrOfCrLfEndsIt", "abcd\r\nef", 2, 100, -1, 5},
+      {"LoneCr", "abcd\ref", 1, 100, -1, 5},
+      {"NoLineEndToTheEnd", "abcdef", 2, 100, -1, 6},
+      {"NoLineEndWithinTheLimit", std::string(50, 'x') + "\nyy", 5, 20, -1, 53},
+      {"LineEndJustWithinTheLimit", std::string(20, 'x') + "\nyy", 5, 20, -1, 21},
+      {"FileShorterThanPromised", "abcdef", 2, 100, 40, 40},
+      {"LineEndFarBeyondTheBuffer", std::string(40000, 'x') + "\nyy", 10, 1 << 20, -1, 40001},
+  };
+  std::vector<char> buffer(16 * 1024);
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SharedFile file(c.bytes);
+    const std::int64_t size =
+        c.promised < 0 ? static_cast<std::int64_t>(c.bytes.size()) : c.promised;
+    EXPECT_EQ(PieceCutter::LineStartAtOrAfter(file, size, c.from, c.limit, buffer), c.expected);
+  }
+}
+
+TEST(PieceCutter, OnlyAUtf16ByteOrderMarkKeepsAFileWhole) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"\xFF\xFEk\0", true}, {"\xFE\xFF\0k", true}, {"\xEF\xBB\xBFk", false},
+      {"\xFF", false},       {"ab", false},         {"\xFE\xFE", false}};
+  for (const auto& [bytes, whole] : cases) {
+    test::SharedFile file(bytes);
+    EXPECT_EQ(PieceCutter::StartsWithByteOrderMark(file, static_cast<std::int64_t>(bytes.size())),
+              whole)
+        << bytes.size();
+  }
+}
+
+}  // namespace
+}  // namespace lumvex

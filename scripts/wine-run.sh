@@ -17,4 +17,10 @@ if [[ ! -f $WINEPREFIX/system.reg ]]; then
     wineserver --wait
   ) 9>"$WINEPREFIX.lock"
 fi
+# A window needs a Wine server started with this display: one already running for programs
+# without a display (another test's) would leave the window without one. LUMVEX_WINE_OWN_SERVER=1
+# waits for such a server to end first.
+if [[ ${LUMVEX_WINE_OWN_SERVER:-0} == 1 ]]; then
+  wineserver --wait
+fi
 exec wine "$@"

@@ -152,13 +152,20 @@ TEST_F(LumvexSearchTest, ABigFileCutIntoPiecesGivesTheSameOutputAsOneWorker) {
     input += (i % 7 == 0 ? "hit " : "row ") + std::to_string(i) + ends[i % 3];
     if (i % 40000 == 1) input += "hit" + std::string(3 << 20, 'L') + "\r\n";
   }
-  const std::string path = runner_.WriteFile("pieces.txt", input);
-  const CliResult one = runner_.Run({"-j", "1", "hit", path});
-  const CliResult three = runner_.Run({"-j", "3", "hit", path});
-  EXPECT_EQ(one.exitStatus, 0);
-  EXPECT_EQ(three.exitStatus, 0);
-  EXPECT_GT(one.out.size(), 9u << 20);
-  EXPECT_TRUE(one.out == three.out);
+  // The same text as UTF-16 with its mark: never cut, since a cut between its bytes would read
+  // the rest as bytes; its lines come out as UTF-8, so the output is the same.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : input) utf16 += std::string{c, '\0'};
+  for (const auto& [name, bytes] : {std::pair{"pieces.txt", &input}, {"pieces16.txt", &utf16}}) {
+    SCOPED_TRACE(name);
+    const std::string path = runner_.WriteFile(name, *bytes);
+    const CliResult one = runner_.Run({"-j", "1", "hit", path});
+    const CliResult three = runner_.Run({"-j", "3", "hit", path});
+    EXPECT_EQ(one.exitStatus, 0);
+    EXPECT_EQ(three.exitStatus, 0);
+    EXPECT_GT(one.out.size(), 9u << 20);
+    EXPECT_TRUE(one.out == three.out);
+  }
 }
 
 struct FailureCase {
@@ -258,6 +265,17 @@ TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
        {"xdef\n", ""},
        "def2\r\ndef3\r\nxdef\r\ndef\r\nxdefy\r\n",
        0},
+      // The workers open the files, standard input among them, and keep their order.
+      {"- among files, one worker",
+       {"-j", "1", "def", "@lf.txt", "-", "@crlf.txt"},
+       {"xdef\n", ""},
+       "def2\r\ndef3\r\nxdef\r\ndef\r\nxdefy\r\n",
+       0},
+      {"- among files, three workers",
+       {"-j", "3", "def", "@lf.txt", "-", "@crlf.txt"},
+       {"xdef\n", ""},
+       "def2\r\ndef3\r\nxdef\r\ndef\r\nxdefy\r\n",
+       0},
       {"no FILE: a file on standard input",
        {"def"},
        {std::nullopt, runner_.Path("crlf.txt")},
@@ -272,8 +290,14 @@ TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
     EXPECT_EQ(r.exitStatus, c.status);
     EXPECT_EQ(r.err, "");
   }
-  {
-    SCOPED_TRACE("a FIFO");
+  // A FIFO alone, and between files where the workers open it.
+  const std::vector<std::pair<std::vector<std::string>, std::string>> fifoRuns = {
+      {{"def", fifo}, "two def\r\n"},
+      {{"-j", "3", "def", "@lf.txt", fifo, "@crlf.txt"},
+       "def2\r\ndef3\r\ntwo def\r\ndef\r\nxdefy\r\n"},
+  };
+  for (const auto& [args, out] : fifoRuns) {
+    SCOPED_TRACE("a FIFO, " + std::to_string(args.size()) + " arguments");
     std::thread writer([&] {
       const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
       ASSERT_GE(fd, 0);
@@ -281,9 +305,9 @@ TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
       EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
       ::close(fd);
     });
-    const CliResult r = runner_.Run({"def", fifo});
+    const CliResult r = runner_.Run(Resolve(runner_, args));
     writer.join();
-    EXPECT_EQ(r.out, "two def\r\n");
+    EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.exitStatus, 0);
   }
   {

@@ -88,32 +88,19 @@ class Recorder : public ScanListener {
 };
 
 // Collects lines like the scanner's tests do and notes any line begun after `stopped` was set.
-class WatchingSink : public MatchSink {
+class WatchingSink : public test::LineCollector {
  public:
   void Write(std::string_view bytes) override {
-    if (current_.empty() && stopped) ++begunAfterStop;
-    current_.append(bytes);
+    if (Unfinished().empty() && stopped) ++begunAfterStop;
+    LineCollector::Write(bytes);
     if (failAfter >= 0 && static_cast<int>(lines.size()) >= failAfter)
       throw IoError(ENOSPC, "full");
   }
-  void EndLine() override {
-    lines.push_back(current_);
-    current_.clear();
-  }
-  void AbandonLine() override {
-    ++abandoned;
-    current_.clear();
-  }
-  bool LineOpen() const { return !current_.empty(); }
+  bool LineOpen() const { return !Unfinished().empty(); }
 
-  Lines lines;
   bool stopped = false;
   int begunAfterStop = 0;
-  int abandoned = 0;
   int failAfter = -1;
-
- private:
-  std::string current_;
 };
 
 ParallelOptions SmallPieces(unsigned workers, std::int64_t pieceSize) {

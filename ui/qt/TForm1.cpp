@@ -19,9 +19,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/common/SearchableFiles.h"
 #include "platform/posix/ExecutableFolder.h"
 #include "platform/posix/PosixPlatform.h"
-#include "platform/common/SearchableFiles.h"
 #include "platform/posix/SystemCodePage.h"
 #include "ui/qt/JpegDecoder.h"
 #include "ui/qt/LogView.h"

@@ -288,7 +288,7 @@ TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
 TEST_F(WindowsCliTest, HelpNamesTheSystemCodePage) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0u);
-  EXPECT_NE(r.out.find("Usage: lumvex-search [--encoding NAME] KEYWORD [FILE...]"),
+  EXPECT_NE(r.out.find("Usage: lumvex-search [--encoding NAME] [-j N] KEYWORD [FILE...]"),
             std::string::npos);
   EXPECT_NE(r.out.find("that is CP936."), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\r'), std::string::npos);  // binary output: the help keeps its LF

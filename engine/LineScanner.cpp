@@ -10,6 +10,7 @@
 #include "engine/ByteFinder.h"
 #include "engine/IoError.h"
 #include "engine/KeywordMatcher.h"
+#include "engine/LongLineCopy.h"
 #include "engine/LongLineMatcher.h"
 #include "engine/Utf16LineScanner.h"
 
@@ -209,35 +210,22 @@ void LineScanner::State::TestLine(const char* first, const char* last, std::size
 }
 
 // Hands a matching line longer than the buffer to the sink by reading it again from its start.
-// A line of gigabytes takes seconds, so the callback runs meanwhile and a stop takes effect at
-// once: the sink abandons the line, as it does when the file shrank under it or writing failed.
 void LineScanner::State::CopyLongLine(std::int64_t start, std::int64_t length) {
   if (copyBuffer.empty()) copyBuffer.resize(buffer.size());
-  try {
-    while (length > 0) {
-      if (!KeepGoingWhenDue()) {
-        stopAsked = true;
-        sink->AbandonLine();
-        return;
-      }
-      const std::size_t piece = static_cast<std::size_t>(
-          std::min<std::int64_t>(length, static_cast<std::int64_t>(copyBuffer.size())));
-      ReadExactly(start, std::span<char>(copyBuffer.data(), piece));
-      ByteFinder::ReplaceNul(copyBuffer.data(), copyBuffer.data() + piece);
-      sink->Write(std::string_view(copyBuffer.data(), piece));
-      start += static_cast<std::int64_t>(piece);
-      length -= static_cast<std::int64_t>(piece);
-    }
-  } catch (...) {
-    // The first failure is the one to report; a failure to take the line back adds nothing.
-    try {
-      sink->AbandonLine();
-    } catch (...) {
-    }
-    throw;
+  const auto copyPiece = [this](std::int64_t from, std::int64_t left) {
+    const std::size_t piece = static_cast<std::size_t>(
+        std::min<std::int64_t>(left, static_cast<std::int64_t>(copyBuffer.size())));
+    ReadExactly(from, std::span<char>(copyBuffer.data(), piece));
+    ByteFinder::ReplaceNul(copyBuffer.data(), copyBuffer.data() + piece);
+    sink->Write(std::string_view(copyBuffer.data(), piece));
+    return static_cast<std::int64_t>(piece);
+  };
+  if (CopyWholeOrTakeBack(
+          *sink, start, length, [this] { return KeepGoingWhenDue(); }, copyPiece)) {
+    ++matches;
+  } else {
+    stopAsked = true;
   }
-  sink->EndLine();
-  ++matches;
 }
 
 void LineScanner::State::ReadExactly(std::int64_t offset, std::span<char> into) {

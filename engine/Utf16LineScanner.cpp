@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/IoError.h"
+#include "engine/LongLineCopy.h"
 #include "engine/Utf16Finder.h"
 #include "engine/Utf16Searcher.h"
 
@@ -265,39 +266,26 @@ void Utf16LineScanner::State::HandOver(const char* first, const char* last) {
 }
 
 // Hands a matching line longer than the buffer to the sink by reading it again from its start,
-// piece by piece as UTF-8. A line of gigabytes takes seconds, so the callback runs meanwhile and a
-// stop takes effect at once: the sink abandons the line, as it does when the file shrank under it
-// or writing failed.
+// piece by piece as UTF-8.
 void Utf16LineScanner::State::CopyLongLine(std::int64_t start, std::int64_t length) {
   if (copyBuffer.empty()) copyBuffer.resize(buffer.size());
-  try {
-    while (length > 0) {
-      if (!KeepGoingWhenDue()) {
-        stopAsked = true;
-        sink->AbandonLine();
-        return;
-      }
-      const std::size_t piece = static_cast<std::size_t>(
-          std::min<std::int64_t>(length, static_cast<std::int64_t>(copyBuffer.size())));
-      ReadExactly(start, std::span<char>(copyBuffer.data(), piece));
-      utf8.clear();
-      // A high surrogate at a piece's end is read again at the front of the next piece.
-      const std::size_t used = Utf16::ToUtf8(std::string_view(copyBuffer.data(), piece), *order,
-                                             static_cast<std::int64_t>(piece) == length, utf8);
-      sink->Write(utf8);
-      start += static_cast<std::int64_t>(used);
-      length -= static_cast<std::int64_t>(used);
-    }
-  } catch (...) {
-    // The first failure is the one to report; a failure to take the line back adds nothing.
-    try {
-      sink->AbandonLine();
-    } catch (...) {
-    }
-    throw;
+  const auto copyPiece = [this](std::int64_t from, std::int64_t left) {
+    const std::size_t piece = static_cast<std::size_t>(
+        std::min<std::int64_t>(left, static_cast<std::int64_t>(copyBuffer.size())));
+    ReadExactly(from, std::span<char>(copyBuffer.data(), piece));
+    utf8.clear();
+    // A high surrogate at a piece's end is read again at the front of the next piece.
+    const std::size_t used = Utf16::ToUtf8(std::string_view(copyBuffer.data(), piece), *order,
+                                           static_cast<std::int64_t>(piece) == left, utf8);
+    sink->Write(utf8);
+    return static_cast<std::int64_t>(used);
+  };
+  if (CopyWholeOrTakeBack(
+          *sink, start, length, [this] { return KeepGoingWhenDue(); }, copyPiece)) {
+    ++matches;
+  } else {
+    stopAsked = true;
   }
-  sink->EndLine();
-  ++matches;
 }
 
 // Reads bytes up to `end`; the one byte past the file's size, when its last byte is odd, becomes

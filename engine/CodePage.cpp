@@ -126,6 +126,13 @@ void FindAnchors(Impl& impl) {
   for (int b = 0; b < 256; ++b) impl.anchor[b] = !impl.lead[b] && !trail[b];
 }
 
+// Built once with the tables: every scanner's keyword matcher and every check of a keyword
+// look characters up in the forms, and a table walk per look-up was most of a run's start.
+void FinishTables(Impl& impl) {
+  FindAnchors(impl);
+  impl.forms = impl.BuildForms();
+}
+
 // The bytes that must mean themselves: the line ends and the letters.
 constexpr std::string_view kAsciiKept = "\r\nABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
@@ -251,7 +258,7 @@ std::size_t Impl::FindOnBoundary(std::string_view bytes, std::string_view form, 
   return std::string_view::npos;
 }
 
-std::vector<std::uint32_t> Impl::FormIndex() const {
+std::vector<std::uint32_t> Impl::BuildForms() const {
   std::vector<std::uint32_t> index(65536, kNoForm);
   const auto add = [&](char16_t unit, std::uint32_t form) {
     std::uint32_t& entry = index[unit];
@@ -272,9 +279,7 @@ std::vector<std::uint32_t> Impl::FormIndex() const {
 
 std::optional<std::string> Impl::UniqueBytes(std::u16string_view text) const {
   if (!tabled) return std::nullopt;
-  // One pass over the tables serves every character, so a keyword of any length costs the same
-  // table walk plus one look-up per character.
-  const std::vector<std::uint32_t> index = FormIndex();
+  const std::vector<std::uint32_t>& index = forms;
   std::string bytes;
   bytes.reserve(2 * text.size());
   for (const char16_t unit : text) {
@@ -297,7 +302,7 @@ CodePage CodePage::Open(const std::string& name) {
   const auto fillRow = [&iconv, &impl](int lead) { return FillLeadRow(iconv, *impl, lead); };
   impl->tabled = BuildTables(decode, fillRow, *impl);
   if (impl->tabled) {
-    FindAnchors(*impl);
+    FinishTables(*impl);
   } else {
     impl->pairs.clear();
   }
@@ -316,7 +321,7 @@ CodePage CodePage::FromDecoder(const std::string& name, const SequenceDecoder& d
     throw std::invalid_argument(name + " has characters longer than two bytes");
   }
   impl->tabled = true;
-  FindAnchors(*impl);
+  FinishTables(*impl);
   return CodePage(std::move(impl));
 }
 
@@ -329,7 +334,7 @@ const std::string& CodePage::Name() const { return impl_->name; }
 
 std::u16string CodePage::FirstUnstorable(std::u16string_view text) const {
   if (!impl_->tabled) return {};
-  const std::vector<std::uint32_t> index = impl_->FormIndex();
+  const std::vector<std::uint32_t>& index = impl_->forms;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (index[text[i]] != Impl::kNoForm) continue;
     const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&

@@ -54,8 +54,9 @@ struct CodePage::Impl {
   static constexpr std::uint32_t kSeveralForms = 0xFFFFFFFF;
 
   // With tables: for every UTF-16 unit its byte form (byte count << 16 | bytes), kNoForm or
-  // kSeveralForms.
-  std::vector<std::uint32_t> FormIndex() const;
+  // kSeveralForms; empty without tables.
+  std::vector<std::uint32_t> forms;
+  std::vector<std::uint32_t> BuildForms() const;
 
  private:
   std::size_t DecodeTabled(std::string_view bytes, bool final, std::u16string& out) const;

@@ -5,8 +5,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
+#include "engine/ByteBuffer.h"
 #include "engine/ByteFinder.h"
 #include "engine/IoError.h"
 #include "engine/KeywordMatcher.h"
@@ -67,8 +67,8 @@ struct LineScanner::State {
   KeywordMatcher matcher;
   LongLineMatcher longLine;
   bool prefilter;
-  std::vector<char> buffer;
-  std::vector<char> copyBuffer;             // only for re-reading a matching long line
+  ByteBuffer buffer;
+  ByteBuffer copyBuffer;                    // only for re-reading a matching long line
   std::unique_ptr<Utf16LineScanner> utf16;  // made for the first UTF-16 file
 };
 
@@ -211,7 +211,7 @@ void LineScanner::State::TestLine(const char* first, const char* last, std::size
 
 // Hands a matching line longer than the buffer to the sink by reading it again from its start.
 void LineScanner::State::CopyLongLine(std::int64_t start, std::int64_t length) {
-  if (copyBuffer.empty()) copyBuffer.resize(buffer.size());
+  if (copyBuffer.empty()) copyBuffer = ByteBuffer(buffer.size());
   const auto copyPiece = [this](std::int64_t from, std::int64_t left) {
     const std::size_t piece = static_cast<std::size_t>(
         std::min<std::int64_t>(left, static_cast<std::int64_t>(copyBuffer.size())));

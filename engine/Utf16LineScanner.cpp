@@ -6,8 +6,8 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
+#include "engine/ByteBuffer.h"
 #include "engine/IoError.h"
 #include "engine/LongLineCopy.h"
 #include "engine/Utf16Finder.h"
@@ -97,10 +97,10 @@ struct Utf16LineScanner::State {
   std::u16string longLineText;  // the decoded tail a keyword cut by a piece boundary begins in
   std::int64_t matches = 0;
 
-  std::vector<char> buffer;
-  std::vector<char> copyBuffer;  // only for re-reading a matching long line
-  std::u16string text;           // a decoded line, reused
-  std::string utf8;              // a line for the sink, reused
+  ByteBuffer buffer;
+  ByteBuffer copyBuffer;  // only for re-reading a matching long line
+  std::u16string text;    // a decoded line, reused
+  std::string utf8;       // a line for the sink, reused
 };
 
 ScanResult Utf16LineScanner::State::Run(InputFile& input, std::int64_t fileSize,
@@ -268,7 +268,7 @@ void Utf16LineScanner::State::HandOver(const char* first, const char* last) {
 // Hands a matching line longer than the buffer to the sink by reading it again from its start,
 // piece by piece as UTF-8.
 void Utf16LineScanner::State::CopyLongLine(std::int64_t start, std::int64_t length) {
-  if (copyBuffer.empty()) copyBuffer.resize(buffer.size());
+  if (copyBuffer.empty()) copyBuffer = ByteBuffer(buffer.size());
   const auto copyPiece = [this](std::int64_t from, std::int64_t left) {
     const std::size_t piece = static_cast<std::size_t>(
         std::min<std::int64_t>(left, static_cast<std::int64_t>(copyBuffer.size())));

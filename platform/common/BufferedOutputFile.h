@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "engine/ByteBuffer.h"
 #include "engine/OutputFile.h"
 
 namespace lumvex {
@@ -51,7 +51,7 @@ class BufferedOutputFile : public OutputFile {
   void WriteThrough(std::string_view bytes);
 
   std::string name_;
-  std::vector<char> buffer_;
+  ByteBuffer buffer_;
   std::size_t used_ = 0;
   std::int64_t flushed_ = 0;  // the file's length without the buffer
 };

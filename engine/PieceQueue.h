@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/AdaptiveMutex.h"
 #include "engine/MatchSink.h"
 #include "engine/Piece.h"
 #include "engine/ScanSource.h"
@@ -118,9 +119,9 @@ class PieceQueue {
   PieceOptions options_;
   std::size_t count_;
 
-  std::mutex mutex_;
-  std::condition_variable workers_;
-  std::condition_variable caller_;
+  AdaptiveMutex mutex_;
+  std::condition_variable_any workers_;
+  std::condition_variable_any caller_;
   std::vector<std::unique_ptr<Piece>> slots_;
   std::size_t inUse_ = 0;
   std::size_t nextEntry_ = 0;        // the first entry not yet handed out

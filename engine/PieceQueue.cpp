@@ -23,8 +23,13 @@ PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& 
   options_.inFlight = std::max<std::size_t>(options_.inFlight, 1);
   options_.capacity = std::max<std::size_t>(options_.capacity, 1);
   options_.pieceSize = std::max<std::int64_t>(options_.pieceSize, 1);
-  // One slot more than the pieces in flight: kept for the piece next in line.
-  for (std::size_t i = 0; i <= options_.inFlight; ++i) slots_.push_back(std::make_unique<Piece>());
+  // One slot more than the pieces in flight: kept for the piece next in line. Each slot's line
+  // buffer is reserved whole: grown by doubling it would copy its lines at each step and touch
+  // about twice the memory (and the pages' faults) before it settles.
+  for (std::size_t i = 0; i <= options_.inFlight; ++i) {
+    slots_.push_back(std::make_unique<Piece>());
+    slots_.back()->out.reserve(options_.capacity);
+  }
   finished_ = count_ == 0;
 }
 

@@ -55,6 +55,12 @@ class NamedFiles : public FileList {
   ToolEnvironment& environment_;
 };
 
+ScanOptions ReadInBlocksOf(std::size_t size) {
+  ScanOptions options;
+  options.bufferSize = size;
+  return options;
+}
+
 // Reports a file that failed, in its turn, and goes on; a failed output ends the search.
 class FailureReporter : public ScanListener {
  public:
@@ -85,7 +91,7 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, std::u16string keywor
       keyword_(keyword),
       legacy_(legacy),
       workers_(workers),
-      scanner_(std::move(keyword), legacy) {}
+      scanner_(std::move(keyword), legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
 
 int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) {
   bool failed = false;
@@ -134,6 +140,7 @@ std::int64_t SearchCommand::SearchParallel(const std::vector<std::string>& files
                                            bool& failed) {
   ParallelOptions options;
   options.workers = workers_;
+  options.scan = ReadInBlocksOf(platform_.ReadBlockSize(workers_));
   ParallelScan scan(keyword_, legacy_, options);
   NamedFiles source(environment_, files);
   FailureReporter reporter;

@@ -2,11 +2,13 @@
 // Platform: the operating-system services a search run uses. The POSIX implementation lives in
 // platform/; tests substitute fakes to inject failures at every file operation.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/InputFile.h"
+#include "engine/LineScanner.h"
 #include "engine/LocalTime.h"
 #include "engine/OutputFile.h"
 
@@ -45,6 +47,11 @@ class Platform {
   // The separator of the paths this platform hands out ('\\' on Windows, where '/' is accepted
   // as well): the result file's path is built with it and a file's name follows the last one.
   virtual char PathSeparator() const { return '/'; }
+  // The size of the blocks in which each of `scanners` scanners reading at once reads its files:
+  // larger where every read costs more, while the blocks of them all stay within a bound.
+  virtual std::size_t ReadBlockSize(unsigned /*scanners*/) const {
+    return ScanOptions().bufferSize;
+  }
 };
 
 }  // namespace lumvex

@@ -206,10 +206,13 @@ bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
   WarnOfUnstorable(host, legacy, state.keyword);
   const unsigned workers =
       parallel.workers == 0 ? ParallelScan::DefaultWorkers() : parallel.workers;
+  ParallelOptions options = parallel;
   if (workers > 1 && state.progressTotal >= parallel.pieces.splitAt) {
-    return SearchFilesInParallel(host, platform, legacy, parallel, state);
+    options.scan.bufferSize = platform.ReadBlockSize(workers);
+    return SearchFilesInParallel(host, platform, legacy, options, state);
   }
-  LineScanner scanner(state.keyword, legacy);
+  options.scan.bufferSize = platform.ReadBlockSize(1);
+  LineScanner scanner(state.keyword, legacy, options.scan);
   ResultSink sink(*state.result);
   std::int64_t done = 0;  // bytes of the entries already passed, for the progress
   for (std::size_t i = 0; i < state.selection.size(); done += state.sizes[i], ++i) {

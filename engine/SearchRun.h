@@ -26,6 +26,7 @@ class SearchRun {
   // `appPath` is the executable's folder ending in its separator; `legacy` decodes lines that are
   // not UTF-8. `parallel`: the workers (one per core unless set) and how files are cut; files that
   // hold fewer bytes together than one file worth cutting are searched on the calling thread alone.
+  // The scanners read in blocks of the platform's ReadBlockSize, whatever `parallel.scan` says.
   SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
             ParallelOptions parallel = {});
 

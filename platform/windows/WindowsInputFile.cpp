@@ -4,21 +4,28 @@
 
 #include <utility>
 
-#include "platform/windows/ReadAt.h"
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsError.h"
 
 namespace lumvex {
 
-WindowsInputFile::WindowsInputFile(std::string path) : path_(std::move(path)) {
-  file_ = UniqueHandle(CreateFileW(Utf16::ForFileCall(path_).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file_.Valid()) throw WindowsError::Last(path_);
+namespace {
+
+UniqueHandle OpenExisting(const std::string& path) {
+  UniqueHandle file(CreateFileW(Utf16::ForFileCall(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file.Valid()) throw WindowsError::Last(path);
+  return file;
 }
 
+}  // namespace
+
+WindowsInputFile::WindowsInputFile(std::string path)
+    : file_(OpenExisting(path)), reader_(file_.Get(), std::move(path)) {}
+
 std::size_t WindowsInputFile::ReadAt(std::int64_t offset, std::span<char> into) {
-  return lumvex::ReadAt(file_.Get(), offset, into, path_);
+  return reader_.ReadAt(offset, into);
 }
 
 }  // namespace lumvex

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/InputFile.h"
+#include "platform/windows/OffsetReader.h"
 #include "platform/windows/UniqueHandle.h"
 
 namespace lumvex {
@@ -20,8 +21,8 @@ class WindowsInputFile : public InputFile {
   std::size_t ReadAt(std::int64_t offset, std::span<char> into) override;
 
  private:
-  std::string path_;
   UniqueHandle file_;
+  OffsetReader reader_;
 };
 
 }  // namespace lumvex

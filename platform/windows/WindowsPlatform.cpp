@@ -60,6 +60,10 @@ std::wstring NearestExistingFolder(std::wstring path) {
   return path;
 }
 
+// The blocks of one scanner at most, and of all scanners together (past one block each).
+constexpr std::size_t kLargestReadBlock = 1 << 20;
+constexpr std::size_t kReadBlocksInAll = 4 << 20;
+
 }  // namespace
 
 WindowsPlatform::WindowsPlatform(NotepadLauncher editor) : editor_(std::move(editor)) {
@@ -144,5 +148,10 @@ LocalTime WindowsPlatform::Now() {
 }
 
 void WindowsPlatform::OpenInTextEditor(const std::string& path) { editor_.Open(path); }
+
+std::size_t WindowsPlatform::ReadBlockSize(unsigned scanners) const {
+  const std::size_t shared = kReadBlocksInAll / std::max(1u, scanners);
+  return std::clamp(shared, Platform::ReadBlockSize(scanners), kLargestReadBlock);
+}
 
 }  // namespace lumvex

@@ -32,6 +32,10 @@ class WindowsPlatform : public Platform {
   LocalTime Now() override;
   void OpenInTextEditor(const std::string& path) override;
   char PathSeparator() const override { return '\\'; }
+  // Larger blocks than elsewhere: a read costs more here, under Wine far more (a round trip to the
+  // Wine server and back into the program), so fewer reads save time. The blocks of all scanners
+  // together stay within a few MiB, so that many cores do not multiply the memory.
+  std::size_t ReadBlockSize(unsigned scanners) const override;
 
  private:
   NotepadLauncher editor_;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "engine/IoError.h"
-#include "platform/windows/ReadAt.h"
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsError.h"
 
@@ -46,7 +45,7 @@ bool IsEnd(DWORD error) { return error == ERROR_BROKEN_PIPE || error == ERROR_HA
 }  // namespace
 
 WindowsSpooledInput::WindowsSpooledInput(UniqueHandle spool, std::string name)
-    : spool_(std::move(spool)), name_(std::move(name)) {}
+    : spool_(std::move(spool)), name_(std::move(name)), reader_(spool_.Get(), name_) {}
 
 // A disk file with a size is read where it is, from the handle's position on (a caller may have
 // consumed some of it already); nullptr for anything else.
@@ -108,7 +107,7 @@ void WindowsSpooledInput::CopyFrom(HANDLE handle) {
 }
 
 std::size_t WindowsSpooledInput::ReadAt(std::int64_t offset, std::span<char> into) {
-  return lumvex::ReadAt(spool_.Get(), base_ + offset, into, name_);
+  return reader_.ReadAt(base_ + offset, into);
 }
 
 }  // namespace lumvex

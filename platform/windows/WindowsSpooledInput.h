@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/InputFile.h"
+#include "platform/windows/OffsetReader.h"
 #include "platform/windows/UniqueHandle.h"
 
 namespace lumvex {
@@ -37,6 +38,7 @@ class WindowsSpooledInput : public InputFile {
 
   UniqueHandle spool_;  // the temporary file, or a duplicate of a disk file's handle
   std::string name_;
+  OffsetReader reader_;
   std::int64_t base_ = 0;  // where the input begins in spool_
   std::int64_t size_ = 0;
 };

@@ -1,8 +1,8 @@
 // The Windows platform layer on real files under Wine: Chinese names, paths longer than MAX_PATH,
-// offsets past 4 GiB, sharing with other programs, appending, the held result file (another
-// program's file makes the run take the next name, a link is refused, a partial line is cut back,
-// an empty file is removed), the folder results go to, a file that shrinks during a scan, the
-// system's error texts, the code pages, and Notepad's command line.
+// offsets past 4 GiB, reads from several threads at once, sharing with other programs, appending,
+// the held result file (another program's file makes the run take the next name, a link is
+// refused, a partial line is cut back, an empty file is removed), the folder results go to, a file
+// that shrinks during a scan, the system's error texts, the code pages, and Notepad's command line.
 
 #include "platform/windows/WindowsPlatform.h"
 
@@ -11,6 +11,9 @@
 #include <winioctl.h>
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +26,7 @@
 #include "platform/windows/Utf16.h"
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsError.h"
+#include "platform/windows/WindowsSpooledInput.h"
 #include "tests/run/RecordingHost.h"
 #include "tests/support/TempFolder.h"
 
@@ -120,6 +124,75 @@ TEST(WindowsPlatformTest, ReadsAtOffsetsPastFourGibibytes) {
   EXPECT_EQ(ReadAll(*input, beyond - 2, 10), std::string("\0\0tail", 6));
   EXPECT_EQ(ReadAll(*input, beyond + 4, 10), "");
   EXPECT_EQ(ReadAll(*input, beyond + 100, 10), "");
+}
+
+// Several scanners read one input at once, each through a handle of its own or, where the file
+// cannot be opened again (standard input spooled into a temporary file nobody may share), taking
+// turns on one: every read must get the bytes at its own offset, and a read across the end the
+// bytes up to it.
+TEST(WindowsPlatformTest, ReadsFromSeveralThreadsAtOnceGetTheirOwnBytes) {
+  TempFolder temp;
+  std::string bytes(1 << 20, '\0');
+  // Not periodic in any power of two, so a read from another offset shows.
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251 + i / 4093);
+  const std::string path = temp / kChineseName;
+  TempFolder::WriteFile(path, bytes);
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<InputFile>()> open;
+  };
+  WindowsPlatform platform;
+  const std::vector<Case> cases = {
+      {"a file on disk", [&] { return platform.OpenForReading(path); }},
+      {"standard input from a pipe, spooled",
+       [&]() -> std::unique_ptr<InputFile> {
+         HANDLE readEnd = nullptr;
+         HANDLE writeEnd = nullptr;
+         EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+         UniqueHandle reading(readEnd);
+         std::thread writer([&bytes, writeEnd] {
+           UniqueHandle writing(writeEnd);
+           DWORD written = 0;
+           WriteFile(writing.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr);
+         });
+         std::unique_ptr<InputFile> input = WindowsSpooledInput::FromHandle(reading.Get(), "-");
+         writer.join();
+         return input;
+       }},
+  };
+  constexpr int kThreads = 4;
+  constexpr int kReadsEach = 300;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<InputFile> input = c.open();
+    std::vector<std::string> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        std::uint32_t seed = 2654435761u * static_cast<std::uint32_t>(t + 1);
+        std::string got;
+        for (int r = 0; r < kReadsEach && failures[t].empty(); ++r) {
+          seed = seed * 1664525u + 1013904223u;
+          // Offsets up to a little past the end, so that some reads cross it or start beyond.
+          const std::size_t offset = seed % (bytes.size() + 5000);
+          const std::size_t length = 1 + (seed >> 8) % 65536;
+          got.resize(length);
+          got.resize(input->ReadAt(static_cast<std::int64_t>(offset), got));
+          const std::string want = offset < bytes.size() ? bytes.substr(offset, length) : "";
+          if (got != want) {
+            failures[t] =
+                "read of " + std::to_string(length) + " at " + std::to_string(offset) +
+                (got.size() == want.size() ? " got other bytes than the file's"
+                                           : " got " + std::to_string(got.size()) + " bytes, not " +
+                                                 std::to_string(want.size()));
+          }
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& failure : failures) EXPECT_EQ(failure, "");
+  }
 }
 
 TEST(WindowsPlatformTest, InputFilesLetOtherProgramsKeepWriting) {

@@ -60,6 +60,17 @@ std::wstring NearestExistingFolder(std::wstring path) {
   return path;
 }
 
+// A function of a system DLL that is loaded only when first needed, and then stays loaded; null
+// when either cannot be found. shell32 and ole32 bring the window system with them (user32, gdi32
+// and, under Wine, the fonts' configuration): linked in, they cost the command line, which never
+// asks for the documents folder, a third of its start under Wine.
+template <typename Function>
+Function SystemFunction(const wchar_t* dll, const char* name) {
+  const HMODULE module = LoadLibraryExW(dll, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (module == nullptr) return nullptr;
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
 // The blocks of one scanner at most, and of all scanners together (past one block each).
 constexpr std::size_t kLargestReadBlock = 1 << 20;
 constexpr std::size_t kReadBlocksInAll = 4 << 20;
@@ -90,11 +101,18 @@ bool WindowsPlatform::FolderWritable(const std::string& path) {
 }
 
 std::string WindowsPlatform::DocumentsFolder() {
+  using GetKnownFolderPath = HRESULT(WINAPI*)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+  using FreeTaskMemory = void(WINAPI*)(LPVOID);
+  static const auto getPath =
+      SystemFunction<GetKnownFolderPath>(L"shell32.dll", "SHGetKnownFolderPath");
+  static const auto freeMemory = SystemFunction<FreeTaskMemory>(L"ole32.dll", "CoTaskMemFree");
+  std::wstring path;
   PWSTR folder = nullptr;
-  const HRESULT result =
-      SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &folder);
-  std::wstring path = SUCCEEDED(result) && folder != nullptr ? folder : L"";
-  CoTaskMemFree(folder);
+  if (getPath != nullptr && freeMemory != nullptr) {
+    const HRESULT result = getPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &folder);
+    if (SUCCEEDED(result) && folder != nullptr) path = folder;
+    freeMemory(folder);
+  }
   if (path.empty()) throw IoError::ForPath(ERROR_PATH_NOT_FOUND, "Documents");
   if (path.back() != L'\\') path += L'\\';
   return Utf16::ToUtf8(path);

@@ -45,7 +45,16 @@ const char* ByteFinder::FindLineStart(const char* first, const char* last) {
 }
 
 void ByteFinder::ReplaceNul(char* first, char* last) {
-  // NUL is rare in text, so memchr (which glibc vectorises well) does nearly all the work.
+  // NUL is rare in text: the search for it does nearly all the work. It is done here rather than
+  // by memchr, which some C runtimes (Wine's msvcrt) run a byte at a time.
+#if defined(__SSE2__)
+  const __m128i nul = _mm_setzero_si128();
+  for (; last - first >= 16; first += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, nul)));
+    for (; mask != 0; mask &= mask - 1) first[__builtin_ctz(mask)] = ' ';
+  }
+#endif
   while (first != last) {
     void* hit = std::memchr(first, 0, static_cast<std::size_t>(last - first));
     if (hit == nullptr) return;

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/PatternSearcher.h"
 
@@ -38,10 +40,31 @@ TEST(ByteFinder, LineStartIsAfterTheLastLineEnd) {
             bytes.data() + 3);
 }
 
+// Every NUL becomes a space and nothing else changes, wherever the NULs stand against the blocks
+// of 16 the search goes by and the short tail after them.
 TEST(ByteFinder, ReplaceNul) {
   std::string bytes("\0a\0\0b\0", 6);
   ByteFinder::ReplaceNul(bytes.data(), bytes.data() + bytes.size());
   EXPECT_EQ(bytes, " a  b ");
+
+  std::vector<std::string> texts = {"", std::string(40, 'x'), std::string(37, '\0')};
+  for (std::size_t at = 0; at < 50; ++at) {
+    std::string text(50, 'x');
+    for (std::size_t i = 0; i < text.size(); ++i) text[i] = static_cast<char>('a' + i % 26);
+    text[at] = '\0';
+    text[(at * 7 + 3) % text.size()] = '\0';  // a second one, in the same block or another
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    for (const std::size_t skip : {0u, 1u, 5u}) {  // buffers that do not start on a block
+      if (skip > text.size()) continue;
+      std::string got = text;
+      ByteFinder::ReplaceNul(got.data() + skip, got.data() + got.size());
+      std::string want = text;
+      std::replace(want.begin() + static_cast<std::ptrdiff_t>(skip), want.end(), '\0', ' ');
+      EXPECT_EQ(got, want) << "length " << text.size() << ", from " << skip;
+    }
+  }
 }
 
 const char* NaiveFind(const char* first, const char* last,

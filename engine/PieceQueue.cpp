@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/ByteFinder.h"
 #include "engine/PieceCutter.h"
 
 namespace lumvex {
@@ -255,8 +256,11 @@ bool PieceQueue::WriteOut(Piece& piece) {
   try {
     std::string_view rest(piece.out);
     while (!rest.empty()) {
-      const std::size_t end = rest.find('\n');
-      if (end == std::string_view::npos) {
+      // A line holds neither CR nor LF, so the first of either is the '\n' that ends it. The
+      // block search, rather than memchr: some C runtimes (Wine's msvcrt) go a byte at a time.
+      const std::size_t end = static_cast<std::size_t>(
+          ByteFinder::FindLineEnd(rest.data(), rest.data() + rest.size()) - rest.data());
+      if (end == rest.size()) {
         sink_.Write(rest);
         piece.lineOpen = true;
         break;

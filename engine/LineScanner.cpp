@@ -62,6 +62,9 @@ struct LineScanner::State {
   void ReadExactly(std::int64_t offset, std::span<char> into);
 
   ScanResult ScanUtf16(ByteOrder order);
+  ScanResult RunUtf16(InputFile& file, std::int64_t begin, std::int64_t end, ByteOrder order,
+                      const KeepGoing& keepGoing, MatchSink& sink);
+  Utf16LineScanner& Utf16Scanner();
 
   ScanOptions options;
   KeywordMatcher matcher;
@@ -116,8 +119,20 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t begin, std::in
 
 // The file is UTF-16 text: a scanner of its own reads it in code units.
 ScanResult LineScanner::State::ScanUtf16(ByteOrder order) {
+  return Utf16Scanner().Scan(*file, size, order, *keepGoing, *sink);
+}
+
+// A range of a file already known to be UTF-16, which may begin past its mark.
+ScanResult LineScanner::State::RunUtf16(InputFile& input, std::int64_t begin, std::int64_t end,
+                                        ByteOrder order, const KeepGoing& goOn, MatchSink& output) {
+  if (!goOn(begin)) return {0, true};
+  const std::int64_t from = std::max<std::int64_t>(begin, Utf16::kMarkSize);
+  return Utf16Scanner().ScanRange(input, from, std::max(end, from), order, goOn, output);
+}
+
+Utf16LineScanner& LineScanner::State::Utf16Scanner() {
   if (!utf16) utf16 = std::make_unique<Utf16LineScanner>(matcher.Keyword(), options);
-  return utf16->Scan(*file, size, order, *keepGoing, *sink);
+  return *utf16;
 }
 
 // Asks the callback once pumpInterval has passed since the last time; true to go on.
@@ -250,8 +265,10 @@ ScanResult LineScanner::Scan(InputFile& file, std::int64_t size, const KeepGoing
 }
 
 ScanResult LineScanner::ScanRange(InputFile& file, std::int64_t begin, std::int64_t end,
-                                  const KeepGoing& keepGoing, MatchSink& sink) {
-  return state_->Run(file, begin, end, keepGoing, sink);
+                                  const KeepGoing& keepGoing, MatchSink& sink,
+                                  std::optional<ByteOrder> utf16) {
+  if (!utf16) return state_->Run(file, begin, end, keepGoing, sink);
+  return state_->RunUtf16(file, begin, end, *utf16, keepGoing, sink);
 }
 
 }  // namespace lumvex

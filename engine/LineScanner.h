@@ -18,11 +18,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/CodePage.h"
 #include "engine/InputFile.h"
 #include "engine/MatchSink.h"
+#include "engine/Utf16.h"
 
 namespace lumvex {
 
@@ -59,8 +61,12 @@ class LineScanner {
   // where a line starts (0 or just after a CR or LF) and `end` is just after a CR or LF or the
   // file's size, so the lines found are exactly the file's lines that start in the range. The
   // callback gets file offsets. This is how several scanners share one file.
+  // `utf16` names the byte order of a file known to begin with a UTF-16 mark, for a range that
+  // may start past the mark, where the scanner could not see it; its `begin` and `end` are then
+  // on unit boundaries (just after a CR or LF unit).
   ScanResult ScanRange(InputFile& file, std::int64_t begin, std::int64_t end,
-                       const KeepGoing& keepGoing, MatchSink& sink);
+                       const KeepGoing& keepGoing, MatchSink& sink,
+                       std::optional<ByteOrder> utf16 = std::nullopt);
 
  private:
   struct State;

@@ -141,9 +141,10 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
     queue.Skip(piece);
     return false;
   }
-  const bool cuttable = opened.size >= options_.pieces.splitAt &&
-                        !PieceCutter::StartsWithByteOrderMark(*opened.file, opened.size);
-  queue.Opened(piece, std::move(opened.file), opened.size, cuttable);
+  const bool cuttable = opened.size >= options_.pieces.splitAt;
+  const std::optional<ByteOrder> utf16 =
+      cuttable ? PieceCutter::MarkOrder(*opened.file, opened.size) : std::nullopt;
+  queue.Opened(piece, std::move(opened.file), opened.size, cuttable, utf16);
   return true;
 }
 
@@ -154,10 +155,10 @@ void ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece
     piece.scanned.store(scanned, std::memory_order_relaxed);
     return !queue.Stopping();
   };
-  // A whole file begins at 0, where the scanner looks for a UTF-16 mark; a piece further in is
-  // never UTF-16, as such a file is never cut.
+  // A whole file begins at 0, where the scanner looks for a UTF-16 mark itself; the pieces of a
+  // cut UTF-16 file say so.
   const ScanResult result = ScanFileRange(scanner, source.Path(piece.key.entry), *piece.file,
-                                          piece.begin, piece.end, keepGoing, sink);
+                                          piece.begin, piece.end, keepGoing, sink, piece.utf16);
   if (result.stopped) {
     queue.Abandon(piece);
   } else {

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/InputFile.h"
+#include "engine/Utf16.h"
 
 namespace lumvex {
 
@@ -27,7 +29,9 @@ struct Piece {
   std::int64_t begin = 0;
   std::int64_t end = 0;
   bool whole = false;  // the whole file, scanned from its start like any single file
-  bool last = false;   // the last piece of its entry
+  // A piece of a cut UTF-16 file: its byte order, as a piece past the mark cannot see it.
+  std::optional<ByteOrder> utf16;
+  bool last = false;  // the last piece of its entry
 
   // Matching lines, each followed by '\n' (a line never holds one); the last may be unfinished.
   // Only the worker scanning the piece touches it, or the queue once the piece is done.

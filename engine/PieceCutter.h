@@ -4,9 +4,11 @@
 // line, however far it reaches.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/InputFile.h"
+#include "engine/Utf16.h"
 
 namespace lumvex {
 
@@ -16,12 +18,15 @@ class PieceCutter {
   // `size` as well when no line end comes within `limit` bytes, or when the bytes cannot be read:
   // the piece then runs to the end of the file and its scanner meets the read error itself, at
   // the same place as a scan of the whole file would.
+  // With `utf16` (a file that begins with that byte order's mark) the same in code units: the
+  // first unit boundary at or after `from` just after a CR or LF unit, since a cut between the
+  // two bytes of a unit, or after a byte that only looks like a line end, would split a line.
   static std::int64_t LineStartAtOrAfter(InputFile& file, std::int64_t size, std::int64_t from,
-                                         std::int64_t limit, std::vector<char>& buffer);
+                                         std::int64_t limit, std::vector<char>& buffer,
+                                         std::optional<ByteOrder> utf16 = std::nullopt);
 
-  // A file that begins with a UTF-16 byte order mark (FF FE or FE FF) is scanned whole: its
-  // line ends are two bytes wide, which a cut between bytes would not respect.
-  static bool StartsWithByteOrderMark(InputFile& file, std::int64_t size);
+  // The byte order of a file that begins with a UTF-16 byte order mark (FF FE or FE FF).
+  static std::optional<ByteOrder> MarkOrder(InputFile& file, std::int64_t size);
 };
 
 }  // namespace lumvex

@@ -79,6 +79,7 @@ void PieceQueue::Take(Piece& piece, const PieceKey& key) {
   piece.file.reset();
   piece.begin = piece.end = 0;
   piece.whole = piece.last = false;
+  piece.utf16.reset();
   piece.out.clear();
   piece.lineOpen = false;
   piece.opened = piece.done = piece.skipped = piece.announced = false;
@@ -89,6 +90,7 @@ void PieceQueue::Take(Piece& piece, const PieceKey& key) {
 
 void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
   piece.file = cut.file;
+  piece.utf16 = cut.utf16;
   piece.begin = cut.next;
   const std::int64_t nominal = cut.next + options_.pieceSize;
   // A short remainder is not worth a piece of its own.
@@ -96,7 +98,7 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
     piece.end = cut.size;
   } else {
     piece.end = PieceCutter::LineStartAtOrAfter(*cut.file, cut.size, nominal, options_.pieceSize,
-                                                cutBuffer_);
+                                                cutBuffer_, cut.utf16);
   }
   piece.last = piece.end >= cut.size;
   piece.opened = true;
@@ -106,13 +108,14 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
 }
 
 void PieceQueue::Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size,
-                        bool cuttable) {
+                        bool cuttable, std::optional<ByteOrder> utf16) {
   std::lock_guard lock(mutex_);
   --opening_;
   if (cuttable && size >= options_.splitAt && !stopping_) {
     Cut& cut = cuts_[piece.key.entry];
     cut.file = std::move(file);
     cut.size = size;
+    cut.utf16 = utf16;
     CutPiece(cut, piece);
     if (piece.last) cuts_.erase(piece.key.entry);
   } else {

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -60,8 +61,10 @@ class PieceQueue {
   // piece that is not `opened` is a whole entry, to be opened and then passed to Opened().
   Piece* Next();
   // The entry is open: cuts it into pieces when `cuttable` and big enough, this piece being
-  // the first; otherwise the piece is the whole file.
-  void Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size, bool cuttable);
+  // the first; otherwise the piece is the whole file. `utf16`: the file begins with that byte
+  // order's mark, and is cut between units.
+  void Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size, bool cuttable,
+              std::optional<ByteOrder> utf16 = std::nullopt);
   void Skip(Piece& piece);
   void Complete(Piece& piece);
   // Opening or reading failed; the entry's later pieces are dropped, and nothing more is written
@@ -98,6 +101,7 @@ class PieceQueue {
     std::shared_ptr<InputFile> file;
     std::int64_t size = 0;
     std::int64_t next = 0;  // where the next piece begins
+    std::optional<ByteOrder> utf16;
     std::size_t nextIndex = 0;
   };
 

@@ -11,9 +11,10 @@ ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& in
 
 ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFile& input,
                          std::int64_t begin, std::int64_t end,
-                         const LineScanner::KeepGoing& keepGoing, MatchSink& sink) {
+                         const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
+                         std::optional<ByteOrder> utf16) {
   try {
-    return scanner.ScanRange(input, begin, end, keepGoing, sink);
+    return scanner.ScanRange(input, begin, end, keepGoing, sink, utf16);
   } catch (const IoError& error) {
     if (error.code() == kReadBeyondEndOfFile) throw IoError::ForPath(error.code(), name);
     throw;

@@ -4,6 +4,7 @@
 // window, the command line and the workers of a parallel scan alike.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/InputFile.h"
@@ -19,6 +20,7 @@ ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& in
 // As LineScanner::ScanRange, naming a short read the same way.
 ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFile& input,
                          std::int64_t begin, std::int64_t end,
-                         const LineScanner::KeepGoing& keepGoing, MatchSink& sink);
+                         const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
+                         std::optional<ByteOrder> utf16 = std::nullopt);
 
 }  // namespace lumvex

@@ -54,7 +54,7 @@ struct Utf16LineScanner::State {
         exact(UnitsAreExact(keyword)),
         buffer(std::max(options.bufferSize, kMinBufferSize) & ~std::size_t{1}) {}
 
-  ScanResult Run(InputFile& file, std::int64_t size, ByteOrder order,
+  ScanResult Run(InputFile& file, std::int64_t begin, std::int64_t end, ByteOrder order,
                  const LineScanner::KeepGoing& keepGoing, MatchSink& sink);
 
   void UseOrder(ByteOrder order);
@@ -103,7 +103,9 @@ struct Utf16LineScanner::State {
   std::string utf8;       // a line for the sink, reused
 };
 
-ScanResult Utf16LineScanner::State::Run(InputFile& input, std::int64_t fileSize,
+// `rangeEnd` is even from `begin` unless it is the file's size: only a file's last byte can be
+// the odd one, so the range's size stands for the file's in what follows.
+ScanResult Utf16LineScanner::State::Run(InputFile& input, std::int64_t begin, std::int64_t rangeEnd,
                                         ByteOrder fileOrder, const LineScanner::KeepGoing& goOn,
                                         MatchSink& output) {
   UseOrder(fileOrder);
@@ -111,18 +113,16 @@ ScanResult Utf16LineScanner::State::Run(InputFile& input, std::int64_t fileSize,
   sink = &output;
   keepGoing = &goOn;
   stopAsked = false;
-  size = fileSize;
-  end = size + ((size - static_cast<std::int64_t>(Utf16::kMarkSize)) & 1);
-  next = Utf16::kMarkSize;
+  size = rangeEnd;
+  end = size + ((size - begin) & 1);
+  next = begin;
   carried = 0;
   inLongLine = false;
   matches = 0;
   lastCall = Clock::now();
   char* data = buffer.data();
   while (next < end) {
-    if (next > static_cast<std::int64_t>(Utf16::kMarkSize) && !KeepGoingWhenDue()) {
-      return {matches, true};
-    }
+    if (next > begin && !KeepGoingWhenDue()) return {matches, true};
     std::size_t filled = 0;
     bool atEnd = false;
     Fill(filled, atEnd);
@@ -314,7 +314,13 @@ Utf16LineScanner::~Utf16LineScanner() = default;
 
 ScanResult Utf16LineScanner::Scan(InputFile& file, std::int64_t size, ByteOrder order,
                                   const LineScanner::KeepGoing& keepGoing, MatchSink& sink) {
-  return state_->Run(file, size, order, keepGoing, sink);
+  return state_->Run(file, Utf16::kMarkSize, size, order, keepGoing, sink);
+}
+
+ScanResult Utf16LineScanner::ScanRange(InputFile& file, std::int64_t begin, std::int64_t end,
+                                       ByteOrder order, const LineScanner::KeepGoing& keepGoing,
+                                       MatchSink& sink) {
+  return state_->Run(file, begin, end, order, keepGoing, sink);
 }
 
 }  // namespace lumvex

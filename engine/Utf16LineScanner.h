@@ -34,6 +34,12 @@ class Utf16LineScanner {
   ScanResult Scan(InputFile& file, std::int64_t size, ByteOrder order,
                   const LineScanner::KeepGoing& keepGoing, MatchSink& sink);
 
+  // As Scan, for the lines in [begin, end) of such a file: `begin` is past the mark, on a unit
+  // boundary where a line starts (just after a CR or LF unit); `end` is just after a CR or LF
+  // unit or the file's size. This is how several scanners share one UTF-16 file.
+  ScanResult ScanRange(InputFile& file, std::int64_t begin, std::int64_t end, ByteOrder order,
+                       const LineScanner::KeepGoing& keepGoing, MatchSink& sink);
+
  private:
   struct State;
   std::unique_ptr<State> state_;

@@ -298,14 +298,55 @@ TEST(PieceCutter, APieceEndsJustAfterTheFirstLineEndAtOrAfterItsLength) {
   }
 }
 
-TEST(PieceCutter, OnlyAUtf16ByteOrderMarkKeepsAFileWhole) {
-  const std::vector<std::pair<std::string, bool>> cases = {
-      {"\xFF\xFEk\0", true}, {"\xFE\xFF\0k", true}, {"\xEF\xBB\xBFk", false},
-      {"\xFF", false},       {"ab", false},         {"\xFE\xFE", false}};
-  for (const auto& [bytes, whole] : cases) {
+TEST(PieceCutter, AUtf16FileIsCutJustAfterALineEndUnit) {
+  const auto le = [](std::u16string_view text) {
+    return "\xFF\xFE" + Utf16::Encode(text, ByteOrder::kLittleEndian);
+  };
+  const auto be = [](std::u16string_view text) {
+    return "\xFE\xFF" + Utf16::Encode(text, ByteOrder::kBigEndian);
+  };
+  struct Utf16Cut {
+    const char* name;
+    std::string bytes;
+    ByteOrder order;
+    std::int64_t from;
+    std::int64_t limit;
+    std::int64_t expected;
+  };
+  // U+0A0D is one unit whose bytes are a CR and an LF: a byte-wise cut would end a line inside
+  // it. U+0D00 and U+000D read in the other byte order are each other's look-alikes.
+  const std::vector<Utf16Cut> cases = {
+      {"AtALineStart", le(u"ab\ncd"), ByteOrder::kLittleEndian, 8, 100, 8},
+      {"InsideALine", le(u"ab\ncdef\ngh"), ByteOrder::kLittleEndian, 9, 100, 18},
+      {"OddFromRoundsUpToAUnit", le(u"ab\ncd\nef"), ByteOrder::kLittleEndian, 7, 100, 8},
+      {"LineEndBytesInsideAUnit", le(u"a\u0A0Dbc\nd"), ByteOrder::kLittleEndian, 3, 100, 12},
+      {"CrOfCrLfEndsIt", le(u"abcd\r\nef"), ByteOrder::kLittleEndian, 4, 100, 12},
+      {"BigEndian", be(u"a\u0D00b\rc"), ByteOrder::kBigEndian, 3, 100, 10},
+      {"NoLineEndWithinTheLimit", le(std::u16string(30, u'x') + u"\ny"), ByteOrder::kLittleEndian,
+       4, 20, 66},
+      {"OddLastByteWithoutLineEnd", le(u"abc") + "z", ByteOrder::kLittleEndian, 3, 100, 9},
+  };
+  std::vector<char> buffer(16);  // small, so the search goes on over several reads
+  for (const Utf16Cut& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::SharedFile file(c.bytes);
+    EXPECT_EQ(PieceCutter::LineStartAtOrAfter(file, static_cast<std::int64_t>(c.bytes.size()),
+                                              c.from, c.limit, buffer, c.order),
+              c.expected);
+  }
+}
+
+TEST(PieceCutter, AUtf16ByteOrderMarkNamesItsOrder) {
+  using Order = std::optional<ByteOrder>;
+  const std::vector<std::pair<std::string, Order>> cases = {{"\xFF\xFEk", ByteOrder::kLittleEndian},
+                                                            {"\xFE\xFF\0k", ByteOrder::kBigEndian},
+                                                            {"\xEF\xBB\xBFk", std::nullopt},
+                                                            {"\xFF", std::nullopt},
+                                                            {"ab", std::nullopt},
+                                                            {"\xFE\xFE", std::nullopt}};
+  for (const auto& [bytes, order] : cases) {
     test::SharedFile file(bytes);
-    EXPECT_EQ(PieceCutter::StartsWithByteOrderMark(file, static_cast<std::int64_t>(bytes.size())),
-              whole)
+    EXPECT_EQ(PieceCutter::MarkOrder(file, static_cast<std::int64_t>(bytes.size())), order)
         << bytes.size();
   }
 }

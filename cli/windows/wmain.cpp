@@ -10,13 +10,13 @@
 
 #include "cli/SearchTool.h"
 #include "cli/windows/WindowsToolEnvironment.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 
 int wmain(int argc, wchar_t** argv) {
   // The help goes through the C library: no LF to CR LF translation there either.
   _setmode(_fileno(stdout), _O_BINARY);
   std::vector<std::string> arguments;
-  for (int i = 0; i < argc; ++i) arguments.push_back(lumvex::Utf16::ToUtf8(argv[i]));
+  for (int i = 0; i < argc; ++i) arguments.push_back(lumvex::WideText::ToUtf8(argv[i]));
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   lumvex::WindowsToolEnvironment environment;

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 #include "engine/IoError.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 
 namespace lumvex {
 
@@ -24,7 +24,7 @@ std::string ExecutableFolder() {
   } else if (path.starts_with(L"\\\\?\\")) {
     path = path.substr(4);
   }
-  return Utf16::ToUtf8(path.substr(0, path.find_last_of(L"\\/") + 1));
+  return WideText::ToUtf8(path.substr(0, path.find_last_of(L"\\/") + 1));
 }
 
 }  // namespace lumvex

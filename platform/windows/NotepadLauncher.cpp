@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/windows/UniqueHandle.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 
 namespace lumvex {
 
@@ -28,7 +28,7 @@ NotepadLauncher::NotepadLauncher(std::wstring program, Starter starter)
     : program_(std::move(program)), starter_(std::move(starter)) {}
 
 std::wstring NotepadLauncher::CommandLineFor(const std::string& utf8Path) const {
-  std::wstring path = Utf16::FromUtf8(utf8Path);
+  std::wstring path = WideText::FromUtf8(utf8Path);
   for (wchar_t& unit : path) {
     if (unit == L'/') unit = L'\\';
   }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/common/ResultFileRefusal.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsError.h"
 
 namespace lumvex {
@@ -45,7 +45,7 @@ bool SameFile(HANDLE a, HANDLE b) {
 
 // Why an open failed: what the entry turns out to be says more than the error code alone.
 IoError OpenFailure(const std::string& path, DWORD error) {
-  const DWORD attributes = GetFileAttributesW(Utf16::ForFileCall(path).c_str());
+  const DWORD attributes = GetFileAttributesW(WideText::ForFileCall(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return SymbolicLinkRefused(ERROR_CANT_ACCESS_FILE, path);
   }
@@ -56,7 +56,7 @@ IoError OpenFailure(const std::string& path, DWORD error) {
 // the open and the lookup of its attributes; a read-only file answers the lookup.
 bool DeletePending(const std::string& path, DWORD error) {
   return error == ERROR_ACCESS_DENIED &&
-         GetFileAttributesW(Utf16::ForFileCall(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
+         GetFileAttributesW(WideText::ForFileCall(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
          GetLastError() == ERROR_ACCESS_DENIED;
 }
 
@@ -76,7 +76,7 @@ void RefuseAnythingButARegularFile(HANDLE handle, const std::string& path) {
 
 std::unique_ptr<WindowsAppendingFile> WindowsAppendingFile::OpenHeld(const std::string& path,
                                                                      std::size_t bufferSize) {
-  const std::wstring name = Utf16::ForFileCall(path);
+  const std::wstring name = WideText::ForFileCall(path);
   for (int attempt = 0;; ++attempt) {
     UniqueHandle file(OpenResult(name));
     if (!file.Valid()) {
@@ -145,7 +145,7 @@ bool WindowsAppendingFile::RemoveIfEmpty() {
   // The held handle keeps every writer out meanwhile, so the file stays empty; the name may have
   // been given to another file since, which is left alone.
   const UniqueHandle named(
-      CreateFileW(Utf16::ForFileCall(Name()).c_str(), DELETE | FILE_READ_ATTRIBUTES,
+      CreateFileW(WideText::ForFileCall(Name()).c_str(), DELETE | FILE_READ_ATTRIBUTES,
                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                   FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!named.Valid() || !SameFile(named.Get(), handle_)) return false;

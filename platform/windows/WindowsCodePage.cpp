@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "platform/windows/MultiByteDecoder.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 
 namespace lumvex {
 
@@ -83,7 +83,7 @@ CodePage WindowsCodePage::Open(const std::string& name) {
 std::string WindowsCodePage::SystemName() {
   wchar_t value[64];
   const DWORD length = GetEnvironmentVariableW(L"LUMVEX_ENCODING", value, 64);
-  if (length > 0 && length < 64) return Utf16::ToUtf8(std::wstring_view(value, length));
+  if (length > 0 && length < 64) return WideText::ToUtf8(std::wstring_view(value, length));
   const UINT ansi = GetACP();
   return "CP" + std::to_string(ansi == CP_UTF8 ? 1252 : ansi);
 }

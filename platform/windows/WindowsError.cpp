@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 
 namespace lumvex {
 
@@ -17,7 +17,7 @@ std::string WindowsError::Text(int code) {
   while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) {
     text.pop_back();
   }
-  return Utf16::ToUtf8(text);
+  return WideText::ToUtf8(text);
 }
 
 void WindowsError::UseSystemText() { SetSystemErrorText(&WindowsError::Text); }

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsError.h"
 
 namespace lumvex {
@@ -12,7 +12,7 @@ namespace lumvex {
 namespace {
 
 UniqueHandle OpenExisting(const std::string& path) {
-  UniqueHandle file(CreateFileW(Utf16::ForFileCall(path).c_str(), GENERIC_READ,
+  UniqueHandle file(CreateFileW(WideText::ForFileCall(path).c_str(), GENERIC_READ,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.Valid()) throw WindowsError::Last(path);

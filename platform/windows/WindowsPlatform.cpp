@@ -9,7 +9,7 @@
 
 #include "engine/IoError.h"
 #include "platform/windows/UniqueHandle.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsAppendingFile.h"
 #include "platform/windows/WindowsError.h"
 #include "platform/windows/WindowsInputFile.h"
@@ -19,7 +19,7 @@ namespace lumvex {
 namespace {
 
 DWORD Attributes(const std::string& path) {
-  return GetFileAttributesW(Utf16::ForFileCall(path).c_str());
+  return GetFileAttributesW(WideText::ForFileCall(path).c_str());
 }
 
 bool IsDirectory(const std::wstring& path) {
@@ -87,7 +87,7 @@ bool WindowsPlatform::DirectoryExists(const std::string& path) {
 }
 
 bool WindowsPlatform::FolderWritable(const std::string& path) {
-  const std::wstring full = Utf16::ForFileCall(path);
+  const std::wstring full = WideText::ForFileCall(path);
   if (full.empty()) return false;
   std::wstring folder = NearestExistingFolder(full);
   if (folder.empty()) return false;
@@ -115,11 +115,11 @@ std::string WindowsPlatform::DocumentsFolder() {
   }
   if (path.empty()) throw IoError::ForPath(ERROR_PATH_NOT_FOUND, "Documents");
   if (path.back() != L'\\') path += L'\\';
-  return Utf16::ToUtf8(path);
+  return WideText::ToUtf8(path);
 }
 
 void WindowsPlatform::CreateDirectories(const std::string& path) {
-  const std::wstring full = Utf16::ForFileCall(path);
+  const std::wstring full = WideText::ForFileCall(path);
   if (full.empty()) throw IoError::ForPath(ERROR_PATH_NOT_FOUND, path);
   // Every prefix ending before a "\" below the root is a parent; then the folder itself.
   for (std::size_t slash = full.find(L'\\', RootLength(full)); slash != std::wstring::npos;
@@ -139,7 +139,7 @@ bool WindowsPlatform::FileExists(const std::string& path) {
 
 std::int64_t WindowsPlatform::FileSize(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(Utf16::ForFileCall(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(WideText::ForFileCall(path).c_str(), GetFileExInfoStandard, &data)) {
     return 0;
   }
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
@@ -155,7 +155,7 @@ std::unique_ptr<OutputFile> WindowsPlatform::OpenForAppending(const std::string&
 }
 
 bool WindowsPlatform::RemoveFile(const std::string& path) {
-  return DeleteFileW(Utf16::ForFileCall(path).c_str()) != 0;
+  return DeleteFileW(WideText::ForFileCall(path).c_str()) != 0;
 }
 
 LocalTime WindowsPlatform::Now() {

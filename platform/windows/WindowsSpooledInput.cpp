@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/IoError.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsError.h"
 
 namespace lumvex {
@@ -17,14 +17,14 @@ constexpr std::size_t kCopyBufferSize = 256 * 1024;
 std::string TemporaryFolder() {
   wchar_t folder[MAX_PATH + 1] = {};
   const DWORD length = GetTempPathW(MAX_PATH + 1, folder);
-  return length == 0 || length > MAX_PATH ? std::string(".\\") : Utf16::ToUtf8(folder);
+  return length == 0 || length > MAX_PATH ? std::string(".\\") : WideText::ToUtf8(folder);
 }
 
 // A file only this handle sees, deleted when it closes, also when the program is ended
 // half-way; kept in memory by the cache where it fits, as a temporary file is.
 UniqueHandle OpenSpool() {
   const std::string folder = TemporaryFolder();
-  const std::wstring wideFolder = Utf16::FromUtf8(folder);
+  const std::wstring wideFolder = WideText::FromUtf8(folder);
   wchar_t name[MAX_PATH + 1] = {};
   if (GetTempFileNameW(wideFolder.c_str(), L"lvx", 0, name) == 0) {
     throw WindowsError::Last(folder);
@@ -81,7 +81,7 @@ std::unique_ptr<WindowsSpooledInput> WindowsSpooledInput::FromHandle(HANDLE hand
 }
 
 std::unique_ptr<WindowsSpooledInput> WindowsSpooledInput::FromPath(const std::string& path) {
-  const UniqueHandle file(CreateFileW(Utf16::ForFileCall(path).c_str(), GENERIC_READ,
+  const UniqueHandle file(CreateFileW(WideText::ForFileCall(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.Valid()) throw WindowsError::Last(path);

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 
 int wmain(int argc, wchar_t** argv) {
   wchar_t target[1024];
   const DWORD length = GetEnvironmentVariableW(L"LUMVEX_RECORD_TO", target, 1024);
   if (length == 0 || length >= 1024) return 2;
   std::string text;
-  for (int i = 1; i < argc; ++i) text += lumvex::Utf16::ToUtf8(argv[i]) + "\n";
+  for (int i = 1; i < argc; ++i) text += lumvex::WideText::ToUtf8(argv[i]) + "\n";
   // Written to a side name and renamed, so the test never sees half of it.
   const std::wstring partial = std::wstring(target) + L".partial";
   HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,

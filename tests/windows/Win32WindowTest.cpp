@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/common/SearchableFiles.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsPlatform.h"
 #include "tests/support/TempFolder.h"
@@ -27,7 +27,7 @@ std::string TextOf(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(
       GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return Utf16::ToUtf8(text);
+  return WideText::ToUtf8(text);
 }
 
 RECT ClientRectOf(HWND control, HWND parent) {
@@ -221,9 +221,9 @@ TEST_F(Win32WindowTest, ARunWritesTheResultLogsAndOpensNotepad) {
     EXPECT_NE(log.find(part), std::string::npos) << part << " in " << log;
   }
   ASSERT_EQ(editor_.size(), 1u);
-  const std::wstring prefix = L"notepad.exe \"" + Utf16::FromUtf8(temp_ / "搜索结果\\");
-  ASSERT_TRUE(editor_[0].starts_with(prefix)) << Utf16::ToUtf8(editor_[0]);
-  const std::string result = Utf16::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
+  const std::wstring prefix = L"notepad.exe \"" + WideText::FromUtf8(temp_ / "搜索结果\\");
+  ASSERT_TRUE(editor_[0].starts_with(prefix)) << WideText::ToUtf8(editor_[0]);
+  const std::string result = WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
   EXPECT_EQ(TempFolder::ReadFile(result), "1,\xD5\xC5\xC8\xFD\r\n");
 }
 
@@ -269,7 +269,7 @@ TEST_F(Win32WindowTest, EnterInTheKeywordFieldSearches) {
 }
 
 TEST_F(Win32WindowTest, DroppedFilesBecomeTheSelection) {
-  const std::vector<std::wstring> paths = {Utf16::FromUtf8(temp_ / "甲.csv")};
+  const std::vector<std::wstring> paths = {WideText::FromUtf8(temp_ / "甲.csv")};
   std::wstring list;
   for (const std::wstring& path : paths) list += path + L'\0';
   list += L'\0';

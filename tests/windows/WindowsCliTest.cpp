@@ -12,7 +12,7 @@
 
 #include "platform/windows/ExecutableFolder.h"
 #include "platform/windows/UniqueHandle.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsError.h"
 #include "tests/support/TempFolder.h"
 
@@ -45,7 +45,7 @@ std::wstring Quoted(const std::wstring& argument) {
 
 UniqueHandle Inheritable(const std::string& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  return UniqueHandle(CreateFileW(Utf16::ForFileCall(path).c_str(), access,
+  return UniqueHandle(CreateFileW(WideText::ForFileCall(path).c_str(), access,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
 }
@@ -72,8 +72,8 @@ class WindowsCliTest : public ::testing::Test {
   // a pipe whose reader has gone; `input` becomes standard input.
   Result Run(const std::vector<std::string>& args, const std::vector<std::wstring>& env = {},
              bool closedPipe = false, const Input* input = nullptr) const {
-    std::wstring line = Quoted(Utf16::FromUtf8(program_));
-    for (const std::string& arg : args) line += L" " + Quoted(Utf16::FromUtf8(arg));
+    std::wstring line = Quoted(WideText::FromUtf8(program_));
+    for (const std::string& arg : args) line += L" " + Quoted(WideText::FromUtf8(arg));
     const std::string outPath = temp_ / "stdout.bin";
     const std::string errPath = temp_ / "stderr.txt";
     UniqueHandle err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);

@@ -23,7 +23,7 @@
 #include "platform/windows/ExecutableFolder.h"
 #include "platform/windows/NotepadLauncher.h"
 #include "platform/windows/UniqueHandle.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsError.h"
 #include "platform/windows/WindowsSpooledInput.h"
@@ -47,7 +47,7 @@ std::string LongFolder(const TempFolder& temp) {
 // A handle another program would hold, opened with the raw Windows call.
 UniqueHandle OpenLikeAnotherProgram(const std::string& path, DWORD access, DWORD share,
                                     DWORD disposition = OPEN_EXISTING) {
-  return UniqueHandle(CreateFileW(Utf16::ForFileCall(path).c_str(), access, share, nullptr,
+  return UniqueHandle(CreateFileW(WideText::ForFileCall(path).c_str(), access, share, nullptr,
                                   disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
@@ -271,7 +271,7 @@ TEST(WindowsPlatformTest, AHeldResultFileKeepsOtherWritersOutAndTheRunTakesTheNe
   }
   // Held by another program that writes it: the run writes to "(2)" and leaves that file alone.
   const std::string folder = temp / "搜索结果";
-  CreateDirectoryW(Utf16::ForFileCall(folder).c_str(), nullptr);
+  CreateDirectoryW(WideText::ForFileCall(folder).c_str(), nullptr);
   const std::string first = folder + "\\2024-05-01 14-03-27.csv";
   UniqueHandle other = OpenLikeAnotherProgram(first, GENERIC_WRITE,
                                               FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_ALWAYS);
@@ -356,8 +356,8 @@ TEST(WindowsPlatformTest, RemoveIfEmptyDeletesOnlyAnEmptyFileStillNamedByItsPath
     ASSERT_NE(out, nullptr);
     out->Write(c.write);
     if (c.replaceName) {
-      ASSERT_TRUE(MoveFileExW(Utf16::ForFileCall(path).c_str(),
-                              Utf16::ForFileCall(temp / "moved.csv").c_str(), 0))
+      ASSERT_TRUE(MoveFileExW(WideText::ForFileCall(path).c_str(),
+                              WideText::ForFileCall(temp / "moved.csv").c_str(), 0))
           << GetLastError();
       TempFolder::WriteFile(path, "");
     }
@@ -375,11 +375,11 @@ TEST(WindowsPlatformTest, ASymbolicLinkAtTheResultNameIsRefusedByName) {
   const std::string target = temp / "elsewhere.csv";
   TempFolder::WriteFile(target, "theirs\r\n");
   const std::string link = temp / "2024-05-01 14-03-27.csv";
-  if (!CreateSymbolicLinkW(Utf16::ForFileCall(link).c_str(), Utf16::ForFileCall(target).c_str(),
-                           0)) {
+  if (!CreateSymbolicLinkW(WideText::ForFileCall(link).c_str(),
+                           WideText::ForFileCall(target).c_str(), 0)) {
     GTEST_SKIP() << "this system cannot make a symbolic link: " << GetLastError();
   }
-  const DWORD attributes = GetFileAttributesW(Utf16::ForFileCall(link).c_str());
+  const DWORD attributes = GetFileAttributesW(WideText::ForFileCall(link).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     GTEST_SKIP() << "the link made is not a reparse point here (attributes " << attributes << ")";
   }
@@ -414,7 +414,7 @@ TEST(WindowsPlatformTest, ResultsGoBesideTheProgramOrToTheDocumentsFolder) {
   }
   // The test leaves nothing behind in the folder it tried.
   WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW(Utf16::ForFileCall(temp / "*.tmp").c_str(), &found);
+  const HANDLE search = FindFirstFileW(WideText::ForFileCall(temp / "*.tmp").c_str(), &found);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE);
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 
@@ -622,8 +622,8 @@ TEST(WindowsPlatformTest, NotepadGetsThePathAsOneQuotedArgument) {
   // A real process started the same way receives exactly the path as its one argument.
   TempFolder temp;
   const std::string record = temp / "arguments.txt";
-  SetEnvironmentVariableW(L"LUMVEX_RECORD_TO", Utf16::FromUtf8(record).c_str());
-  const NotepadLauncher real(Utf16::FromUtf8(ExecutableFolder() + "argument_recorder.exe"));
+  SetEnvironmentVariableW(L"LUMVEX_RECORD_TO", WideText::FromUtf8(record).c_str());
+  const NotepadLauncher real(WideText::FromUtf8(ExecutableFolder() + "argument_recorder.exe"));
   const std::string spaced = temp / "结果 目录\\2024-05-01 14-03-27.csv";
   ASSERT_TRUE(real.Open(spaced));
   // The launcher does not wait; the recorder is given time to write (the file may exist, or be

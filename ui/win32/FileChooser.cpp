@@ -2,7 +2,7 @@
 
 #include <commdlg.h>
 
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 
 namespace lumvex {
 
@@ -28,13 +28,13 @@ std::vector<std::string> FileChooser::ChosenPaths(std::wstring_view answer) {
   }
   std::vector<std::string> paths;
   if (parts.size() == 1) {
-    paths.push_back(Utf16::ToUtf8(parts[0]));
+    paths.push_back(WideText::ToUtf8(parts[0]));
     return paths;
   }
   for (std::size_t i = 1; i < parts.size(); ++i) {
     const std::wstring& folder = parts[0];
     const bool ended = !folder.empty() && folder.back() == L'\\';
-    paths.push_back(Utf16::ToUtf8(folder + (ended ? L"" : L"\\") + parts[i]));
+    paths.push_back(WideText::ToUtf8(folder + (ended ? L"" : L"\\") + parts[i]));
   }
   return paths;
 }

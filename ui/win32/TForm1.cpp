@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "ui/win32/FileChooser.h"
 #include "ui/win32/Win32Resources.h"
 
@@ -18,7 +18,7 @@ constexpr wchar_t kTitle[] = L"Lumvex V1.0";
 constexpr COLORREF kStripColour = RGB(33, 89, 201);
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-std::wstring Wide(const std::string& utf8) { return Utf16::FromUtf8(utf8); }
+std::wstring Wide(const std::string& utf8) { return WideText::FromUtf8(utf8); }
 
 void RegisterWindowClass() {
   static const bool registered = [] {
@@ -262,7 +262,7 @@ void TForm1::Dropped(HDROP drop) {
     for (UINT i = 0; i < count; ++i) {
       std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
       path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-      paths.push_back(Utf16::ToUtf8(path));
+      paths.push_back(WideText::ToUtf8(path));
     }
     logic_->TakeFiles(paths);
   }

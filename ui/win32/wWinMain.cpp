@@ -13,7 +13,7 @@
 
 #include "platform/common/SearchableFiles.h"
 #include "platform/windows/ExecutableFolder.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsPlatform.h"
 #include "ui/win32/TForm1.h"
@@ -36,7 +36,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> named;
     for (int i = 1; arguments != nullptr && i < count; ++i) {
-      named.push_back(lumvex::Utf16::ToUtf8(arguments[i]));
+      named.push_back(lumvex::WideText::ToUtf8(arguments[i]));
     }
     LocalFree(arguments);
     if (!named.empty()) form.Logic().TakeFiles(named);

@@ -1,13 +1,13 @@
 #pragma once
-// Utf16: the program keeps text and paths in UTF-8; Windows takes and gives UTF-16. These are the
-// two crossings, and the path form every file call uses.
+// WideText: the program keeps text and paths in UTF-8; Windows takes and gives UTF-16. These are
+// the two crossings, and the path form every file call uses.
 
 #include <string>
 #include <string_view>
 
 namespace lumvex {
 
-class Utf16 {
+class WideText {
  public:
   // Invalid UTF-8 becomes U+FFFD, so a damaged name fails to open instead of opening another file.
   static std::wstring FromUtf8(std::string_view utf8);

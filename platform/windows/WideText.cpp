@@ -1,4 +1,4 @@
-#include "platform/windows/Utf16.h"
+#include "platform/windows/WideText.h"
 
 #include <windows.h>
 
@@ -6,7 +6,7 @@
 
 namespace lumvex {
 
-std::wstring Utf16::FromUtf8(std::string_view utf8) {
+std::wstring WideText::FromUtf8(std::string_view utf8) {
   if (utf8.empty() || utf8.size() > INT_MAX) return {};
   const int size = static_cast<int>(utf8.size());
   const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
@@ -15,7 +15,7 @@ std::wstring Utf16::FromUtf8(std::string_view utf8) {
   return wide;
 }
 
-std::string Utf16::ToUtf8(std::wstring_view utf16) {
+std::string WideText::ToUtf8(std::wstring_view utf16) {
   if (utf16.empty() || utf16.size() > INT_MAX) return {};
   const int size = static_cast<int>(utf16.size());
   const int bytes =
@@ -25,7 +25,7 @@ std::string Utf16::ToUtf8(std::wstring_view utf16) {
   return utf8;
 }
 
-std::wstring Utf16::ForFileCall(const std::string& utf8Path) {
+std::wstring WideText::ForFileCall(const std::string& utf8Path) {
   std::wstring path = FromUtf8(utf8Path);
   for (wchar_t& unit : path) {
     if (unit == L'/') unit = L'\\';

@@ -65,7 +65,7 @@ int RunSearchTool(int argc, const char* const* argv, ToolEnvironment& environmen
     return Run(argc, argv, environment);
   } catch (const UsageError& e) {
     ReportError(e.what());
-    std::fputs("Try 'lumvex-search --help' for more information.\n", stderr);
+    WriteDiagnostic("Try 'lumvex-search --help' for more information.\n");
   } catch (const std::exception& e) {
     ReportError(e.what());
   }

@@ -1,0 +1,12 @@
+#include <cstdio>
+
+#include "cli/Diagnostics.h"
+
+namespace lumvex {
+
+void WriteDiagnostic(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace lumvex

@@ -13,29 +13,28 @@ namespace lumvex {
 
 namespace {
 
-// Units sit at even offsets, the mark being the first of them.
-std::int64_t UnitLineStartAtOrAfter(InputFile& file, std::int64_t size, std::int64_t from,
-                                    std::int64_t limit, std::vector<char>& buffer,
-                                    ByteOrder order) {
-  const Utf16Finder finder(order);
-  // A line starts at the first boundary at or after `from` when the unit before it ends a line.
-  std::int64_t at = std::max<std::int64_t>(from + (from & 1) - 2, Utf16::kMarkSize);
-  const std::int64_t stop = std::min(size, from + limit);
-  const std::size_t room = buffer.size() & ~std::size_t{1};
-  while (stop - at >= 2) {
-    const auto want = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(room), (stop - at) & ~std::int64_t{1}));
-    std::size_t got = 0;
+// Reads from `at`, a character boundary, up to `stop` in blocks of whole characters of `width`
+// bytes, for the first line end `findLineEnd` finds in a block; the offset just after that line
+// end, or `size` when there is none or the bytes cannot be read.
+template <typename FindLineEnd>
+std::int64_t AfterFirstLineEnd(InputFile& file, std::int64_t size, std::int64_t at,
+                               std::int64_t stop, std::vector<char>& buffer, std::int64_t width,
+                               FindLineEnd findLineEnd) {
+  const auto room = static_cast<std::int64_t>(buffer.size()) / width * width;
+  while (stop - at >= width) {
+    const auto want = static_cast<std::size_t>(std::min(room, (stop - at) / width * width));
+    std::int64_t got = 0;
     try {
-      got = file.ReadAt(at, std::span<char>(buffer.data(), want)) & ~std::size_t{1};
+      got = static_cast<std::int64_t>(file.ReadAt(at, std::span<char>(buffer.data(), want)));
     } catch (const IoError&) {
       return size;
     }
+    got = got / width * width;
     if (got == 0) return size;
     const char* first = buffer.data();
-    const char* end = finder.FindLineEnd(first, first + got);
-    if (end != first + got) return at + (end - first) + 2;
-    at += static_cast<std::int64_t>(got);
+    const char* end = findLineEnd(first, first + got);
+    if (end != first + got) return at + (end - first) + width;
+    at += got;
   }
   return size;
 }
@@ -45,25 +44,17 @@ std::int64_t UnitLineStartAtOrAfter(InputFile& file, std::int64_t size, std::int
 std::int64_t PieceCutter::LineStartAtOrAfter(InputFile& file, std::int64_t size, std::int64_t from,
                                              std::int64_t limit, std::vector<char>& buffer,
                                              std::optional<ByteOrder> utf16) {
-  if (utf16) return UnitLineStartAtOrAfter(file, size, from, limit, buffer, *utf16);
-  std::int64_t at = from - 1;  // a line starts at `from` when the byte before it ends a line
   const std::int64_t stop = std::min(size, from + limit);
-  while (at < stop) {
-    const auto want = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(buffer.size()), stop - at));
-    std::size_t got = 0;
-    try {
-      got = file.ReadAt(at, std::span<char>(buffer.data(), want));
-    } catch (const IoError&) {
-      return size;
-    }
-    if (got == 0) return size;
-    const char* first = buffer.data();
-    const char* end = ByteFinder::FindLineEnd(first, first + got);
-    if (end != first + got) return at + (end - first) + 1;
-    at += static_cast<std::int64_t>(got);
+  // A line starts at `from` when the character before it ends a line.
+  if (!utf16) {
+    return AfterFirstLineEnd(file, size, from - 1, stop, buffer, 1, ByteFinder::FindLineEnd);
   }
-  return size;
+  // Units sit at even offsets, the mark being the first of them.
+  const Utf16Finder finder(*utf16);
+  const std::int64_t at = std::max<std::int64_t>(from + (from & 1) - 2, Utf16::kMarkSize);
+  return AfterFirstLineEnd(
+      file, size, at, stop, buffer, 2,
+      [&finder](const char* a, const char* b) { return finder.FindLineEnd(a, b); });
 }
 
 std::optional<ByteOrder> PieceCutter::MarkOrder(InputFile& file, std::int64_t size) {

@@ -26,8 +26,8 @@
 #include "bench/SplitMix64.h"
 #include "bench/TwinText.h"
 #include "bench/Vocabulary.h"
-#include "engine/Utf16.h"
-#include "engine/Utf8.h"
+#include "engine/text/Utf16.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/CodePage.h"
-#include "engine/InputFile.h"
-#include "engine/LineScanner.h"
-#include "engine/MatchSink.h"
+#include "engine/scan/InputFile.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/scan/MatchSink.h"
+#include "engine/text/CodePage.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/CodePage.h"
-#include "engine/IoError.h"
-#include "engine/LineScanner.h"
-#include "engine/ResultSink.h"
-#include "engine/Utf8.h"
+#include "engine/run/ResultSink.h"
+#include "engine/scan/IoError.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/text/CodePage.h"
+#include "engine/text/Utf8.h"
 #include "platform/posix/AppendingFile.h"
 #include "platform/posix/PosixPlatform.h"
 

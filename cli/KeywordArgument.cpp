@@ -1,8 +1,8 @@
 #include "cli/KeywordArgument.h"
 
 #include "cli/UsageError.h"
-#include "engine/SearchRun.h"
-#include "engine/Utf8.h"
+#include "engine/run/SearchRun.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 

@@ -2,7 +2,7 @@
 // OutputError: a failed write to standard output. It ends the whole search (unlike an unreadable
 // input file), and a closed pipe ends it quietly.
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

@@ -7,10 +7,10 @@
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/OutputError.h"
-#include "engine/FileList.h"
-#include "engine/IoError.h"
-#include "engine/ScanFile.h"
-#include "engine/ScanListener.h"
+#include "engine/parallel/ScanListener.h"
+#include "engine/run/FileList.h"
+#include "engine/scan/IoError.h"
+#include "engine/scan/ScanFile.h"
 
 namespace lumvex {
 

@@ -11,11 +11,11 @@
 
 #include "cli/StdoutSink.h"
 #include "cli/ToolEnvironment.h"
-#include "engine/CodePage.h"
-#include "engine/LineScanner.h"
-#include "engine/ParallelScan.h"
-#include "engine/Platform.h"
-#include "engine/ScanSource.h"
+#include "engine/parallel/ParallelScan.h"
+#include "engine/parallel/ScanSource.h"
+#include "engine/run/Platform.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/text/CodePage.h"
 
 namespace lumvex {
 

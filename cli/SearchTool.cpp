@@ -11,9 +11,9 @@
 #include "cli/SearchCommand.h"
 #include "cli/StdoutSink.h"
 #include "cli/UsageError.h"
-#include "engine/ParallelScan.h"
-#include "engine/UnsuitableCodePage.h"
-#include "engine/Utf8.h"
+#include "engine/parallel/ParallelScan.h"
+#include "engine/text/UnsuitableCodePage.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 namespace {

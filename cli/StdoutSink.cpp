@@ -1,7 +1,7 @@
 #include "cli/StdoutSink.h"
 
 #include "cli/OutputError.h"
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/MatchSink.h"
-#include "engine/OutputFile.h"
-#include "engine/ResultSink.h"
+#include "engine/run/OutputFile.h"
+#include "engine/run/ResultSink.h"
+#include "engine/scan/MatchSink.h"
 
 namespace lumvex {
 

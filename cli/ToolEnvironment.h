@@ -9,10 +9,10 @@
 #include <string>
 #include <utility>
 
-#include "engine/CodePage.h"
-#include "engine/InputFile.h"
-#include "engine/OutputFile.h"
-#include "engine/Platform.h"
+#include "engine/run/OutputFile.h"
+#include "engine/run/Platform.h"
+#include "engine/scan/InputFile.h"
+#include "engine/text/CodePage.h"
 
 namespace lumvex {
 

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/SearchRun.h"
-#include "engine/UnsuitableCodePage.h"
+#include "engine/run/SearchRun.h"
+#include "engine/text/UnsuitableCodePage.h"
 
 namespace lumvex {
 

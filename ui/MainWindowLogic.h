@@ -27,10 +27,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/ActivityLog.h"
-#include "engine/CodePage.h"
-#include "engine/Platform.h"
-#include "engine/RunHost.h"
+#include "engine/run/ActivityLog.h"
+#include "engine/run/Platform.h"
+#include "engine/run/RunHost.h"
+#include "engine/text/CodePage.h"
 #include "ui/WindowView.h"
 
 namespace lumvex {

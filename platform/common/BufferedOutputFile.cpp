@@ -4,7 +4,7 @@
 #include <cstring>
 #include <utility>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/ByteBuffer.h"
-#include "engine/OutputFile.h"
+#include "engine/run/OutputFile.h"
+#include "engine/scan/ByteBuffer.h"
 
 namespace lumvex {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

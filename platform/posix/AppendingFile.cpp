@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "platform/posix/ChildProcess.h"
 
 namespace lumvex {

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

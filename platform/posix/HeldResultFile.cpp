@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "platform/common/ResultFileRefusal.h"
 
 namespace lumvex {

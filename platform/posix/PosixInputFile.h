@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "engine/InputFile.h"
+#include "engine/scan/InputFile.h"
 
 namespace lumvex {
 

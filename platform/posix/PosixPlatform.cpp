@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "platform/posix/DocumentsFolder.h"
 #include "platform/posix/HeldResultFile.h"
 #include "platform/posix/PosixInputFile.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/Platform.h"
+#include "engine/run/Platform.h"
 #include "platform/posix/TextEditorLauncher.h"
 
 namespace lumvex {

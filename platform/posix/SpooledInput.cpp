@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

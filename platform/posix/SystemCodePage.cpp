@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "engine/Iconv.h"
+#include "engine/text/Iconv.h"
 
 namespace lumvex {
 

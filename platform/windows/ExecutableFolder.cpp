@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "platform/windows/WideText.h"
 
 namespace lumvex {

@@ -2,7 +2,7 @@
 // MultiByteDecoder: Windows' own conversion (MultiByteToWideChar) of one- and two-byte sequences
 // of a code page, from which the engine builds that code page's tables.
 
-#include "engine/SequenceDecoder.h"
+#include "engine/text/SequenceDecoder.h"
 
 namespace lumvex {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/CodePage.h"
+#include "engine/text/CodePage.h"
 
 namespace lumvex {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "platform/windows/UniqueHandle.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsAppendingFile.h"

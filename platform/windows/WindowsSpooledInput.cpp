@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsError.h"
 

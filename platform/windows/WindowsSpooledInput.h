@@ -14,7 +14,7 @@
 #include <span>
 #include <string>
 
-#include "engine/InputFile.h"
+#include "engine/scan/InputFile.h"
 #include "platform/windows/OffsetReader.h"
 #include "platform/windows/UniqueHandle.h"
 

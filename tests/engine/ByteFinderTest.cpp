@@ -1,7 +1,7 @@
 // The vectorised byte loops against plain loops, with targets at every position around the
 // 16-, 32- and 64-byte blocks.
 
-#include "engine/ByteFinder.h"
+#include "engine/find/ByteFinder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/PatternSearcher.h"
+#include "engine/find/PatternSearcher.h"
 
 namespace lumvex {
 namespace {

@@ -1,16 +1,16 @@
 // Code pages: table decoding agrees with iconv, undecodable bytes become U+FFFD, and the byte
 // forms the prefilter relies on are found only where they are the one form of a character.
 
-#include "engine/CodePage.h"
+#include "engine/text/CodePage.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <string>
 
-#include "engine/CodePageImpl.h"
-#include "engine/Iconv.h"
-#include "engine/UnsuitableCodePage.h"
+#include "engine/text/CodePageImpl.h"
+#include "engine/text/Iconv.h"
+#include "engine/text/UnsuitableCodePage.h"
 
 namespace lumvex {
 namespace {

@@ -1,7 +1,7 @@
 // Iconv: where a conversion stops and why, into a growing string and into a fixed array (the
 // code page tables are built from the latter, so a wrong count there corrupts every table).
 
-#include "engine/Iconv.h"
+#include "engine/text/Iconv.h"
 
 #include <gtest/gtest.h>
 

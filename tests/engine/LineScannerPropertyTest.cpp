@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/CodePage.h"
-#include "engine/LineScanner.h"
-#include "engine/ParallelScan.h"
+#include "engine/parallel/ParallelScan.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/text/CodePage.h"
 #include "tests/engine/ScanFakes.h"
 
 namespace lumvex {

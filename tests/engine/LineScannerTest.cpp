@@ -1,14 +1,14 @@
 // The scanner's line rules and matching, at buffer sizes from the smallest to the default, with
 // and without the byte prefilter; short reads; stopping.
 
-#include "engine/LineScanner.h"
+#include "engine/scan/LineScanner.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "tests/engine/ScanFakes.h"
 #include "tests/support/TestCodePage.h"
 

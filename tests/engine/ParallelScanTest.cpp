@@ -2,7 +2,7 @@
 // nothing after it, failures come in their place in the order, a failed sink ends the scan,
 // progress only moves forward; and where pieces are cut.
 
-#include "engine/ParallelScan.h"
+#include "engine/parallel/ParallelScan.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/IoError.h"
-#include "engine/PieceCutter.h"
+#include "engine/parallel/PieceCutter.h"
+#include "engine/scan/IoError.h"
 #include "tests/engine/ScanFakes.h"
 
 namespace lumvex {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/CodePage.h"
-#include "engine/InputFile.h"
-#include "engine/LineScanner.h"
-#include "engine/MatchSink.h"
-#include "engine/Utf16.h"
+#include "engine/scan/InputFile.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/scan/MatchSink.h"
+#include "engine/text/CodePage.h"
+#include "engine/text/Utf16.h"
 
 namespace lumvex::test {
 

@@ -11,10 +11,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/CodePage.h"
-#include "engine/IoError.h"
-#include "engine/LineScanner.h"
-#include "engine/Utf8.h"
+#include "engine/scan/IoError.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/text/CodePage.h"
+#include "engine/text/Utf8.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/LineScanner.h"
-#include "engine/Utf16.h"
-#include "engine/Utf8.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/text/Utf16.h"
+#include "engine/text/Utf8.h"
 #include "tests/engine/ScanFakes.h"
 
 namespace lumvex {

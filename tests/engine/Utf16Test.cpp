@@ -2,7 +2,7 @@
 // replacements and a high surrogate left over at a piece's end), and the vectorised line-end and
 // keyword searches against plain loops on random buffers.
 
-#include "engine/Utf16.h"
+#include "engine/text/Utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Utf16Finder.h"
-#include "engine/Utf16Searcher.h"
+#include "engine/find/Utf16Finder.h"
+#include "engine/find/Utf16Searcher.h"
 
 namespace lumvex {
 namespace {

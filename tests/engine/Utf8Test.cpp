@@ -1,7 +1,7 @@
 // UTF-8 validation and decoding: the boundaries that separate valid from invalid text, and
 // decoding in pieces that split characters.
 
-#include "engine/Utf8.h"
+#include "engine/text/Utf8.h"
 
 #include <gtest/gtest.h>
 

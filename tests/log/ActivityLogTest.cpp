@@ -1,4 +1,4 @@
-#include "engine/ActivityLog.h"
+#include "engine/run/ActivityLog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 #include <gtest/gtest.h>
 

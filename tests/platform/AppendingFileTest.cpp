@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "tests/support/TempFolder.h"
 
 namespace lumvex {

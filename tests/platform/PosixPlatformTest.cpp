@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/CodePage.h"
-#include "engine/IoError.h"
-#include "engine/SearchRun.h"
+#include "engine/run/SearchRun.h"
+#include "engine/scan/IoError.h"
+#include "engine/text/CodePage.h"
 #include "tests/run/RecordingHost.h"
 #include "tests/support/TempFolder.h"
 

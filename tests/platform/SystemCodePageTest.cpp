@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/CodePage.h"
+#include "engine/text/CodePage.h"
 
 namespace lumvex {
 namespace {

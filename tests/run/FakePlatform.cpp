@@ -6,7 +6,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 

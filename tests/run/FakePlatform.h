@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "engine/run/Platform.h"
 
 namespace lumvex {
 

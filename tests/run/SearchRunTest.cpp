@@ -1,4 +1,4 @@
-#include "engine/SearchRun.h"
+#include "engine/run/SearchRun.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/CodePage.h"
-#include "engine/IoError.h"
-#include "engine/Utf16.h"
+#include "engine/scan/IoError.h"
+#include "engine/text/CodePage.h"
+#include "engine/text/Utf16.h"
 #include "tests/run/FakePlatform.h"
 #include "tests/run/RecordingHost.h"
 #include "tests/support/TestCodePage.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/CodePage.h"
+#include "engine/text/CodePage.h"
 #ifdef _WIN32
 #include "platform/windows/WindowsCodePage.h"
 #endif

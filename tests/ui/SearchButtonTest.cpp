@@ -14,7 +14,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/IoError.h"
+#include "engine/scan/IoError.h"
 #include "tests/ui/FormFixture.h"
 
 namespace lumvex {

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/IoError.h"
-#include "engine/SearchRun.h"
+#include "engine/run/SearchRun.h"
+#include "engine/scan/IoError.h"
 #include "platform/windows/ExecutableFolder.h"
 #include "platform/windows/NotepadLauncher.h"
 #include "platform/windows/UniqueHandle.h"

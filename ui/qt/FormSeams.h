@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Platform.h"
+#include "engine/run/Platform.h"
 
 namespace lumvex {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ActivityLog.h"
-#include "engine/Platform.h"
+#include "engine/run/ActivityLog.h"
+#include "engine/run/Platform.h"
 #include "ui/MainWindowLogic.h"
 #include "ui/WindowView.h"
 #include "ui/qt/FormSeams.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Platform.h"
+#include "engine/run/Platform.h"
 #include "ui/MainWindowLogic.h"
 #include "ui/WindowView.h"
 #include "ui/win32/BannerImage.h"

@@ -1,0 +1,169 @@
+#include "engine/parallel/ParallelScan.h"
+
+#include <algorithm>
+#include <exception>
+#include <thread>
+#include <utility>
+
+#include "engine/parallel/PieceCutter.h"
+#include "engine/parallel/PieceSink.h"
+#include "engine/scan/ScanFile.h"
+
+namespace lumvex {
+
+namespace {
+
+// The output a piece may hold while it waits, for all pieces in flight together.
+constexpr std::size_t kBufferedOutputLimit = 16 << 20;
+
+// Joins the workers on every way out of Run, asking them to stop first when the run did not end.
+class WorkerThreads {
+ public:
+  explicit WorkerThreads(PieceQueue& queue) : queue_(queue) {}
+  ~WorkerThreads() { Join(); }
+  void Start(std::thread thread) { threads_.push_back(std::move(thread)); }
+  void Join() {
+    if (threads_.empty()) return;
+    queue_.Stop();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+ private:
+  PieceQueue& queue_;
+  std::vector<std::thread> threads_;
+};
+
+void Deliver(std::vector<ScanEvent>& events, ScanListener& listener, PieceQueue& queue) {
+  std::vector<ScanEvent> now;
+  now.swap(events);
+  for (ScanEvent& event : now) {
+    switch (event.kind) {
+      case ScanEvent::kStarted:
+        listener.EntryStarted(event.entry);
+        break;
+      case ScanEvent::kFinished:
+        listener.EntryFinished(event.entry, event.matches);
+        break;
+      case ScanEvent::kFailed:
+        listener.EntryFailed(event.entry, event.matches, event.error);
+        queue.Hold(false);  // the listener goes on with the next entry
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+unsigned ParallelScan::DefaultWorkers() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+ParallelScan::ParallelScan(std::u16string keyword, const CodePage& legacy, ParallelOptions options)
+    : options_(options) {
+  const unsigned workers = options_.workers == 0 ? DefaultWorkers() : options_.workers;
+  PieceOptions& pieces = options_.pieces;
+  if (pieces.inFlight == 0) pieces.inFlight = 2 * static_cast<std::size_t>(workers);
+  pieces.capacity = std::min(pieces.capacity, kBufferedOutputLimit / (pieces.inFlight + 1));
+  // Workers only look at the stop flag, so they may do it before every read.
+  ScanOptions scan = options_.scan;
+  scan.pumpInterval = std::chrono::milliseconds(0);
+  for (unsigned i = 0; i < workers; ++i) {
+    scanners_.push_back(std::make_unique<LineScanner>(keyword, legacy, scan));
+  }
+}
+
+ParallelScan::~ParallelScan() = default;
+
+ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, MatchSink& sink) {
+  if (!listener.KeepGoing(0, 0)) return {0, true};
+  PieceQueue queue(source, sink, options_.pieces);
+  WorkerThreads workers(queue);
+  for (const auto& scanner : scanners_) {
+    workers.Start(
+        std::thread([this, &queue, &source, &scanner] { Work(queue, source, *scanner); }));
+  }
+  const auto interval = options_.scan.pumpInterval;
+  auto lastCall = PieceQueue::Clock::now();
+  std::vector<ScanEvent> events;
+  bool stopped = false;
+  for (;;) {
+    const bool over = queue.Wait(lastCall + interval, events);
+    Deliver(events, listener, queue);
+    if (over) break;
+    if (PieceQueue::Clock::now() - lastCall < interval) continue;
+    stopped = !AskToGoOn(queue, listener);
+    lastCall = PieceQueue::Clock::now();
+    if (stopped) break;
+  }
+  workers.Join();
+  // What was written before the stop is told as well.
+  queue.Wait(PieceQueue::Clock::now(), events);
+  Deliver(events, listener, queue);
+  if (const std::exception_ptr fatal = queue.FatalError()) std::rethrow_exception(fatal);
+  return {queue.Written(), stopped};
+}
+
+// Asks the listener with the writer held, so a stop takes effect where the output stood.
+bool ParallelScan::AskToGoOn(PieceQueue& queue, ScanListener& listener) {
+  queue.Hold(true);
+  bool goOn = false;
+  try {
+    const auto [entry, scanned] = queue.Progress();
+    goOn = listener.KeepGoing(entry, scanned);
+  } catch (...) {
+    queue.Stop();
+    queue.Hold(false);
+    throw;
+  }
+  if (!goOn) queue.Stop();
+  queue.Hold(false);
+  return goOn;
+}
+
+void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner) {
+  while (Piece* piece = queue.Next()) {
+    try {
+      if (!piece->opened && !OpenEntry(queue, source, *piece)) continue;
+      ScanPiece(queue, source, *piece, scanner);
+    } catch (const StopScan&) {
+      queue.Abandon(*piece);
+    } catch (...) {
+      queue.Fail(*piece, std::current_exception());
+    }
+  }
+}
+
+// Opens the piece's entry; false when it is stepped over.
+bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece) {
+  ScanSource::Opened opened = source.Open(piece.key.entry);
+  if (!opened.file) {
+    queue.Skip(piece);
+    return false;
+  }
+  const bool cuttable = opened.size >= options_.pieces.splitAt;
+  const std::optional<ByteOrder> utf16 =
+      cuttable ? PieceCutter::MarkOrder(*opened.file, opened.size) : std::nullopt;
+  queue.Opened(piece, std::move(opened.file), opened.size, cuttable, utf16);
+  return true;
+}
+
+void ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece,
+                             LineScanner& scanner) {
+  PieceSink sink(queue, piece, options_.pieces);
+  const auto keepGoing = [&](std::int64_t scanned) {
+    piece.scanned.store(scanned, std::memory_order_relaxed);
+    return !queue.Stopping();
+  };
+  // A whole file begins at 0, where the scanner looks for a UTF-16 mark itself; the pieces of a
+  // cut UTF-16 file say so.
+  const ScanResult result = ScanFileRange(scanner, source.Path(piece.key.entry), *piece.file,
+                                          piece.begin, piece.end, keepGoing, sink, piece.utf16);
+  if (result.stopped) {
+    queue.Abandon(piece);
+  } else {
+    queue.Complete(piece);
+  }
+}
+
+}  // namespace lumvex

@@ -1,0 +1,59 @@
+#pragma once
+// ParallelScan: scans a list of files with several workers at once and writes exactly what the
+// single-threaded scan of the same files writes, byte for byte and in the same order. Many files
+// are shared out whole; a big file is cut into pieces of a few MiB, each starting where a line
+// starts. The calling thread only waits, reports and asks whether to go on: workers never touch
+// the listener, so whatever owns the window stays on the thread that owns it.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/parallel/PieceQueue.h"
+#include "engine/parallel/ScanListener.h"
+#include "engine/parallel/ScanSource.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/scan/MatchSink.h"
+#include "engine/text/CodePage.h"
+
+namespace lumvex {
+
+struct ParallelOptions {
+  unsigned workers = 0;  // 0: one per core
+  PieceOptions pieces;   // `inFlight` 0: twice the workers
+  ScanOptions scan;      // its pumpInterval paces the listener's KeepGoing
+};
+
+struct ParallelResult {
+  std::int64_t matches = 0;  // lines written, also when stopped
+  bool stopped = false;      // KeepGoing answered false
+};
+
+class ParallelScan {
+ public:
+  // One worker per core, at least one.
+  static unsigned DefaultWorkers();
+
+  // `keyword` is already trimmed and not empty.
+  ParallelScan(std::u16string keyword, const CodePage& legacy, ParallelOptions options = {});
+  ~ParallelScan();
+
+  // Scans every entry of `source` into `sink`. Rethrows what the sink or the listener threw,
+  // after every worker has ended.
+  ParallelResult Run(ScanSource& source, ScanListener& listener, MatchSink& sink);
+
+  unsigned Workers() const { return static_cast<unsigned>(scanners_.size()); }
+
+ private:
+  bool AskToGoOn(PieceQueue& queue, ScanListener& listener);
+  void Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner);
+  bool OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece);
+  void ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner);
+
+  ParallelOptions options_;
+  std::vector<std::unique_ptr<LineScanner>> scanners_;
+};
+
+}  // namespace lumvex

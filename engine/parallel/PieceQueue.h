@@ -1,0 +1,146 @@
+#pragma once
+// PieceQueue: where the workers of a parallel scan meet. It hands out pieces in the order of the
+// output (whole files, or ranges of a few MiB of a big file), takes back each piece's matching
+// lines and writes them to the sink only once every earlier piece is written, and tells the
+// calling thread what happened, in that same order.
+//
+// Memory stays bounded: at most `inFlight` pieces are in flight (one more for the piece next in
+// line, so it can always run), and a piece whose lines outgrow `capacity` waits until it is
+// next, then writes straight through. Nothing is written while the calling thread holds the
+// writer (while it asks whether to go on) nor once Stop() was called; a line part of which
+// already reached the sink when the scan stops is taken back there, so no half line is left.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/parallel/AdaptiveMutex.h"
+#include "engine/parallel/Piece.h"
+#include "engine/parallel/ScanSource.h"
+#include "engine/scan/MatchSink.h"
+
+namespace lumvex {
+
+struct PieceOptions {
+  std::size_t inFlight = 0;           // pieces at once (0: twice the workers, at least 1)
+  std::size_t capacity = 1 << 20;     // bytes of lines a piece holds before it waits
+  std::size_t flushSize = 64 * 1024;  // the piece next in line hands its lines over in batches
+  std::int64_t pieceSize = 4 << 20;   // the length of a piece of a big file
+  std::int64_t splitAt = 8 << 20;     // a file this big is cut into pieces
+};
+
+// What the calling thread hears about an entry.
+struct ScanEvent {
+  enum Kind { kStarted, kFinished, kFailed };
+  Kind kind = kStarted;
+  std::size_t entry = 0;
+  std::int64_t matches = 0;
+  std::exception_ptr error;
+};
+
+// Thrown through the scanner to end a piece at once when the scan stops or the sink failed.
+struct StopScan {};
+
+class PieceQueue {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& options);
+
+  // ---- workers
+  // The next piece to scan, waiting for room; null once nothing is left or the scan stops. A
+  // piece that is not `opened` is a whole entry, to be opened and then passed to Opened().
+  Piece* Next();
+  // The entry is open: cuts it into pieces when `cuttable` and big enough, this piece being
+  // the first; otherwise the piece is the whole file. `utf16`: the file begins with that byte
+  // order's mark, and is cut between units.
+  void Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size, bool cuttable,
+              std::optional<ByteOrder> utf16 = std::nullopt);
+  void Skip(Piece& piece);
+  void Complete(Piece& piece);
+  // Opening or reading failed; the entry's later pieces are dropped, and nothing more is written
+  // until the caller let go of the writer (see Hold).
+  void Fail(Piece& piece, std::exception_ptr error);
+  // The scan stopped: the piece's lines are dropped, and a line part of which already reached the
+  // sink is taken back there.
+  void Abandon(Piece& piece);
+  // From the piece's sink: the line part of which reached the sink is taken back there.
+  void AbandonLine(Piece& piece);
+  // From the piece's sink: hands its lines to the writer when it is next in line, with `wait`
+  // waiting until it is. Throws StopScan when the scan stops.
+  void Hand(Piece& piece, bool wait);
+  bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
+
+  // ---- the calling thread
+  // Waits until something happened or `deadline`; appends the events. True once all is over.
+  bool Wait(Clock::time_point deadline, std::vector<ScanEvent>& events);
+  // The entry being written and the bytes of it done.
+  std::pair<std::size_t, std::int64_t> Progress();
+  void Stop();
+  // While held, nothing is written, so the output stands still while the caller decides whether
+  // to stop: a stop then takes effect exactly where the output stood. A failed entry holds the
+  // writer by itself; the caller lets go once it has heard of the failure and goes on.
+  void Hold(bool held);
+  // Ends the scan with `error`, also from a worker.
+  void Fatal(std::exception_ptr error);
+  std::exception_ptr FatalError();
+  // Matching lines written in all.
+  std::int64_t Written();
+
+ private:
+  struct Cut {
+    std::shared_ptr<InputFile> file;
+    std::int64_t size = 0;
+    std::int64_t next = 0;  // where the next piece begins
+    std::optional<ByteOrder> utf16;
+    std::size_t nextIndex = 0;
+  };
+
+  Piece* FreeSlot(const PieceKey& key);
+  void Take(Piece& piece, const PieceKey& key);
+  void CutPiece(Cut& cut, Piece& piece);
+  Piece* Find(const PieceKey& key);
+  void Advance();
+  bool WriteOut(Piece& piece);
+  void TakeBackLine(Piece& piece);
+  void NextEntry();
+  void Announce(Piece& piece);
+  void Release(Piece& piece);
+  void Push(ScanEvent event);
+  void FatalLocked(std::exception_ptr error);
+
+  ScanSource& source_;
+  MatchSink& sink_;
+  PieceOptions options_;
+  std::size_t count_;
+
+  AdaptiveMutex mutex_;
+  std::condition_variable_any workers_;
+  std::condition_variable_any caller_;
+  std::vector<std::unique_ptr<Piece>> slots_;
+  std::size_t inUse_ = 0;
+  std::size_t nextEntry_ = 0;        // the first entry not yet handed out
+  std::size_t opening_ = 0;          // entries handed out and not yet opened
+  std::map<std::size_t, Cut> cuts_;  // big files with pieces still to hand out, by entry
+  std::vector<char> cutBuffer_;
+  PieceKey head_;                  // the piece next in line
+  std::int64_t entryDone_ = 0;     // bytes of the head's entry written
+  std::int64_t entryMatches_ = 0;  // lines of the head's entry written
+  std::int64_t written_ = 0;
+  std::vector<ScanEvent> events_;
+  bool finished_ = false;
+  int holds_ = 0;  // while above 0 nothing is written
+  std::atomic<bool> stopping_{false};
+  std::exception_ptr fatal_;
+};
+
+}  // namespace lumvex

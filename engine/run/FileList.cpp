@@ -1,0 +1,21 @@
+#include "engine/run/FileList.h"
+
+namespace lumvex {
+
+ScanSource::Opened FileList::Open(std::size_t index) {
+  const std::string& path = paths_[index];
+  if (!platform_.FileExists(path)) return NoFile(path);
+  Opened opened;
+  opened.size = platform_.FileSize(path);
+  if (opened.size == 0) return SizeUnknown(path);
+  opened.file = platform_.OpenForReading(path);
+  return opened;
+}
+
+ScanSource::Opened FileList::SizeUnknown(const std::string& path) {
+  return {platform_.OpenForReading(path), 0};
+}
+
+ScanSource::Opened FileList::NoFile(const std::string&) { return {}; }
+
+}  // namespace lumvex

@@ -1,0 +1,303 @@
+#include "engine/run/SearchRun.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/parallel/ScanListener.h"
+#include "engine/run/FileList.h"
+#include "engine/run/LocalTime.h"
+#include "engine/run/OutputFile.h"
+#include "engine/run/ResultSink.h"
+#include "engine/scan/IoError.h"
+#include "engine/scan/LineScanner.h"
+#include "engine/scan/MatchSink.h"
+#include "engine/scan/ScanFile.h"
+#include "engine/text/Utf8.h"
+
+namespace lumvex {
+
+namespace {
+
+// The folder beside the executable that receives the result files ("search results").
+constexpr std::string_view kResultFolderName = "搜索结果";
+
+// The text after the last "/" (or the platform's own separator) of a path: what the log names a
+// file by.
+std::string NamePart(const std::string& path, char separator) {
+  const std::size_t slash = path.find_last_of(std::string{'/', separator});
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Logged when a stop takes effect, and as the last line of a run that leaves lines behind.
+constexpr std::string_view kStoppedLine = "已停止。";
+constexpr std::string_view kResultFileLine = "结果文件：";
+
+std::string CountLine(std::string_view before, std::int64_t count) {
+  return std::string(before) + std::to_string(count) + " 个结果。";
+}
+
+// What one run carries between its steps.
+struct RunState {
+  std::u16string keyword;
+  std::string resultPath;
+  std::unique_ptr<OutputFile> result;
+  std::vector<std::string> selection;
+  std::vector<std::int64_t> sizes;  // looked up once, for the progress total only
+  std::int64_t progressTotal = 0;
+  std::int64_t runTotal = 0;
+};
+
+// Beside the program when results can be written there, else in the user's documents folder
+// (a program installed in a system folder or kept on a read-only medium).
+std::string ResultFolder(Platform& platform, const std::string& appPath) {
+  const std::string beside = appPath + std::string(kResultFolderName);
+  if (platform.FolderWritable(beside)) return beside;
+  return platform.DocumentsFolder() + std::string(kResultFolderName);
+}
+
+// Makes sure the result folder exists. A failure is kept rather than thrown: the run only learns
+// whether it matters when it opens the result file.
+std::optional<IoError> EnsureFolder(Platform& platform, const std::string& folder) {
+  try {
+    if (!platform.DirectoryExists(folder)) platform.CreateDirectories(folder);
+  } catch (const IoError& error) {
+    return error;
+  }
+  return std::nullopt;
+}
+
+// Opens the result file. When that fails after the folder could not be made, the folder's error
+// is the one shown: it names the real cause rather than a path below a missing folder.
+std::unique_ptr<OutputFile> OpenResultFile(Platform& platform, const std::string& path,
+                                           const std::optional<IoError>& folderError) {
+  try {
+    return platform.OpenForAppending(path);
+  } catch (const IoError&) {
+    if (folderError) throw *folderError;
+    throw;
+  }
+}
+
+// The most runs of other programs that can hold result files of one second before this one.
+constexpr int kMostNamesPerSecond = 1000;
+
+// "<stamp>.csv" for the first run of a second; "<stamp> (2).csv", "(3)", ... for runs of other
+// programs started in the same second.
+std::string ResultName(const std::string& stamp, int number) {
+  return stamp + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".csv";
+}
+
+// Opens the first result file of this second that no other program holds, setting `path` to it.
+// Runs of this window hold their file only while they last, so they append to one file.
+std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::string& folder,
+                                               const std::string& stamp, std::string& path,
+                                               const std::optional<IoError>& folderError) {
+  for (int number = 1; number <= kMostNamesPerSecond; ++number) {
+    path = folder + platform.PathSeparator() + ResultName(stamp, number);
+    std::unique_ptr<OutputFile> file = OpenResultFile(platform, path, folderError);
+    if (file) return file;
+  }
+  throw IoError::ForPath(EBUSY, folder + platform.PathSeparator() + ResultName(stamp, 1));
+}
+
+void LookUpSizes(Platform& platform, RunState& state) {
+  for (const std::string& path : state.selection) {
+    state.sizes.push_back(platform.FileSize(path));
+    state.progressTotal += state.sizes.back();
+  }
+}
+
+// Scans one existing file into the sink; false when the user stopped the scan.
+bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std::int64_t done,
+                RunState& state, LineScanner& scanner, MatchSink& sink) {
+  host.AddLogLine("正在搜索 " + NamePart(path, platform.PathSeparator()));
+  const std::int64_t size = platform.FileSize(path);
+  const std::unique_ptr<InputFile> input = platform.OpenForReading(path);
+  const auto keepGoing = [&](std::int64_t scanned) {
+    host.ShowProgress(std::min(done + scanned, state.progressTotal), state.progressTotal);
+    host.PumpEvents();
+    return host.Searching();
+  };
+  const ScanResult scan = ScanFile(scanner, path, *input, size, keepGoing, sink);
+  // The lines of a stopped file are already in the result file, so they count as well.
+  state.runTotal += scan.matches;
+  if (scan.stopped) {
+    host.AddLogLine(std::string(kStoppedLine));
+    return false;
+  }
+  host.AddLogLine(CountLine("搜索到 ", scan.matches));
+  return true;
+}
+
+// A keyword with a character the legacy code page cannot store never matches a line in that code
+// page: the user with records in another one learns why nothing is found, and what to do.
+void WarnOfUnstorable(RunHost& host, const CodePage& legacy, const std::u16string& keyword) {
+  const std::u16string missing = legacy.FirstUnstorable(keyword);
+  if (missing.empty()) return;
+  const std::string character = Utf8::Encode(missing).value_or("?");
+  host.AddLogLine("注意：关键字中的“" + character + "”无法用旧代码页 " + legacy.Name() +
+                  " 表示，不是 UTF-8 的行都不会与它匹配。记录若是其他编码，请用环境变量 "
+                  "LUMVEX_ENCODING 指定（例如 LUMVEX_ENCODING=GBK）后重新启动程序。");
+}
+
+// The window's side of a parallel search: the same log lines, counts and progress as the file
+// loop gives, reported on the calling thread as the output reaches each file.
+class RunReporter : public ScanListener {
+ public:
+  RunReporter(RunHost& host, RunState& state, char separator)
+      : host_(host), state_(state), separator_(separator) {
+    for (const std::int64_t size : state.sizes) before_.push_back(before_.back() + size);
+  }
+  void EntryStarted(std::size_t index) override {
+    host_.AddLogLine("正在搜索 " + NamePart(state_.selection[index], separator_));
+  }
+  void EntryFinished(std::size_t, std::int64_t matches) override {
+    state_.runTotal += matches;
+    finished_ += matches;
+    host_.AddLogLine(CountLine("搜索到 ", matches));
+  }
+  void EntryFailed(std::size_t, std::int64_t, std::exception_ptr error) override {
+    std::rethrow_exception(error);
+  }
+  bool KeepGoing(std::size_t index, std::int64_t scanned) override {
+    const std::int64_t done = before_[std::min(index, before_.size() - 1)] + scanned;
+    host_.ShowProgress(std::min(done, state_.progressTotal), state_.progressTotal);
+    host_.PumpEvents();
+    return host_.Searching();
+  }
+  // The lines written of a file whose scan was stopped count as well.
+  void Stopped(std::int64_t written) { state_.runTotal += written - finished_; }
+
+ private:
+  RunHost& host_;
+  RunState& state_;
+  char separator_;
+  std::vector<std::int64_t> before_{0};  // bytes of the entries before each one
+  std::int64_t finished_ = 0;
+};
+
+bool SearchFilesInParallel(RunHost& host, Platform& platform, const CodePage& legacy,
+                           const ParallelOptions& options, RunState& state) {
+  ParallelScan scan(state.keyword, legacy, options);
+  FileList selection(platform, state.selection);
+  RunReporter reporter(host, state, platform.PathSeparator());
+  ResultSink sink(*state.result);
+  const ParallelResult result = scan.Run(selection, reporter, sink);
+  if (result.stopped) {
+    reporter.Stopped(result.matches);
+    host.AddLogLine(std::string(kStoppedLine));
+    return false;
+  }
+  host.ShowProgress(state.progressTotal, state.progressTotal);
+  return true;
+}
+
+// The file loop; true when every entry was visited, false when the user stopped the run.
+bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
+                 const ParallelOptions& parallel, RunState& state) {
+  if (state.keyword.empty()) throw std::invalid_argument("The keyword is blank.");
+  WarnOfUnstorable(host, legacy, state.keyword);
+  const unsigned workers =
+      parallel.workers == 0 ? ParallelScan::DefaultWorkers() : parallel.workers;
+  ParallelOptions options = parallel;
+  if (workers > 1 && state.progressTotal >= parallel.pieces.splitAt) {
+    options.scan.bufferSize = platform.ReadBlockSize(workers);
+    return SearchFilesInParallel(host, platform, legacy, options, state);
+  }
+  options.scan.bufferSize = platform.ReadBlockSize(1);
+  LineScanner scanner(state.keyword, legacy, options.scan);
+  ResultSink sink(*state.result);
+  std::int64_t done = 0;  // bytes of the entries already passed, for the progress
+  for (std::size_t i = 0; i < state.selection.size(); done += state.sizes[i], ++i) {
+    host.ShowProgress(done, state.progressTotal);
+    host.PumpEvents();
+    if (!host.Searching()) {
+      host.AddLogLine(std::string(kStoppedLine));
+      return false;
+    }
+    const std::string& path = state.selection[i];
+    if (!platform.FileExists(path)) continue;
+    if (!SearchFile(host, platform, path, done, state, scanner, sink)) return false;
+  }
+  host.ShowProgress(state.progressTotal, state.progressTotal);
+  return true;
+}
+
+// Closes the result file. A failed close may have lost lines, so it is reported unless an
+// earlier failure already is.
+void CloseResult(RunState& state, std::exception_ptr& failure) {
+  if (!state.result) return;
+  try {
+    state.result->Close();
+  } catch (...) {
+    if (!failure) failure = std::current_exception();
+  }
+  state.result.reset();
+}
+
+// Runs on every way out of a run. Only an empty result file is deleted, and only while this run
+// still holds it: a run in the same second may have written lines there before this one started,
+// and once closed the file may be another program's.
+void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
+  if (state.result) state.result->RemoveIfEmpty();  // a file left behind is harmless
+  CloseResult(state, failure);
+  host.SetSelectEnabled(true);
+  host.SetKeywordEnabled(true);
+  host.SetSearchCaption("搜索");
+  host.SetSearchEnabled(true);
+  host.AddLogLine("搜索结束！");
+}
+
+}  // namespace
+
+std::u16string SearchRun::TrimKeyword(std::u16string_view text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && text[begin] <= u' ') ++begin;
+  while (end > begin && text[end - 1] <= u' ') --end;
+  return std::u16string(text.substr(begin, end - begin));
+}
+
+SearchRun::SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
+                     ParallelOptions parallel)
+    : host_(host),
+      platform_(platform),
+      appPath_(std::move(appPath)),
+      legacy_(legacy),
+      parallel_(parallel) {}
+
+void SearchRun::Execute() {
+  runTotal_ = 0;
+  RunState state;
+  state.keyword = TrimKeyword(host_.KeywordText());
+  std::exception_ptr failure;
+  bool completed = false;
+  try {
+    const std::string folder = ResultFolder(platform_, appPath_);
+    const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
+    const std::string stamp = FormatFileStamp(platform_.Now());
+    state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
+    state.selection = host_.Selection();
+    LookUpSizes(platform_, state);
+    completed = SearchFiles(host_, platform_, legacy_, parallel_, state);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  runTotal_ = state.runTotal;
+  resultPath_ = state.resultPath;
+  CleanUp(host_, state, failure);
+  if (failure) std::rethrow_exception(failure);
+  if (completed) host_.AddLogLine(CountLine("共搜索到 ", runTotal_));
+  // Stopped or not, the user learns where the lines found are.
+  if (runTotal_ > 0) host_.AddLogLine(std::string(kResultFileLine) + resultPath_);
+  if (completed && runTotal_ > 0) host_.OpenResult(resultPath_);
+}
+
+}  // namespace lumvex

@@ -44,6 +44,20 @@ const char* ByteFinder::FindLineStart(const char* first, const char* last) {
   return last;
 }
 
+const char* ByteFinder::Find(const char* first, const char* last, char byte) {
+  // Not memchr, which some C runtimes (Wine's msvcrt) run a byte at a time.
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi8(byte);
+  for (; last - first >= 16; first += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, wanted)));
+    if (mask != 0) return first + __builtin_ctz(mask);
+  }
+#endif
+  while (first != last && *first != byte) ++first;
+  return first;
+}
+
 void ByteFinder::ReplaceNul(char* first, char* last) {
   // NUL is rare in text: the search for it does nearly all the work. It is done here rather than
   // by memchr, which some C runtimes (Wine's msvcrt) run a byte at a time.

@@ -9,7 +9,7 @@
 namespace lumvex {
 
 Utf16Finder::Utf16Finder(ByteOrder order)
-    : cr_(Utf16::Stored(u'\r', order)), lf_(Utf16::Stored(u'\n', order)) {}
+    : order_(order), cr_(Utf16::Stored(u'\r', order)), lf_(Utf16::Stored(u'\n', order)) {}
 
 bool Utf16Finder::IsLineEnd(const char* p) const {
   std::uint16_t unit;
@@ -47,6 +47,24 @@ const char* Utf16Finder::FindLineStart(const char* first, const char* last) cons
 #endif
   while (last != first && !IsLineEnd(last - 2)) last -= 2;
   return last;
+}
+
+const char* Utf16Finder::Find(const char* first, const char* last, char16_t unit) const {
+  const std::uint16_t stored = Utf16::Stored(unit, order_);
+#if defined(__SSE2__)
+  const __m128i wanted = _mm_set1_epi16(static_cast<short>(stored));
+  for (; last - first >= 16; first += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(block, wanted)));
+    if (mask != 0) return first + __builtin_ctz(mask);
+  }
+#endif
+  for (; first != last; first += 2) {
+    std::uint16_t here;
+    std::memcpy(&here, first, sizeof here);
+    if (here == stored) return first;
+  }
+  return first;
 }
 
 }  // namespace lumvex

@@ -50,7 +50,7 @@ class ParallelScan {
   bool AskToGoOn(PieceQueue& queue, ScanListener& listener);
   void Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner);
   bool OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece);
-  void ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner);
+  bool ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner);
 
   ParallelOptions options_;
   std::vector<std::unique_ptr<LineScanner>> scanners_;

@@ -1,13 +1,17 @@
 // The scanner against a small reference on random files: split on CR and LF, drop empty lines,
-// NUL to space, read a line as UTF-8 when iconv accepts it as UTF-8 and in the legacy code page
-// otherwise, and look for the keyword's UTF-16 code units. Files with a UTF-16 mark: the same in
-// code units after the mark (an odd last byte and unpaired surrogates read as U+FFFD), matching
-// lines as UTF-8 by iconv. The parallel scan against the scanner on the same files, UTF-16 ones
-// among them, cut into pieces of every size.
+// NUL to space; a file is a UTF-8 file when it begins with a UTF-8 mark or iconv takes it (its
+// first 64 KiB) as UTF-8 with at least eight characters beyond ASCII; there a line iconv accepts
+// as UTF-8 is read as UTF-8, any other in the legacy code page, and elsewhere a line is read in
+// the legacy code page and, when iconv accepts it, as UTF-8 too; then look for the keyword's
+// UTF-16 code units. Files with a UTF-16 mark: the same in code units after the mark (an odd last
+// byte and unpaired surrogates read as U+FFFD), matching lines as UTF-8 by iconv. The parallel
+// scan against the scanner on the same files, UTF-16 ones among them, cut into pieces of every
+// size.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -39,14 +43,24 @@ std::optional<std::u16string> ReferenceUtf8(const std::string& line) {
   return out;
 }
 
+bool ReferenceUtf8File(const std::string& bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return true;
+  const std::string head = bytes.substr(0, 64 * 1024);
+  const auto beyondAscii =
+      std::count_if(head.begin(), head.end(), [](char c) { return (c & 0xC0) == 0xC0; });
+  return beyondAscii >= 8 && ReferenceUtf8(head).has_value();
+}
+
 Lines Reference(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy) {
+  const bool utf8File = ReferenceUtf8File(bytes);
   Lines matches;
   std::string line;
   auto endLine = [&] {
     if (line.empty()) return;
     const std::optional<std::u16string> utf8 = ReferenceUtf8(line);
-    const std::u16string text = utf8 ? *utf8 : legacy.Decode(line);
-    if (text.find(keyword) != std::u16string::npos) matches.push_back(line);
+    const bool inUtf8 = utf8 && utf8->find(keyword) != std::u16string::npos;
+    const bool inLegacy = legacy.Decode(line).find(keyword) != std::u16string::npos;
+    if (utf8File ? (utf8 ? inUtf8 : inLegacy) : inLegacy || inUtf8) matches.push_back(line);
     line.clear();
   };
   for (const char c : bytes) {
@@ -107,11 +121,13 @@ Text RandomText(std::mt19937& rng, const std::vector<Text>& keywordPieces,
   return text;
 }
 
+// Some files begin as UTF-8 files do: with a mark, or with eight characters beyond ASCII.
 std::string RandomFile(std::mt19937& rng, const Keyword& keyword) {
   static const std::vector<std::string> common = {
       "\r", "\n",       "\r\n",         std::string(1, '\0'), "x",
       " ",  "\xB0\xA1", "\xE4\xB8\xAD", "\xED\xA0\x80"};
-  return RandomText(rng, keyword.pieces, common);
+  static const std::vector<std::string> heads = {"", "", "", "\xEF\xBB\xBF", "中文中文中文中文"};
+  return heads[rng() % heads.size()] + RandomText(rng, keyword.pieces, common);
 }
 
 Lines Scan(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy,

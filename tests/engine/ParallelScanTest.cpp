@@ -331,23 +331,8 @@ TEST(PieceCutter, AUtf16FileIsCutJustAfterALineEndUnit) {
     SCOPED_TRACE(c.name);
     test::SharedFile file(c.bytes);
     EXPECT_EQ(PieceCutter::LineStartAtOrAfter(file, static_cast<std::int64_t>(c.bytes.size()),
-                                              c.from, c.limit, buffer, c.order),
+                                              c.from, c.limit, buffer, FileForm{.utf16 = c.order}),
               c.expected);
-  }
-}
-
-TEST(PieceCutter, AUtf16ByteOrderMarkNamesItsOrder) {
-  using Order = std::optional<ByteOrder>;
-  const std::vector<std::pair<std::string, Order>> cases = {{"\xFF\xFEk", ByteOrder::kLittleEndian},
-                                                            {"\xFE\xFF\0k", ByteOrder::kBigEndian},
-                                                            {"\xEF\xBB\xBFk", std::nullopt},
-                                                            {"\xFF", std::nullopt},
-                                                            {"ab", std::nullopt},
-                                                            {"\xFE\xFE", std::nullopt}};
-  for (const auto& [bytes, order] : cases) {
-    test::SharedFile file(bytes);
-    EXPECT_EQ(PieceCutter::MarkOrder(file, static_cast<std::int64_t>(bytes.size())), order)
-        << bytes.size();
   }
 }
 

@@ -101,7 +101,7 @@ ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, Mat
   queue.Wait(PieceQueue::Clock::now(), events);
   Deliver(events, listener, queue);
   if (const std::exception_ptr fatal = queue.FatalError()) std::rethrow_exception(fatal);
-  return {queue.Written(), stopped};
+  return {queue.Written(), stopped, queue.Rescanned()};
 }
 
 // Asks the listener with the writer held, so a stop takes effect where the output stood.

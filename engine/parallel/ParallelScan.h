@@ -27,8 +27,10 @@ struct ParallelOptions {
 };
 
 struct ParallelResult {
-  std::int64_t matches = 0;  // lines written, also when stopped
+  std::int64_t matches = 0;  // units written, also when stopped
   bool stopped = false;      // KeepGoing answered false
+  // Pieces scanned again because they began inside a record (for benchmarks and tests).
+  std::int64_t rescanned = 0;
 };
 
 class ParallelScan {

@@ -199,6 +199,7 @@ bool PieceQueue::ScanAgain(Piece& piece) {
 // the last one of the piece before it begins. Otherwise it is scanned again from there: false.
 bool PieceQueue::CheckStart(Piece& piece) {
   if (piece.key.index == 0 || piece.begin == headBegin_) return true;
+  ++rescanned_;
   piece.begin = headBegin_;
   piece.end = std::max(piece.end, piece.begin);
   if (piece.done) {
@@ -421,6 +422,11 @@ std::exception_ptr PieceQueue::FatalError() {
 std::int64_t PieceQueue::Written() {
   std::lock_guard lock(mutex_);
   return written_;
+}
+
+std::int64_t PieceQueue::Rescanned() {
+  std::lock_guard lock(mutex_);
+  return rescanned_;
 }
 
 }  // namespace lumvex

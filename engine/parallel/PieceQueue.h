@@ -105,8 +105,10 @@ class PieceQueue {
   // Ends the scan with `error`, also from a worker.
   void Fatal(std::exception_ptr error);
   std::exception_ptr FatalError();
-  // Matching lines written in all.
+  // Matching units written in all.
   std::int64_t Written();
+  // Pieces found to begin inside a unit, and scanned again.
+  std::int64_t Rescanned();
 
  private:
   struct Cut {
@@ -151,6 +153,7 @@ class PieceQueue {
   std::int64_t entryDone_ = 0;     // bytes of the head's entry written
   std::int64_t entryMatches_ = 0;  // lines of the head's entry written
   std::int64_t written_ = 0;
+  std::int64_t rescanned_ = 0;
   std::vector<ScanEvent> events_;
   bool finished_ = false;
   int holds_ = 0;  // while above 0 nothing is written

@@ -35,7 +35,7 @@ struct LineScanner::State {
         keyword(std::move(text)),
         reader(BufferSize(options)),
         bytes(keyword, legacy, options.prefilter, reader.Capacity() / 2),
-        cutter(reader) {}
+        cutter(reader, options.longestQuotedField) {}
 
   ScanResult Run(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,
                  const std::optional<FileForm>& form, char delimiter, const KeepGoing& keepGoing,

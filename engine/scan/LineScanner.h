@@ -37,6 +37,9 @@ struct ScanOptions {
   std::chrono::milliseconds pumpInterval{20};
   // Search for the keyword's bytes before decoding; off, every unit is decoded (for tests).
   bool prefilter = true;
+  // A quoted field of a record that does not close within this many bytes of its opening quote
+  // is no field (Excel holds 32,767 characters in a cell); smaller in tests.
+  std::int64_t longestQuotedField = 128 * 1024;
 };
 
 struct ScanResult {

@@ -11,11 +11,13 @@ constexpr std::size_t kAheadSize = 16 * 1024;
 
 }  // namespace
 
-RecordWalker::RecordWalker(const UnitFinder& finder, char16_t delimiter, const BlockReader& reader)
+RecordWalker::RecordWalker(const UnitFinder& finder, char16_t delimiter, const BlockReader& reader,
+                           std::int64_t longestField)
     : finder_(finder),
       delimiter_(delimiter),
       reader_(reader),
-      width_(static_cast<std::int64_t>(finder.Width())) {}
+      width_(static_cast<std::int64_t>(finder.Width())),
+      longestField_(longestField) {}
 
 void RecordWalker::Reset() {
   StartRecord();
@@ -68,7 +70,7 @@ const char* RecordWalker::FindEnd(const char* first, const char* last, std::int6
 }
 
 std::int64_t RecordWalker::FindClose(const char* p, const char* last, std::int64_t open) {
-  const std::int64_t limit = open + kLongestQuotedField;
+  const std::int64_t limit = open + longestField_;
   bool pending = false;
   std::int64_t pendingAt = -1;
   bool past = false;

@@ -22,10 +22,10 @@ namespace lumvex {
 
 class RecordWalker {
  public:
-  static constexpr std::int64_t kLongestQuotedField = 128 * 1024;
-
-  // `reader` is where the walker reads ahead of the buffer.
-  RecordWalker(const UnitFinder& finder, char16_t delimiter, const BlockReader& reader);
+  // `reader` is where the walker reads ahead of the buffer; a quoted field closes within
+  // `longestField` bytes of its opening quote (a setting for tests; the program's is 128 KiB).
+  RecordWalker(const UnitFinder& finder, char16_t delimiter, const BlockReader& reader,
+               std::int64_t longestField);
 
   // A new file (or stretch of one) begins with a record.
   void Reset();
@@ -53,6 +53,7 @@ class RecordWalker {
   const char16_t delimiter_;
   const BlockReader& reader_;
   const std::int64_t width_;
+  const std::int64_t longestField_;
 
   // Where the walk is: inside a quoted field closing at this offset (-1: not inside one); a
   // record that ends at its next line break whatever follows; the unit before the next one

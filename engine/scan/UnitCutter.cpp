@@ -15,7 +15,7 @@ void UnitCutter::Use(const UnitFinder& finder, char16_t delimiter) {
   delimiter_ = delimiter;
   walker_.reset();
   if (delimiter != 0) {
-    walker_.emplace(finder, delimiter, reader_);
+    walker_.emplace(finder, delimiter, reader_, longestField_);
     walker_->Reset();
   }
 }

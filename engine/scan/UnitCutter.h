@@ -22,8 +22,9 @@ namespace lumvex {
 
 class UnitCutter {
  public:
-  // `reader` reads ahead for the record walker.
-  explicit UnitCutter(const BlockReader& reader) : reader_(reader) {}
+  // `reader` reads ahead for the record walker; `longestField` as RecordWalker takes it.
+  UnitCutter(const BlockReader& reader, std::int64_t longestField)
+      : reader_(reader), longestField_(longestField) {}
 
   // A file begins: its units are of `finder`'s width; `delimiter` 0 cuts lines, else records.
   void Use(const UnitFinder& finder, char16_t delimiter);
@@ -50,6 +51,7 @@ class UnitCutter {
   bool Plain(const char* p) const { return Lines() || p < plainEnd_; }
 
   const BlockReader& reader_;
+  const std::int64_t longestField_;
   const UnitFinder* finder_ = nullptr;
   char16_t delimiter_ = 0;
   std::optional<RecordWalker> walker_;

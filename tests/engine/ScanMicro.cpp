@@ -1,4 +1,5 @@
 // scan_micro: times LineScanner over one file and prints the throughput, for tuning the scanner.
+// A file named *.csv or *.tsv is cut into records, as the program cuts it.
 // Usage: scan_micro KEYWORD FILE [ENCODING [BUFFER_BYTES [noprefilter]]]
 
 #include <fcntl.h>
@@ -77,7 +78,8 @@ int main(int argc, char** argv) {
   long calls = 0;
   const auto start = std::chrono::steady_clock::now();
   const lumvex::ScanResult result = scanner.Scan(
-      file, file.Size(), [&](std::int64_t) { return ++calls > 0; }, sink);
+      file, file.Size(), [&](std::int64_t) { return ++calls > 0; }, sink,
+      lumvex::FileForm::DelimiterForName(argv[2]));
   const auto end = std::chrono::steady_clock::now();
   const double seconds = std::chrono::duration<double>(end - start).count();
   std::printf("matches %lld  output %llu bytes  callbacks %ld  code page open %.1f ms\n",

@@ -1,0 +1,39 @@
+#pragma once
+// SearchQuery: what a search looks for: one keyword, or a list of them (a blacklist of names, the
+// order numbers of a complaint sheet), and whether the ASCII letters A-Z and a-z match regardless
+// of case (order numbers dd2024… and DD2024…; nothing else is folded). A unit matches when it
+// holds any of the keywords in a reading that counts, and is written once however many it holds.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumvex {
+
+struct SearchQuery {
+  std::vector<std::u16string> keywords;  // each trimmed and not empty, no two alike
+  bool ignoreCase = false;
+
+  SearchQuery() = default;
+  // One keyword, already trimmed and not empty: the search of the keyword field.
+  SearchQuery(std::u16string keyword);  // NOLINT(google-explicit-constructor): a keyword is one
+
+  // `text` without its code units of value 32 or less (spaces and control characters) at both
+  // ends: how a typed keyword, and each keyword of a list, is taken.
+  static std::u16string Trim(std::u16string_view text);
+  // A-Z lowered: how keywords compare when the case of letters is ignored.
+  static std::u16string Folded(std::u16string_view text);
+
+  // Adds `keyword` trimmed, unless it is blank or there already (alike but for the case of its
+  // letters when that is ignored).
+  void Add(std::u16string_view keyword);
+  // Adds each line of `text` (lines end at CR LF, LF or CR) as Add does: a list pasted from a
+  // spreadsheet column or a text file.
+  void AddLines(std::u16string_view text);
+
+  bool Empty() const { return keywords.empty(); }
+  std::size_t Size() const { return keywords.size(); }
+};
+
+}  // namespace lumvex

@@ -108,8 +108,8 @@ class KeywordMaker {
   explicit KeywordMaker(const std::string& text)
       : gbk_(CodePage::Open("GBK")), fields_(SplitRecords(text)), random_(77) {}
 
-  // `count` distinct keywords: names only (threeCharNames: of 3 characters, 6 GBK bytes), or a
-  // mix of names, phone numbers and order numbers; one in ten occurs nowhere.
+  // `count` distinct keywords: names only, or a mix of names, phone numbers and order numbers;
+  // one in ten occurs nowhere.
   std::vector<Keyword> Make(std::size_t count, bool namesOnly) {
     std::vector<Keyword> list;
     std::set<std::string> seen;
@@ -118,7 +118,7 @@ class KeywordMaker {
       const std::uint64_t kind = namesOnly ? 0 : random_.Below(10);
       std::string gbk;
       if (kind < 4) {
-        gbk = absent ? AbsentName() : PresentName(namesOnly);
+        gbk = absent ? AbsentName() : PresentName();
       } else if (kind < 7) {
         gbk = absent ? "1" + Digits(2, 1) + Digits(8, 0) : Pick(fields_.phones);
         if (absent) gbk[1] = '2';  // no generated phone has 12 as its prefix
@@ -132,10 +132,12 @@ class KeywordMaker {
   }
 
  private:
-  std::string PresentName(bool threeCharacters) {
+  // Names of three characters (6 GBK bytes, 9 UTF-8): a name of two is a prefix of thousands
+  // of others and would find a large part of the records.
+  std::string PresentName() {
     for (;;) {
       std::string name = Pick(fields_.names);
-      if (!threeCharacters || name.size() == 6) return name;
+      if (name.size() == 6) return name;
     }
   }
   // Three characters the generator never uses in names.

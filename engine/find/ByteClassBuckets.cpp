@@ -1,8 +1,8 @@
 #include "engine/find/ByteClassBuckets.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -21,6 +21,21 @@ constexpr int kBelow = 0;
 constexpr int kAbove = 1;
 constexpr int kMixed = 2;
 
+constexpr int kPairs = 3;
+// Up to this many strings, each has a bucket of its own or nearly, and a lookup of two bytes
+// hashed to 7 bits is as selective as two lookups of one byte at half the cost (16 strings:
+// 15.2 against 9.5 GB/s in lumvex-multi-bench); with more strings per bucket the hash lets
+// through too much (1000 strings: 1.95 against 2.82 GB/s).
+constexpr std::size_t kFewForPairs = 16;
+
+// A byte of a (lowered) string and, when folding, its upper-case twin.
+std::vector<unsigned char> Variants(char c, bool fold) {
+  const auto b = static_cast<unsigned char>(c);
+  if (fold && static_cast<unsigned>(b - 'a') < 26u)
+    return {b, static_cast<unsigned char>(b ^ 0x20)};
+  return {b};
+}
+
 }  // namespace
 
 ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
@@ -29,17 +44,14 @@ ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
                                  : ids.size() <= 256 ? 4
                                                      : kMaxOffsets)),
       groups_(ids.size() <= 16 ? 1 : 2) {
-  if (const char* e = std::getenv("ML_GROUPS")) groups_ = std::strtoul(e, nullptr, 10);
-  if (const char* e = std::getenv("ML_OFFSETS"))
-    offsets_ = std::min(offsets_, std::strtoul(e, nullptr, 10));
-  offsets = offsets_;
   // Strings with the same first bytes share a bucket, so a bucket's tables stay sparse.
   std::vector<std::uint32_t> sorted = ids;
   std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return literals.Bytes(a).substr(0, offsets) < literals.Bytes(b).substr(0, offsets);
+    return literals.Bytes(a).substr(0, offsets_) < literals.Bytes(b).substr(0, offsets_);
   });
   const std::size_t buckets = 8 * groups_;
   tables_.assign(groups_ * offsets_ * kTable, 0);
+  nibbles_.assign(groups_ * offsets_ * 32, 0);
   bool below = false, above = false;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
     const std::size_t bucket = i * buckets / sorted.size();
@@ -49,42 +61,65 @@ ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
     for (std::size_t k = 0; k < offsets_; ++k) {
       unsigned char* table = &tables_[(group * offsets_ + k) * kTable];
       const auto c = static_cast<unsigned char>(bytes[k]);
-      table[c] |= bit;
       (c < 0x80 ? below : above) = true;
+      unsigned char* nibbles = &nibbles_[(group * offsets_ + k) * 32];
       // Strings are kept lowered when folding; the text is looked up as it is.
-      if (literals.foldCase() && static_cast<unsigned>(c - 'a') < 26u) table[c ^ 0x20] |= bit;
+      for (const unsigned char variant : Variants(bytes[k], literals.foldCase())) {
+        table[variant] |= bit;
+        nibbles[variant & 0xF] |= bit;
+        nibbles[16 + (variant >> 4)] |= bit;
+      }
     }
   }
   kind_ = below && above ? kMixed : above ? kAbove : kBelow;
+  if (ids.size() <= kFewForPairs) {
+    kind_ = kPairs;
+    // Two lookups, on the first four bytes: a third costs more than the candidates it saves.
+    const std::size_t window = std::min<std::size_t>(offsets, 4);
+    pairs_ = 0;
+    for (std::size_t at = 0; at + 1 < window; at += 2) pairOffsets_[pairs_++] = at;
+    if (window % 2 == 1) pairOffsets_[pairs_++] = window - 2;
+    tables_.assign(groups_ * pairs_ * 128, 0);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      const std::size_t bucket = i * buckets / sorted.size();
+      const std::size_t group = bucket / 8;
+      const auto bit = static_cast<unsigned char>(1u << (bucket % 8));
+      const std::string_view bytes = literals.Bytes(sorted[i]);
+      for (std::size_t c = 0; c < pairs_; ++c) {
+        unsigned char* table = &tables_[(group * pairs_ + c) * 128];
+        for (const unsigned char first : Variants(bytes[pairOffsets_[c]], literals.foldCase())) {
+          for (const unsigned char second :
+               Variants(bytes[pairOffsets_[c] + 1], literals.foldCase())) {
+            table[(first ^ second >> 1) & 0x7F] |= bit;
+          }
+        }
+      }
+    }
+  }
+  PickLoop();
 }
 
 #ifdef LUMVEX_X86
 namespace {
 
-// Confirms the candidates of one block (bit i: position p + i) in order.
-__attribute__((noinline)) const char* ConfirmBlock(const char* p, std::uint64_t mask,
-                                                   const char* last,
-                                                   ByteClassBuckets::Confirmer confirm,
-                                                   std::uint32_t& id) {
-  for (; mask != 0; mask &= mask - 1) {
-    const char* at = p + __builtin_ctzll(mask);
-    if (confirm.call(confirm.context, at, last, id)) return at;
-  }
-  return nullptr;
-}
-
 // The buckets' byte 256-entry lookup of 64 bytes: two two-register permutes (bytes below 0x80,
 // bytes from 0x80) and a blend on the top bit.
 template <int kKind, std::size_t kGroups, std::size_t kOffsets>
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) const char* FindIn(
-    const unsigned char* tables, const char*& p, const char* stop, const char* last,
-    ByteClassBuckets::Confirmer confirm, std::uint32_t& id) {
-  while (stop - p >= 64 && last - p >= static_cast<std::ptrdiff_t>(64 + kOffsets - 1)) {
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t NextIn(
+    const unsigned char* tables, const char*& start, const char* stop, const char* last) {
+  // A local position: a store through `start` each round would make the compiler reload the
+  // tables, which it cannot tell apart from the text.
+  const char* p = start;
+  // A block may reach past `stop` (the caller's limit, often a few bytes away when another
+  // filter found something close): its candidates from `stop` on are dropped.
+  while (p < stop && last - p >= static_cast<std::ptrdiff_t>(64 + kOffsets - 1)) {
     __m512i alive[kGroups];
     for (std::size_t g = 0; g < kGroups; ++g) alive[g] = _mm512_set1_epi8(-1);
+#pragma GCC unroll 8
     for (std::size_t k = 0; k < kOffsets; ++k) {
       const __m512i bytes = _mm512_loadu_si512(p + k);
       const __mmask64 high = _mm512_movepi8_mask(bytes);
+#pragma GCC unroll 4
       for (std::size_t g = 0; g < kGroups; ++g) {
         const unsigned char* t = tables + (g * kOffsets + k) * kTable;
         if constexpr (kKind == kBelow) {
@@ -104,46 +139,166 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) const char* FindIn(
         }
       }
     }
-    std::uint64_t mask = _mm512_test_epi8_mask(alive[0], alive[0]);
-    if constexpr (kGroups > 1) mask |= _mm512_test_epi8_mask(alive[1], alive[1]);
+    __m512i any = alive[0];
+    for (std::size_t g = 1; g < kGroups; ++g) any = _mm512_or_si512(any, alive[g]);
+    std::uint64_t mask = _mm512_test_epi8_mask(any, any);
+    if (stop - p < 64) mask &= (1ULL << (stop - p)) - 1;
     if (mask != 0) {
-      if (const char* hit = ConfirmBlock(p, mask, last, confirm, id)) return hit;
+      start = p;
+      return mask;
     }
     p += 64;
   }
-  return nullptr;
+  start = std::min(p, stop);
+  return 0;
 }
 
-using FindFunction = const char* (*)(const unsigned char*, const char*&, const char*, const char*,
-                                     ByteClassBuckets::Confirmer, std::uint32_t&);
+// Two bytes a lookup: the 7 low bits of the first and the 7 high bits of the second, xored,
+// index one 128-entry table.
+template <std::size_t kGroups, std::size_t kPairCount>
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t NextPairs(
+    const unsigned char* tables, const std::size_t* pairOffsets, std::size_t reach,
+    const char*& start, const char* stop, const char* last) {
+  std::size_t offsets[kPairCount];
+  for (std::size_t c = 0; c < kPairCount; ++c) offsets[c] = pairOffsets[c];
+  const char* p = start;
+  while (p < stop && last - p >= static_cast<std::ptrdiff_t>(reach)) {
+    __m512i alive[kGroups];
+    for (std::size_t g = 0; g < kGroups; ++g) alive[g] = _mm512_set1_epi8(-1);
+#pragma GCC unroll 4
+    for (std::size_t c = 0; c < kPairCount; ++c) {
+      const __m512i first = _mm512_loadu_si512(p + offsets[c]);
+      const __m512i second = _mm512_loadu_si512(p + offsets[c] + 1);
+      const __m512i hash = _mm512_xor_si512(first, _mm512_srli_epi16(second, 1));
+#pragma GCC unroll 4
+      for (std::size_t g = 0; g < kGroups; ++g) {
+        const unsigned char* t = tables + (g * kPairCount + c) * 128;
+        alive[g] = _mm512_and_si512(alive[g], _mm512_permutex2var_epi8(_mm512_loadu_si512(t), hash,
+                                                                       _mm512_loadu_si512(t + 64)));
+      }
+    }
+    __m512i any = alive[0];
+    for (std::size_t g = 1; g < kGroups; ++g) any = _mm512_or_si512(any, alive[g]);
+    std::uint64_t mask = _mm512_test_epi8_mask(any, any);
+    if (stop - p < 64) mask &= (1ULL << (stop - p)) - 1;
+    if (mask != 0) {
+      start = p;
+      return mask;
+    }
+    p += 64;
+  }
+  start = std::min(p, stop);
+  return 0;
+}
+
+// AVX2 has no permute across a whole register: each byte is looked up by its two halves in
+// 16-entry tables (a bucket passes a byte when some string of it has its low half there and
+// some string its high half), 32 positions at a time.
+template <std::size_t kGroups>
+__attribute__((target("avx2"))) std::uint32_t Nibbles32(const unsigned char* nibbles,
+                                                        std::size_t offsets, const char* p) {
+  const __m256i low4 = _mm256_set1_epi8(0x0F);
+  __m256i alive[kGroups];
+  for (std::size_t g = 0; g < kGroups; ++g) alive[g] = _mm256_set1_epi8(-1);
+  for (std::size_t k = 0; k < offsets; ++k) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + k));
+    const __m256i low = _mm256_and_si256(bytes, low4);
+    const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), low4);
+    for (std::size_t g = 0; g < kGroups; ++g) {
+      const unsigned char* t = nibbles + (g * offsets + k) * 32;
+      const __m256i byLow = _mm256_shuffle_epi8(
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t))), low);
+      const __m256i byHigh = _mm256_shuffle_epi8(
+          _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + 16))),
+          high);
+      alive[g] = _mm256_and_si256(alive[g], _mm256_and_si256(byLow, byHigh));
+    }
+  }
+  __m256i any = alive[0];
+  for (std::size_t g = 1; g < kGroups; ++g) any = _mm256_or_si256(any, alive[g]);
+  const __m256i dead = _mm256_cmpeq_epi8(any, _mm256_setzero_si256());
+  return ~static_cast<std::uint32_t>(_mm256_movemask_epi8(dead));
+}
+
+template <std::size_t kGroups>
+__attribute__((target("avx2"))) std::uint64_t NextNibbles(const unsigned char* nibbles,
+                                                          std::size_t offsets, const char*& start,
+                                                          const char* stop, const char* last) {
+  const char* p = start;
+  const auto reach = static_cast<std::ptrdiff_t>(64 + offsets - 1);
+  while (p < stop && last - p >= reach) {
+    std::uint64_t mask = Nibbles32<kGroups>(nibbles, offsets, p) |
+                         static_cast<std::uint64_t>(Nibbles32<kGroups>(nibbles, offsets, p + 32))
+                             << 32;
+    if (stop - p < 64) mask &= (1ULL << (stop - p)) - 1;
+    if (mask != 0) {
+      start = p;
+      return mask;
+    }
+    p += 64;
+  }
+  start = std::min(p, stop);
+  return 0;
+}
+
+using NextFunction = std::uint64_t (*)(const unsigned char*, const char*&, const char*,
+                                       const char*);
 
 template <int kKind, std::size_t kGroups, std::size_t... kOffsets>
-constexpr FindFunction Pick(std::size_t offsets, std::index_sequence<kOffsets...>) {
-  FindFunction found = nullptr;
-  ((found = offsets == kOffsets + 1 ? &FindIn<kKind, kGroups, kOffsets + 1> : found), ...);
+constexpr NextFunction Pick(std::size_t offsets, std::index_sequence<kOffsets...>) {
+  NextFunction found = nullptr;
+  ((found = offsets == kOffsets + 1 ? &NextIn<kKind, kGroups, kOffsets + 1> : found), ...);
   return found;
 }
 
 template <int kKind>
-FindFunction Pick(std::size_t groups, std::size_t offsets) {
+NextFunction Pick(std::size_t groups, std::size_t offsets) {
   const auto all = std::make_index_sequence<ByteClassBuckets::kMaxOffsets>();
-  return groups == 1 ? Pick<kKind, 1>(offsets, all) : Pick<kKind, 2>(offsets, all);
+  return groups == 1   ? Pick<kKind, 1>(offsets, all)
+         : groups == 2 ? Pick<kKind, 2>(offsets, all)
+                       : Pick<kKind, 4>(offsets, all);
 }
 
 }  // namespace
 
-const char* ByteClassBuckets::Find(const char*& p, const char* stop, const char* last,
-                                   Confirmer confirm, std::uint32_t& id) const {
-  const FindFunction find = kind_ == kBelow   ? Pick<kBelow>(groups_, offsets_)
-                            : kind_ == kAbove ? Pick<kAbove>(groups_, offsets_)
-                                              : Pick<kMixed>(groups_, offsets_);
-  return find(tables_.data(), p, stop, last, confirm, id);
+std::uint64_t ByteClassBuckets::Next(const char*& p, const char* stop, const char* last) const {
+  if (kind_ == kPairs) {
+    const std::size_t reach = 64 + pairOffsets_[pairs_ - 1] + 1;
+    const auto pairsIn = [&](auto groups) {
+      constexpr std::size_t g = decltype(groups)::value;
+      switch (pairs_) {
+        case 1:
+          return NextPairs<g, 1>(tables_.data(), pairOffsets_, reach, p, stop, last);
+        case 2:
+          return NextPairs<g, 2>(tables_.data(), pairOffsets_, reach, p, stop, last);
+        case 3:
+          return NextPairs<g, 3>(tables_.data(), pairOffsets_, reach, p, stop, last);
+        default:
+          return NextPairs<g, 4>(tables_.data(), pairOffsets_, reach, p, stop, last);
+      }
+    };
+    return groups_ == 1 ? pairsIn(std::integral_constant<std::size_t, 1>())
+                        : pairsIn(std::integral_constant<std::size_t, 2>());
+  }
+  return next_(tables_.data(), p, stop, last);
+}
+
+std::uint64_t ByteClassBuckets::NextAvx2(const char*& p, const char* stop, const char* last) const {
+  return groups_ == 1 ? NextNibbles<1>(nibbles_.data(), offsets_, p, stop, last)
+                      : NextNibbles<2>(nibbles_.data(), offsets_, p, stop, last);
+}
+
+void ByteClassBuckets::PickLoop() {
+  if (kind_ == kPairs) return;
+  next_ = kind_ == kBelow   ? Pick<kBelow>(groups_, offsets_)
+          : kind_ == kAbove ? Pick<kAbove>(groups_, offsets_)
+                            : Pick<kMixed>(groups_, offsets_);
 }
 #else
-const char* ByteClassBuckets::Find(const char*&, const char*, const char*, Confirmer,
-                                   std::uint32_t&) const {
-  return nullptr;
-}
+std::uint64_t ByteClassBuckets::Next(const char*&, const char*, const char*) const { return 0; }
+std::uint64_t ByteClassBuckets::NextAvx2(const char*&, const char*, const char*) const { return 0; }
+
+void ByteClassBuckets::PickLoop() {}
 #endif
 
 }  // namespace lumvex

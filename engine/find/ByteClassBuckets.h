@@ -23,25 +23,30 @@ class ByteClassBuckets {
   ByteClassBuckets(const LiteralList& literals, const std::vector<std::uint32_t>& ids,
                    std::size_t offsets);
 
-  // Asked to confirm a candidate: whether a string starts at `at` (its id to `id`).
-  struct Confirmer {
-    bool (*call)(const void* context, const char* at, const char* last, std::uint32_t& id);
-    const void* context;
-  };
-
-  // Goes through whole blocks of 64 positions from `p` while they start before `stop` and their
-  // reads stay before `last`; returns the first confirmed candidate, or null with `p` moved to
-  // where the blocks ended. Only on processors with AVX-512 VBMI.
-  const char* Find(const char*& p, const char* stop, const char* last, Confirmer confirm,
-                   std::uint32_t& id) const;
-  std::size_t MemoryBytes() const { return tables_.capacity(); }
+  // The candidates of the first block of 64 positions from `p` that has any (bit i: position
+  // p + i), `p` moved to that block; blocks are looked at while positions before `stop` remain
+  // and their reads stay before `last`, and bits from `stop` on are clear. 0 when no block has
+  // any, with `p` moved to where the blocks ended (at most `stop`). Only on processors with
+  // AVX-512 VBMI.
+  std::uint64_t Next(const char*& p, const char* stop, const char* last) const;
+  // The same with AVX2, through tables of half bytes: looser, so more candidates.
+  std::uint64_t NextAvx2(const char*& p, const char* stop, const char* last) const;
+  std::size_t MemoryBytes() const { return tables_.capacity() + nibbles_.capacity(); }
 
  private:
   std::size_t offsets_;
+  void PickLoop();
+
   std::size_t groups_;  // of 8 buckets
   int kind_ = 0;
+  std::size_t pairs_ = 0;
+  std::size_t pairOffsets_[4] = {};
+  // The loop made for this many offsets and groups and this kind of bytes.
+  std::uint64_t (*next_)(const unsigned char*, const char*&, const char*, const char*) = nullptr;
   // [group][offset][256]: bit b of entry x: bucket 8 * group + b has a string with x there.
   std::vector<unsigned char> tables_;
+  // [group][offset][2][16]: the same by the low and by the high half of the byte.
+  std::vector<unsigned char> nibbles_;
 };
 
 }  // namespace lumvex

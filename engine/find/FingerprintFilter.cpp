@@ -17,7 +17,9 @@ namespace lumvex {
 namespace {
 
 // About one bit in 64 set: a text position whose window is no string's passes the bitmap about
-// once in 64 times (measured against 16 and 256: see bench/MultiLiteralBench.cpp).
+// once in 64 times. In lumvex-multi-bench (lists of 500 and 10,000 keywords) 16 and 256 bits a
+// string were no faster at any level: fewer pass the bitmap the larger it is, but it falls out of
+// the first-level cache sooner.
 constexpr unsigned kBitsPerKeyLog2 = 6;
 constexpr unsigned kMinBitmapBits = 12;
 constexpr unsigned kMaxBitmapBits = 22;
@@ -32,82 +34,108 @@ unsigned Log2Ceil(std::size_t n) { return n <= 1 ? 0 : std::bit_width(n - 1); }
 
 #ifdef LUMVEX_X86
 
-// Confirms the candidates of one block (bit i: position p + i) in order.
-__attribute__((noinline)) const char* ConfirmBlock(const FingerprintFilter& filter, const char* p,
-                                                   std::uint64_t mask, const char* stop,
-                                                   const char* last, std::uint32_t& id) {
-  for (; mask != 0; mask &= mask - 1) {
-    const char* at = p + __builtin_ctzll(mask);
-    if (at >= stop) return nullptr;
-    if (filter.Confirm(at, last, id)) return at;
-  }
-  return nullptr;
-}
-
 // Byte indexes that spread 16 positions' first and last four window bytes over 32-bit lanes.
 struct LaneIndexes {
   alignas(64) unsigned char low[64];
   alignas(64) unsigned char high[64];
 };
 
-LaneIndexes MakeLaneIndexes(std::size_t window, std::size_t lanesPerRow) {
+LaneIndexes MakeLaneIndexes(std::size_t window) {
   LaneIndexes indexes{};
   for (std::size_t lane = 0; lane < 16; ++lane) {
-    // AVX2's shuffles stay within 16-byte rows: each row's lanes count from the row's start.
-    const std::size_t position = lanesPerRow == 16 ? lane : lane % 8;
     for (std::size_t b = 0; b < 4; ++b) {
-      indexes.low[lane * 4 + b] = static_cast<unsigned char>(position + b);
-      indexes.high[lane * 4 + b] = static_cast<unsigned char>(position + window - 4 + b);
+      indexes.low[lane * 4 + b] = static_cast<unsigned char>(lane + b);
+      indexes.high[lane * 4 + b] = static_cast<unsigned char>(lane + window - 4 + b);
     }
   }
   return indexes;
 }
 
-__attribute__((target("avx2"))) inline __m256i Lower256(__m256i bytes) {
-  // Signed compares: bytes 0x80-0xFF are negative and never fall in 'A'..'Z'.
-  const __m256i upper = _mm256_and_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8('A' - 1)),
-                                         _mm256_cmpgt_epi8(_mm256_set1_epi8('Z' + 1), bytes));
-  return _mm256_or_si256(bytes, _mm256_and_si256(upper, _mm256_set1_epi8(0x20)));
+// For windows of 4 to 8 bytes, made once.
+const LaneIndexes kLaneIndexes[5] = {MakeLaneIndexes(4), MakeLaneIndexes(5), MakeLaneIndexes(6),
+                                     MakeLaneIndexes(7), MakeLaneIndexes(8)};
+
+// GCC 12's unmasked forms of these start from an "undefined" register that -Wmaybe-uninitialized
+// takes for a read of an uninitialised variable; the forms with a full mask are the same
+// instructions.
+constexpr __mmask16 kAll16 = 0xFFFF;
+
+// The bitmap's bit numbers of the 64 windows starting at p (read with masked loads, so nothing
+// at or past `last` is touched; windows reaching there are never asked for).
+class BlockBits {
+ public:
+  __attribute__((target("avx512f,avx512bw,avx512vbmi"))) explicit BlockBits(
+      const FingerprintFilter& filter) {
+    lowIndex_ = _mm512_load_si512(kLaneIndexes[filter.window() - 4].low);
+    highIndex_ = _mm512_load_si512(kLaneIndexes[filter.window() - 4].high);
+    shift_ = _mm_cvtsi32_si128(static_cast<int>(filter.bitmapShift()));
+    fold_ = filter.foldCase();
+  }
+
+  __attribute__((target("avx512f,avx512bw,avx512vbmi"))) void Compute(const char* p,
+                                                                      const char* last) {
+    const __m512i mixLow = _mm512_set1_epi32(static_cast<int>(FingerprintFilter::kMixLow));
+    const __m512i mixHigh = _mm512_set1_epi32(static_cast<int>(FingerprintFilter::kMixHigh));
+    const std::ptrdiff_t room = last - p;
+    for (int row = 0; row < 4; ++row) {
+      const std::ptrdiff_t left = room - 16 * row;
+      const __mmask64 readable = left >= 32 ? 0xFFFFFFFFULL : left <= 0 ? 0 : (1ULL << left) - 1;
+      __m512i bytes = _mm512_maskz_loadu_epi8(readable, p + 16 * row);
+      if (fold_) {
+        const __mmask64 upper = _mm512_cmplt_epu8_mask(
+            _mm512_sub_epi8(bytes, _mm512_set1_epi8('A')), _mm512_set1_epi8(26));
+        bytes = _mm512_mask_add_epi8(bytes, upper, bytes, _mm512_set1_epi8(0x20));
+      }
+      const __m512i low = _mm512_maskz_permutexvar_epi8(~0ULL, lowIndex_, bytes);
+      const __m512i high = _mm512_maskz_permutexvar_epi8(~0ULL, highIndex_, bytes);
+      const __m512i hash =
+          _mm512_xor_si512(_mm512_mullo_epi32(low, mixLow), _mm512_mullo_epi32(high, mixHigh));
+      _mm512_store_si512(bits_ + 16 * row, _mm512_maskz_srl_epi32(kAll16, hash, shift_));
+    }
+  }
+
+  std::uint32_t operator[](int i) const { return bits_[i]; }
+
+ private:
+  alignas(64) std::uint32_t bits_[64];
+  __m512i lowIndex_, highIndex_;
+  __m128i shift_;
+  bool fold_;
+};
+
+// The buckets pass blocks with candidates; the bitmap, read for all of a block's windows at once,
+// thins them out before any is looked up in the table.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) const char* ScanBuckets(
+    const FingerprintFilter& filter, const ByteClassBuckets& buckets, const char*& p,
+    const char* stop, const char* last, std::uint32_t& id) {
+  BlockBits bits(filter);
+  const std::uint32_t* bitmap = filter.bitmap();
+  while (std::uint64_t mask = buckets.Next(p, stop, last)) {
+    bits.Compute(p, last);
+    std::uint64_t marked = 0;
+    for (std::uint64_t rest = mask; rest != 0; rest &= rest - 1) {
+      const int i = __builtin_ctzll(rest);
+      const std::uint32_t bit = bits[i];
+      marked |= static_cast<std::uint64_t>(bitmap[bit >> 5] >> (bit & 31) & 1) << i;
+    }
+    for (; marked != 0; marked &= marked - 1) {
+      const char* at = p + __builtin_ctzll(marked);
+      if (filter.Confirm(at, last, id)) return at;
+    }
+    p += 64;
+  }
+  return nullptr;
 }
 
-template <bool kFold>
-__attribute__((target("avx2"))) const char* Scan256(const FingerprintFilter& filter, const char*& p,
-                                                    const char* stop, const char* last,
-                                                    std::uint32_t& id) {
-  const LaneIndexes indexes = MakeLaneIndexes(filter.window(), 8);
-  // Row 0 of the register takes positions 0-3, row 1 positions 4-7, both from the same 16 bytes.
-  __m256i lowIndex = _mm256_load_si256(reinterpret_cast<const __m256i*>(indexes.low));
-  __m256i highIndex = _mm256_load_si256(reinterpret_cast<const __m256i*>(indexes.high));
-  const __m256i mixLow = _mm256_set1_epi32(static_cast<int>(FingerprintFilter::kMixLow));
-  const __m256i mixHigh = _mm256_set1_epi32(static_cast<int>(FingerprintFilter::kMixHigh));
-  const __m128i shift = _mm_cvtsi32_si128(static_cast<int>(filter.bitmapShift()));
-  const __m256i one = _mm256_set1_epi32(1);
-  const __m256i low5 = _mm256_set1_epi32(31);
-  const int* bitmap = reinterpret_cast<const int*>(filter.bitmap());
-  // 32 positions a round, read as four rows of 8 from 16-byte loads.
-  while (stop - p >= 32 && last - p >= 40) {
-    std::uint64_t mask = 0;
-    for (int row = 0; row < 4; ++row) {
-      __m256i bytes = _mm256_broadcastsi128_si256(
-          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8 * row)));
-      if constexpr (kFold) bytes = Lower256(bytes);
-      const __m256i low = _mm256_shuffle_epi8(bytes, lowIndex);
-      const __m256i high = _mm256_shuffle_epi8(bytes, highIndex);
-      const __m256i hash =
-          _mm256_xor_si256(_mm256_mullo_epi32(low, mixLow), _mm256_mullo_epi32(high, mixHigh));
-      const __m256i bit = _mm256_srl_epi32(hash, shift);
-      const __m256i words = _mm256_i32gather_epi32(bitmap, _mm256_srli_epi32(bit, 5), 4);
-      const __m256i select = _mm256_sllv_epi32(one, _mm256_and_si256(bit, low5));
-      const __m256i clear =
-          _mm256_cmpeq_epi32(_mm256_and_si256(words, select), _mm256_setzero_si256());
-      const unsigned marked =
-          ~static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(clear)));
-      mask |= static_cast<std::uint64_t>(marked & 0xFF) << (8 * row);
+// The same with AVX2's looser tables; candidates are confirmed one by one.
+const char* ScanNibbles(const FingerprintFilter& filter, const ByteClassBuckets& buckets,
+                        const char*& p, const char* stop, const char* last, std::uint32_t& id) {
+  while (std::uint64_t mask = buckets.NextAvx2(p, stop, last)) {
+    for (; mask != 0; mask &= mask - 1) {
+      const char* at = p + __builtin_ctzll(mask);
+      if (filter.Confirm(at, last, id)) return at;
     }
-    if (mask != 0) {
-      if (const char* hit = ConfirmBlock(filter, p, mask, stop, last, id)) return hit;
-    }
-    p += 32;
+    p += 64;
   }
   return nullptr;
 }
@@ -213,15 +241,9 @@ LiteralHit FingerprintFilter::Find(const char* first, const char* limit, const c
 #ifdef LUMVEX_X86
   // The vector loops return a hit, or null with `p` moved to where whole rounds end.
   if (level >= SimdLevel::kAvx512) {
-    const ByteClassBuckets::Confirmer confirm{
-        [](const void* self, const char* at, const char* end, std::uint32_t& found) {
-          return static_cast<const FingerprintFilter*>(self)->Confirm(at, end, found);
-        },
-        this};
-    hit = buckets_->Find(p, stop, last, confirm, id);
+    hit = ScanBuckets(*this, *buckets_, p, stop, last, id);
   } else if (level >= SimdLevel::kAvx2) {
-    hit = foldCase() ? Scan256<true>(*this, p, stop, last, id)
-                     : Scan256<false>(*this, p, stop, last, id);
+    hit = ScanNibbles(*this, *buckets_, p, stop, last, id);
   }
   if (hit != nullptr) return {hit, id};
 #else

@@ -22,81 +22,95 @@ constexpr int kAbove = 1;
 constexpr int kMixed = 2;
 
 constexpr int kPairs = 3;
-// Up to this many strings, each has a bucket of its own or nearly, and a lookup of two bytes
-// hashed to 7 bits is as selective as two lookups of one byte at half the cost (16 strings:
-// 15.2 against 9.5 GB/s in lumvex-multi-bench); with more strings per bucket the hash lets
-// through too much (1000 strings: 1.95 against 2.82 GB/s).
+// Up to this many strings, each has a bucket of its own or nearly, and two lookups of two bytes
+// each, hashed to 7 bits, pass no more than three lookups of one byte and cost less (one keyword,
+// two strings: 15.2 against 9.5 GB/s in lumvex-multi-bench); with many strings a bucket the hash
+// lets through too much (1000 strings, three lookups of each kind: 1.95 against 2.82 GB/s).
 constexpr std::size_t kFewForPairs = 16;
 
 // A byte of a (lowered) string and, when folding, its upper-case twin.
 std::vector<unsigned char> Variants(char c, bool fold) {
   const auto b = static_cast<unsigned char>(c);
-  if (fold && static_cast<unsigned>(b - 'a') < 26u)
+  if (fold && static_cast<unsigned>(b - 'a') < 26u) {
     return {b, static_cast<unsigned char>(b ^ 0x20)};
+  }
   return {b};
+}
+
+unsigned char PairHash(unsigned char first, unsigned char second) {
+  return (first ^ second >> 1) & 0x7F;
 }
 
 }  // namespace
 
 ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
-                                   const std::vector<std::uint32_t>& ids, std::size_t offsets)
-    : offsets_(std::min(offsets, ids.size() <= 16    ? 3
-                                 : ids.size() <= 256 ? 4
-                                                     : kMaxOffsets)),
-      groups_(ids.size() <= 16 ? 1 : 2) {
+                                   const std::vector<std::uint32_t>& ids, std::size_t window)
+    : offsets_(std::min(window, ids.size() <= kFewForPairs ? 3
+                                : ids.size() <= 256        ? 4
+                                                           : kMaxOffsets)),
+      groups_(ids.size() <= kFewForPairs ? 1 : 2) {
   // Strings with the same first bytes share a bucket, so a bucket's tables stay sparse.
   std::vector<std::uint32_t> sorted = ids;
   std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
     return literals.Bytes(a).substr(0, offsets_) < literals.Bytes(b).substr(0, offsets_);
   });
-  const std::size_t buckets = 8 * groups_;
+  BuildByteTables(literals, sorted);
+  if (ids.size() <= kFewForPairs)
+    BuildPairTables(literals, sorted, std::min<std::size_t>(window, 4));
+  PickLoop();
+}
+
+ByteClassBuckets::Bucket ByteClassBuckets::BucketOf(std::size_t rank, std::size_t count) const {
+  const std::size_t bucket = rank * 8 * groups_ / count;
+  return {bucket / 8, static_cast<unsigned char>(1u << (bucket % 8))};
+}
+
+void ByteClassBuckets::BuildByteTables(const LiteralList& literals,
+                                       const std::vector<std::uint32_t>& sorted) {
   tables_.assign(groups_ * offsets_ * kTable, 0);
   nibbles_.assign(groups_ * offsets_ * 32, 0);
   bool below = false, above = false;
   for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const std::size_t bucket = i * buckets / sorted.size();
-    const std::size_t group = bucket / 8;
-    const auto bit = static_cast<unsigned char>(1u << (bucket % 8));
+    const Bucket bucket = BucketOf(i, sorted.size());
     const std::string_view bytes = literals.Bytes(sorted[i]);
     for (std::size_t k = 0; k < offsets_; ++k) {
-      unsigned char* table = &tables_[(group * offsets_ + k) * kTable];
-      const auto c = static_cast<unsigned char>(bytes[k]);
-      (c < 0x80 ? below : above) = true;
-      unsigned char* nibbles = &nibbles_[(group * offsets_ + k) * 32];
+      unsigned char* table = &tables_[(bucket.group * offsets_ + k) * kTable];
+      unsigned char* nibbles = &nibbles_[(bucket.group * offsets_ + k) * 32];
+      (static_cast<unsigned char>(bytes[k]) < 0x80 ? below : above) = true;
       // Strings are kept lowered when folding; the text is looked up as it is.
       for (const unsigned char variant : Variants(bytes[k], literals.foldCase())) {
-        table[variant] |= bit;
-        nibbles[variant & 0xF] |= bit;
-        nibbles[16 + (variant >> 4)] |= bit;
+        table[variant] |= bucket.bit;
+        nibbles[variant & 0xF] |= bucket.bit;
+        nibbles[16 + (variant >> 4)] |= bucket.bit;
       }
     }
   }
   kind_ = below && above ? kMixed : above ? kAbove : kBelow;
-  if (ids.size() <= kFewForPairs) {
-    kind_ = kPairs;
-    // Two lookups, on the first four bytes: a third costs more than the candidates it saves.
-    const std::size_t window = std::min<std::size_t>(offsets, 4);
-    pairs_ = 0;
-    for (std::size_t at = 0; at + 1 < window; at += 2) pairOffsets_[pairs_++] = at;
-    if (window % 2 == 1) pairOffsets_[pairs_++] = window - 2;
-    tables_.assign(groups_ * pairs_ * 128, 0);
-    for (std::size_t i = 0; i < sorted.size(); ++i) {
-      const std::size_t bucket = i * buckets / sorted.size();
-      const std::size_t group = bucket / 8;
-      const auto bit = static_cast<unsigned char>(1u << (bucket % 8));
-      const std::string_view bytes = literals.Bytes(sorted[i]);
-      for (std::size_t c = 0; c < pairs_; ++c) {
-        unsigned char* table = &tables_[(group * pairs_ + c) * 128];
-        for (const unsigned char first : Variants(bytes[pairOffsets_[c]], literals.foldCase())) {
-          for (const unsigned char second :
-               Variants(bytes[pairOffsets_[c] + 1], literals.foldCase())) {
-            table[(first ^ second >> 1) & 0x7F] |= bit;
-          }
+}
+
+// Pairs at offsets 0, 2, ... of the first `window` bytes, the last one overlapping when `window`
+// is odd.
+void ByteClassBuckets::BuildPairTables(const LiteralList& literals,
+                                       const std::vector<std::uint32_t>& sorted,
+                                       std::size_t window) {
+  kind_ = kPairs;
+  pairs_ = 0;
+  for (std::size_t at = 0; at + 1 < window; at += 2) pairOffsets_[pairs_++] = at;
+  if (window % 2 == 1) pairOffsets_[pairs_++] = window - 2;
+  tables_.assign(groups_ * pairs_ * 128, 0);
+  for (std::size_t i = 0; i < sorted.size(); ++i) {
+    const Bucket bucket = BucketOf(i, sorted.size());
+    const std::string_view bytes = literals.Bytes(sorted[i]);
+    for (std::size_t c = 0; c < pairs_; ++c) {
+      unsigned char* table = &tables_[(bucket.group * pairs_ + c) * 128];
+      for (const unsigned char first : Variants(bytes[pairOffsets_[c]], literals.foldCase())) {
+        for (const unsigned char second :
+             Variants(bytes[pairOffsets_[c] + 1], literals.foldCase())) {
+          table[PairHash(first, second)] |= bucket.bit;
         }
       }
     }
   }
-  PickLoop();
 }
 
 #ifdef LUMVEX_X86

@@ -1,10 +1,11 @@
 #pragma once
-// ByteClassBuckets: a vector prefilter for FingerprintFilter on processors with AVX-512 VBMI. The
-// strings are sorted into up to 16 buckets of strings with like beginnings; for each of the
-// first few offsets a 256-entry table, held in vector registers, gives the buckets whose strings
-// may have a byte there. A position where some bucket passes at every offset is a candidate; all
-// 64 positions of a block are looked up at once with byte permutes, so text the strings cannot
-// start in costs a few instructions per 64 bytes.
+// ByteClassBuckets: the vector prefilter in front of FingerprintFilter. The strings are sorted
+// into 8 or 16 buckets of strings with like beginnings; for each of the first few offsets a
+// table gives the buckets whose strings may have a given byte there. A position where some bucket
+// passes at every offset is a candidate. With AVX-512 VBMI the 64 positions of a block are looked
+// up at once in 256-entry tables with byte permutes (for lists of up to 16 strings, in 128-entry
+// tables by a hash of two bytes); with AVX2, 32 at a time by the byte's two halves in 16-entry
+// tables, which pass more. Text no string can start in costs a few instructions per 64 bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,11 +18,11 @@ namespace lumvex {
 class ByteClassBuckets {
  public:
   static constexpr std::size_t kMaxOffsets = 8;
-  static constexpr std::size_t kBlock = 64;
 
-  // `ids`: strings of `literals`, none shorter than `offsets` (1 to kMaxOffsets).
+  // `ids`: strings of `literals`, none shorter than `window` (1 to kMaxOffsets); up to `window`
+  // first bytes are looked at, fewer for short lists.
   ByteClassBuckets(const LiteralList& literals, const std::vector<std::uint32_t>& ids,
-                   std::size_t offsets);
+                   std::size_t window);
 
   // The candidates of the first block of 64 positions from `p` that has any (bit i: position
   // p + i), `p` moved to that block; blocks are looked at while positions before `stop` remain
@@ -35,6 +36,15 @@ class ByteClassBuckets {
 
  private:
   std::size_t offsets_;
+  struct Bucket {
+    std::size_t group;
+    unsigned char bit;
+  };
+  // The bucket of the string ranked `rank` of `count` in byte order.
+  Bucket BucketOf(std::size_t rank, std::size_t count) const;
+  void BuildByteTables(const LiteralList& literals, const std::vector<std::uint32_t>& sorted);
+  void BuildPairTables(const LiteralList& literals, const std::vector<std::uint32_t>& sorted,
+                       std::size_t window);
   void PickLoop();
 
   std::size_t groups_;  // of 8 buckets

@@ -103,6 +103,8 @@ class BlockBits {
   bool fold_;
 };
 
+constexpr int kHashOneByOne = 4;
+
 // The buckets pass blocks with candidates; the bitmap, read for all of a block's windows at once,
 // thins them out before any is looked up in the table.
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) const char* ScanBuckets(
@@ -111,12 +113,16 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) const char* ScanBuckets(
   BlockBits bits(filter);
   const std::uint32_t* bitmap = filter.bitmap();
   while (std::uint64_t mask = buckets.Next(p, stop, last)) {
-    bits.Compute(p, last);
-    std::uint64_t marked = 0;
-    for (std::uint64_t rest = mask; rest != 0; rest &= rest - 1) {
-      const int i = __builtin_ctzll(rest);
-      const std::uint32_t bit = bits[i];
-      marked |= static_cast<std::uint64_t>(bitmap[bit >> 5] >> (bit & 31) & 1) << i;
+    // A few candidates are hashed one by one (Confirm looks at the bitmap first); more at once.
+    std::uint64_t marked = mask;
+    if (__builtin_popcountll(mask) > kHashOneByOne) {
+      bits.Compute(p, last);
+      marked = 0;
+      for (std::uint64_t rest = mask; rest != 0; rest &= rest - 1) {
+        const int i = __builtin_ctzll(rest);
+        const std::uint32_t bit = bits[i];
+        marked |= static_cast<std::uint64_t>(bitmap[bit >> 5] >> (bit & 31) & 1) << i;
+      }
     }
     for (; marked != 0; marked &= marked - 1) {
       const char* at = p + __builtin_ctzll(marked);

@@ -1,9 +1,10 @@
 #pragma once
 // FingerprintFilter: finds where one of many byte strings, each at least `window` (4 to 8) bytes
-// long, begins. At every position of the text the first `window` bytes are hashed to one bit of
-// a bitmap that holds a bit for every string's first bytes; where the bit is set, a table keyed
-// by those exact bytes names the strings to compare in full. The vector paths hash 8 or 16
-// positions at once and fetch their bits with one gather.
+// long, begins. The first `window` bytes at a position are hashed to one bit of a bitmap that
+// holds a bit for every string's first bytes; where the bit is set, a table keyed by those exact
+// bytes names the strings to compare in full. Without vectors every position is hashed; with
+// AVX2 or AVX-512, ByteClassBuckets first passes the few positions where a string may begin,
+// and AVX-512 hashes a block's candidates 16 at a time.
 
 #include <cstddef>
 #include <cstdint>
@@ -33,8 +34,9 @@ class FingerprintFilter {
   std::size_t window() const { return window_; }
   std::size_t MemoryBytes() const;
 
-  // Whether one of its strings starts at `at`; the lowest such id goes to `id`. Public for the
-  // vector loops, which live in their own functions.
+  // Whether one of its strings starts at `at` (and lies wholly before `last`, which is at
+  // least `window` bytes on); the lowest such id goes to `id`. Public for the vector loops,
+  // which live in functions of their own.
   bool Confirm(const char* at, const char* last, std::uint32_t& id) const;
   // The window's bytes at `at` (lowered when folding) as a little-endian number, read from 8
   // bytes when [at, last) holds them.

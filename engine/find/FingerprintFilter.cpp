@@ -278,7 +278,7 @@ const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, con
     const std::uint32_t bit = hash >> bitShift;
     return bitmap[bit >> 5] >> (bit & 31) & 1;
   };
-  const char* const wholeEnd = std::min(stop, last - 8 + 1 > p ? last - 8 + 1 : p);
+  const char* const wholeEnd = last - p >= 8 ? std::min(stop, last - 7) : p;
   for (; wholeEnd - p >= 4; p += 4) {
     const std::uint32_t any =
         marked(p) | marked(p + 1) << 1 | marked(p + 2) << 2 | marked(p + 3) << 3;

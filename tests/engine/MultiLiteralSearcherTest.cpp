@@ -143,11 +143,17 @@ TEST(MultiLiteralSearcher, Cases) {
       {"duplicates both reported",
        {"\xD5\xC5", "x", "\xD5\xC5"},
        false,
-       "a" + kZhang,
+       std::string("a") + kZhang,
        1,
        0,
        {0, 2}},
-      {"one byte at the very start", {"q"}, false, "q" + std::string(200, 'z'), 0, 0, {0}},
+      {"one byte at the very start",
+       {"q"},
+       false,
+       std::string("q") + std::string(200, 'z'),
+       0,
+       0,
+       {0}},
       {"one byte at the very end", {"q", "qq"}, false, std::string(200, 'z') + "q", 200, 0, {0}},
       {"whole buffer is the string", {kZhang}, false, kZhang, 0, 0, {0}},
       {"string cut by the buffer end",
@@ -160,15 +166,21 @@ TEST(MultiLiteralSearcher, Cases) {
       {"long string after a near miss",
        {kLong},
        false,
-       kLong.substr(0, 320) + "?" + kLong,
+       kLong.substr(0, 320) + std::string("?") + kLong,
        321,
        0,
        {0}},
-      {"long and short at one place", {kLong, "0123"}, false, "--" + kLong, 2, 0, {0, 1}},
-      {"a string of several KiB",
-       {"x" + Repeat(kLong, 16)},
+      {"long and short at one place",
+       {kLong, "0123"},
        false,
-       "x" + Repeat(kLong, 15) + "xx" + Repeat(kLong, 16),
+       std::string("--") + kLong,
+       2,
+       0,
+       {0, 1}},
+      {"a string of several KiB",
+       {std::string("x") + Repeat(kLong, 16)},
+       false,
+       std::string("x") + Repeat(kLong, 15) + std::string("xx") + Repeat(kLong, 16),
        1 + 15 * 321 + 1,
        0,
        {0}},
@@ -184,7 +196,7 @@ TEST(MultiLiteralSearcher, Cases) {
       {"folded, long",
        {kLong},
        true,
-       "." + std::string(kLong.begin(), kLong.end() - 10) + "ABCDEF!",
+       std::string(".") + std::string(kLong.begin(), kLong.end() - 10) + "ABCDEF!",
        -1,
        0,
        {}},
@@ -216,7 +228,7 @@ TEST(MultiLiteralSearcher, Cases) {
       {"Chinese in GBK and UTF-8",
        {kZhang, "\xE5\xBC\xA0\xE4\xB8\x89"},
        false,
-       "id,\xE5\xBC\xA0\xE4\xB8\x89,1\r\nid," + kZhang,
+       std::string("id,\xE5\xBC\xA0\xE4\xB8\x89,1\r\nid,") + kZhang,
        3,
        1,
        {1}},
@@ -298,11 +310,20 @@ TEST(MultiLiteralSearcher, AgreesWithPlainSearch) {
 
 // Workers share one searcher: it keeps no state of a search, so each finds what one thread does.
 TEST(MultiLiteralSearcher, SharedByThreads) {
+  // (Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "k" + std::string.)
   std::vector<std::string> literals;
-  for (int i = 0; i < 500; ++i) literals.push_back("k" + std::to_string(i * 7919) + "\xD5\xC5");
+  for (int i = 0; i < 500; ++i) {
+    std::string literal = std::to_string(i * 7919);
+    literal.insert(literal.begin(), 'k');
+    literal.append("\xD5\xC5");
+    literals.push_back(literal);
+  }
   std::string text;
-  for (int i = 0; i < 3000; ++i)
-    text += "row " + std::to_string(i * 7) + (i % 13 == 0 ? literals[i % 500] : "") + "\n";
+  for (int i = 0; i < 3000; ++i) {
+    text.append("row ").append(std::to_string(i * 7));
+    if (i % 13 == 0) text.append(literals[i % 500]);
+    text.append("\n");
+  }
   const MultiLiteralSearcher searcher(literals);
   const ExactBuffer buffer(text);
   const Hits want = SearcherHits(searcher, buffer.first(), buffer.last());

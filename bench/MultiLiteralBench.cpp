@@ -120,10 +120,10 @@ class KeywordMaker {
       if (kind < 4) {
         gbk = absent ? AbsentName() : PresentName();
       } else if (kind < 7) {
-        gbk = absent ? "1" + Digits(2, 1) + Digits(8, 0) : Pick(fields_.phones);
+        gbk = absent ? std::string("1") + Digits(2, 1) + Digits(8, 0) : Pick(fields_.phones);
         if (absent) gbk[1] = '2';  // no generated phone has 12 as its prefix
       } else {
-        gbk = absent || random_.OneIn(2) ? "DD2024" + Digits(8, 0) : Pick(fields_.ids);
+        gbk = absent || random_.OneIn(2) ? std::string("DD2024") + Digits(8, 0) : Pick(fields_.ids);
       }
       if (gbk.empty() || !seen.insert(gbk).second) continue;
       list.push_back({gbk, *Utf8::Encode(gbk_.Decode(gbk))});
@@ -230,8 +230,9 @@ int Run(std::size_t mib, int runs, const char* keywordDir) {
       runs);
   KeywordMaker maker(text);
 
+  // The one keyword is also the list of one below.
+  const std::vector<Keyword> one = maker.Make(1, true);
   {
-    const std::vector<Keyword> one = maker.Make(1, true);
     const PatternSearcher searcher({one[0].gbk, one[0].utf8});
     const auto [gbps, lines] =
         Throughput(text, runs, [&](const char* f, const char* l) { return searcher.Find(f, l); });
@@ -258,7 +259,8 @@ int Run(std::size_t mib, int runs, const char* keywordDir) {
     }
   }
   for (const std::size_t size : sizes) {
-    const std::vector<std::string> strings = ByteStrings(maker.Make(size, size <= 500));
+    const std::vector<std::string> strings =
+        ByteStrings(size == 1 ? one : maker.Make(size, size <= 500));
     if (keywordDir != nullptr) WriteList(keywordDir, size, strings);
     const auto start = Clock::now();
     const MultiLiteralSearcher built(strings);

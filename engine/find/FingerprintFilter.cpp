@@ -183,7 +183,24 @@ FingerprintFilter::FingerprintFilter(const LiteralList& literals,
     for (; i < keyed.size() && keyed[i].first == key; ++i) ids_.push_back(keyed[i].second);
     table_[slot].count = static_cast<std::uint32_t>(ids_.size()) - table_[slot].begin;
   }
+  MarkStarts(ids);
   buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, window);
+}
+
+void FingerprintFilter::MarkStarts(const std::vector<std::uint32_t>& ids) {
+  starts_.assign(65536 / 64, 0);
+  const bool fold = literals_.foldCase();
+  for (const std::uint32_t id : ids) {
+    const auto first = static_cast<unsigned char>(literals_.Bytes(id)[0]);
+    const auto second = static_cast<unsigned char>(literals_.Bytes(id)[1]);
+    // The text is looked up as it is: upper-case twins of the (lowered) letters pass too.
+    for (const unsigned a : {first, LiteralList::Upper(first, fold)}) {
+      for (const unsigned b : {second, LiteralList::Upper(second, fold)}) {
+        const unsigned pair = a | b << 8;
+        starts_[pair >> 6] |= 1ULL << (pair & 63);
+      }
+    }
+  }
 }
 
 FingerprintFilter::~FingerprintFilter() = default;
@@ -261,30 +278,21 @@ LiteralHit FingerprintFilter::Find(const char* first, const char* limit, const c
 
 const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, const char* last,
                                             std::uint32_t& id) const {
-  // Whole 8-byte reads while they stay in the buffer, four positions a round so the four
-  // lookups overlap; the last few positions one at a time.
-  const std::uint64_t keyMask = keyMask_;
-  const unsigned highShift = static_cast<unsigned>(8 * (window_ - 4));
-  const unsigned bitShift = 32 - bitmapBits_;
-  const std::uint32_t* bitmap = bitmap_.data();
-  const bool fold = foldCase();
-  const auto marked = [&](const char* at) {
-    std::uint64_t key;
-    std::memcpy(&key, at, 8);
-    key &= keyMask;
-    if (fold) key = LiteralList::LowerWord(key);
-    const std::uint32_t hash = static_cast<std::uint32_t>(key) * kMixLow ^
-                               static_cast<std::uint32_t>(key >> highShift) * kMixHigh;
-    const std::uint32_t bit = hash >> bitShift;
-    return bitmap[bit >> 5] >> (bit & 31) & 1;
+  // First the table of the strings' first two bytes, eight positions a round so the lookups
+  // overlap; only where it passes is the window hashed (in Confirm). The last position before
+  // `last` has no second byte: it and the rest go one at a time.
+  const std::uint64_t* table = starts_.data();
+  const auto mayStart = [&](const char* at) {
+    std::uint16_t pair;
+    std::memcpy(&pair, at, 2);
+    return table[pair >> 6] >> (pair & 63) & 1;
   };
-  const char* const wholeEnd = last - p >= 8 ? std::min(stop, last - 7) : p;
-  for (; wholeEnd - p >= 4; p += 4) {
-    const std::uint32_t any =
-        marked(p) | marked(p + 1) << 1 | marked(p + 2) << 2 | marked(p + 3) << 3;
-    if (any == 0) continue;
-    for (std::uint32_t rest = any; rest != 0; rest &= rest - 1) {
-      const char* at = p + __builtin_ctz(rest);
+  const char* const pairsEnd = last - p >= 2 ? std::min(stop, last - 1) : p;
+  for (; pairsEnd - p >= 8; p += 8) {
+    std::uint32_t any = 0;
+    for (int i = 0; i < 8; ++i) any |= static_cast<std::uint32_t>(mayStart(p + i)) << i;
+    for (; any != 0; any &= any - 1) {
+      const char* at = p + __builtin_ctz(any);
       if (Confirm(at, last, id)) return at;
     }
   }
@@ -296,7 +304,8 @@ const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, con
 
 std::size_t FingerprintFilter::MemoryBytes() const {
   return bitmap_.capacity() * sizeof(std::uint32_t) + table_.capacity() * sizeof(Slot) +
-         ids_.capacity() * sizeof(std::uint32_t) + buckets_->MemoryBytes();
+         ids_.capacity() * sizeof(std::uint32_t) + starts_.capacity() * sizeof(std::uint64_t) +
+         buckets_->MemoryBytes();
 }
 
 }  // namespace lumvex

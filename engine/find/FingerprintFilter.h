@@ -2,7 +2,8 @@
 // FingerprintFilter: finds where one of many byte strings, each at least `window` (4 to 8) bytes
 // long, begins. The first `window` bytes at a position are hashed to one bit of a bitmap that
 // holds a bit for every string's first bytes; where the bit is set, a table keyed by those exact
-// bytes names the strings to compare in full. Without vectors every position is hashed; with
+// bytes names the strings to compare in full. Without vectors a table of the strings' first two
+// bytes picks the positions to hash; with
 // AVX2 or AVX-512, ByteClassBuckets first passes the few positions where a string may begin,
 // and AVX-512 hashes a block's candidates 16 at a time.
 
@@ -59,6 +60,7 @@ class FingerprintFilter {
   bool foldCase() const { return literals_.foldCase(); }
 
  private:
+  void MarkStarts(const std::vector<std::uint32_t>& ids);
   const Slot* Lookup(std::uint64_t key) const;
   const char* ScanPortable(const char* p, const char* stop, const char* last,
                            std::uint32_t& id) const;
@@ -70,7 +72,8 @@ class FingerprintFilter {
   std::vector<std::uint32_t> bitmap_;
   unsigned tableBits_ = 0;
   std::vector<Slot> table_;
-  std::vector<std::uint32_t> ids_;  // the strings of each key, by id
+  std::vector<std::uint32_t> ids_;     // the strings of each key, by id
+  std::vector<std::uint64_t> starts_;  // bit per two bytes some string starts with
   std::unique_ptr<ByteClassBuckets> buckets_;
 };
 

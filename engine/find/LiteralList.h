@@ -44,6 +44,10 @@ class LiteralList {
   static unsigned char Lower(unsigned char c) {
     return static_cast<unsigned char>(static_cast<unsigned>(c - 'A') < 26u ? c | 0x20 : c);
   }
+  // The upper-case twin of a lowered letter when folding, else the byte itself.
+  static unsigned char Upper(unsigned char c, bool fold) {
+    return static_cast<unsigned char>(fold && static_cast<unsigned>(c - 'a') < 26u ? c ^ 0x20 : c);
+  }
   // Lowers the A-Z bytes of eight bytes at once.
   static std::uint64_t LowerWord(std::uint64_t word) {
     constexpr std::uint64_t kOnes = 0x0101010101010101ULL;

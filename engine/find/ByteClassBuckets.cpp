@@ -55,8 +55,9 @@ ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
     return literals.Bytes(a).substr(0, offsets_) < literals.Bytes(b).substr(0, offsets_);
   });
   BuildByteTables(literals, sorted);
-  if (ids.size() <= kFewForPairs)
-    BuildPairTables(literals, sorted, std::min<std::size_t>(window, 4));
+  if (ids.size() <= kFewForPairs && window >= 4) {
+    BuildPairTables(literals, sorted, 4);
+  }
   PickLoop();
 }
 

@@ -67,7 +67,9 @@ LiteralHit MultiLiteralSearcher::Find(const char* first, const char* last) const
   for (const auto& filter : long_) {
     Better(best, filter->Find(first, best.at == last ? last : best.at + 1, last, level_));
   }
-  if (short_) Better(best, short_->Find(first, best.at == last ? last : best.at + 1, last));
+  if (short_) {
+    Better(best, short_->Find(first, best.at == last ? last : best.at + 1, last, level_));
+  }
   if (best.at == last) best.id = 0;
   return best;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/find/ByteClassBuckets.h"
+
 namespace lumvex {
 
 namespace {
@@ -30,7 +32,12 @@ ShortLiteralFilter::ShortLiteralFilter(const LiteralList& literals,
       starts_[bytes[0] ^ 0x20] = true;
   }
   std::sort(entries_.begin(), entries_.end());
+  std::size_t shortest = kLongest;
+  for (const std::uint32_t id : ids) shortest = std::min(shortest, literals.Length(id));
+  buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, shortest);
 }
+
+ShortLiteralFilter::~ShortLiteralFilter() = default;
 
 template <class Visit>
 bool ShortLiteralFilter::Each(const char* at, const char* last, Visit&& visit) const {
@@ -46,16 +53,33 @@ bool ShortLiteralFilter::Each(const char* at, const char* last, Visit&& visit) c
   return false;
 }
 
-LiteralHit ShortLiteralFilter::Find(const char* first, const char* limit, const char* last) const {
+std::uint32_t ShortLiteralFilter::LowestAt(const char* at, const char* last) const {
+  std::uint32_t lowest = UINT32_MAX;
+  Each(at, last, [&](std::uint32_t id) {
+    lowest = std::min(lowest, id);
+    return false;
+  });
+  return lowest;
+}
+
+LiteralHit ShortLiteralFilter::Find(const char* first, const char* limit, const char* last,
+                                    SimdLevel level) const {
   const char* stop = std::min(limit, last);
-  for (const char* p = first; p < stop; ++p) {
+  const char* p = first;
+  if (level >= SimdLevel::kAvx2) {
+    while (const std::uint64_t found = level >= SimdLevel::kAvx512
+                                           ? buckets_->Next(p, stop, last)
+                                           : buckets_->NextAvx2(p, stop, last)) {
+      for (std::uint64_t mask = found; mask != 0; mask &= mask - 1) {
+        const char* at = p + __builtin_ctzll(mask);
+        if (const std::uint32_t id = LowestAt(at, last); id != UINT32_MAX) return {at, id};
+      }
+      p += 64;
+    }
+  }
+  for (; p < stop; ++p) {
     if (!starts_[static_cast<unsigned char>(*p)]) continue;
-    std::uint32_t lowest = UINT32_MAX;
-    Each(p, last, [&](std::uint32_t id) {
-      lowest = std::min(lowest, id);
-      return false;
-    });
-    if (lowest != UINT32_MAX) return {p, lowest};
+    if (const std::uint32_t id = LowestAt(p, last); id != UINT32_MAX) return {p, id};
   }
   return {};
 }
@@ -69,7 +93,7 @@ void ShortLiteralFilter::ForEachAt(const char* at, const char* last, LiteralVisi
 }
 
 std::size_t ShortLiteralFilter::MemoryBytes() const {
-  return sizeof(starts_) + entries_.capacity() * sizeof(Entry);
+  return sizeof(starts_) + entries_.capacity() * sizeof(Entry) + buckets_->MemoryBytes();
 }
 
 }  // namespace lumvex

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <type_traits>
 #include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -21,12 +20,14 @@ constexpr int kBelow = 0;
 constexpr int kAbove = 1;
 constexpr int kMixed = 2;
 
-constexpr int kPairs = 3;
-// Up to this many strings, each has a bucket of its own or nearly, and two lookups of two bytes
-// each, hashed to 7 bits, pass no more than three lookups of one byte and cost less (one keyword,
-// two strings: 15.2 against 9.5 GB/s in lumvex-multi-bench); with many strings a bucket the hash
-// lets through too much (1000 strings, three lookups of each kind: 1.95 against 2.82 GB/s).
-constexpr std::size_t kFewForPairs = 16;
+// Up to this many strings even the AVX-512 level takes AVX2's loop: with a bucket or nearly one
+// for each string, the tables of half bytes pass little more than the whole-byte ones and their
+// shuffles cost less than the permutes. In lumvex-multi-bench (128 MiB of GBK records, three
+// interleaved runs): one keyword (2 strings) 11.6-12.0 GB/s against 7.8-8.1 with the 256-entry
+// tables and 9.0-9.6 with 128-entry tables of a hash of two bytes; eight keywords 11.1-11.4
+// against 9.3-10.7 and 8.1-8.5. From 24 to 64 strings the two kinds were within 15% either
+// way; at 100 strings the whole bytes were far faster (6.6 against 3.7 GB/s).
+constexpr std::size_t kFewStrings = 16;
 
 // A byte of a (lowered) string and, when folding, its upper-case twin.
 std::vector<unsigned char> Variants(char c, bool fold) {
@@ -37,27 +38,21 @@ std::vector<unsigned char> Variants(char c, bool fold) {
   return {b};
 }
 
-unsigned char PairHash(unsigned char first, unsigned char second) {
-  return (first ^ second >> 1) & 0x7F;
-}
-
 }  // namespace
 
 ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
                                    const std::vector<std::uint32_t>& ids, std::size_t window)
-    : offsets_(std::min(window, ids.size() <= kFewForPairs ? 3
-                                : ids.size() <= 256        ? 4
-                                                           : kMaxOffsets)),
-      groups_(ids.size() <= kFewForPairs ? 1 : 2) {
+    : offsets_(std::min(window, ids.size() <= kFewStrings ? 3
+                                : ids.size() <= 256       ? 4
+                                                          : kMaxOffsets)),
+      groups_(ids.size() <= kFewStrings ? 1 : 2),
+      few_(ids.size() <= kFewStrings) {
   // Strings with the same first bytes share a bucket, so a bucket's tables stay sparse.
   std::vector<std::uint32_t> sorted = ids;
   std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
     return literals.Bytes(a).substr(0, offsets_) < literals.Bytes(b).substr(0, offsets_);
   });
   BuildByteTables(literals, sorted);
-  if (ids.size() <= kFewForPairs && window >= 4) {
-    BuildPairTables(literals, sorted, 4);
-  }
   PickLoop();
 }
 
@@ -87,31 +82,6 @@ void ByteClassBuckets::BuildByteTables(const LiteralList& literals,
     }
   }
   kind_ = below && above ? kMixed : above ? kAbove : kBelow;
-}
-
-// Pairs at offsets 0, 2, ... of the first `window` bytes, the last one overlapping when `window`
-// is odd.
-void ByteClassBuckets::BuildPairTables(const LiteralList& literals,
-                                       const std::vector<std::uint32_t>& sorted,
-                                       std::size_t window) {
-  kind_ = kPairs;
-  pairs_ = 0;
-  for (std::size_t at = 0; at + 1 < window; at += 2) pairOffsets_[pairs_++] = at;
-  if (window % 2 == 1) pairOffsets_[pairs_++] = window - 2;
-  tables_.assign(groups_ * pairs_ * 128, 0);
-  for (std::size_t i = 0; i < sorted.size(); ++i) {
-    const Bucket bucket = BucketOf(i, sorted.size());
-    const std::string_view bytes = literals.Bytes(sorted[i]);
-    for (std::size_t c = 0; c < pairs_; ++c) {
-      unsigned char* table = &tables_[(bucket.group * pairs_ + c) * 128];
-      for (const unsigned char first : Variants(bytes[pairOffsets_[c]], literals.foldCase())) {
-        for (const unsigned char second :
-             Variants(bytes[pairOffsets_[c] + 1], literals.foldCase())) {
-          table[PairHash(first, second)] |= bucket.bit;
-        }
-      }
-    }
-  }
 }
 
 #ifdef LUMVEX_X86
@@ -152,44 +122,6 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t NextIn(
                                                          _mm512_loadu_si512(t + 192));
           alive[g] = _mm512_and_si512(alive[g], _mm512_mask_blend_epi8(high, below, above));
         }
-      }
-    }
-    __m512i any = alive[0];
-    for (std::size_t g = 1; g < kGroups; ++g) any = _mm512_or_si512(any, alive[g]);
-    std::uint64_t mask = _mm512_test_epi8_mask(any, any);
-    if (stop - p < 64) mask &= (1ULL << (stop - p)) - 1;
-    if (mask != 0) {
-      start = p;
-      return mask;
-    }
-    p += 64;
-  }
-  start = std::min(p, stop);
-  return 0;
-}
-
-// Two bytes a lookup: the 7 low bits of the first and the 7 high bits of the second, xored,
-// index one 128-entry table.
-template <std::size_t kGroups, std::size_t kPairCount>
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) std::uint64_t NextPairs(
-    const unsigned char* tables, const std::size_t* pairOffsets, std::size_t reach,
-    const char*& start, const char* stop, const char* last) {
-  std::size_t offsets[kPairCount];
-  for (std::size_t c = 0; c < kPairCount; ++c) offsets[c] = pairOffsets[c];
-  const char* p = start;
-  while (p < stop && last - p >= static_cast<std::ptrdiff_t>(reach)) {
-    __m512i alive[kGroups];
-    for (std::size_t g = 0; g < kGroups; ++g) alive[g] = _mm512_set1_epi8(-1);
-#pragma GCC unroll 4
-    for (std::size_t c = 0; c < kPairCount; ++c) {
-      const __m512i first = _mm512_loadu_si512(p + offsets[c]);
-      const __m512i second = _mm512_loadu_si512(p + offsets[c] + 1);
-      const __m512i hash = _mm512_xor_si512(first, _mm512_srli_epi16(second, 1));
-#pragma GCC unroll 4
-      for (std::size_t g = 0; g < kGroups; ++g) {
-        const unsigned char* t = tables + (g * kPairCount + c) * 128;
-        alive[g] = _mm512_and_si512(alive[g], _mm512_permutex2var_epi8(_mm512_loadu_si512(t), hash,
-                                                                       _mm512_loadu_si512(t + 64)));
       }
     }
     __m512i any = alive[0];
@@ -277,24 +209,7 @@ NextFunction Pick(std::size_t groups, std::size_t offsets) {
 }  // namespace
 
 std::uint64_t ByteClassBuckets::Next(const char*& p, const char* stop, const char* last) const {
-  if (kind_ == kPairs) {
-    const std::size_t reach = 64 + pairOffsets_[pairs_ - 1] + 1;
-    const auto pairsIn = [&](auto groups) {
-      constexpr std::size_t g = decltype(groups)::value;
-      switch (pairs_) {
-        case 1:
-          return NextPairs<g, 1>(tables_.data(), pairOffsets_, reach, p, stop, last);
-        case 2:
-          return NextPairs<g, 2>(tables_.data(), pairOffsets_, reach, p, stop, last);
-        case 3:
-          return NextPairs<g, 3>(tables_.data(), pairOffsets_, reach, p, stop, last);
-        default:
-          return NextPairs<g, 4>(tables_.data(), pairOffsets_, reach, p, stop, last);
-      }
-    };
-    return groups_ == 1 ? pairsIn(std::integral_constant<std::size_t, 1>())
-                        : pairsIn(std::integral_constant<std::size_t, 2>());
-  }
+  if (few_) return NextAvx2(p, stop, last);
   return next_(tables_.data(), p, stop, last);
 }
 
@@ -304,7 +219,6 @@ std::uint64_t ByteClassBuckets::NextAvx2(const char*& p, const char* stop, const
 }
 
 void ByteClassBuckets::PickLoop() {
-  if (kind_ == kPairs) return;
   next_ = kind_ == kBelow   ? Pick<kBelow>(groups_, offsets_)
           : kind_ == kAbove ? Pick<kAbove>(groups_, offsets_)
                             : Pick<kMixed>(groups_, offsets_);

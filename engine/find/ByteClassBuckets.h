@@ -3,9 +3,10 @@
 // into 8 or 16 buckets of strings with like beginnings; for each of the first few offsets a
 // table gives the buckets whose strings may have a given byte there. A position where some bucket
 // passes at every offset is a candidate. With AVX-512 VBMI the 64 positions of a block are looked
-// up at once in 256-entry tables with byte permutes (for lists of up to 16 strings, in 128-entry
-// tables by a hash of two bytes); with AVX2, 32 at a time by the byte's two halves in 16-entry
-// tables, which pass more. Text no string can start in costs a few instructions per 64 bytes.
+// up at once in 256-entry tables with byte permutes; with AVX2 (and for lists of up to 16
+// strings, where it is faster, with AVX-512 too), 32 at a time by the byte's two halves in
+// 16-entry tables, which pass more. Text no string can start in costs a few instructions per 64
+// bytes.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,14 +44,11 @@ class ByteClassBuckets {
   // The bucket of the string ranked `rank` of `count` in byte order.
   Bucket BucketOf(std::size_t rank, std::size_t count) const;
   void BuildByteTables(const LiteralList& literals, const std::vector<std::uint32_t>& sorted);
-  void BuildPairTables(const LiteralList& literals, const std::vector<std::uint32_t>& sorted,
-                       std::size_t window);
   void PickLoop();
 
   std::size_t groups_;  // of 8 buckets
+  bool few_;            // AVX2's loop serves the AVX-512 level too
   int kind_ = 0;
-  std::size_t pairs_ = 0;
-  std::size_t pairOffsets_[4] = {};
   // The loop made for this many offsets and groups and this kind of bytes.
   std::uint64_t (*next_)(const unsigned char*, const char*&, const char*, const char*) = nullptr;
   // [group][offset][256]: bit b of entry x: bucket 8 * group + b has a string with x there.

@@ -1,0 +1,341 @@
+// MultiLiteralSearcher against a plain search, at every vector level the processor runs: fixed
+// cases for the edges (prefixes, overlaps, duplicates, strings longer than a vector block, hits at
+// the buffer's very ends, case folding and bytes that only look like letters, NUL and 0xFF), and
+// random lists and texts over a small alphabet, so that strings occur often and overlap.
+// Each text lies in a buffer of exactly its size, so a read past its end shows under ASan.
+
+#include "engine/find/MultiLiteralSearcher.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumvex {
+namespace {
+
+std::vector<SimdLevel> Levels() {
+  std::vector<SimdLevel> levels;
+  for (const SimdLevel level :
+       {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (SimdLevels::Clamp(level) == level) levels.push_back(level);
+  }
+  return levels;
+}
+
+// A copy of the text in a heap block of exactly its size.
+class ExactBuffer {
+ public:
+  explicit ExactBuffer(const std::string& text)
+      : size_(text.size()), bytes_(new char[std::max<std::size_t>(size_, 1)]) {
+    if (size_ != 0) std::memcpy(bytes_.get(), text.data(), size_);
+  }
+  const char* first() const { return bytes_.get(); }
+  const char* last() const { return bytes_.get() + size_; }
+
+ private:
+  std::size_t size_;
+  std::unique_ptr<char[]> bytes_;
+};
+
+unsigned char Lower(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
+
+bool OccursAt(const std::string& literal, const char* at, const char* last, bool fold) {
+  if (literal.empty() || static_cast<std::size_t>(last - at) < literal.size()) return false;
+  for (std::size_t i = 0; i < literal.size(); ++i) {
+    const auto a = static_cast<unsigned char>(literal[i]);
+    const auto b = static_cast<unsigned char>(at[i]);
+    if (fold ? Lower(a) != Lower(b) : a != b) return false;
+  }
+  return true;
+}
+
+std::vector<std::uint32_t> NaiveAllAt(const std::vector<std::string>& literals, const char* at,
+                                      const char* last, bool fold) {
+  std::vector<std::uint32_t> ids;
+  for (std::uint32_t id = 0; id < literals.size(); ++id) {
+    if (OccursAt(literals[id], at, last, fold)) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Every hit from `first` on, each with all the strings found at it (sorted).
+struct Hits {
+  std::vector<long> at;
+  std::vector<std::uint32_t> id;
+  std::vector<std::vector<std::uint32_t>> all;
+  bool operator==(const Hits&) const = default;
+};
+
+Hits NaiveHits(const std::vector<std::string>& literals, const char* first, const char* last,
+               bool fold) {
+  Hits hits;
+  for (const char* p = first; p < last; ++p) {
+    std::vector<std::uint32_t> ids = NaiveAllAt(literals, p, last, fold);
+    if (ids.empty()) continue;
+    hits.at.push_back(p - first);
+    hits.id.push_back(ids.front());
+    hits.all.push_back(ids);
+  }
+  return hits;
+}
+
+Hits SearcherHits(const MultiLiteralSearcher& searcher, const char* first, const char* last) {
+  Hits hits;
+  for (const char* p = first;;) {
+    const LiteralHit hit = searcher.Find(p, last);
+    if (hit.at == last) break;
+    hits.at.push_back(hit.at - first);
+    hits.id.push_back(hit.id);
+    std::vector<std::uint32_t> ids;
+    searcher.ForEachAt(hit.at, last, [&](std::uint32_t id) { ids.push_back(id); });
+    std::sort(ids.begin(), ids.end());
+    hits.all.push_back(ids);
+    p = hit.at + 1;
+  }
+  return hits;
+}
+
+std::string Printable(const std::string& bytes) {
+  std::string out;
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", b);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> literals;
+  bool fold;
+  std::string text;
+  long at;                         // -1: no hit
+  std::uint32_t id;                // the lowest id found there
+  std::vector<std::uint32_t> all;  // every id found there
+};
+
+std::string Repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+const std::string kLong = Repeat("0123456789abcdef", 20) + "!";  // 321 bytes, over any block
+const std::string kZhang = "\xD5\xC5\xC8\xFD";                   // 张三 in GBK
+
+TEST(MultiLiteralSearcher, Cases) {
+  const std::vector<Case> cases = {
+      {"prefixes of each other", {"abc", "ab", "abcd"}, false, "xxabcdx", 2, 0, {0, 1, 2}},
+      {"the shorter found first", {"abcd", "ab"}, false, "xabcx", 1, 1, {1}},
+      {"overlapping, leftmost wins", {"bcd", "abc"}, false, "zabcd", 1, 1, {1}},
+      {"duplicates both reported",
+       {"\xD5\xC5", "x", "\xD5\xC5"},
+       false,
+       std::string("a") + kZhang,
+       1,
+       0,
+       {0, 2}},
+      {"one byte at the very start",
+       {"q"},
+       false,
+       std::string("q") + std::string(200, 'z'),
+       0,
+       0,
+       {0}},
+      {"one byte at the very end", {"q", "qq"}, false, std::string(200, 'z') + "q", 200, 0, {0}},
+      {"whole buffer is the string", {kZhang}, false, kZhang, 0, 0, {0}},
+      {"string cut by the buffer end",
+       {"abcdefgh"},
+       false,
+       std::string(100, '.') + "abcdefg",
+       -1,
+       0,
+       {}},
+      {"long string after a near miss",
+       {kLong},
+       false,
+       kLong.substr(0, 320) + std::string("?") + kLong,
+       321,
+       0,
+       {0}},
+      {"long and short at one place",
+       {kLong, "0123"},
+       false,
+       std::string("--") + kLong,
+       2,
+       0,
+       {0, 1}},
+      {"a string of several KiB",
+       {std::string("x") + Repeat(kLong, 16)},
+       false,
+       std::string("x") + Repeat(kLong, 15) + std::string("xx") + Repeat(kLong, 16),
+       1 + 15 * 321 + 1,
+       0,
+       {0}},
+      {"at the end of a long text",
+       {"needle", "haystack"},
+       false,
+       std::string(1000, 'n') + "needle",
+       1000,
+       0,
+       {0}},
+      {"exact case only", {"ABC"}, false, "abc ABC", 4, 0, {0}},
+      {"folded letters", {"AbC", "xyz"}, true, "--aBc", 2, 0, {0}},
+      {"folded, long",
+       {kLong},
+       true,
+       std::string(".") + std::string(kLong.begin(), kLong.end() - 10) + "ABCDEF!",
+       -1,
+       0,
+       {}},
+      {"folding leaves @ and ` apart", {"a@b"}, true, "A`B a@b", 4, 0, {0}},
+      {"folding A and Z, the ends of the range",
+       {"zazazaza", "@@@@@@@@"},
+       true,
+       "````````ZAZAZAZA",
+       8,
+       0,
+       {0}},
+      {"folding leaves [ and { apart", {"[x", "{x"}, true, "{X", 0, 1, {1}},
+      {"folding leaves bytes over 0x7F",
+       {"\xC1\xC9", "\xE1\xE9"},
+       true,
+       "\xE1\xC9\xC1\xC9",
+       2,
+       0,
+       {0}},
+      {"NUL and 0xFF bytes",
+       {std::string("\0\xFF\0", 3), std::string(1, '\0')},
+       false,
+       std::string("\xFF\xFF\0\xFF\0", 5),
+       2,
+       0,
+       {0, 1}},
+      {"empty strings never match", {"", "b"}, false, "ab", 1, 1, {1}},
+      {"nothing in an empty text", {"a"}, false, "", -1, 0, {}},
+      {"Chinese in GBK and UTF-8",
+       {kZhang, "\xE5\xBC\xA0\xE4\xB8\x89"},
+       false,
+       std::string("id,\xE5\xBC\xA0\xE4\xB8\x89,1\r\nid,") + kZhang,
+       3,
+       1,
+       {1}},
+  };
+  for (const SimdLevel level : Levels()) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + SimdLevels::Name(level));
+      const MultiLiteralSearcher searcher(c.literals, c.fold, level);
+      const ExactBuffer text(c.text);
+      const LiteralHit hit = searcher.Find(text.first(), text.last());
+      if (c.at < 0) {
+        EXPECT_EQ(hit.at, text.last());
+        continue;
+      }
+      EXPECT_EQ(hit.at - text.first(), c.at);
+      EXPECT_EQ(hit.id, c.id);
+      std::vector<std::uint32_t> all;
+      searcher.ForEachAt(text.first() + c.at, text.last(),
+                         [&](std::uint32_t id) { all.push_back(id); });
+      std::sort(all.begin(), all.end());
+      EXPECT_EQ(all, c.all);
+    }
+  }
+}
+
+// Random strings and texts over an alphabet of letters in both cases, look-alikes of letters
+// and high bytes, so that strings occur, overlap and fold often; lists from one string to
+// thousands (the sizes at which the searcher changes its tables), texts of odd sizes.
+TEST(MultiLiteralSearcher, AgreesWithPlainSearch) {
+  std::mt19937 random(20260514);
+  const std::string alphabet("aAzZbB@`[{\x00\xFF\x80\xC1\xE1\xD5", 16);
+  const auto pick = [&](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  const auto randomText = [&](std::size_t size, std::size_t letters) {
+    std::string text(size, ' ');
+    for (char& c : text) c = alphabet[pick(letters)];
+    return text;
+  };
+  for (int round = 0; round < 60; ++round) {
+    const std::size_t count = std::vector<std::size_t>{1, 2, 3, 9, 17, 40, 300, 3000}[round % 8];
+    const std::size_t letters = 3 + pick(alphabet.size() - 2);
+    std::vector<std::string> literals;
+    for (std::size_t i = 0; i < count; ++i) {
+      // Mostly short, some longer than a vector block; a few copies of earlier ones.
+      const std::size_t length = pick(10) == 0 ? 60 + pick(150) : 1 + pick(count > 100 ? 12 : 7);
+      if (!literals.empty() && pick(20) == 0) {
+        literals.push_back(literals[pick(literals.size())]);
+      } else {
+        literals.push_back(randomText(length, letters));
+      }
+    }
+    // Texts made of pieces of the strings and noise, so long strings occur too.
+    std::string text;
+    const std::size_t size = 1 + pick(3000);
+    while (text.size() < size) {
+      if (pick(4) == 0) {
+        text += literals[pick(literals.size())];
+      } else {
+        text += randomText(1 + pick(40), letters);
+      }
+    }
+    text.resize(size - pick(std::min<std::size_t>(size, 7)));
+    const bool fold = round % 3 == 0;
+    SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) +
+                 " strings, text of " + std::to_string(text.size()) + " bytes" +
+                 (fold ? ", folding" : ""));
+    const ExactBuffer buffer(text);
+    const std::size_t skip = std::min<std::size_t>(text.size(), pick(5));
+    const Hits want = NaiveHits(literals, buffer.first() + skip, buffer.last(), fold);
+    for (const SimdLevel level : Levels()) {
+      const MultiLiteralSearcher searcher(literals, fold, level);
+      const Hits got = SearcherHits(searcher, buffer.first() + skip, buffer.last());
+      EXPECT_EQ(got, want) << "at level " << SimdLevels::Name(level) << ", text "
+                           << Printable(text.substr(0, 200));
+    }
+  }
+}
+
+// Workers share one searcher: it keeps no state of a search, so each finds what one thread does.
+TEST(MultiLiteralSearcher, SharedByThreads) {
+  // (Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "k" + std::string.)
+  std::vector<std::string> literals;
+  for (int i = 0; i < 500; ++i) {
+    std::string literal = std::to_string(i * 7919);
+    literal.insert(literal.begin(), 'k');
+    literal.append("\xD5\xC5");
+    literals.push_back(literal);
+  }
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text.append("row ").append(std::to_string(i * 7));
+    if (i % 13 == 0) text.append(literals[i % 500]);
+    text.append("\n");
+  }
+  const MultiLiteralSearcher searcher(literals);
+  const ExactBuffer buffer(text);
+  const Hits want = SearcherHits(searcher, buffer.first(), buffer.last());
+  ASSERT_FALSE(want.at.empty());
+  std::vector<Hits> got(4);
+  std::vector<std::thread> threads;
+  for (Hits& hits : got) {
+    threads.emplace_back([&] { hits = SearcherHits(searcher, buffer.first(), buffer.last()); });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const Hits& hits : got) EXPECT_EQ(hits, want);
+}
+
+}  // namespace
+}  // namespace lumvex

@@ -6,16 +6,33 @@
 // file manager does, from the C library's collation of the locale (LC_COLLATE). Both the window
 // and lumvex-search list a folder's files in this order.
 
+#include <string>
 #include <string_view>
 
 namespace lumvex {
 
 class FileNameOrder {
  public:
-  // Negative, zero or positive as `a` (UTF-8) comes before, with or after `b`. Zero only for
+  // The name (UTF-8; on Linux any bytes) made ready for comparing, once: sorting a folder of many
+  // files then costs one preparation per name, not one per comparison.
+  explicit FileNameOrder(std::string_view name);
+
+  // Negative, zero or positive as this name comes before, with or after `other`. Zero only for
   // the same bytes: names the collation counts as equal are then ordered by their bytes.
-  static int Compare(std::string_view a, std::string_view b);
-  static bool Less(std::string_view a, std::string_view b) { return Compare(a, b) < 0; }
+  int CompareTo(const FileNameOrder& other) const;
+  bool operator<(const FileNameOrder& other) const { return CompareTo(other) < 0; }
+
+  static int Compare(std::string_view a, std::string_view b) {
+    return FileNameOrder(a).CompareTo(FileNameOrder(b));
+  }
+
+ private:
+  std::string name_;
+#ifdef _WIN32
+  std::wstring wide_;  // as StrCmpLogicalW takes it
+#else
+  std::string key_;  // compared byte by byte, in the order of the collation
+#endif
 };
 
 }  // namespace lumvex

@@ -22,7 +22,7 @@ bool IsRecordFile(const fs::path& path) {
 }
 
 struct Entry {
-  std::string name;
+  FileNameOrder order;
   fs::path path;
   bool folder;
 };
@@ -37,16 +37,16 @@ std::vector<Entry> ListFolder(const fs::path& folder, SearchableFiles& found) {
     std::error_code ignored;
     const fs::path& path = list->path();
     if (!list->is_symlink(ignored) && list->is_directory(ignored)) {
-      entries.push_back({Utf8Of(path.filename()), path, true});
+      entries.push_back({FileNameOrder(Utf8Of(path.filename())), path, true});
     } else if (IsRecordFile(path) && list->is_regular_file(ignored)) {
-      entries.push_back({Utf8Of(path.filename()), path, false});
+      entries.push_back({FileNameOrder(Utf8Of(path.filename())), path, false});
     }
   }
   if (error && error != std::errc::no_such_file_or_directory) {
     found.unreadable.push_back({Utf8Of(folder), error.message()});
   }
   std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return FileNameOrder::Less(a.name, b.name); });
+            [](const Entry& a, const Entry& b) { return a.order < b.order; });
   return entries;
 }
 

@@ -10,20 +10,24 @@ namespace {
 // A name is compared piece by piece: each "." on its own (so "a.txt" comes before "a1.txt" and
 // "a-b.txt"), runs of digits by their number, and the text between them by the locale's
 // collation. Of two different kinds of piece, a full stop comes first, then a number, then text.
-enum class Kind { kDot = 0, kDigits = 1, kText = 2 };
+// The key writes each piece so that comparing keys byte by byte gives that order: its kind, then
+// for a number the count of its digits (leading zeros aside) in four bytes and the digits, for
+// text its collation key (strxfrm, which holds no NUL) and a NUL, which sorts before any byte
+// that could stand in another key's text at that place.
+enum Kind : char { kDot = 1, kDigits = 2, kText = 3 };
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 Kind KindOf(char c) {
-  if (c == '.') return Kind::kDot;
-  return IsDigit(c) ? Kind::kDigits : Kind::kText;
+  if (c == '.') return kDot;
+  return IsDigit(c) ? kDigits : kText;
 }
 
 // Takes the next piece off the front of `name` (not empty).
 std::string_view NextPiece(std::string_view& name, Kind& kind) {
   kind = KindOf(name.front());
   std::size_t length = 1;
-  if (kind != Kind::kDot) {
+  if (kind != kDot) {
     while (length < name.size() && KindOf(name[length]) == kind) ++length;
   }
   const std::string_view piece = name.substr(0, length);
@@ -31,40 +35,41 @@ std::string_view NextPiece(std::string_view& name, Kind& kind) {
   return piece;
 }
 
-// Two runs of digits by the numbers they write, however long: leading zeros aside, the longer
-// run is the larger number, and runs of one length compare digit by digit.
-int CompareNumbers(std::string_view a, std::string_view b) {
-  while (a.size() > 1 && a.front() == '0') a.remove_prefix(1);
-  while (b.size() > 1 && b.front() == '0') b.remove_prefix(1);
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  return a.compare(b);
+void AppendNumber(std::string_view digits, std::string& key) {
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  const auto count = static_cast<std::uint32_t>(digits.size());
+  for (int shift = 24; shift >= 0; shift -= 8) key += static_cast<char>((count >> shift) & 0xFF);
+  key += digits;
 }
 
-int CompareText(std::string_view a, std::string_view b) {
-  return std::strcoll(std::string(a).c_str(), std::string(b).c_str());
+void AppendText(std::string_view text, std::string& key) {
+  const std::string piece(text);
+  const std::size_t size = std::strxfrm(nullptr, piece.c_str(), 0);
+  std::string transformed(size + 1, '\0');
+  std::strxfrm(transformed.data(), piece.c_str(), transformed.size());
+  transformed.resize(size);
+  key += transformed;
+  key += '\0';
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
-int FileNameOrder::Compare(std::string_view a, std::string_view b) {
-  const std::string_view wholeA = a;
-  const std::string_view wholeB = b;
-  while (!a.empty() && !b.empty()) {
-    Kind kindA;
-    Kind kindB;
-    const std::string_view pieceA = NextPiece(a, kindA);
-    const std::string_view pieceB = NextPiece(b, kindB);
-    if (kindA != kindB) return static_cast<int>(kindA) < static_cast<int>(kindB) ? -1 : 1;
-    int order = 0;
-    if (kindA == Kind::kDigits) order = CompareNumbers(pieceA, pieceB);
-    if (kindA == Kind::kText) order = CompareText(pieceA, pieceB);
-    if (order != 0) return Sign(order);
+FileNameOrder::FileNameOrder(std::string_view name) : name_(name) {
+  while (!name.empty()) {
+    Kind kind;
+    const std::string_view piece = NextPiece(name, kind);
+    key_ += kind;
+    if (kind == kDigits) AppendNumber(piece, key_);
+    if (kind == kText) AppendText(piece, key_);
   }
-  if (a.empty() != b.empty()) return a.empty() ? -1 : 1;
+}
+
+int FileNameOrder::CompareTo(const FileNameOrder& other) const {
+  const int order = key_.compare(other.key_);
   // "01" and "1", or names the collation does not tell apart: their bytes decide.
-  return Sign(wholeA.compare(wholeB));
+  return Sign(order != 0 ? order : name_.compare(other.name_));
 }
 
 }  // namespace lumvex

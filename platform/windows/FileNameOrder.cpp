@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <string>
-
 #include "platform/windows/WideText.h"
 
 namespace lumvex {
@@ -28,15 +26,16 @@ int Sign(int value) { return (value > 0) - (value < 0); }
 
 }  // namespace
 
-int FileNameOrder::Compare(std::string_view a, std::string_view b) {
-  const std::wstring wideA = WideText::FromUtf8(a);
-  const std::wstring wideB = WideText::FromUtf8(b);
+FileNameOrder::FileNameOrder(std::string_view name)
+    : name_(name), wide_(WideText::FromUtf8(name)) {}
+
+int FileNameOrder::CompareTo(const FileNameOrder& other) const {
   if (const LogicalCompare compare = Logical()) {
-    const int order = compare(wideA.c_str(), wideB.c_str());
+    const int order = compare(wide_.c_str(), other.wide_.c_str());
     if (order != 0) return Sign(order);
   }
   // Names Explorer counts as equal ("a" and "A" on a case-insensitive system): their bytes decide.
-  return Sign(a.compare(b));
+  return Sign(name_.compare(other.name_));
 }
 
 }  // namespace lumvex

@@ -2,7 +2,8 @@
 // arguments are files to choose at start (`lumvex FILE...`, as "Open with" passes them).
 
 #include <QApplication>
-#include <QFile>
+#include <string>
+#include <vector>
 
 #include "ui/qt/ChineseTranslations.h"
 #include "ui/qt/CommandLineFiles.h"
@@ -15,8 +16,8 @@ int main(int argc, char** argv) {
   // Only the name: a display name would be appended to the window title on X11.
   QApplication::setApplicationName(QStringLiteral("Lumvex"));
   lumvex::InstallChineseTranslations(app);
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QFile::decodeName(argv[i]);
+  // The arguments' bytes as they are: decoded into text, a name that is no UTF-8 would be lost.
+  const std::vector<std::string> arguments(argv, argv + argc);
   lumvex::TForm1 Form1;
   Form1.TakeFiles(lumvex::CommandLineFiles(arguments));
   Form1.show();

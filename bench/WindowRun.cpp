@@ -44,7 +44,8 @@ int main(int argc, char** argv) {
   seams.showError = Report;
   lumvex::TForm1 form(seams);
   form.show();
-  if (!form.TakeFiles(args.mid(1))) {
+  const std::vector<std::string> paths(argv + 2, argv + argc);
+  if (!form.TakeFiles(paths)) {
     std::fprintf(stderr, "lumvex-window-run: no files\n");
     return 2;
   }

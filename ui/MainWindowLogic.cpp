@@ -4,10 +4,12 @@
 #include <chrono>
 #include <exception>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "engine/run/SearchRun.h"
 #include "engine/text/UnsuitableCodePage.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 
@@ -21,6 +23,14 @@ constexpr std::size_t kTooltipFileLimit = 10;
 std::vector<std::string> HelpLines() {
   return {"", "程序可一次从多个文本文件中搜索含有关键字的行。", "",
           "若搜索结果不为空，则保存并打开之。"};
+}
+
+bool HoldsLineBreak(const std::u16string& text) {
+  return text.find_first_of(u"\r\n") != std::u16string::npos;
+}
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 std::int64_t SteadyMilliseconds() {
@@ -58,17 +68,25 @@ void MainWindowLogic::btnSelectClick() {
 void MainWindowLogic::btnSearchClick() {
   // The caption alone tells whether a run is going on; this branch runs nested inside it.
   if (caption_ == kStopCaption) {
-    RequestStop();
+    if (!WithinDoubleClickOfStart()) RequestStop();
     return;
   }
   if (selection_.empty()) {
     view_.ShowMessage("请选择文件！");
     return;
   }
-  if (SearchRun::TrimKeyword(view_.KeywordText()).empty()) {
+  const std::u16string keyword = SearchRun::TrimKeyword(view_.KeywordText());
+  if (keyword.empty()) {
     view_.ShowMessage("请输入关键字！");
     return;
   }
+  // Several lines pasted: a keyword per line is not taken (yet), and as one keyword it would
+  // never match, since no line of a file holds a line break.
+  if (HoldsLineBreak(keyword)) {
+    view_.ShowMessage(kLineBreakMessage);
+    return;
+  }
+  startedAt_ = services_.milliseconds();
   view_.SetSelectEnabled(false);
   view_.SetKeywordEnabled(false);
   SetSearchCaption(kStopCaption);
@@ -89,19 +107,21 @@ void MainWindowLogic::Search() {
   view_.SetProgress(0);
   view_.SetProgressVisible(true);
   std::optional<std::string> failure;
+  std::optional<SearchRun> run;
   try {
-    SearchRun run(*this, platform_, appPath_, LegacyCodePage());
-    run.Execute();
+    run.emplace(*this, platform_, appPath_, LegacyCodePage());
+    run->Execute();
   } catch (const std::exception& e) {
     failure = e.what();
   }
+  if (run && run->ResultKept()) result_ = run->ResultPath();
   running_ = false;
   FlushLog();
   view_.SetProgressVisible(false);
   if (failure) {
     // The run restores the controls before it rethrows; this covers a failure before it began.
     RestoreIdle();
-    view_.ShowError(ErrorBoxText(*failure));
+    view_.ShowError(Utf8::Displayable(ErrorBoxText(*failure)));
   }
 }
 
@@ -123,8 +143,12 @@ bool MainWindowLogic::TakeFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> files;
   for (const std::string& path : paths) {
     if (services_.searchableFilesIn && platform_.DirectoryExists(path)) {
-      std::vector<std::string> inside = services_.searchableFilesIn(path);
-      files.insert(files.end(), inside.begin(), inside.end());
+      const SearchableFiles inside = services_.searchableFilesIn(path);
+      files.insert(files.end(), inside.files.begin(), inside.files.end());
+      for (const SearchableFiles::Unreadable& folder : inside.unreadable) {
+        AddLogLine("文件夹 " + folder.folder + " 无法读取（" + folder.reason +
+                   "），其中的文件不会被搜索。");
+      }
     } else {
       files.push_back(path);
     }
@@ -134,9 +158,24 @@ bool MainWindowLogic::TakeFiles(const std::vector<std::string>& paths) {
   return true;
 }
 
+bool MainWindowLogic::HasResult() { return result_ && platform_.FileExists(*result_); }
+
+void MainWindowLogic::OpenResultFile() {
+  if (HasResult()) platform_.OpenInTextEditor(*result_);
+}
+
+void MainWindowLogic::ShowResultFolder() {
+  if (HasResult() && services_.showInFolder) services_.showInFolder(*result_);
+}
+
 void MainWindowLogic::ReplaceSelection(std::vector<std::string> paths) {
   selection_ = std::move(paths);
   view_.SetSelectTooltip(SelectionTooltip(selection_));
+}
+
+// The second click of a double-click on 搜索 lands on 停止: it is not meant as a stop.
+bool MainWindowLogic::WithinDoubleClickOfStart() const {
+  return services_.milliseconds() - startedAt_ < view_.DoubleClickMilliseconds();
 }
 
 void MainWindowLogic::RequestStop() {
@@ -152,6 +191,9 @@ void MainWindowLogic::RestoreIdle() {
 }
 
 std::string MainWindowLogic::ErrorBoxText(std::string message) {
+  for (const std::string_view end : {"。", "！", "？", "．"}) {
+    if (EndsWith(message, end)) return message;
+  }
   // Every byte of a multi-byte UTF-8 character is above '.', as the character itself is.
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
   return message;
@@ -162,7 +204,7 @@ std::string MainWindowLogic::SelectionTooltip(const std::vector<std::string>& pa
   std::string text;
   for (const std::string& path : paths) {
     if (!text.empty()) text += '\n';
-    text += path;
+    text += Utf8::Displayable(path);
   }
   return text;
 }
@@ -208,7 +250,10 @@ void MainWindowLogic::PumpEvents() {
 
 bool MainWindowLogic::Searching() const { return lumvex::Searching; }
 
-void MainWindowLogic::AddLogLine(const std::string& message) { log_.AddLogLine(message); }
+// A file's name may hold bytes that are no UTF-8 (Linux names are bytes): shown replaced.
+void MainWindowLogic::AddLogLine(const std::string& message) {
+  log_.AddLogLine(Utf8::Displayable(message));
+}
 
 void MainWindowLogic::OpenResult(const std::string& path) { platform_.OpenInTextEditor(path); }
 

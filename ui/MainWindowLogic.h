@@ -9,13 +9,17 @@
 // - Once its controls exist, call FormCreate with the executable's folder (ending in the path
 //   separator); that also fills the log pane with the help text.
 // - Forward the file button to btnSelectClick, the Search button (and Enter in the keyword
-//   field) to btnSearchClick, and Escape to EscapePressed.
+//   field) to btnSearchClick, and Escape to EscapePressed. The keyword field takes text of any
+//   length: a keyword is never cut.
+// - Give the log pane a context menu with kOpenResultText and kShowFolderText after its own
+//   entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder.
 // - On a request to close the window, close only when CloseRequested() answers true; otherwise
 //   keep the window open: CloseWindow() follows once the run has cleaned up.
 // - Accept dragged files only while AcceptsDrops(), always as a copy, and hand the dropped local
 //   paths (files or folders) to TakeFiles; files named on the command line go there too.
 // - In PumpEvents, handle pending events without waiting for new ones.
-// - Hand over paths and texts as UTF-8.
+// - Hand over paths as the system names them (on Linux the name's bytes, whatever they are; on
+//   Windows UTF-8) and texts as UTF-8.
 // - Supply the operating system through Platform and WindowServices (nothing here calls it).
 // - Keep to itself what only the toolkit knows: the layout (no smaller than the designed client
 //   area of 386 x 291 at 96 dpi), the banner picture that suits the screen's density, and the
@@ -31,6 +35,7 @@
 #include "engine/run/Platform.h"
 #include "engine/run/RunHost.h"
 #include "engine/text/CodePage.h"
+#include "platform/common/SearchableFiles.h"
 #include "ui/WindowView.h"
 
 namespace lumvex {
@@ -47,8 +52,11 @@ struct WindowServices {
   // Builds a code page by name (std::invalid_argument when unknown); unset: CodePage::Open, the
   // iconv names. Windows builds its code pages from its own conversion instead.
   std::function<CodePage(const std::string& name)> openCodePage;
-  // The searchable files (.txt, .csv) in a folder and all its subfolders, in path order.
-  std::function<std::vector<std::string>(const std::string& folder)> searchableFilesIn;
+  // The searchable files (.txt, .csv) in a folder and all its subfolders, in the order of the
+  // system's file manager, and the subfolders that could not be read.
+  std::function<SearchableFiles(const std::string& folder)> searchableFilesIn;
+  // Shows the file in the system's file manager, selected where it can be.
+  std::function<void(const std::string& path)> showInFolder;
   // A monotonic clock in milliseconds; unset: std::chrono::steady_clock.
   std::function<std::int64_t()> milliseconds;
 };
@@ -57,6 +65,13 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
  public:
   static constexpr const char* kSearchCaption = "搜索";
   static constexpr const char* kStopCaption = "停止";
+  // The log pane's context menu entries for the last result file.
+  static constexpr const char* kOpenResultText = "打开结果文件";
+  static constexpr const char* kShowFolderText = "打开所在文件夹";
+  // Shown instead of a run when the keyword holds a line break (several lines pasted): a line of
+  // a file never holds one, so such a keyword could never match.
+  static constexpr const char* kLineBreakMessage =
+      "关键字中有换行。一次只能搜索一个关键字，请只留下一行再搜索。";
   // The log pane and the progress bar are brought up to date at most this often during a run.
   static constexpr std::int64_t kRefreshMs = 100;
 
@@ -69,7 +84,9 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   void FormCreate(std::string appPath);
   // Opens the chooser; a confirmed choice replaces the selection, a cancelled one keeps it.
   void btnSelectClick();
-  // Stops a run in progress; otherwise checks the selection, then the keyword, then runs.
+  // Stops a run in progress, unless the click comes within the system's double-click time of the
+  // click that started it (the second half of a double-click on 搜索); otherwise checks the
+  // selection, then the keyword, then runs.
   void btnSearchClick();
   // One search run over the selection; failures end in the error box.
   void Search();
@@ -80,8 +97,16 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // Files can be dropped only while no run is going on.
   bool AcceptsDrops() const { return Idle(); }
   // Replaces the selection with the given files, a folder standing for the searchable files in
-  // it and its subfolders. False (selection kept) during a run or when nothing is left.
+  // it and its subfolders; a subfolder that cannot be read is named in the log. False (selection
+  // kept) during a run or when nothing is left.
   bool TakeFiles(const std::vector<std::string>& paths);
+
+  // True when a run has kept lines in a result file and that file is still there.
+  bool HasResult();
+  // Opens that file in the text editor, as a run does when it ends.
+  void OpenResultFile();
+  // Shows that file in the system's file manager.
+  void ShowResultFolder();
 
   bool Idle() const { return caption_ == kSearchCaption; }
   const std::string& AppPath() const { return appPath_; }
@@ -101,7 +126,8 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   void ShowProgress(std::int64_t scanned, std::int64_t total) override;
 
   // The error box's text for a failure: a full stop is added unless the message already ends in
-  // a character at or below it ('.', '!', ',', '-', ...).
+  // a character at or below it ('.', '!', ',', '-', ...) or in a Chinese full stop, exclamation
+  // or question mark (Windows' own messages in Chinese end in "。").
   static std::string ErrorBoxText(std::string message);
   // The file button's tooltip: the paths one per line, or their number when there are many.
   static std::string SelectionTooltip(const std::vector<std::string>& paths);
@@ -111,6 +137,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   void OnAppended(const std::string& line) override;
 
   void ReplaceSelection(std::vector<std::string> paths);
+  bool WithinDoubleClickOfStart() const;
   void RequestStop();
   void RestoreIdle();
   void FlushLog();
@@ -125,6 +152,10 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   std::vector<std::string> selection_;
   std::string caption_ = kSearchCaption;
   std::optional<CodePage> legacy_;
+  // The result file of the last run that kept lines.
+  std::optional<std::string> result_;
+  // When the running search was started, by the clock of `services_`.
+  std::int64_t startedAt_ = 0;
   bool closeRequested_ = false;
   // Log lines not yet shown, and whether the pane must be emptied before them.
   bool running_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // WindowView: what the window's behaviour (MainWindowLogic) needs from a toolkit's window. Each
 // front end (Qt, Win32) implements it over its own controls; tests implement it with a recording
-// fake. All text is UTF-8; paths are as the operating system spells them (UTF-8 here).
+// fake. All text is UTF-8 (a path's bytes that are not are shown as U+FFFD).
 
 #include <optional>
 #include <string>
@@ -46,6 +46,9 @@ class WindowView {
 
   // Closes the window for good (asked for during a run, done once the run has cleaned up).
   virtual void CloseWindow() = 0;
+
+  // The system's double-click time: two clicks closer together make a double-click.
+  virtual int DoubleClickMilliseconds() const = 0;
 };
 
 }  // namespace lumvex

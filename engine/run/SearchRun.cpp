@@ -52,6 +52,7 @@ struct RunState {
   std::vector<std::int64_t> sizes;  // looked up once, for the progress total only
   std::int64_t progressTotal = 0;
   std::int64_t runTotal = 0;
+  std::int64_t resultSizeAtStart = 0;  // the lines of earlier runs of this second
 };
 
 // Beside the program when results can be written there, else in the user's documents folder
@@ -284,6 +285,7 @@ void SearchRun::Execute() {
     const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
     const std::string stamp = FormatFileStamp(platform_.Now());
     state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
+    state.resultSizeAtStart = state.result->Size();
     state.selection = host_.Selection();
     LookUpSizes(platform_, state);
     completed = SearchFiles(host_, platform_, legacy_, parallel_, state);
@@ -292,11 +294,17 @@ void SearchRun::Execute() {
   }
   runTotal_ = state.runTotal;
   resultPath_ = state.resultPath;
+  // A failed file's lines before the failure stay too, and do not count: the file's size tells.
+  resultKept_ = state.result && state.result->Size() > state.resultSizeAtStart;
   CleanUp(host_, state, failure);
+  if (failure) {
+    if (resultKept_) host_.AddLogLine("出错前搜索到的结果已保留。");
+  } else {
+    host_.AddLogLine(CountLine(completed ? "共搜索到 " : "停止前共搜索到 ", runTotal_));
+  }
+  // Ended, stopped or failed, the user learns where the lines found are.
+  if (resultKept_) host_.AddLogLine(std::string(kResultFileLine) + resultPath_);
   if (failure) std::rethrow_exception(failure);
-  if (completed) host_.AddLogLine(CountLine("共搜索到 ", runTotal_));
-  // Stopped or not, the user learns where the lines found are.
-  if (runTotal_ > 0) host_.AddLogLine(std::string(kResultFileLine) + resultPath_);
   if (completed && runTotal_ > 0) host_.OpenResult(resultPath_);
 }
 

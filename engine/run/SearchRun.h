@@ -5,8 +5,9 @@
 // honours a stop at every event-processing point ("已停止。" when it takes effect), always cleans
 // up (closes files, deletes an empty result file, returns the controls to idle), logs the result
 // file's full path ("结果文件：<path>") as its last line when it found lines, and finally asks
-// the host to open a non-empty result of a run that was not stopped. An IoError is rethrown after
-// the cleanup for the window to display.
+// the host to open a non-empty result of a run that was not stopped. A stopped run logs how many
+// lines it kept; a failed one that kept lines names the result file too. An IoError is rethrown
+// after the cleanup for the window to display.
 // Files that are big enough together are searched by several workers at once, with the same
 // result file, log and progress; the window's calls still come only from the calling thread.
 
@@ -40,6 +41,9 @@ class SearchRun {
   // Matching lines written by the last Execute(), including those of a file whose scan was stopped.
   std::int64_t RunTotal() const { return runTotal_; }
   const std::string& ResultPath() const { return resultPath_; }
+  // True when the last Execute() left lines in the result file, whether it ended, was stopped or
+  // failed (the log then names the file).
+  bool ResultKept() const { return resultKept_; }
 
  private:
   RunHost& host_;
@@ -49,6 +53,7 @@ class SearchRun {
   ParallelOptions parallel_;
   std::int64_t runTotal_ = 0;
   std::string resultPath_;
+  bool resultKept_ = false;
 };
 
 }  // namespace lumvex

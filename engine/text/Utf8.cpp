@@ -280,4 +280,24 @@ std::optional<std::string> Utf8::Encode(std::u16string_view text) {
   return bytes;
 }
 
+std::string Utf8::Displayable(std::string_view bytes) {
+  if (IsValid(bytes)) return std::string(bytes);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = p + bytes.size();
+  std::string text;
+  text.reserve(bytes.size() + 8);
+  while (p != end) {
+    char32_t cp;
+    const int length = DecodeOne(p, static_cast<std::size_t>(end - p), cp);
+    if (length > 0) {
+      text.append(reinterpret_cast<const char*>(p), static_cast<std::size_t>(length));
+      p += length;
+    } else {
+      text += "\xEF\xBF\xBD";  // U+FFFD
+      ++p;
+    }
+  }
+  return text;
+}
+
 }  // namespace lumvex

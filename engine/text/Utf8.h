@@ -28,6 +28,10 @@ class Utf8 {
   // on its own (it can still be half of a decoded pair).
   static std::optional<std::string> Encode(std::u16string_view text);
 
+  // The bytes as text to show: every byte that does not begin a complete, valid character becomes
+  // U+FFFD, the rest stays as it is (a file name from an archive made on a GBK system, say).
+  static std::string Displayable(std::string_view bytes);
+
   // Writes the one to four UTF-8 bytes of the code point `cp` (not a surrogate) at `out` and
   // returns the position after them. Inline: converting UTF-16 lines calls it for every character.
   static char* EncodeOne(char32_t cp, char* out) {

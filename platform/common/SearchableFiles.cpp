@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/common/FileNameOrder.h"
 #include "platform/common/Utf8Path.h"
 
 namespace lumvex {
@@ -20,23 +21,55 @@ bool IsRecordFile(const fs::path& path) {
   return extension == ".txt" || extension == ".csv";
 }
 
+struct Entry {
+  FileNameOrder order;
+  fs::path path;
+  bool folder;
+};
+
+// The subfolders and record files directly in `folder`, in the file manager's order. A folder
+// that cannot be listed (or not to its end) is noted with the reason; what was listed counts.
+std::vector<Entry> ListFolder(const fs::path& folder, SearchableFiles& found) {
+  std::vector<Entry> entries;
+  std::error_code error;
+  fs::directory_iterator list(folder, error);
+  for (; !error && list != fs::directory_iterator(); list.increment(error)) {
+    std::error_code ignored;
+    const fs::path& path = list->path();
+    if (!list->is_symlink(ignored) && list->is_directory(ignored)) {
+      entries.push_back({FileNameOrder(Utf8Of(path.filename())), path, true});
+    } else if (IsRecordFile(path) && list->is_regular_file(ignored)) {
+      entries.push_back({FileNameOrder(Utf8Of(path.filename())), path, false});
+    }
+  }
+  if (error && error != std::errc::no_such_file_or_directory) {
+    found.unreadable.push_back({Utf8Of(folder), error.message()});
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.order < b.order; });
+  return entries;
+}
+
+void Walk(const fs::path& folder, SearchableFiles& found) {
+  for (const Entry& entry : ListFolder(folder, found)) {
+    if (entry.folder) {
+      Walk(entry.path, found);
+    } else {
+      found.files.push_back(Utf8Of(entry.path));
+    }
+  }
+}
+
 }  // namespace
 
+SearchableFiles SearchableFiles::In(const std::string& folder) {
+  SearchableFiles found;
+  Walk(FsPath(folder), found);
+  return found;
+}
+
 std::vector<std::string> SearchableFilesIn(const std::string& folder) {
-  std::vector<fs::path> found;
-  std::error_code error;
-  fs::recursive_directory_iterator walk(FsPath(folder),
-                                        fs::directory_options::skip_permission_denied, error);
-  for (; !error && walk != fs::recursive_directory_iterator(); walk.increment(error)) {
-    std::error_code ignored;
-    if (IsRecordFile(walk->path()) && walk->is_regular_file(ignored)) found.push_back(*walk);
-  }
-  // Path order compares name by name, so a subfolder's files stay together under its name.
-  std::sort(found.begin(), found.end());
-  std::vector<std::string> files;
-  files.reserve(found.size());
-  for (const fs::path& path : found) files.push_back(Utf8Of(path));
-  return files;
+  return SearchableFiles::In(folder).files;
 }
 
 }  // namespace lumvex

@@ -1,16 +1,32 @@
 #pragma once
 // SearchableFiles: what a folder dropped on the window (or named on its command line) stands
-// for: the record files in it and in all its subfolders.
+// for: the record files in it and in all its subfolders, in the order the system's file manager
+// lists them, and the subfolders that could not be read, so that they can be named rather than
+// passed over in silence.
 
 #include <string>
 #include <vector>
 
 namespace lumvex {
 
-// The regular files named *.txt or *.csv (any letter case) in `folder` and all its subfolders,
-// in path order (a folder's files and subfolders by name, each subfolder's content in its place).
-// Links to folders are not followed, so a link pointing back up cannot trap the walk; subfolders
-// that cannot be read are passed over.
+struct SearchableFiles {
+  // A folder whose content could not be listed, and the system's reason.
+  struct Unreadable {
+    std::string folder;
+    std::string reason;
+  };
+
+  // The regular files named *.txt or *.csv (any letter case) in `folder` and all its subfolders.
+  // A folder's entries come in FileNameOrder (natural: "2月" before "10月"), each subfolder's
+  // content in its place among them. Links to folders are not followed, so a link pointing back
+  // up cannot trap the walk; links to files count as files. A missing `folder` gives nothing.
+  static SearchableFiles In(const std::string& folder);
+
+  std::vector<std::string> files;
+  std::vector<Unreadable> unreadable;
+};
+
+// The files of SearchableFiles::In(folder).
 std::vector<std::string> SearchableFilesIn(const std::string& folder);
 
 }  // namespace lumvex

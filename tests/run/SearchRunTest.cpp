@@ -25,6 +25,13 @@ namespace {
 const std::string kApp = "/app/";
 const std::string kFolder = "/app/搜索结果";
 const std::string kResult = "/app/搜索结果/2012-08-21 14-03-27.csv";
+// Logged after the cleanup of a failed run that left lines in the result file.
+const std::string kKept = "出错前搜索到的结果已保留。";
+
+// Logged after the cleanup of a stopped run.
+std::string CountOf(std::int64_t kept) {
+  return "停止前共搜索到 " + std::to_string(kept) + " 个结果。";
+}
 
 // The cleanup's traces in the journal: the controls back to idle, then the closing log line.
 const std::vector<std::string> kCleanup = {"[select on]", "[keyword on]", "[caption 搜索]",
@@ -370,22 +377,22 @@ struct StopCase {
   std::int64_t total;
 };
 
-// A stop arrives as a click inside PumpEvents; the run ends after its cleanup, without the total
-// and without opening the result, and keeps what it wrote.
+// A stop arrives as a click inside PumpEvents; the run ends after its cleanup, saying how many
+// lines it kept instead of the total, without opening the result, and keeps what it wrote.
 TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
   const auto sizeOfA = static_cast<std::int64_t>(kFiles.at("/data/a.csv").size());
   const std::vector<StopCase> cases = {
       {"before the first file",
        {"/data/a.csv", "/data/b.csv"},
        [](const RecordingHost&) { return true; },
-       {"已停止。", "搜索结束！"},
+       {"已停止。", "搜索结束！", "停止前共搜索到 0 个结果。"},
        std::nullopt,
        0},
       {"between two files",
        {"/data/a.csv", "/data/b.csv", "/data/c.txt"},
        [](const RecordingHost& h) { return h.log.size() == 4; },
        {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索到 1 个结果。", "已停止。",
-        "搜索结束！", "结果文件：" + kResult},
+        "搜索结束！", "停止前共搜索到 3 个结果。", "结果文件：" + kResult},
        "1,apple pie\r\n3,apple\r\n4,apple tart\r\n",
        3},
       // Stopped once part of big.csv was read: its two early matches count, its last is never
@@ -394,7 +401,7 @@ TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
        {"/data/a.csv", "/data/big.csv", "/data/c.txt"},
        [sizeOfA](const RecordingHost& h) { return h.log.size() == 3 && h.lastScanned > sizeOfA; },
        {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "已停止。", "搜索结束！",
-        "结果文件：" + kResult},
+        "停止前共搜索到 4 个结果。", "结果文件：" + kResult},
        "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\n",
        4},
   };
@@ -429,9 +436,6 @@ TEST_F(SearchRunTest, StopDuringAParallelSearchKeepsWholeLinesInOrderAndCountsTh
 
   EXPECT_FALSE(Run(host).has_value());
 
-  EXPECT_EQ(host.log,
-            (std::vector<std::string>{"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv",
-                                      "已停止。", "搜索结束！", "结果文件：" + kResult}));
   const std::string all = "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\napple last\r\n";
   const std::optional<std::string> result = Result();
   ASSERT_TRUE(result.has_value());
@@ -439,6 +443,9 @@ TEST_F(SearchRunTest, StopDuringAParallelSearchKeepsWholeLinesInOrderAndCountsTh
   EXPECT_TRUE(result->ends_with("\r\n"));
   EXPECT_EQ(result->find("apple last"), std::string::npos);
   EXPECT_EQ(total, std::count(result->begin(), result->end(), '\n'));
+  EXPECT_EQ(host.log, (std::vector<std::string>{"正在搜索 a.csv", "搜索到 2 个结果。",
+                                                "正在搜索 big.csv", "已停止。", "搜索结束！",
+                                                CountOf(total), "结果文件：" + kResult}));
   ExpectCleanedUp(host);
 }
 
@@ -452,8 +459,9 @@ struct FailureCase {
   std::optional<std::string> result;
 };
 
-// A failure ends the run at once; the cleanup still runs, what was written stays, and the error
-// comes out afterwards with its code and the name of the file or folder concerned.
+// A failure ends the run at once; the cleanup still runs, what was written stays (and the log then
+// names the result file), and the error comes out afterwards with its code and the name of the
+// file or folder concerned.
 TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) {
   const std::string aLines = "1,apple pie\r\n3,apple\r\n";
   const std::vector<FailureCase> cases = {
@@ -479,7 +487,8 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        [](FakePlatform& p) { p.faults.openForReading["/data/b.csv"] = EACCES; },
        EACCES,
        "/data/b.csv: Permission denied",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索结束！", kKept,
+        "结果文件：" + kResult},
        aLines},
       {"the first input cannot be opened: the empty result goes",
        {"/data/b.csv"},
@@ -493,28 +502,30 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        [](FakePlatform& p) { p.faults.readFailsFrom["/data/big.csv"] = 1; },
        EIO,
        "/data/big.csv: Input/output error",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "搜索结束！", kKept,
+        "结果文件：" + kResult},
        aLines + "apple 1\r\napple 2\r\n"},
       {"a file holds less than its size",
        {"/data/a.csv", "/data/plain.csv"},
        [](FakePlatform& p) { p.faults.sizeExtra["/data/plain.csv"] = 10; },
        kReadBeyondEndOfFile,
        "/data/plain.csv: Read beyond end of file",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 plain.csv", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 plain.csv", "搜索结束！", kKept,
+        "结果文件：" + kResult},
        aLines},
       {"the result file fills up",
        {"/data/a.csv"},
        [](FakePlatform& p) { p.faults.resultCapacity = 5; },
        ENOSPC,
        kResult + ": No space left on device",
-       {"正在搜索 a.csv", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索结束！", kKept, "结果文件：" + kResult},
        "1,app"},
       {"the result file fails to close",
        {"/data/a.csv"},
        [](FakePlatform& p) { p.faults.closeResult = EIO; },
        EIO,
        kResult + ": Input/output error",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "搜索结束！", kKept, "结果文件：" + kResult},
        aLines},
       {"the first failure is the one reported",
        {"/data/a.csv", "/data/b.csv"},
@@ -524,7 +535,8 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        },
        EACCES,
        "/data/b.csv: Permission denied",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索结束！"},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索结束！", kKept,
+        "结果文件：" + kResult},
        aLines},
   };
   for (const FailureCase& c : cases) {
@@ -571,14 +583,15 @@ TEST_P(SearchRunBothWays, LongLineCutShortLeavesNoHalfLine) {
          };
        },
        std::nullopt,
-       {"正在搜索 long.csv", "已停止。", "搜索结束！", "结果文件：" + kResult},
+       {"正在搜索 long.csv", "已停止。", "搜索结束！", "停止前共搜索到 1 个结果。",
+        "结果文件：" + kResult},
        1},
       {"the file shrinks during the copy",
        [&](FakePlatform& p, RecordingHost&) {
          p.faults.shrink[path] = {16, 1 << 20};
        },
        kReadBeyondEndOfFile,
-       {"正在搜索 long.csv", "搜索结束！"},
+       {"正在搜索 long.csv", "搜索结束！", kKept, "结果文件：" + kResult},
        0},
   };
   for (const HalfLineCase& c : cases) {

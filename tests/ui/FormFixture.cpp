@@ -7,7 +7,11 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
+#include <fstream>
+
+#include "ui/qt/LocalPath.h"
 
 namespace lumvex {
 
@@ -38,10 +42,22 @@ FormFixture::FormFixture() {
     errors.push_back(text);
     statesAtError.push_back(State());
   };
-  seams.chooseFiles = [this](QWidget*) { return nextChoice; };
+  seams.chooseFiles = [this](QWidget*) -> std::optional<std::vector<std::string>> {
+    if (!nextChoice) return std::nullopt;
+    std::vector<std::string> paths;
+    for (const QString& path : *nextChoice) paths.push_back(LocalPath::FromText(path));
+    return paths;
+  };
+  seams.showInFolder = [this](const std::string& path) { shownInFolder.push_back(path); };
+  // A click on 停止 posted during a run counts as a later click, not as the second half of a
+  // double-click on 搜索; a test about double-clicks sets the time it needs.
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(0);
 }
 
-FormFixture::~FormFixture() = default;
+FormFixture::~FormFixture() {
+  form_.reset();
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(savedDoubleClickMs_);
+}
 
 TForm1& FormFixture::Form() {
   if (!form_) {
@@ -61,11 +77,12 @@ ControlState FormFixture::State() {
 }
 
 std::string FormFixture::WriteInput(const std::string& name, const std::string& bytes) {
-  const QString path = dir_.filePath(QString::fromStdString(name));
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-  return QFile::encodeName(path).toStdString();
+  // The name's bytes as they are: QString could not hold one that is no UTF-8.
+  const std::string path = QFile::encodeName(dir_.path()).toStdString() + "/" + name;
+  std::ofstream file(path, std::ios::binary);
+  EXPECT_TRUE(file.good()) << path;
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
 }
 
 void FormFixture::Choose(const QStringList& paths) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
@@ -49,7 +51,8 @@ class FormFixture : public ::testing::Test {
   std::vector<QString> messages;  // plain message boxes, in order
   std::vector<QString> errors;    // error boxes, in order
   std::vector<ControlState> statesAtError;
-  std::optional<QStringList> nextChoice;  // what the file chooser answers (nothing: cancelled)
+  std::optional<QStringList> nextChoice;   // what the file chooser answers (nothing: cancelled)
+  std::vector<std::string> shownInFolder;  // the files shown in the file manager
 
   // The window, created and shown on first use.
   TForm1& Form();
@@ -58,7 +61,8 @@ class FormFixture : public ::testing::Test {
   QLineEdit* KeywordEdit();
   ControlState State();
 
-  // Writes an input file into the temporary folder and answers its full path.
+  // Writes an input file into the temporary folder and answers its full path (`name` is bytes,
+  // any bytes but "/").
   std::string WriteInput(const std::string& name, const std::string& bytes);
   // Clicks the file button while the chooser answers `paths`.
   void Choose(const QStringList& paths);
@@ -76,6 +80,7 @@ class FormFixture : public ::testing::Test {
   std::vector<std::string> RunLog();
 
  private:
+  int savedDoubleClickMs_ = QGuiApplication::styleHints()->mouseDoubleClickInterval();
   QTemporaryDir dir_;
   std::string appPath_;
   std::unique_ptr<TForm1> form_;

@@ -6,10 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMetaObject>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
@@ -237,10 +243,132 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EndsInExclamation", [] { throw IoError(5, "disk gone!"); }, "disk gone!"},
         FailureCase{"EndsInHyphenBelowFullStop", [] { throw IoError(5, "a -"); }, "a -"},
         FailureCase{"EndsInSlashAboveFullStop", [] { throw IoError(5, "/a/"); }, "/a/."},
-        FailureCase{"EndsInWideExclamation", [] { throw IoError(5, "失败！"); },
-                    QString::fromUtf8("失败！.")},
+        FailureCase{"EndsInChineseFullStop", [] { throw IoError(32, "共享冲突。"); },
+                    QString::fromUtf8("共享冲突。")},
         FailureCase{"OtherException", [] { throw std::runtime_error("boom"); }, "boom."}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct PasteCase {
+  const char* name;
+  QString keyword;
+  std::vector<std::string> result;  // none: refused with a message
+  friend void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PastedKeyword : public FormFixture, public ::testing::WithParamInterface<PasteCase> {};
+
+const QString kLong = QString(32767, 'k') + QString(7233, 'w');  // 40,000 characters
+
+// A pasted keyword is searched whole however long it is, never cut to what the field would keep;
+// several pasted lines are refused with a message (as one keyword they could never match).
+TEST_P(PastedKeyword, IsSearchedWholeOrRefusedWithAMessage) {
+  const PasteCase& c = GetParam();
+  const std::string a =
+      WriteInput("a.txt", "A," + kLong.toStdString() + "\r\nB," + kLong.left(32767).toStdString() +
+                              "\r\n1,王秀英\r\n2,李四\r\n");
+  Choose({QString::fromStdString(a)});
+  KeywordEdit()->clear();
+  KeywordEdit()->insert(c.keyword);  // what a paste does
+  EXPECT_EQ(KeywordEdit()->text().size(), c.keyword.size()) << "the field keeps it all";
+  ClickSearch();
+
+  EXPECT_EQ(State(), kIdle);
+  EXPECT_EQ(ResultContents(), c.result);
+  if (c.result.empty()) {
+    EXPECT_THAT(messages, ElementsAre(QString::fromUtf8(MainWindowLogic::kLineBreakMessage)));
+  } else {
+    EXPECT_TRUE(messages.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PastedKeyword,
+    ::testing::Values(
+        PasteCase{"FortyThousandCharacters", kLong, {"A," + kLong.toStdString() + "\r\n"}},
+        PasteCase{"TwoLines", QString::fromUtf8("王秀英\n李四"), {}},
+        PasteCase{"TwoWindowsLines", QString::fromUtf8("王秀英\r\n李四"), {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The second click of a double-click on 搜索 lands on 停止 within the system's double-click time:
+// the run it started goes on to its end.
+TEST_F(SearchRunControl, ADoubleClickOnSearchSearchesAndDoesNotStop) {
+  QGuiApplication::styleHints()->setMouseDoubleClickInterval(10000);
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  const std::string b = WriteInput("b.txt", "key two\r\n");
+  Choose({QString::fromStdString(a), QString::fromStdString(b)});
+  TypeKeyword("key");
+  bool posted = false;
+  platform.onRead = [&](const std::string&) {
+    if (posted) return;
+    posted = true;
+    // The rest of the double-click, handled by the run's next event processing.
+    QPushButton* button = SearchButton();
+    const QPointF local = QRectF(button->rect()).center();
+    const QPointF global = button->mapToGlobal(local);
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonDblClick, local, global, Qt::LeftButton,
+                                Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        button, new QMouseEvent(QEvent::MouseButtonRelease, local, global, Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier));
+  };
+  ClickSearch();
+
+  EXPECT_TRUE(posted);
+  EXPECT_THAT(ResultContents(), ElementsAre("key one\r\nkey two\r\n"));
+  EXPECT_THAT(RunLog(), Contains("共搜索到 2 个结果。"));
+  EXPECT_THAT(RunLog(), ::testing::Not(Contains("已停止。")));
+  EXPECT_EQ(platform.editorRequests.size(), 1u);
+  EXPECT_EQ(State(), kIdle);
+}
+
+// The entries of the log's context menu: their texts and whether they can be chosen; chooses
+// the one named `choose`, if any.
+std::vector<std::pair<std::string, bool>> UseLogMenu(TForm1& form, const QString& choose = {}) {
+  std::vector<std::pair<std::string, bool>> entries;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu is up";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      entries.emplace_back(action->text().toStdString(), action->isEnabled());
+      if (action->text() == choose) chosen = action;
+    }
+    menu->close();
+    if (chosen != nullptr) chosen->trigger();
+  });
+  QWidget* log = form.findChild<QPlainTextEdit*>("Memo1")->viewport();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), log->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(log, &event);
+  return entries;
+}
+
+// Qt's own entries stay; after them two lead to the last result file: the editor, as at the end
+// of a run, and the file manager showing the file.
+TEST_F(SearchRunControl, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
+  const QString open = QString::fromUtf8(MainWindowLogic::kOpenResultText);
+  const QString folder = QString::fromUtf8(MainWindowLogic::kShowFolderText);
+  const auto entries = UseLogMenu(Form(), open);
+  EXPECT_THAT(entries, ::testing::IsSupersetOf({::testing::Pair(StartsWith("复制(&C)"), false),
+                                                ::testing::Pair(StartsWith("全选"), true)}));
+  EXPECT_THAT(entries, ::testing::IsSupersetOf({::testing::Pair(open.toStdString(), false),
+                                                ::testing::Pair(folder.toStdString(), false)}))
+      << "no result yet";
+  EXPECT_TRUE(platform.editorRequests.empty());
+
+  const std::string a = WriteInput("a.txt", "key one\r\n");
+  Choose({QString::fromStdString(a)});
+  TypeKeyword("key");
+  ClickSearch();
+  ASSERT_EQ(platform.editorRequests.size(), 1u);
+  const std::string result = platform.editorRequests[0];
+
+  EXPECT_THAT(UseLogMenu(Form(), open), Contains(::testing::Pair(open.toStdString(), true)));
+  EXPECT_THAT(platform.editorRequests, ElementsAre(result, result));
+  EXPECT_THAT(UseLogMenu(Form(), folder), Contains(::testing::Pair(folder.toStdString(), true)));
+  EXPECT_THAT(shownInFolder, ElementsAre(result));
+}
 
 }  // namespace
 }  // namespace lumvex

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <filesystem>
+#include <functional>
 
 #include "tests/ui/FormFixture.h"
 #include "ui/qt/CommandLineFiles.h"
@@ -161,13 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
         DropActionCase{"OnlyMoveOffered", Qt::MoveAction, Qt::MoveAction, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Selection, DroppedFolderStandsForItsRecordFilesInPathOrder) {
+// A folder's files come in the order the file manager shows them: "2月" before "10月".
+TEST_F(Selection, DroppedFolderStandsForItsRecordFilesInTheFileManagersOrder) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   QDir root(dir.path());
   ASSERT_TRUE(root.mkpath("records/2024") && root.mkpath("records/empty"));
-  for (const char* name : {"records/b.csv", "records/a.txt", "records/photo.jpg",
-                           "records/2024/q1.CSV", "single.txt"}) {
+  for (const char* name :
+       {"records/b.csv", "records/a.txt", "records/photo.jpg", "records/2024/q1.CSV",
+        "records/10月.csv", "records/2月.csv", "single.txt"}) {
     QFile file(root.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   }
@@ -175,12 +179,13 @@ TEST_F(Selection, DroppedFolderStandsForItsRecordFilesInPathOrder) {
 
   ASSERT_TRUE(DropOn(&Form(), {QUrl::fromLocalFile(root.filePath("single.txt")),
                                QUrl::fromLocalFile(root.filePath("records"))}));
-  EXPECT_THAT(Form().Selection(), ElementsAre(path("single.txt"), path("records/2024/q1.CSV"),
+  EXPECT_THAT(Form().Selection(), ElementsAre(path("single.txt"), path("records/2月.csv"),
+                                              path("records/10月.csv"), path("records/2024/q1.CSV"),
                                               path("records/a.txt"), path("records/b.csv")));
 
   // A folder without record files is not a choice: the drop is refused, the selection kept.
   EXPECT_FALSE(DropOn(&Form(), {QUrl::fromLocalFile(root.filePath("records/empty"))}));
-  EXPECT_EQ(Form().Selection().size(), 4u);
+  EXPECT_EQ(Form().Selection().size(), 6u);
 }
 
 // `lumvex FILE...`, as a file manager's "Open with" starts it: the window opens with those files
@@ -196,8 +201,8 @@ TEST_F(Selection, StartedWithFilesOnTheCommandLine) {
   inFolder.close();
   const QString saved = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir.path()));
-  const QStringList files =
-      CommandLineFiles({"lumvex", "folder", "", QString::fromStdString(a), "missing.txt"});
+  const std::vector<std::string> files =
+      CommandLineFiles({"lumvex", "folder", "", a, "missing.txt"});
   QDir::setCurrent(saved);
 
   ASSERT_TRUE(Form().TakeFiles(files));
@@ -206,8 +211,62 @@ TEST_F(Selection, StartedWithFilesOnTheCommandLine) {
   TypeKeyword("key");
   ClickSearch();
   EXPECT_THAT(ResultContents(), ElementsAre("2,key two\r\nkey one\r\n"));
-  EXPECT_TRUE(CommandLineFiles({"lumvex"}).isEmpty());
+  EXPECT_TRUE(CommandLineFiles({"lumvex"}).empty());
 }
+
+struct ByteNameCase {
+  const char* name;
+  // Hands the file (its full path's bytes) to the window as the user would.
+  std::function<bool(TForm1& form, const std::string& path)> give;
+  friend void PrintTo(const ByteNameCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ByteNames : public FormFixture, public ::testing::WithParamInterface<ByteNameCase> {};
+
+// A Linux name is bytes; unpacked from a Chinese Windows archive they are often GBK, no UTF-8. The
+// window searches such a file under its own name and shows the name with U+FFFD in its place.
+TEST_P(ByteNames, ANameThatIsNoUtf8IsSearchedAndShownReplaced) {
+  const std::string name = "\xD6\xD0\xCE\xC4.txt";  // 中文.txt in GBK
+  const std::string path = WriteInput(name, "1,key one\r\n");
+  const QString shown = QString(4, QChar::ReplacementCharacter) + ".txt";
+  ASSERT_TRUE(GetParam().give(Form(), path));
+
+  EXPECT_EQ(Form().Selection(), std::vector<std::string>{path});
+  EXPECT_TRUE(SelectButton()->toolTip().endsWith("/" + shown))
+      << SelectButton()->toolTip().toStdString();
+  TypeKeyword("key");
+  ClickSearch();
+  EXPECT_THAT(ResultContents(), ElementsAre("1,key one\r\n"));
+  EXPECT_EQ(QString::fromStdString(RunLog().front()), QString::fromUtf8("正在搜索 ") + shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ByteNames,
+    ::testing::Values(ByteNameCase{"CommandLine",
+                                   [](TForm1& form, const std::string& path) {
+                                     return form.TakeFiles(CommandLineFiles({"lumvex", path}));
+                                   }},
+                      ByteNameCase{"RelativeOnTheCommandLine",
+                                   [](TForm1& form, const std::string& path) {
+                                     const std::size_t slash = path.rfind('/');
+                                     const std::filesystem::path saved =
+                                         std::filesystem::current_path();
+                                     std::filesystem::current_path(path.substr(0, slash));
+                                     const std::vector<std::string> files = CommandLineFiles(
+                                         {"lumvex", "./" + path.substr(slash + 1)});
+                                     std::filesystem::current_path(saved);
+                                     return form.TakeFiles(files);
+                                   }},
+                      ByteNameCase{"Dropped",
+                                   [](TForm1& form, const std::string& path) {
+                                     // As a file manager sends it: the bytes percent-encoded in the
+                                     // URL.
+                                     const QByteArray url =
+                                         "file://" +
+                                         QByteArray::fromStdString(path).toPercentEncoding("/");
+                                     return DropOn(&form, {QUrl::fromEncoded(url)});
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Selection, DropDuringARunIsRefused) {
   const std::string a = WriteInput("a.txt", "key\r\n");

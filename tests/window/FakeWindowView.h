@@ -46,6 +46,7 @@ class FakeWindowView : public WindowView {
   std::vector<ViewState> statesAtError;
   std::optional<std::vector<std::string>> nextChoice;  // the chooser's answer (nothing: cancel)
   int focusRequests = 0;
+  int doubleClickMs = 0;  // the system's double-click time
   bool closed = false;
   std::vector<ViewState> statesAtClose;
   // Called at every PumpEvents, as a user's action would be handled there.
@@ -78,6 +79,7 @@ class FakeWindowView : public WindowView {
     closed = true;
     statesAtClose.push_back(state);
   }
+  int DoubleClickMilliseconds() const override { return doubleClickMs; }
 };
 
 }  // namespace lumvex

@@ -38,7 +38,8 @@ class WindowLogic : public ::testing::Test {
   std::int64_t clockMs = 1000;
   std::int64_t clockStep = 0;  // added at every reading of the clock
   // What the platform finds in a folder (the folder must be in platform.folders too).
-  std::map<std::string, std::vector<std::string>> folderContents;
+  std::map<std::string, SearchableFiles> folderContents;
+  std::vector<std::string> shownInFolder;
 
   MainWindowLogic& Logic() {
     if (!logic_) {
@@ -48,6 +49,7 @@ class WindowLogic : public ::testing::Test {
       services.searchableFilesIn = [this](const std::string& folder) {
         return folderContents[folder];
       };
+      services.showInFolder = [this](const std::string& path) { shownInFolder.push_back(path); };
       logic_ = std::make_unique<MainWindowLogic>(view, platform, std::move(services));
       logic_->FormCreate("/app/");
     }
@@ -162,8 +164,8 @@ TEST_P(StopDuringRun, TakesEffectAtTheNextEventPointAndKeepsWhatWasFound) {
   EXPECT_THAT(seen, ElementsAre(kRunningView, kStoppingView));
   EXPECT_FALSE(mayClose) << "the window waits for the run's cleanup";
   EXPECT_EQ(view.state, kIdleView);
-  EXPECT_THAT(RunLog(),
-              ElementsAre("正在搜索 a.txt", "已停止。", "搜索结束！", "结果文件：" + kResult))
+  EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "已停止。", "搜索结束！",
+                                    "停止前共搜索到 1 个结果。", "结果文件：" + kResult))
       << "the stop is logged, and the file holding what was found is named";
   EXPECT_EQ(platform.files.at(kResult), "key first\r\n") << "what was found is kept";
   EXPECT_TRUE(platform.editorRequests.empty());
@@ -214,9 +216,13 @@ TEST_F(WindowLogic, ErrorBoxFullStopRule) {
       {"/data/a.txt: Permission denied", "/data/a.txt: Permission denied."},
       {"disk gone.", "disk gone."},
       {"disk gone!", "disk gone!"},
-      {"a -", "a -"},         // '-' lies below '.'
-      {"/a/", "/a/."},        // '/' lies just above
-      {"失败！", "失败！."},  // every non-ASCII character lies above
+      {"a -", "a -"},             // '-' lies below '.'
+      {"/a/", "/a/."},            // '/' lies just above
+      {"拒绝访问", "拒绝访问."},  // a non-ASCII character lies above
+      // Windows' messages on a Chinese system end in a Chinese full stop.
+      {"另一个程序正在使用此文件，进程无法访问。", "另一个程序正在使用此文件，进程无法访问。"},
+      {"失败！", "失败！"},
+      {"为什么？", "为什么？"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(MainWindowLogic::ErrorBoxText(c.message), c.shown);
@@ -406,7 +412,7 @@ TEST_F(WindowLogic, TakenFilesReplaceTheSelectionOnlyWhileIdle) {
 
   // A folder stands for its record files, in the place where it was named.
   platform.folders = {"/data/records", "/data/empty"};
-  folderContents["/data/records"] = {"/data/records/a.txt", "/data/records/sub/b.csv"};
+  folderContents["/data/records"].files = {"/data/records/a.txt", "/data/records/sub/b.csv"};
   EXPECT_TRUE(Logic().TakeFiles({"/data/z.txt", "/data/records", "/data/empty", "/data/c.csv"}));
   EXPECT_EQ(Logic().Selection(),
             (std::vector<std::string>{"/data/z.txt", "/data/records/a.txt",
@@ -414,6 +420,198 @@ TEST_F(WindowLogic, TakenFilesReplaceTheSelectionOnlyWhileIdle) {
   EXPECT_FALSE(Logic().TakeFiles({"/data/empty"})) << "nothing to search in it";
   EXPECT_EQ(Logic().Selection().size(), 4u);
 }
+
+struct DoubleClickCase {
+  const char* name;
+  std::int64_t after;  // milliseconds from the click that started the run
+  bool stops;
+  friend void PrintTo(const DoubleClickCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class DoubleClick : public WindowLogic, public ::testing::WithParamInterface<DoubleClickCase> {};
+
+// The second click of a double-click on 搜索 lands on 停止, which the first click put there: it is
+// no stop. A click after the system's double-click time is.
+TEST_P(DoubleClick, OnSearchStartsARunThatASecondClickWithinTheTimeDoesNotStop) {
+  const DoubleClickCase& c = GetParam();
+  view.doubleClickMs = 500;
+  platform.files["/data/a.txt"] = "key one\r\n";
+  platform.files["/data/b.txt"] = "key two\r\n";
+  Choose({"/data/a.txt", "/data/b.txt"});
+  view.keyword = u"key";
+  const std::int64_t start = clockMs;
+  std::vector<ViewState> seen;
+  view.onPump = [&] {
+    if (!seen.empty()) return;
+    clockMs = start + c.after;
+    Logic().btnSearchClick();
+    seen.push_back(view.state);
+  };
+  Logic().btnSearchClick();
+
+  EXPECT_THAT(seen, ElementsAre(c.stops ? kStoppingView : kRunningView));
+  if (c.stops) {
+    EXPECT_THAT(RunLog(), ElementsAre("已停止。", "搜索结束！", "停止前共搜索到 0 个结果。"));
+  } else {
+    EXPECT_EQ(platform.files.at(kResult), "key one\r\nkey two\r\n");
+    EXPECT_THAT(platform.editorRequests, ElementsAre(kResult));
+  }
+  EXPECT_EQ(view.state, kIdleView);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DoubleClick,
+                         ::testing::Values(DoubleClickCase{"AtOnce", 0, false},
+                                           DoubleClickCase{"JustWithin", 499, false},
+                                           DoubleClickCase{"JustAfter", 500, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Several lines pasted into the keyword field: as one keyword it could never match (no line of a
+// file holds a line break), so the window says so instead of searching. A line break at either
+// end is trimmed like a space.
+TEST_F(WindowLogic, AKeywordHoldingALineBreakIsRefusedWithAMessage) {
+  struct Case {
+    const char* name;
+    std::u16string keyword;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"two names, CR LF", u"王秀英\r\n李四", true},
+      {"two names, LF", u"王秀英\n李四", true},
+      {"two names, CR", u"王秀英\r李四", true},
+      {"one name and a line end", u"王秀英\r\n", false},
+  };
+  platform.files["/data/a.txt"] = "1,王秀英\r\n2,李四\r\n";
+  Choose({"/data/a.txt"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.messages.clear();
+    platform.files.erase(kResult);
+    view.keyword = c.keyword;
+    Logic().btnSearchClick();
+
+    EXPECT_EQ(view.state, kIdleView);
+    if (c.refused) {
+      EXPECT_THAT(view.messages, ElementsAre(MainWindowLogic::kLineBreakMessage));
+      EXPECT_EQ(platform.files.count(kResult), 0u) << "no run";
+    } else {
+      EXPECT_TRUE(view.messages.empty());
+      EXPECT_EQ(platform.files.at(kResult), "1,王秀英\r\n");
+    }
+  }
+}
+
+// A name is bytes on Linux, and from an archive made on a Chinese Windows they are often GBK:
+// the file is searched under its own name, and shown with U+FFFD for what is no UTF-8.
+TEST_F(WindowLogic, ANameThatIsNoUtf8IsSearchedAndShownWithReplacementCharacters) {
+  const std::string gbk = "/data/\xD6\xD0\xCE\xC4.txt";  // 中文.txt
+  const std::string shown = "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD.txt";
+  platform.files[gbk] = "key one\r\n";
+  Choose({gbk});
+  view.keyword = u"key";
+  Logic().btnSearchClick();
+
+  EXPECT_EQ(Logic().Selection(), std::vector<std::string>{gbk});
+  EXPECT_EQ(view.tooltip, "/data/" + shown);
+  EXPECT_EQ(platform.files.at(kResult), "key one\r\n");
+  EXPECT_EQ(RunLog().front(), "正在搜索 " + shown);
+  EXPECT_EQ(view.pane, LogLines());
+}
+
+// A folder that cannot be read is not passed over in silence: the log names it and says why.
+TEST_F(WindowLogic, AnUnreadableFolderOfATakenFolderIsNamedInTheLog) {
+  platform.folders = {"/data/records", "/data/locked"};
+  folderContents["/data/records"] = {{"/data/records/a.txt", "/data/records/open/b.txt"},
+                                     {{"/data/records/secret", "Permission denied"}}};
+  folderContents["/data/locked"] = {{}, {{"/data/locked", "Permission denied"}}};
+  const std::string secret =
+      "文件夹 /data/records/secret 无法读取（Permission denied），其中的文件不会被搜索。";
+  const std::string locked =
+      "文件夹 /data/locked 无法读取（Permission denied），其中的文件不会被搜索。";
+
+  EXPECT_TRUE(Logic().TakeFiles({"/data/records"}));
+  EXPECT_EQ(Logic().Selection(),
+            (std::vector<std::string>{"/data/records/a.txt", "/data/records/open/b.txt"}));
+  EXPECT_THAT(RunLog(), ElementsAre(secret));
+
+  EXPECT_FALSE(Logic().TakeFiles({"/data/locked"})) << "nothing to search in it";
+  EXPECT_EQ(Logic().Selection().size(), 2u);
+  EXPECT_THAT(RunLog(), ElementsAre(secret, locked));
+  EXPECT_EQ(view.pane, LogLines());
+}
+
+struct ResultCase {
+  const char* name;
+  std::function<void(FakePlatform&, FakeWindowView&, MainWindowLogic&)> setUp;
+  bool kept;
+  friend void PrintTo(const ResultCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ResultMenu : public WindowLogic, public ::testing::WithParamInterface<ResultCase> {};
+
+// The log's context menu leads to the last result file whichever way its run ended, as long as
+// the run kept lines there and the file is still there: the editor a run opens, and the file
+// manager showing the file.
+TEST_P(ResultMenu, OpensTheLastResultAndShowsItInItsFolder) {
+  const ResultCase& c = GetParam();
+  EXPECT_FALSE(Logic().HasResult()) << "no run yet";
+  platform.files["/data/a.txt"] = "key one\r\n";
+  platform.files["/data/b.txt"] = "key two\r\n";
+  Choose({"/data/a.txt", "/data/b.txt"});
+  view.keyword = u"key";
+  c.setUp(platform, view, Logic());
+  Logic().btnSearchClick();
+  const std::size_t opened = platform.editorRequests.size();
+
+  EXPECT_EQ(Logic().HasResult(), c.kept);
+  EXPECT_EQ(RunLog().back() == "结果文件：" + kResult, c.kept);
+  Logic().OpenResultFile();
+  Logic().ShowResultFolder();
+  if (!c.kept) {
+    EXPECT_EQ(platform.editorRequests.size(), opened);
+    EXPECT_TRUE(shownInFolder.empty());
+    return;
+  }
+  EXPECT_EQ(platform.editorRequests.size(), opened + 1);
+  EXPECT_EQ(platform.editorRequests.back(), kResult);
+  EXPECT_THAT(shownInFolder, ElementsAre(kResult));
+
+  // A later run that finds nothing leaves the menu on the file that holds lines.
+  view.onPump = nullptr;
+  platform.faults = {};
+  view.keyword = u"nowhere";
+  Logic().btnSearchClick();
+  EXPECT_TRUE(Logic().HasResult());
+
+  platform.files.erase(kResult);
+  EXPECT_FALSE(Logic().HasResult()) << "the user deleted it";
+  Logic().OpenResultFile();
+  EXPECT_EQ(platform.editorRequests.size(), opened + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResultMenu,
+    ::testing::Values(ResultCase{"Ended", [](FakePlatform&, FakeWindowView&, MainWindowLogic&) {},
+                                 true},
+                      ResultCase{"StoppedAfterTheFirstFile",
+                                 [](FakePlatform&, FakeWindowView& view, MainWindowLogic& logic) {
+                                   view.onPump = [&logic] {
+                                     const std::deque<std::string>& log = logic.Log().Lines();
+                                     if (log.back().ends_with("搜索到 1 个结果。"))
+                                       logic.EscapePressed();
+                                   };
+                                 },
+                                 true},
+                      ResultCase{"FailedAfterTheFirstFile",
+                                 [](FakePlatform& platform, FakeWindowView&, MainWindowLogic&) {
+                                   platform.faults.openForReading["/data/b.txt"] = EACCES;
+                                 },
+                                 true},
+                      ResultCase{"FailedAtOnce",
+                                 [](FakePlatform& platform, FakeWindowView&, MainWindowLogic&) {
+                                   platform.faults.openForReading["/data/a.txt"] = EACCES;
+                                 },
+                                 false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace lumvex

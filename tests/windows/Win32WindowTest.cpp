@@ -1,7 +1,9 @@
 // The Win32 window driven in-process under Wine: its layout at the system's DPI and scaled, its
 // texts and tab order, the Search button's checks in order, a run on real files, a stop, the
-// error box, Enter in the keyword field, dropped files and closing during a run. Message boxes
-// and the chooser are recorded instead of shown.
+// error box, Enter and Escape, the focus, dropped files, closing during a run, the smallest size,
+// the banner at twice the density, long keywords, a double-click on 搜索 and the log's menu.
+// Message boxes, the chooser and the menu are recorded instead of shown, unless a test needs the
+// real thing.
 
 #include "ui/win32/TForm1.h"
 
@@ -11,7 +13,10 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/common/SearchableFiles.h"
@@ -46,6 +51,31 @@ std::string Show(const RECT& r) {
          std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
+// The real platform, with a hook where a run opens an input file: a point inside the run.
+class HookedPlatform : public WindowsPlatform {
+ public:
+  using WindowsPlatform::WindowsPlatform;
+  std::function<void()> beforeOpen;
+  std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
+    if (beforeOpen) beforeOpen();
+    return WindowsPlatform::OpenForReading(path);
+  }
+};
+
+// A menu's entries: text, and whether it can be chosen.
+std::vector<std::pair<std::string, bool>> EntriesOf(HMENU menu) {
+  std::vector<std::pair<std::string, bool>> entries;
+  for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+    wchar_t text[256] = {};
+    const int length = GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+    if (length == 0) continue;  // a separator
+    const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+    entries.emplace_back(WideText::ToUtf8(std::wstring(text, static_cast<std::size_t>(length))),
+                         (state & (MF_GRAYED | MF_DISABLED)) == 0);
+  }
+  return entries;
+}
+
 class Win32WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -67,7 +97,11 @@ class Win32WindowTest : public ::testing::Test {
     WindowServices services;
     services.codePageName = [] { return std::string("936"); };
     services.openCodePage = &WindowsCodePage::Open;
-    services.searchableFilesIn = &SearchableFilesIn;
+    services.searchableFilesIn = &SearchableFiles::In;
+    services.showInFolder = [this](const std::string& path) { shown_.push_back(path); };
+    // Each reading a second later unless a test stops the clock: a click on 停止 posted during a
+    // run then comes well after the click on 搜索, not as the second half of a double-click.
+    services.milliseconds = [this] { return clockMs_ += clockStep_; };
     return services;
   }
 
@@ -77,6 +111,10 @@ class Win32WindowTest : public ::testing::Test {
           boxes_.push_back((error ? "error: " : "") + text);
         },
         [this](HWND) { return chosen_; },
+        [this](HWND, HMENU menu, POINT) {
+          menus_.push_back(EntriesOf(menu));
+          return menuChoice_;
+        },
     };
   }
 
@@ -93,10 +131,15 @@ class Win32WindowTest : public ::testing::Test {
 
   TempFolder temp_;
   std::vector<std::wstring> editor_;
-  WindowsPlatform platform_{NotepadLauncher(L"notepad.exe", [this](const std::wstring& line) {
+  HookedPlatform platform_{NotepadLauncher(L"notepad.exe", [this](const std::wstring& line) {
     editor_.push_back(line);
     return true;
   })};
+  std::int64_t clockMs_ = 0;
+  std::int64_t clockStep_ = 1000;
+  std::vector<std::string> shown_;
+  std::vector<std::vector<std::pair<std::string, bool>>> menus_;
+  int menuChoice_ = 0;
   std::vector<std::string> boxes_;
   std::optional<std::vector<std::string>> chosen_;
   std::unique_ptr<TForm1> form_;
@@ -235,8 +278,9 @@ TEST_F(Win32WindowTest, StopAndCloseArriveThroughTheRunsEventProcessing) {
   PostMessageW(form_->Window(), WM_COMMAND, TForm1::kSearchId, 0);
   Click(TForm1::kSearchId);
   EXPECT_TRUE(Idle());
-  EXPECT_NE(Log().find("搜索结束！"), std::string::npos);
-  EXPECT_EQ(Log().find("共搜索到"), std::string::npos);
+  EXPECT_NE(Log().find("已停止。\r\n"), std::string::npos);
+  EXPECT_NE(Log().find("搜索结束！\r\n"), std::string::npos);
+  EXPECT_NE(Log().find("停止前共搜索到 0 个结果。"), std::string::npos);
   EXPECT_TRUE(editor_.empty());
 
   // Closing during a run stops it, and the window goes once the run has cleaned up.
@@ -282,6 +326,263 @@ TEST_F(Win32WindowTest, DroppedFilesBecomeTheSelection) {
   GlobalUnlock(memory);
   SendMessageW(form_->Window(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
   EXPECT_EQ(form_->Logic().Selection(), (std::vector<std::string>{temp_ / "甲.csv"}));
+}
+
+// Handles what is waiting in the queue, as the program's loop would.
+void Pump(TForm1& form) {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) form.Dispatch(message);
+}
+
+void ShowActive(TForm1& form) {
+  ShowWindow(form.Window(), SW_SHOW);
+  SetForegroundWindow(form.Window());
+  SetActiveWindow(form.Window());
+  Pump(form);
+}
+
+// Closes the message box titled "Lumvex" once it is up (a thread timer, run by the box's loop).
+void CALLBACK CloseTheBox(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND box = FindWindowW(L"#32770", L"Lumvex");
+  if (box == nullptr) return;
+  KillTimer(nullptr, timer);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+}
+
+// The system's message box, shown for real and answered a moment later, as a user would.
+TForm1::Dialogs RealBoxes(std::vector<std::string>& shown) {
+  TForm1::Dialogs dialogs = TForm1::SystemDialogs();
+  dialogs.message = [&shown](HWND owner, const std::string& text, bool) {
+    shown.push_back(text);
+    SetTimer(nullptr, 0, 100, &CloseTheBox);
+    MessageBoxW(owner, WideText::FromUtf8(text).c_str(), L"Lumvex", MB_OK);
+  };
+  return dialogs;
+}
+
+struct FocusCase {
+  const char* name;
+  // Takes the focus away from the window and gives it back, as the user's action would.
+  std::function<void(TForm1& form)> awayAndBack;
+};
+
+// As a dialog does, and where the Qt window starts: the file button has the focus at first, and
+// the control that had it gets it back after a message box or another program had it.
+TEST_F(Win32WindowTest, TheFocusStartsOnTheFileButtonAndComesBackToItsControl) {
+  std::vector<std::string> shown;
+  form_ = std::make_unique<TForm1>(platform_, Services(), temp_.Path() + "\\", RealBoxes(shown));
+  ShowActive(*form_);
+  EXPECT_EQ(GetFocus(), Control(TForm1::kSelectId));
+
+  const std::vector<FocusCase> cases = {
+      {"a message box",
+       [](TForm1& form) {
+         // Enter with no file chosen: "请选择文件！".
+         MSG enter{form.Control(TForm1::kKeywordId), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+         form.Dispatch(enter);
+       }},
+      {"another program's window",
+       [](TForm1& form) {
+         HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0,
+                                      0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+         SetForegroundWindow(other);
+         Pump(form);
+         EXPECT_NE(GetFocus(), form.Control(TForm1::kKeywordId));
+         DestroyWindow(other);
+         ShowActive(form);
+       }},
+  };
+  for (const FocusCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFocus(Control(TForm1::kKeywordId));
+    c.awayAndBack(*form_);
+    Pump(*form_);
+    EXPECT_EQ(GetFocus(), Control(TForm1::kKeywordId));
+  }
+  EXPECT_EQ(shown, std::vector<std::string>{"请选择文件！"});
+}
+
+// Enter in the keyword field starts the run and disables the field: 停止 takes the focus, so the
+// Escape key, which goes to the focused control, stops the run.
+TEST_F(Win32WindowTest, EscapeStopsARunStartedWithEnter) {
+  TempFolder::WriteFile(temp_ / "乙.csv", "3,\xD5\xC5\xC8\xFD\r\n");
+  chosen_ = std::vector<std::string>{temp_ / "甲.csv", temp_ / "乙.csv"};
+  Click(TForm1::kSelectId);
+  Type(L"张三");
+  ShowActive(*form_);
+  SetFocus(Control(TForm1::kKeywordId));
+  HWND focusInRun = nullptr;
+  platform_.beforeOpen = [&] {
+    if (focusInRun != nullptr) return;
+    focusInRun = GetFocus();
+    // Where the system puts a key pressed now.
+    PostMessageW(focusInRun, WM_KEYDOWN, VK_ESCAPE, 0);
+  };
+  MSG enter{Control(TForm1::kKeywordId), WM_KEYDOWN, VK_RETURN, 0, 0, {}};
+  form_->Dispatch(enter);
+
+  EXPECT_EQ(focusInRun, Control(TForm1::kSearchId));
+  EXPECT_TRUE(Idle());
+  EXPECT_NE(Log().find("已停止。"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("正在搜索 乙.csv"), std::string::npos);
+  EXPECT_TRUE(editor_.empty());
+  EXPECT_EQ(GetFocus(), Control(TForm1::kKeywordId)) << "ready for the next keyword";
+}
+
+// The second click of a double-click on 搜索 lands on 停止 within the system's double-click time:
+// the run goes on to its end.
+TEST_F(Win32WindowTest, ADoubleClickOnSearchSearchesAndDoesNotStop) {
+  clockStep_ = 0;
+  chosen_ = std::vector<std::string>{temp_ / "甲.csv"};
+  Click(TForm1::kSelectId);
+  Type(L"张三");
+  HWND search = Control(TForm1::kSearchId);
+  PostMessageW(search, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(5, 5));
+  PostMessageW(search, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+  Click(TForm1::kSearchId);
+
+  EXPECT_TRUE(Idle());
+  EXPECT_EQ(Log().find("已停止。"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("共搜索到 1 个结果。"), std::string::npos) << Log();
+  EXPECT_EQ(editor_.size(), 1u);
+}
+
+// No smaller than designed, as the Qt window: the keyword field and 搜索 would overlap.
+TEST_F(Win32WindowTest, CannotBeMadeSmallerThanItsDesignedSize) {
+  HWND window = form_->Window();
+  const int dpi = form_->Dpi();
+  SetWindowPos(window, nullptr, 0, 0, 60, 40, SWP_NOMOVE | SWP_NOZORDER);
+  RECT client{};
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, Win32Layout::Scale(386, dpi));
+  EXPECT_EQ(client.bottom, Win32Layout::Scale(291, dpi));
+
+  MINMAXINFO limits{};
+  SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  EXPECT_EQ(limits.ptMinTrackSize.x, frame.right - frame.left);
+  EXPECT_EQ(limits.ptMinTrackSize.y, frame.bottom - frame.top);
+}
+
+// On a screen of 1.5 times the density and more the logo drawn at twice the size, scaled, is
+// sharper than the logo scaled up; the window follows the screen it is moved to.
+TEST_F(Win32WindowTest, TheBannerAtTwiceTheSizeOnDenseScreens) {
+  struct Step {
+    int dpi;
+    int bannerWidth;
+  };
+  for (const Step& step : {Step{96, 185}, Step{144, 370}, Step{192, 370}, Step{120, 185}}) {
+    SCOPED_TRACE(step.dpi);
+    RECT frame{};
+    GetWindowRect(form_->Window(), &frame);
+    SendMessageW(form_->Window(), WM_DPICHANGED, MAKEWPARAM(step.dpi, step.dpi),
+                 reinterpret_cast<LPARAM>(&frame));
+    EXPECT_EQ(form_->Dpi(), step.dpi);
+    EXPECT_TRUE(form_->HasBanner());
+    EXPECT_EQ(form_->BannerWidth(), step.bannerWidth);
+  }
+}
+
+// Puts the text on the clipboard and pastes it into the control, as Ctrl+V does.
+void Paste(HWND owner, HWND control, const std::wstring& text) {
+  ASSERT_TRUE(OpenClipboard(owner));
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+  GlobalUnlock(memory);
+  SetClipboardData(CF_UNICODETEXT, memory);
+  CloseClipboard();
+  SendMessageW(control, WM_PASTE, 0, 0);
+}
+
+// A pasted keyword is searched whole however long it is, never cut to what an edit control keeps
+// unless told otherwise; several pasted lines, which a one-line edit would cut to the first, are
+// kept and refused with a message (as one keyword they could never match).
+TEST_F(Win32WindowTest, APastedKeywordIsSearchedWholeOrRefusedWithAMessage) {
+  struct Case {
+    const char* name;
+    std::wstring keyword;
+    std::string result;  // empty: refused
+  };
+  const std::wstring first(32767, L'k');
+  const std::wstring all = first + std::wstring(7233, L'w');  // 40,000 characters
+  const std::string allBytes(all.begin(), all.end());
+  TempFolder::WriteFile(temp_ / "long.csv",
+                        "A," + allBytes + "\r\nB," + std::string(first.begin(), first.end()) +
+                            "\r\n1,\xCD\xF5\xD0\xE3\xD3\xA2\r\n2,\xC0\xEE\xCB\xC4\r\n");
+  chosen_ = std::vector<std::string>{temp_ / "long.csv"};
+  Click(TForm1::kSelectId);
+  const std::vector<Case> cases = {
+      {"40,000 characters", all, "A," + allBytes + "\r\n"},
+      {"two lines", L"王秀英\r\n李四", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    editor_.clear();
+    boxes_.clear();
+    Type(L"");
+    Paste(form_->Window(), Control(TForm1::kKeywordId), c.keyword);
+    EXPECT_EQ(GetWindowTextLengthW(Control(TForm1::kKeywordId)), static_cast<int>(c.keyword.size()))
+        << "the field keeps it all";
+    Click(TForm1::kSearchId);
+
+    EXPECT_TRUE(Idle());
+    if (c.result.empty()) {
+      EXPECT_EQ(boxes_, std::vector<std::string>{MainWindowLogic::kLineBreakMessage});
+      EXPECT_TRUE(editor_.empty()) << "no run";
+      continue;
+    }
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_EQ(editor_.size(), 1u);
+    const std::string result = WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
+    EXPECT_EQ(TempFolder::ReadFile(result), c.result);
+  }
+}
+
+// The log's context menu: the edit's entries that work on a read-only log, then the two that lead
+// to the last result file (Notepad, Explorer with the file selected).
+TEST_F(Win32WindowTest, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
+  HWND memo = Control(TForm1::kMemoId);
+  RECT place{};
+  GetWindowRect(memo, &place);
+  const LPARAM at = MAKELPARAM(place.left + 5, place.top + 5);
+  SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), at);
+  using Entries = std::vector<std::pair<std::string, bool>>;
+  ASSERT_EQ(menus_.size(), 1u);
+  EXPECT_EQ(menus_[0], (Entries{{"复制(&C)", false},
+                                {"全选(&A)", true},
+                                {"打开结果文件", false},
+                                {"打开所在文件夹", false}}));
+
+  chosen_ = std::vector<std::string>{temp_ / "甲.csv"};
+  Click(TForm1::kSelectId);
+  Type(L"张三");
+  Click(TForm1::kSearchId);
+  ASSERT_EQ(editor_.size(), 1u);
+  const std::string result = WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
+
+  menuChoice_ = TForm1::kOpenResultId;
+  SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), at);
+  EXPECT_EQ(menus_.back(), (Entries{{"复制(&C)", false},
+                                    {"全选(&A)", true},
+                                    {"打开结果文件", true},
+                                    {"打开所在文件夹", true}}));
+  EXPECT_EQ(editor_, (std::vector<std::wstring>{editor_[0], editor_[0]}));
+
+  menuChoice_ = TForm1::kShowFolderId;
+  SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), at);
+  EXPECT_EQ(shown_, std::vector<std::string>{result});
+
+  menuChoice_ = TForm1::kSelectAllId;
+  SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), at);
+  DWORD start = 1;
+  DWORD end = 0;
+  SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(memo)));
+  SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), at);
+  EXPECT_EQ(menus_.back().front(), (std::pair<std::string, bool>{"复制(&C)", true}));
 }
 
 }  // namespace

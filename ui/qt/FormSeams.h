@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/run/Platform.h"
 
@@ -23,8 +24,11 @@ struct FormSeams {
   std::function<void(QWidget* parent, const QString& text)> showMessage;
   // The error box titled "Lumvex" (error icon, one OK button).
   std::function<void(QWidget* parent, const QString& text)> showError;
-  // The file-open chooser: the chosen full paths, or nothing when it was cancelled.
-  std::function<std::optional<QStringList>(QWidget* parent)> chooseFiles;
+  // The file-open chooser: the chosen full paths (as the system names the files), or nothing
+  // when it was cancelled.
+  std::function<std::optional<std::vector<std::string>>(QWidget* parent)> chooseFiles;
+  // Shows a file in the desktop's file manager. Unset: FileManagerLauncher.
+  std::function<void(const std::string& path)> showInFolder;
   // Unset: the banner logo embedded in the program.
   std::optional<QByteArray> bannerJpeg;
 };

@@ -1,6 +1,9 @@
 #include "ui/qt/LogView.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
+#include <memory>
 
 namespace lumvex {
 
@@ -31,6 +34,12 @@ void LogView::AppendLines(const QStringList& lines) {
   }
   hasLines_ = true;
   ScrollToNewest();
+}
+
+void LogView::contextMenuEvent(QContextMenuEvent* event) {
+  const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+  if (extend_) extend_(*menu);
+  menu->exec(event->globalPos());
 }
 
 void LogView::ScrollToNewest() {

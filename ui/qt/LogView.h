@@ -4,6 +4,9 @@
 
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <functional>
+
+class QMenu;
 
 namespace lumvex {
 
@@ -14,11 +17,17 @@ class LogView : public QPlainTextEdit {
   void ClearLines();
   // Adds the lines at the end in one go, with one repaint however many there are.
   void AppendLines(const QStringList& lines);
+  // Adds the window's entries to the context menu, after Qt's own (copy, select all).
+  void SetMenuExtension(std::function<void(QMenu& menu)> extend) { extend_ = std::move(extend); }
+
+ protected:
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void ScrollToNewest();
 
   bool hasLines_ = false;
+  std::function<void(QMenu& menu)> extend_;
 };
 
 }  // namespace lumvex

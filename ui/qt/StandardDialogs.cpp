@@ -2,6 +2,9 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QUrl>
+
+#include "ui/qt/LocalPath.h"
 
 namespace lumvex {
 
@@ -29,15 +32,20 @@ void ShowErrorMessage(QWidget* parent, const QString& text) {
   ShowBox(parent, QMessageBox::Critical, text);
 }
 
-std::optional<QStringList> ChooseFilesToSearch(QWidget* parent) {
+std::optional<std::vector<std::string>> ChooseFilesToSearch(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setNameFilters(SearchFileFilters());
   dialog.selectNameFilter(SearchFileFilters().front());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
+  // The URLs, not the file names: a desktop's own chooser hands over names that are no UTF-8
+  // percent-encoded there, and only there.
+  std::vector<std::string> files;
+  for (const QUrl& url : dialog.selectedUrls()) {
+    if (url.isLocalFile()) files.push_back(LocalPath::FromUrl(url));
+  }
+  if (files.empty()) return std::nullopt;
   return files;
 }
 

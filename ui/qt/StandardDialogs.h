@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,7 +19,8 @@ QStringList SearchFileFilters();
 void ShowPlainMessage(QWidget* parent, const QString& text);
 // A modal box with the error icon and one OK button.
 void ShowErrorMessage(QWidget* parent, const QString& text);
-// The file-open chooser (several files at once, first filter preselected); nothing if cancelled.
-std::optional<QStringList> ChooseFilesToSearch(QWidget* parent);
+// The file-open chooser (several files at once, first filter preselected): the chosen files as
+// the system names them; nothing if cancelled.
+std::optional<std::vector<std::string>> ChooseFilesToSearch(QWidget* parent);
 
 }  // namespace lumvex

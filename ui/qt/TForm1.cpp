@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPalette>
 #include <QPixmap>
@@ -15,15 +16,19 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QStyleHints>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "platform/common/SearchableFiles.h"
 #include "platform/posix/ExecutableFolder.h"
+#include "platform/posix/FileManagerLauncher.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/SystemCodePage.h"
 #include "ui/qt/JpegDecoder.h"
+#include "ui/qt/LocalPath.h"
 #include "ui/qt/LogView.h"
 #include "ui/qt/StandardDialogs.h"
 
@@ -60,7 +65,7 @@ std::vector<std::string> LocalFiles(const QMimeData* data) {
   std::vector<std::string> paths;
   if (data == nullptr || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
-    if (url.isLocalFile()) paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+    if (url.isLocalFile()) paths.push_back(LocalPath::FromUrl(url));
   }
   return paths;
 }
@@ -76,9 +81,13 @@ TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::
   if (!seams_.showMessage) seams_.showMessage = ShowPlainMessage;
   if (!seams_.showError) seams_.showError = ShowErrorMessage;
   OpenDialog1 = seams_.chooseFiles ? seams_.chooseFiles : ChooseFilesToSearch;
+  if (!seams_.showInFolder) {
+    seams_.showInFolder = [](const std::string& path) { FileManagerLauncher().Show(path); };
+  }
   WindowServices services;
   services.codePageName = SystemCodePageName;
-  services.searchableFilesIn = SearchableFilesIn;
+  services.searchableFilesIn = &SearchableFiles::In;
+  services.showInFolder = seams_.showInFolder;
   WindowView& view = *this;
   logic_ = std::make_unique<MainWindowLogic>(view, *platform, std::move(services));
 
@@ -126,6 +135,7 @@ void TForm1::CreateComponents() {
 
   Memo1 = new LogView(this);
   Memo1->setObjectName("Memo1");
+  Memo1->SetMenuExtension([this](QMenu& menu) { AddResultEntries(menu); });
 
   btnSelect = new QPushButton(QString::fromUtf8("选择要搜索的文件.."), this);
   btnSelect->setObjectName("btnSelect");
@@ -134,6 +144,8 @@ void TForm1::CreateComponents() {
 
   edtKeyword = new QLineEdit(this);
   edtKeyword->setObjectName("edtKeyword");
+  // Qt keeps 32,767 characters unless told otherwise and cuts a longer paste without a word.
+  edtKeyword->setMaxLength(std::numeric_limits<int>::max());
   edtKeyword->installEventFilter(this);
   connect(edtKeyword, &QLineEdit::returnPressed, this, [this] { btnSearch->click(); });
 
@@ -198,10 +210,18 @@ void TForm1::resizeEvent(QResizeEvent* event) {
   LayOut(width(), height());
 }
 
-bool TForm1::TakeFiles(const QStringList& paths) {
-  std::vector<std::string> files;
-  for (const QString& path : paths) files.push_back(QFile::encodeName(path).toStdString());
-  return logic_->TakeFiles(files);
+bool TForm1::TakeFiles(const std::vector<std::string>& paths) { return logic_->TakeFiles(paths); }
+
+// After Qt's own entries, the two that lead to the last result file.
+void TForm1::AddResultEntries(QMenu& menu) {
+  const bool hasResult = logic_->HasResult();
+  menu.addSeparator();
+  QAction* open = menu.addAction(QString::fromUtf8(MainWindowLogic::kOpenResultText), this,
+                                 [this] { logic_->OpenResultFile(); });
+  open->setEnabled(hasResult);
+  QAction* folder = menu.addAction(QString::fromUtf8(MainWindowLogic::kShowFolderText), this,
+                                   [this] { logic_->ShowResultFolder(); });
+  folder->setEnabled(hasResult);
 }
 
 void TForm1::btnSelectClick() { logic_->btnSelectClick(); }
@@ -236,13 +256,7 @@ void TForm1::ShowError(const std::string& text) {
   seams_.showError(this, QString::fromStdString(text));
 }
 
-std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
-  std::optional<QStringList> chosen = OpenDialog1(this);
-  if (!chosen) return std::nullopt;
-  std::vector<std::string> paths;
-  for (const QString& path : *chosen) paths.push_back(QFile::encodeName(path).toStdString());
-  return paths;
-}
+std::optional<std::vector<std::string>> TForm1::ChooseFiles() { return OpenDialog1(this); }
 
 void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 
@@ -260,6 +274,10 @@ void TForm1::AppendLogLines(const std::vector<std::string>& lines) {
 }
 
 void TForm1::CloseWindow() { close(); }
+
+int TForm1::DoubleClickMilliseconds() const {
+  return QGuiApplication::styleHints()->mouseDoubleClickInterval();
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
   if (logic_->CloseRequested()) {

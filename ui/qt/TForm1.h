@@ -18,6 +18,7 @@
 #include "ui/qt/FormSeams.h"
 
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -40,8 +41,9 @@ class TForm1 : public QWidget, private WindowView {
   const ActivityLog& Log() const { return logic_->Log(); }
   std::vector<std::string> Selection() const { return logic_->Selection(); }
   // Chooses the given files (or the searchable files of given folders), as a drop does: files
-  // named on the command line. False, selection kept, during a run or when none is left.
-  bool TakeFiles(const QStringList& paths);
+  // named on the command line, as the system names them. False, selection kept, during a run or
+  // when none is left.
+  bool TakeFiles(const std::vector<std::string>& paths);
   void AddLogLine(const std::string& message) { logic_->AddLogLine(message); }
 
  protected:
@@ -71,7 +73,9 @@ class TForm1 : public QWidget, private WindowView {
   void ClearLog() override;
   void AppendLogLines(const std::vector<std::string>& lines) override;
   void CloseWindow() override;
+  int DoubleClickMilliseconds() const override;
 
+  void AddResultEntries(QMenu& menu);
   bool TakeDragAsCopy(QDropEvent* event);
   void CreateComponents();
   void ShowBanner();
@@ -88,7 +92,7 @@ class TForm1 : public QWidget, private WindowView {
   QLineEdit* edtKeyword = nullptr;
   QPushButton* btnSearch = nullptr;
   // The file-open chooser.
-  std::function<std::optional<QStringList>(QWidget*)> OpenDialog1;
+  std::function<std::optional<std::vector<std::string>>(QWidget*)> OpenDialog1;
 
   FormSeams seams_;
   std::unique_ptr<Platform> ownedPlatform_;

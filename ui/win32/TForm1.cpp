@@ -3,7 +3,11 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <exception>
+#include <memory>
+#include <optional>
+#include <type_traits>
 
 #include "platform/windows/WideText.h"
 #include "ui/win32/FileChooser.h"
@@ -47,6 +51,49 @@ void Place(HWND control, const RECT& r) {
   MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
+// The window's outer size for the designed client area at `dpi`.
+SIZE DesignedFrame(int dpi) {
+  RECT frame{0, 0, Win32Layout::Scale(Win32Layout::kClientWidth, dpi),
+             Win32Layout::Scale(Win32Layout::kClientHeight, dpi)};
+  AdjustWindowRectExForDpi(&frame, kStyle, FALSE, WS_EX_ACCEPTFILES, static_cast<UINT>(dpi));
+  return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+}
+
+// From 1.5 times the density of 96 dpi the logo drawn at twice the size looks sharper, scaled
+// down, than the logo scaled up (the Qt window makes the same choice).
+bool WantsDoubleBanner(int dpi) { return dpi >= 144; }
+
+using UniqueMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, decltype(&DestroyMenu)>;
+
+// The clipboard, open while this lives.
+class OpenClipboardScope {
+ public:
+  explicit OpenClipboardScope(HWND owner) : open_(OpenClipboard(owner) != FALSE) {}
+  ~OpenClipboardScope() {
+    if (open_) CloseClipboard();
+  }
+  OpenClipboardScope(const OpenClipboardScope&) = delete;
+  OpenClipboardScope& operator=(const OpenClipboardScope&) = delete;
+  bool Open() const { return open_; }
+
+ private:
+  bool open_;
+};
+
+// The clipboard's text; nothing when it holds none or cannot be opened.
+std::optional<std::wstring> ClipboardText(HWND owner) {
+  const OpenClipboardScope clipboard(owner);
+  if (!clipboard.Open()) return std::nullopt;
+  HANDLE data = GetClipboardData(CF_UNICODETEXT);
+  if (data == nullptr) return std::nullopt;
+  const auto* units = static_cast<const wchar_t*>(GlobalLock(data));
+  if (units == nullptr) return std::nullopt;
+  const std::size_t limit = GlobalSize(data) / sizeof(wchar_t);
+  std::wstring text(units, std::find(units, units + limit, L'\0'));
+  GlobalUnlock(data);
+  return text;
+}
+
 }  // namespace
 
 TForm1::Dialogs TForm1::SystemDialogs() {
@@ -55,13 +102,15 @@ TForm1::Dialogs TForm1::SystemDialogs() {
         MessageBoxW(owner, Wide(text).c_str(), L"Lumvex", MB_OK | (error ? MB_ICONERROR : 0));
       },
       [](HWND owner) { return FileChooser::Show(owner); },
+      [](HWND owner, HMENU menu, POINT at) {
+        return static_cast<int>(
+            TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr));
+      },
   };
 }
 
 TForm1::TForm1(Platform& platform, WindowServices services, std::string appPath, Dialogs dialogs)
-    : stripBrush_(CreateSolidBrush(kStripColour)),
-      dialogs_(std::move(dialogs)),
-      banner_(BannerImage::Resource(LUMVEX_LOGO_ID)) {
+    : stripBrush_(CreateSolidBrush(kStripColour)), dialogs_(std::move(dialogs)) {
   RegisterWindowClass();
   hwnd_ = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kTitle, kStyle, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -72,25 +121,26 @@ TForm1::TForm1(Platform& platform, WindowServices services, std::string appPath,
   const int dpi = static_cast<int>(GetDpiForWindow(hwnd_));
   UseDpi(dpi == 0 ? 96 : dpi);
   // The client area of the layout, scaled, placed at the centre of the screen's work area.
-  RECT frame{0, 0, Win32Layout::Scale(Win32Layout::kClientWidth, dpi_),
-             Win32Layout::Scale(Win32Layout::kClientHeight, dpi_)};
-  AdjustWindowRectExForDpi(&frame, kStyle, FALSE, WS_EX_ACCEPTFILES, dpi_);
+  const SIZE frame = DesignedFrame(dpi_);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& area = monitor.rcWork;
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
+  const int width = frame.cx;
+  const int height = frame.cy;
   SetWindowPos(hwnd_, nullptr, area.left + (area.right - area.left - width) / 2,
                area.top + (area.bottom - area.top - height) / 2, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
   logic_ = std::make_unique<MainWindowLogic>(*this, platform, std::move(services));
   logic_->FormCreate(std::move(appPath));
+  focused_ = Control(kSelectId);
 }
 
 TForm1::~TForm1() {
   logic_.reset();
   if (IsWindow(hwnd_)) {
+    RemoveWindowSubclass(Control(kMemoId), &TForm1::LogProcedure, 0);
+    RemoveWindowSubclass(Control(kKeywordId), &TForm1::KeywordProcedure, 0);
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     DestroyWindow(hwnd_);
   }
@@ -112,9 +162,18 @@ void TForm1::CreateControls() {
             kMemoId, WS_EX_CLIENTEDGE);
   // A multi-line edit holds 32K characters unless told otherwise; the log may hold more.
   SendMessageW(memo, EM_SETLIMITTEXT, 0, 0);
+  // Its context menu is the window's: the edit's own entries that work on a read-only log, and
+  // the ones that lead to the last result file.
+  SetWindowSubclass(memo, &TForm1::LogProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
   HWND select =
       Child(hwnd_, L"BUTTON", L"选择要搜索的文件..", BS_PUSHBUTTON | WS_TABSTOP, kSelectId);
-  Child(hwnd_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, kKeywordId, WS_EX_CLIENTEDGE);
+  HWND keyword = Child(hwnd_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, kKeywordId,
+                       WS_EX_CLIENTEDGE);
+  // An edit keeps 32,767 characters unless told otherwise and cuts a longer paste without a word.
+  SendMessageW(keyword, EM_SETLIMITTEXT, 0, 0);
+  // A one-line edit pastes text up to its first line break and drops the rest without a word: the
+  // field takes all of it, and the window then says that a keyword cannot hold a line break.
+  SetWindowSubclass(keyword, &TForm1::KeywordProcedure, 0, 0);
   Child(hwnd_, L"BUTTON", L"搜索", BS_PUSHBUTTON | WS_TABSTOP, kSearchId);
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
@@ -142,6 +201,15 @@ void TForm1::UseDpi(int dpi) {
   SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
+  if (!banner_ || doubleBanner_ != WantsDoubleBanner(dpi_)) {
+    doubleBanner_ = WantsDoubleBanner(dpi_);
+    banner_ = std::make_unique<BannerImage>(
+        BannerImage::Resource(doubleBanner_ ? LUMVEX_LOGO_2X_ID : LUMVEX_LOGO_ID));
+    // A damaged double is no reason to go without a logo.
+    if (banner_->Bitmap() == nullptr && doubleBanner_) {
+      banner_ = std::make_unique<BannerImage>(BannerImage::Resource(LUMVEX_LOGO_ID));
+    }
+  }
   Arrange();
 }
 
@@ -166,17 +234,18 @@ void TForm1::Paint() {
   GetClientRect(hwnd_, &client);
   const Win32Layout layout = Win32Layout::For(client.right, client.bottom, dpi_);
   FillRect(dc, &layout.strip, stripBrush_);
-  if (banner_.Bitmap() != nullptr) {
+  if (HasBanner()) {
+    const BannerImage& banner = *banner_;
     HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, banner_.Bitmap());
+    HGDIOBJ old = SelectObject(source, banner.Bitmap());
     const int width = layout.logo.right - layout.logo.left;
     const int height = layout.logo.bottom - layout.logo.top;
-    if (width == banner_.Width() && height == banner_.Height()) {
+    if (width == banner.Width() && height == banner.Height()) {
       BitBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0, SRCCOPY);
     } else {  // scaled for the DPI: smoothed rather than pixel-doubled
       SetStretchBltMode(dc, HALFTONE);
-      StretchBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0,
-                 banner_.Width(), banner_.Height(), SRCCOPY);
+      StretchBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0, banner.Width(),
+                 banner.Height(), SRCCOPY);
     }
     SelectObject(source, old);
     DeleteDC(source);
@@ -203,6 +272,21 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SIZE:
       Arrange();
+      return 0;
+    case WM_GETMINMAXINFO:
+      MinimumSize(*reinterpret_cast<MINMAXINFO*>(lParam));
+      return 0;
+    case WM_ACTIVATE:
+      // As a dialog does: the focus leaves with the window and comes back to the same control.
+      if (LOWORD(wParam) == WA_INACTIVE) {
+        RememberFocus();
+      } else if (HIWORD(wParam) == 0) {  // not minimised
+        RestoreFocus();
+        return 0;
+      }
+      break;
+    case WM_SETFOCUS:
+      RestoreFocus();
       return 0;
     case WM_PAINT:
       Paint();
@@ -255,6 +339,92 @@ void TForm1::Command(int id) {
   }
 }
 
+// No smaller than the designed client area: the keyword field and the Search button would
+// overlap.
+void TForm1::MinimumSize(MINMAXINFO& limits) const {
+  const SIZE frame = DesignedFrame(dpi_);
+  limits.ptMinTrackSize = POINT{frame.cx, frame.cy};
+}
+
+void TForm1::RememberFocus() {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(hwnd_, focus)) focused_ = focus;
+}
+
+// The control that had the focus, else the first that can take it.
+void TForm1::RestoreFocus() {
+  HWND target = focused_;
+  if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target)) {
+    target = nullptr;
+    for (const ControlId id : {kSelectId, kKeywordId, kSearchId}) {
+      if (IsWindowEnabled(Control(id))) {
+        target = Control(id);
+        break;
+      }
+    }
+  }
+  if (target != nullptr) SetFocus(target);
+}
+
+LRESULT CALLBACK TForm1::LogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR form) {
+  if (message == WM_CONTEXTMENU) {
+    // Nothing may unwind through Windows' own frames.
+    try {
+      reinterpret_cast<TForm1*>(form)->ShowLogMenu(lParam);
+    } catch (const std::exception& e) {
+      reinterpret_cast<TForm1*>(form)->ShowError(MainWindowLogic::ErrorBoxText(e.what()));
+    }
+    return 0;
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm1::KeywordProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR, DWORD_PTR) {
+  if (message == WM_PASTE) {
+    const std::optional<std::wstring> text = ClipboardText(hwnd);
+    if (text) {
+      SendMessageW(hwnd, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text->c_str()));
+      return 0;
+    }
+  }
+  return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void TForm1::ShowLogMenu(LPARAM where) {
+  HWND memo = Control(kMemoId);
+  POINT at{static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};
+  if (where == -1) {  // from the keyboard: at the log's corner
+    at = POINT{0, 0};
+    ClientToScreen(memo, &at);
+  }
+  DWORD start = 0;
+  DWORD end = 0;
+  SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const UniqueMenu menu(CreatePopupMenu(), &DestroyMenu);
+  const UINT result = logic_->HasResult() ? MF_STRING : MF_STRING | MF_GRAYED;
+  AppendMenuW(menu.get(), start != end ? MF_STRING : MF_STRING | MF_GRAYED, kCopyId, L"复制(&C)");
+  AppendMenuW(menu.get(), MF_STRING, kSelectAllId, L"全选(&A)");
+  AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu.get(), result, kOpenResultId, Wide(MainWindowLogic::kOpenResultText).c_str());
+  AppendMenuW(menu.get(), result, kShowFolderId, Wide(MainWindowLogic::kShowFolderText).c_str());
+  switch (dialogs_.popupMenu(hwnd_, menu.get(), at)) {
+    case kCopyId:
+      SendMessageW(memo, WM_COPY, 0, 0);
+      break;
+    case kSelectAllId:
+      SendMessageW(memo, EM_SETSEL, 0, -1);
+      break;
+    case kOpenResultId:
+      logic_->OpenResultFile();
+      break;
+    case kShowFolderId:
+      logic_->ShowResultFolder();
+      break;
+  }
+}
+
 void TForm1::Dropped(HDROP drop) {
   if (logic_->AcceptsDrops()) {
     std::vector<std::string> paths;
@@ -284,7 +454,12 @@ std::u16string TForm1::KeywordText() const {
 }
 
 void TForm1::SetSelectEnabled(bool enabled) { EnableWindow(Control(kSelectId), enabled); }
-void TForm1::SetKeywordEnabled(bool enabled) { EnableWindow(Control(kKeywordId), enabled); }
+void TForm1::SetKeywordEnabled(bool enabled) {
+  // A disabled field loses the focus, and with no control focused no key works: Escape could not
+  // stop a run started with Enter. 停止 takes the focus instead.
+  if (!enabled && GetFocus() == Control(kKeywordId)) SetFocus(Control(kSearchId));
+  EnableWindow(Control(kKeywordId), enabled);
+}
 void TForm1::SetSearchEnabled(bool enabled) { EnableWindow(Control(kSearchId), enabled); }
 
 void TForm1::SetSearchCaption(const std::string& caption) {
@@ -353,5 +528,7 @@ void TForm1::AppendLogLines(const std::vector<std::string>& lines) {
 }
 
 void TForm1::CloseWindow() { DestroyWindow(hwnd_); }
+
+int TForm1::DoubleClickMilliseconds() const { return static_cast<int>(GetDoubleClickTime()); }
 
 }  // namespace lumvex

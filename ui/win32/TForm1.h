@@ -1,7 +1,10 @@
 #pragma once
 // TForm1 (Win32): the main window on Windows, native controls made with CreateWindowExW. It only
 // shows: the window's behaviour lives in MainWindowLogic, which this class serves as WindowView
-// and to which it forwards clicks, Enter and Escape, drops and the request to close.
+// and to which it forwards clicks, Enter and Escape, drops, the log's context menu and the
+// request to close. Like a Windows dialog it keeps the keyboard focus on a control: the one that
+// had it before a message box, the chooser or another program took over, and at first the file
+// button, where the Qt window starts too.
 
 #include <windows.h>
 // after windows.h, which it needs
@@ -28,10 +31,14 @@ class TForm1 : public WindowView {
     // MessageBoxW titled "Lumvex" with one OK button, with the error icon when `error`.
     std::function<void(HWND owner, const std::string& text, bool error)> message;
     std::function<std::optional<std::vector<std::string>>(HWND owner)> chooseFiles;
+    // Shows a context menu at the screen point and answers the chosen entry's id (0: none).
+    std::function<int(HWND owner, HMENU menu, POINT at)> popupMenu;
   };
   static Dialogs SystemDialogs();
 
   enum ControlId { kSelectId = 101, kKeywordId, kSearchId, kMemoId, kLabelId, kProgressId };
+  // The entries of the log's context menu.
+  enum MenuId { kCopyId = 201, kSelectAllId, kOpenResultId, kShowFolderId };
 
   // Creates the window (hidden) and its controls and runs FormCreate with `appPath`. COM must be
   // initialised on this thread (the banner is decoded with WIC).
@@ -44,7 +51,9 @@ class TForm1 : public WindowView {
   HWND Window() const { return hwnd_; }
   HWND Control(ControlId id) const { return GetDlgItem(hwnd_, id); }
   MainWindowLogic& Logic() { return *logic_; }
-  bool HasBanner() const { return banner_.Bitmap() != nullptr; }
+  bool HasBanner() const { return banner_ && banner_->Bitmap() != nullptr; }
+  // The width of the banner picture in use: the logo's, or at 144 dpi and more its double's.
+  int BannerWidth() const { return banner_ ? banner_->Width() : 0; }
   int Dpi() const { return dpi_; }
 
   // Handles one message the way the program's loop does (Tab, Enter and Escape included).
@@ -67,9 +76,14 @@ class TForm1 : public WindowView {
   void ClearLog() override;
   void AppendLogLines(const std::vector<std::string>& lines) override;
   void CloseWindow() override;
+  int DoubleClickMilliseconds() const override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK LogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR form);
+  static LRESULT CALLBACK KeywordProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR form);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
   void UseDpi(int dpi);
@@ -77,6 +91,10 @@ class TForm1 : public WindowView {
   void Paint();
   void Command(int id);
   void Dropped(HDROP drop);
+  void ShowLogMenu(LPARAM where);
+  void MinimumSize(MINMAXINFO& limits) const;
+  void RememberFocus();
+  void RestoreFocus();
 
   HWND hwnd_ = nullptr;
   HWND tooltip_ = nullptr;
@@ -84,7 +102,10 @@ class TForm1 : public WindowView {
   HBRUSH stripBrush_ = nullptr;
   int dpi_ = 96;
   Dialogs dialogs_;
-  BannerImage banner_;
+  std::unique_ptr<BannerImage> banner_;
+  bool doubleBanner_ = false;
+  // The control that had the focus when the window last lost it.
+  HWND focused_ = nullptr;
   std::wstring tooltipText_;
   bool logEmpty_ = true;
   std::unique_ptr<MainWindowLogic> logic_;

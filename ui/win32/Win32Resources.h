@@ -4,3 +4,4 @@
 
 #define LUMVEX_ICON_ID 1
 #define LUMVEX_LOGO_ID 100
+#define LUMVEX_LOGO_2X_ID 101

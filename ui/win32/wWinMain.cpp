@@ -13,6 +13,7 @@
 
 #include "platform/common/SearchableFiles.h"
 #include "platform/windows/ExecutableFolder.h"
+#include "platform/windows/ExplorerLauncher.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsPlatform.h"
@@ -29,7 +30,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     lumvex::WindowServices services;
     services.codePageName = &lumvex::WindowsCodePage::SystemName;
     services.openCodePage = &lumvex::WindowsCodePage::Open;
-    services.searchableFilesIn = &lumvex::SearchableFilesIn;
+    services.searchableFilesIn = &lumvex::SearchableFiles::In;
+    services.showInFolder = [](const std::string& path) { lumvex::ExplorerLauncher().Show(path); };
     lumvex::TForm1 form(platform, std::move(services), lumvex::ExecutableFolder());
 
     int count = 0;

@@ -59,7 +59,8 @@ unsigned ParallelScan::DefaultWorkers() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-ParallelScan::ParallelScan(std::u16string keyword, const CodePage& legacy, ParallelOptions options)
+ParallelScan::ParallelScan(const SearchQuery& query, const CodePage& legacy,
+                           ParallelOptions options)
     : options_(options) {
   const unsigned workers = options_.workers == 0 ? DefaultWorkers() : options_.workers;
   PieceOptions& pieces = options_.pieces;
@@ -69,19 +70,21 @@ ParallelScan::ParallelScan(std::u16string keyword, const CodePage& legacy, Paral
   ScanOptions scan = options_.scan;
   scan.pumpInterval = std::chrono::milliseconds(0);
   for (unsigned i = 0; i < workers; ++i) {
-    scanners_.push_back(std::make_unique<LineScanner>(keyword, legacy, scan));
+    scanners_.push_back(std::make_unique<LineScanner>(query, legacy, scan));
   }
 }
 
 ParallelScan::~ParallelScan() = default;
 
-ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, MatchSink& sink) {
+ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, MatchSink& sink,
+                                 FoundKeywords* found) {
   if (!listener.KeepGoing(0, 0)) return {0, true};
-  PieceQueue queue(source, sink, options_.pieces);
+  PieceQueue queue(source, sink, options_.pieces, found);
   WorkerThreads workers(queue);
+  const bool collect = found != nullptr;
   for (const auto& scanner : scanners_) {
-    workers.Start(
-        std::thread([this, &queue, &source, &scanner] { Work(queue, source, *scanner); }));
+    workers.Start(std::thread(
+        [this, &queue, &source, &scanner, collect] { Work(queue, source, *scanner, collect); }));
   }
   const auto interval = options_.scan.pumpInterval;
   auto lastCall = PieceQueue::Clock::now();
@@ -121,14 +124,15 @@ bool ParallelScan::AskToGoOn(PieceQueue& queue, ScanListener& listener) {
   return goOn;
 }
 
-void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner) {
+void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner,
+                        bool collect) {
   while (Piece* piece = queue.Next()) {
     // A piece found to begin inside a unit is scanned again by the same worker.
     bool over = false;
     while (!over) {
       try {
         if (!piece->opened && !OpenEntry(queue, source, *piece)) break;
-        over = ScanPiece(queue, source, *piece, scanner);
+        over = ScanPiece(queue, source, *piece, scanner, collect);
       } catch (const StopScan&) {
         over = queue.Abandon(*piece);
       } catch (...) {
@@ -157,7 +161,7 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
 
 // Scans the piece; false when it must be scanned again.
 bool ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece,
-                             LineScanner& scanner) {
+                             LineScanner& scanner, bool collect) {
   PieceSink sink(queue, piece, options_.pieces);
   const auto keepGoing = [&](std::int64_t scanned) {
     piece.scanned.store(scanned, std::memory_order_relaxed);
@@ -165,10 +169,11 @@ bool ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece
   };
   const std::string name = source.Path(piece.key.entry);
   // A whole file is read from its start, where the scanner settles its form itself.
-  const ScanResult result = piece.whole
-                                ? ScanFile(scanner, name, *piece.file, piece.size, keepGoing, sink)
-                                : ScanFileRange(scanner, name, *piece.file, piece.size, piece.begin,
-                                                piece.end, piece.form, keepGoing, sink);
+  FoundKeywords* found = collect ? &piece.found : nullptr;
+  const ScanResult result =
+      piece.whole ? ScanFile(scanner, name, *piece.file, piece.size, keepGoing, sink, found)
+                  : ScanFileRange(scanner, name, *piece.file, piece.size, piece.begin, piece.end,
+                                  piece.form, keepGoing, sink, found);
   return result.stopped ? queue.Abandon(piece) : queue.Complete(piece, result);
 }
 

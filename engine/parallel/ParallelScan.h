@@ -38,21 +38,24 @@ class ParallelScan {
   // One worker per core, at least one.
   static unsigned DefaultWorkers();
 
-  // `keyword` is already trimmed and not empty.
-  ParallelScan(std::u16string keyword, const CodePage& legacy, ParallelOptions options = {});
+  // `query` holds at least one keyword.
+  ParallelScan(const SearchQuery& query, const CodePage& legacy, ParallelOptions options = {});
   ~ParallelScan();
 
-  // Scans every entry of `source` into `sink`. Rethrows what the sink or the listener threw,
-  // after every worker has ended.
-  ParallelResult Run(ScanSource& source, ScanListener& listener, MatchSink& sink);
+  // Scans every entry of `source` into `sink`; with `found`, marks there every keyword the
+  // written units hold. Rethrows what the sink or the listener threw, after every worker has
+  // ended.
+  ParallelResult Run(ScanSource& source, ScanListener& listener, MatchSink& sink,
+                     FoundKeywords* found = nullptr);
 
   unsigned Workers() const { return static_cast<unsigned>(scanners_.size()); }
 
  private:
   bool AskToGoOn(PieceQueue& queue, ScanListener& listener);
-  void Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner);
+  void Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner, bool collect);
   bool OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece);
-  bool ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner);
+  bool ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner,
+                 bool collect);
 
   ParallelOptions options_;
   std::vector<std::unique_ptr<LineScanner>> scanners_;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scan/FileForm.h"
+#include "engine/scan/FoundKeywords.h"
 #include "engine/scan/InputFile.h"
 #include "engine/scan/MatchSink.h"
 
@@ -51,6 +52,8 @@ struct Piece {
   // Where the unit after the piece's last one begins, once it was scanned: where the next piece
   // must begin for its units to be the file's.
   std::int64_t next = 0;
+  // The keywords its units hold, when they are wanted: they count once the units are written.
+  FoundKeywords found;
 
   // Set by the queue, read by the worker without the lock.
   std::atomic<bool> head{false};         // every earlier piece is written

@@ -13,9 +13,11 @@ constexpr std::size_t kCutBufferSize = 16 * 1024;
 
 }  // namespace
 
-PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& options)
+PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& options,
+                       FoundKeywords* found)
     : source_(source),
       sink_(sink),
+      found_(found),
       options_(options),
       count_(source.Count()),
       cutBuffer_(kCutBufferSize) {
@@ -28,6 +30,7 @@ PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& 
   for (std::size_t i = 0; i <= options_.inFlight; ++i) {
     slots_.push_back(std::make_unique<Piece>());
     slots_.back()->out.reserve(options_.capacity);
+    if (found_ != nullptr) slots_.back()->found = FoundKeywords(found_->Size());
   }
   finished_ = count_ == 0;
 }
@@ -87,6 +90,7 @@ void PieceQueue::Take(Piece& piece, const PieceKey& key) {
   piece.form = FileForm();
   piece.out.clear();
   piece.units.clear();
+  piece.found.Clear();
   piece.lineOpen = false;
   piece.rescan.store(false, std::memory_order_relaxed);
   piece.opened = piece.done = piece.skipped = piece.announced = piece.queued = false;
@@ -191,6 +195,7 @@ bool PieceQueue::ScanAgain(Piece& piece) {
   piece.rescan.store(false, std::memory_order_relaxed);
   piece.out.clear();
   piece.units.clear();
+  piece.found.Clear();
   piece.scanned.store(piece.begin, std::memory_order_relaxed);
   return true;
 }
@@ -207,6 +212,7 @@ bool PieceQueue::CheckStart(Piece& piece) {
     piece.error = nullptr;
     piece.out.clear();
     piece.units.clear();
+    piece.found.Clear();
     piece.scanned.store(piece.begin, std::memory_order_relaxed);
     piece.queued = true;
   } else {
@@ -289,6 +295,7 @@ void PieceQueue::Advance() {
       return;
     }
     if (!piece->skipped && !WriteOut(*piece)) return;
+    if (found_ != nullptr) found_->Merge(piece->found);
     if (piece->error) {
       Push({ScanEvent::kFailed, head_.entry, entryMatches_, piece->error});
       // The entry's later pieces have nothing to say; those still running are let go when done.

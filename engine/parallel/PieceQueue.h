@@ -64,7 +64,9 @@ class PieceQueue {
  public:
   using Clock = std::chrono::steady_clock;
 
-  PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& options);
+  // With `found`, the keywords the written units hold are marked there (see Piece::found).
+  PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& options,
+             FoundKeywords* found = nullptr);
 
   // ---- workers
   // The next piece to scan, waiting for room; null once nothing is left or the scan stops. A
@@ -136,6 +138,7 @@ class PieceQueue {
 
   ScanSource& source_;
   MatchSink& sink_;
+  FoundKeywords* found_;
   PieceOptions options_;
   std::size_t count_;
 

@@ -4,14 +4,14 @@
 
 namespace lumvex {
 
-ByteUnitTester::ByteUnitTester(std::u16string keyword, const CodePage& legacy, bool prefilter,
+ByteUnitTester::ByteUnitTester(const SearchQuery& query, const CodePage& legacy, bool prefilter,
                                std::size_t maxKeep)
-    : matcher_(std::move(keyword), legacy),
+    : matcher_(query, legacy),
       long_(matcher_, prefilter, maxKeep),
       prefilter_(prefilter && matcher_.CanPrefilter()) {}
 
 const char* ByteUnitTester::FindCandidate(const char* first, const char* last) const {
-  return matcher_.Searcher().Find(first, last);
+  return matcher_.Find(first, last);
 }
 
 std::optional<LineEncoding> ByteUnitTester::Test(std::string_view unit, std::size_t hit) {

@@ -14,9 +14,9 @@ namespace lumvex {
 
 class ByteUnitTester : public UnitTester {
  public:
-  // `prefilter`: search the keyword's byte forms before testing; `maxKeep`: the most bytes a
+  // `prefilter`: search the keywords' byte forms before testing; `maxKeep`: the most bytes a
   // long unit's piece may ask to be fed again.
-  ByteUnitTester(std::u16string keyword, const CodePage& legacy, bool prefilter,
+  ByteUnitTester(const SearchQuery& query, const CodePage& legacy, bool prefilter,
                  std::size_t maxKeep);
 
   void Use(const FileForm& form) override { utf8File_ = form.utf8; }
@@ -24,12 +24,16 @@ class ByteUnitTester : public UnitTester {
   bool Prefilters() const override { return prefilter_; }
   const char* FindCandidate(const char* first, const char* last) const override;
   std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) override;
+  void Collect(std::string_view unit, LineEncoding, FoundKeywords& found) override {
+    matcher_.Collect(unit, utf8File_, found);
+  }
   bool NulMatters() const override { return matcher_.NulMatters(); }
-  void StartLong() override { long_.Start(utf8File_); }
+  void StartLong(bool collect) override { long_.Start(utf8File_, collect); }
   std::size_t FeedLong(std::string_view bytes, std::int64_t offset, bool last) override {
     return long_.Feed(bytes, offset, last);
   }
   std::optional<LineEncoding> LongResult() const override { return long_.Result(); }
+  void CollectLong(FoundKeywords& found) const override { long_.Collect(found); }
   void HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) override;
   std::size_t HandOverPiece(char* first, std::size_t size, bool last, MatchSink& sink) override;
 

@@ -1,20 +1,24 @@
 #include "engine/scan/KeywordMatcher.h"
 
+#include <algorithm>
+
 #include "engine/text/Utf8.h"
 
 namespace lumvex {
 
 namespace {
 
-std::vector<std::string> Forms(const std::optional<std::string>& a,
-                               const std::optional<std::string>& b) {
-  if (!a || !b) return {};
-  return {*a, *b};
+std::vector<std::uint32_t> Every(std::size_t count) {
+  std::vector<std::uint32_t> every(count);
+  for (std::uint32_t k = 0; k < count; ++k) every[k] = k;
+  return every;
 }
 
-bool NulCanMatter(std::u16string_view keyword, const CodePage::Impl& legacy) {
-  if (keyword.find(u'\0') != std::u16string_view::npos) return true;
-  if (keyword.find(u' ') != std::u16string_view::npos) return true;
+bool NulCanMatter(const SearchQuery& query, const CodePage::Impl& legacy) {
+  for (const std::u16string& keyword : query.keywords) {
+    if (keyword.find(u'\0') != std::u16string::npos) return true;
+    if (keyword.find(u' ') != std::u16string::npos) return true;
+  }
   if (!legacy.tabled || legacy.lead[0] || legacy.lead[' ']) return true;
   for (std::size_t lead = 0; lead < 256; ++lead) {
     if (legacy.pairs[lead << 8] != legacy.pairs[lead << 8 | ' ']) return true;
@@ -24,13 +28,12 @@ bool NulCanMatter(std::u16string_view keyword, const CodePage::Impl& legacy) {
 
 }  // namespace
 
-KeywordMatcher::KeywordMatcher(std::u16string keyword, const CodePage& legacy)
-    : keyword_(std::move(keyword)),
-      legacy_(legacy.impl()),
-      utf8Form_(Utf8::Encode(keyword_)),
-      legacyForm_(legacy_.UniqueBytes(keyword_)),
-      searcher_(Forms(utf8Form_, legacyForm_)),
-      nulMatters_(NulCanMatter(keyword_, legacy_)) {
+KeywordMatcher::KeywordMatcher(const SearchQuery& query, const CodePage& legacy)
+    : legacy_(legacy.impl()),
+      forms_(query, legacy_),
+      decoded_(query, forms_.Inexact()),
+      all_(query, Every(query.keywords.size())),
+      nulMatters_(NulCanMatter(query, legacy_)) {
   if (!legacy_.tabled) stream_ = std::make_unique<Iconv>(legacy_.name);
 }
 
@@ -38,35 +41,63 @@ std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool ut
                                                   std::size_t from) {
   if (utf8File) {
     if (Utf8::IsValid(line)) {
-      if (Utf8HoldsKeyword(line, from)) return LineEncoding::kUtf8;
-    } else if (LegacyHoldsKeyword(line, from)) {
+      if (SearchForms(line, from, false, true, nullptr).utf8 || SearchDecoded(line, true, nullptr)) {
+        return LineEncoding::kUtf8;
+      }
+    } else if (SearchForms(line, from, true, false, nullptr).legacy ||
+               SearchDecoded(line, false, nullptr)) {
       return LineEncoding::kLegacy;
     }
     return std::nullopt;
   }
   // The legacy reading first: it needs no validation, and it is the one that counts.
-  if (LegacyHoldsKeyword(line, from)) return LineEncoding::kLegacy;
-  if (Utf8HoldsKeyword(line, from) && Utf8::IsValid(line)) return LineEncoding::kUtf8;
+  const Hits hits = SearchForms(line, from, true, true, nullptr);
+  if (hits.legacy || SearchDecoded(line, false, nullptr)) return LineEncoding::kLegacy;
+  if (!Utf8::IsValid(line)) return std::nullopt;
+  if (hits.utf8 || SearchDecoded(line, true, nullptr)) return LineEncoding::kUtf8;
   return std::nullopt;
 }
 
-// UTF-8 is self-synchronising: a valid line decodes to the keyword exactly where it holds the
-// keyword's UTF-8 bytes. (The caller knows the line is valid, or checks after.)
-bool KeywordMatcher::Utf8HoldsKeyword(std::string_view line, std::size_t from) {
-  if (utf8Form_) return line.find(*utf8Form_, from) != std::string_view::npos;
-  return Utf8::IsValid(line) && DecodedHoldsKeyword(line, true);
+void KeywordMatcher::Collect(std::string_view line, bool utf8File, FoundKeywords& found) {
+  const bool valid = Utf8::IsValid(line);
+  const bool legacy = !utf8File || !valid;
+  SearchForms(line, 0, legacy, valid, &found);
+  if (legacy) SearchDecoded(line, false, &found);
+  if (valid) SearchDecoded(line, true, &found);
 }
 
-// Every character of the keyword has one byte form, so the decoded line holds the keyword exactly
-// where its bytes hold that form starting on a character boundary (a GBK trail byte can look like
-// an ASCII letter, so a byte match alone proves nothing).
-bool KeywordMatcher::LegacyHoldsKeyword(std::string_view line, std::size_t from) {
-  if (!legacyForm_) return DecodedHoldsKeyword(line, false);
-  std::size_t boundary = 0;
-  return legacy_.FindOnBoundary(line, *legacyForm_, from, boundary) != std::string_view::npos;
+KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::size_t from,
+                                                 bool legacy, bool utf8,
+                                                 FoundKeywords* found) const {
+  Hits hits;
+  const char* const start = line.data();
+  const char* const last = start + line.size();
+  std::size_t boundary = 0;  // a character boundary of the legacy reading at or before the hit
+  for (const char* first = start + from; first < last;) {
+    const char* hit = forms_.Find(first, last);
+    if (hit == last) break;
+    const auto at = static_cast<std::size_t>(hit - start);
+    forms_.ForEachAt(hit, last, [&](const KeywordForms::Form& form) {
+      if (form.kind == KeywordForms::Kind::kUtf8) {
+        if (!utf8) return;
+        hits.utf8 = true;
+      } else {
+        if (!legacy) return;
+        // A trail byte can look like a form's first byte: only a hit on a boundary counts.
+        boundary = legacy_.BoundaryAtOrAfter(line, boundary, at);
+        if (boundary != at) return;
+        hits.legacy = true;
+      }
+      if (found != nullptr) found->Mark(form.keyword);
+    });
+    if (hits.legacy && found == nullptr) break;
+    first = hit + 1;
+  }
+  return hits;
 }
 
-bool KeywordMatcher::DecodedHoldsKeyword(std::string_view line, bool utf8) {
+bool KeywordMatcher::SearchDecoded(std::string_view line, bool utf8, FoundKeywords* found) {
+  if (decoded_.Empty()) return false;
   text_.clear();
   if (utf8) {
     bool valid = true;
@@ -75,7 +106,7 @@ bool KeywordMatcher::DecodedHoldsKeyword(std::string_view line, bool utf8) {
     if (stream_) stream_->Reset();
     legacy_.DecodeSome(line, true, text_, stream_.get());
   }
-  return std::u16string_view(text_).find(keyword_) != std::u16string_view::npos;
+  return decoded_.Search(text_, found);
 }
 
 }  // namespace lumvex

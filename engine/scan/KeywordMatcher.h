@@ -1,17 +1,24 @@
 #pragma once
-// KeywordMatcher: decides whether one line (or record) of 8-bit text contains the keyword, and in
-// which reading. In a UTF-8 file a line that is valid UTF-8 is read as UTF-8 only, any other line
-// in the legacy code page; in any other file a line is read in the legacy code page and, when it
-// is valid UTF-8, also as UTF-8 (see FileForm). It also knows the keyword's byte forms, so
-// buffers can be searched for candidate lines before anything is decoded.
+// KeywordMatcher: decides whether one line (or record) of 8-bit text holds one of a query's
+// keywords, and in which reading. In a UTF-8 file a line that is valid UTF-8 is read as UTF-8
+// only, any other line in the legacy code page; in any other file a line is read in the legacy
+// code page and, when it is valid UTF-8, also as UTF-8 (see FileForm), the legacy reading coming
+// first. The keywords' byte forms (KeywordForms) are searched for; where a keyword's forms do not
+// stand for it, the line is decoded (DecodedKeywords). It also tells which keywords a matching
+// line holds, for the list of keywords that found nothing.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "engine/find/PatternSearcher.h"
+#include "engine/scan/DecodedKeywords.h"
+#include "engine/scan/FoundKeywords.h"
+#include "engine/scan/KeywordForms.h"
 #include "engine/scan/MatchSink.h"
+#include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/CodePageImpl.h"
 #include "engine/text/Iconv.h"
@@ -20,42 +27,50 @@ namespace lumvex {
 
 class KeywordMatcher {
  public:
-  KeywordMatcher(std::u16string keyword, const CodePage& legacy);
+  KeywordMatcher(const SearchQuery& query, const CodePage& legacy);
 
-  // True when every line holding the keyword holds one of its byte forms, so only lines with a
-  // search hit need testing. False when a form is not exact: a character the code page lacks or
-  // stores in several ways, U+FFFD (any undecodable byte gives it), a lone surrogate.
-  bool CanPrefilter() const {
-    return !keyword_.empty() && utf8Form_.has_value() && legacyForm_.has_value();
-  }
-  const PatternSearcher& Searcher() const { return searcher_; }
+  // True when every line holding a keyword holds one of their byte forms, so only lines with a
+  // search hit need testing.
+  bool CanPrefilter() const { return forms_.AllExact() && forms_.Longest() > 0; }
+  // The first search hit in [first, last), or last.
+  const char* Find(const char* first, const char* last) const { return forms_.Find(first, last); }
 
-  // The reading in which the line holds the keyword, if any; `utf8File` for a UTF-8 file. `from`:
-  // no byte form of the keyword starts before this offset (where the search hit).
+  // The reading in which the line holds a keyword, if any; `utf8File` for a line of a UTF-8
+  // file. `from`: no form of a keyword begins before this offset (where the search hit).
   std::optional<LineEncoding> Match(std::string_view line, bool utf8File, std::size_t from = 0);
+  // Marks in `found` every keyword the line holds in a reading that counts.
+  void Collect(std::string_view line, bool utf8File, FoundKeywords& found);
 
-  // Whether turning NUL into space can change a line's test. When it cannot (the keyword holds
-  // neither and the code page reads both bytes alike), NUL bytes need replacing only in the
-  // lines handed over, not in every buffer.
+  // Whether turning NUL into space can change a line's test. When it cannot (no keyword holds
+  // either and the code page reads both bytes alike), NUL bytes need replacing only in the lines
+  // handed over, not in every buffer.
   bool NulMatters() const { return nulMatters_; }
 
-  const std::u16string& Keyword() const { return keyword_; }
-  // The keyword's bytes in UTF-8 and in the legacy code page; set when CanPrefilter().
-  const std::optional<std::string>& Utf8Form() const { return utf8Form_; }
-  const std::optional<std::string>& LegacyForm() const { return legacyForm_; }
+  struct Hits {
+    bool legacy = false;
+    bool utf8 = false;
+  };
+  // Searches the forms in `text` (which begins on a character boundary) from `from`: legacy
+  // forms on character boundaries when `legacy`, UTF-8 forms when `utf8`; stops at the first
+  // legacy hit unless it marks what it finds in `found`.
+  Hits SearchForms(std::string_view text, std::size_t from, bool legacy, bool utf8,
+                   FoundKeywords* found) const;
+
+  const KeywordForms& Forms() const { return forms_; }
+  // Every keyword, to be looked for in decoded text (long lines whose forms do not serve).
+  const DecodedKeywords& AllDecoded() const { return all_; }
   const CodePage::Impl& Legacy() const { return legacy_; }
+  std::size_t Keywords() const { return forms_.Keywords(); }
 
  private:
-  std::u16string keyword_;
-  const CodePage::Impl& legacy_;
-  std::optional<std::string> utf8Form_;
-  std::optional<std::string> legacyForm_;
-  PatternSearcher searcher_;
-  bool nulMatters_;
-  bool Utf8HoldsKeyword(std::string_view line, std::size_t from);
-  bool LegacyHoldsKeyword(std::string_view line, std::size_t from);
-  bool DecodedHoldsKeyword(std::string_view line, bool utf8);
+  // The keywords searched in the decoded text of one reading.
+  bool SearchDecoded(std::string_view line, bool utf8, FoundKeywords* found);
 
+  const CodePage::Impl& legacy_;
+  KeywordForms forms_;
+  DecodedKeywords decoded_;
+  DecodedKeywords all_;
+  bool nulMatters_;
   std::unique_ptr<Iconv> stream_;  // for a code page without tables
   std::u16string text_;            // decoded line, reused
 };

@@ -30,16 +30,16 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 struct LineScanner::State {
-  State(std::u16string text, const CodePage& legacy, ScanOptions scanOptions)
+  State(const SearchQuery& searchQuery, const CodePage& legacy, ScanOptions scanOptions)
       : options(scanOptions),
-        keyword(std::move(text)),
+        query(searchQuery),
         reader(BufferSize(options)),
-        bytes(keyword, legacy, options.prefilter, reader.Capacity() / 2),
+        bytes(query, legacy, options.prefilter, reader.Capacity() / 2),
         cutter(reader, options.longestQuotedField) {}
 
   ScanResult Run(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,
                  const std::optional<FileForm>& form, char delimiter, const KeepGoing& keepGoing,
-                 MatchSink& sink);
+                 MatchSink& sink, FoundKeywords* found);
 
   // The steps of Run.
   FileForm Sniff(InputFile& input, std::int64_t size, char delimiter);
@@ -58,9 +58,11 @@ struct LineScanner::State {
     return OffsetOf(end) + (end < filledEnd ? static_cast<std::int64_t>(Width()) : 0);
   }
   std::size_t Width() const { return tester->Finder().Width(); }
+  // Whether the keywords of matching units are still wanted.
+  bool Collecting() const { return found != nullptr && !found->All(); }
 
   ScanOptions options;
-  std::u16string keyword;
+  SearchQuery query;
   BlockReader reader;
   ByteUnitTester bytes;
   std::unique_ptr<Utf16UnitTester> utf16;  // made for the first UTF-16 file
@@ -70,6 +72,7 @@ struct LineScanner::State {
 
   // One scan's position, reset by Run.
   MatchSink* sink = nullptr;
+  FoundKeywords* found = nullptr;
   const KeepGoing* keepGoing = nullptr;
   Clock::time_point lastCall;
   std::int64_t size = 0;
@@ -85,8 +88,10 @@ struct LineScanner::State {
 
 ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std::int64_t begin,
                                    std::int64_t rangeEnd, const std::optional<FileForm>& given,
-                                   char delimiter, const KeepGoing& goOn, MatchSink& output) {
+                                   char delimiter, const KeepGoing& goOn, MatchSink& output,
+                                   FoundKeywords* foundKeywords) {
   sink = &output;
+  found = foundKeywords;
   keepGoing = &goOn;
   size = fileSize;
   stopAsked = inLong = finishing = false;
@@ -150,7 +155,7 @@ FileForm LineScanner::State::Sniff(InputFile& input, std::int64_t fileSize, char
 void LineScanner::State::Use(const FileForm& form) {
   if (form.utf16) {
     if (!utf16) {
-      utf16 = std::make_unique<Utf16UnitTester>(keyword, options.prefilter, reader.Capacity());
+      utf16 = std::make_unique<Utf16UnitTester>(query, options.prefilter, reader.Capacity());
     }
     tester = utf16.get();
   } else {
@@ -235,6 +240,10 @@ void LineScanner::State::TestUnit(const char* first, const char* last, std::size
   // The buffer is the scanner's own: the bytes can be changed in place.
   tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), *encoding, *sink);
   ++matches;
+  if (Collecting()) {
+    tester->Collect(std::string_view(first, static_cast<std::size_t>(last - first)), *encoding,
+                    *found);
+  }
 }
 
 // A unit found on its own, without a search over the window it is in.
@@ -250,7 +259,7 @@ void LineScanner::State::StartLong() {
   const std::size_t filled = reader.Filled();
   inLong = true;
   longStart = reader.Start();
-  tester->StartLong();
+  tester->StartLong(Collecting());
   cutter.StartLong(data, data + filled, longStart);
   const std::size_t keep = tester->FeedLong(std::string_view(data, filled), 0, false);
   reader.Carry(filled - keep);
@@ -292,25 +301,27 @@ void LineScanner::State::CopyLong(std::int64_t start, std::int64_t length, LineE
   if (CopyWholeOrTakeBack(
           *sink, start, length, [this] { return KeepGoingWhenDue(); }, copyPiece)) {
     ++matches;
+    if (Collecting()) tester->CollectLong(*found);
   } else {
     stopAsked = true;
   }
 }
 
-LineScanner::LineScanner(std::u16string keyword, const CodePage& legacy, ScanOptions options)
-    : state_(std::make_unique<State>(std::move(keyword), legacy, options)) {}
+LineScanner::LineScanner(const SearchQuery& query, const CodePage& legacy, ScanOptions options)
+    : state_(std::make_unique<State>(query, legacy, options)) {}
 
 LineScanner::~LineScanner() = default;
 
 ScanResult LineScanner::Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing,
-                             MatchSink& sink, char delimiter) {
-  return state_->Run(file, size, 0, size, std::nullopt, delimiter, keepGoing, sink);
+                             MatchSink& sink, char delimiter, FoundKeywords* found) {
+  return state_->Run(file, size, 0, size, std::nullopt, delimiter, keepGoing, sink, found);
 }
 
 ScanResult LineScanner::ScanRange(InputFile& file, std::int64_t size, std::int64_t begin,
                                   std::int64_t end, const FileForm& form,
-                                  const KeepGoing& keepGoing, MatchSink& sink) {
-  return state_->Run(file, size, begin, end, form, form.delimiter, keepGoing, sink);
+                                  const KeepGoing& keepGoing, MatchSink& sink,
+                                  FoundKeywords* found) {
+  return state_->Run(file, size, begin, end, form, form.delimiter, keepGoing, sink, found);
 }
 
 }  // namespace lumvex

@@ -9,9 +9,9 @@
 // stays at the size of the read buffer.
 //
 // Matching: see FileForm for how a file is read (UTF-8 and the legacy code page, or UTF-16); a
-// unit matches when its text contains the keyword (exact, case-sensitive), and the sink learns in
-// which reading. Buffers are searched for the keyword's encoded bytes first and only candidate
-// units are decoded.
+// unit matches when its text contains one of the query's keywords (exact; case-sensitive unless
+// the query ignores the case of ASCII letters), and the sink learns in which reading. Buffers are
+// searched for the keywords' encoded bytes first and only candidate units are decoded.
 //
 // One read loop serves every kind of text and unit: a BlockReader brings the bytes, a UnitCutter
 // says where units end, and a UnitTester (8-bit or UTF-16 text) tests and hands them over.
@@ -25,8 +25,10 @@
 #include <string>
 
 #include "engine/scan/FileForm.h"
+#include "engine/scan/FoundKeywords.h"
 #include "engine/scan/InputFile.h"
 #include "engine/scan/MatchSink.h"
+#include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 
 namespace lumvex {
@@ -58,22 +60,23 @@ class LineScanner {
   // when reading the unit fails, so no half unit is left.
   using KeepGoing = std::function<bool(std::int64_t scanned)>;
 
-  // `keyword` is already trimmed and not empty.
-  LineScanner(std::u16string keyword, const CodePage& legacy, ScanOptions options = {});
+  // `query` holds at least one keyword.
+  LineScanner(const SearchQuery& query, const CodePage& legacy, ScanOptions options = {});
   ~LineScanner();
 
-  // Scans the first `size` bytes of `file`, records with `delimiter` (0: lines). Throws IoError
-  // (kReadBeyondEndOfFile when the file holds fewer than `size` bytes), or whatever the sink
-  // throws.
+  // Scans the first `size` bytes of `file`, records with `delimiter` (0: lines). With `found`,
+  // every keyword a unit handed over holds is marked there. Throws IoError (kReadBeyondEndOfFile
+  // when the file holds fewer than `size` bytes), or whatever the sink throws.
   ScanResult Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink,
-                  char delimiter = 0);
+                  char delimiter = 0, FoundKeywords* found = nullptr);
 
   // Scans the units of `file` (`size` bytes, of `form`) that begin in [begin, end), as if they
   // were a file of their own: `begin` is where a unit begins (for a UTF-16 file a unit boundary
   // past the mark), and the last unit is read to its end even past `end`. The callback gets file
   // offsets. This is how several scanners share one file.
   ScanResult ScanRange(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,
-                       const FileForm& form, const KeepGoing& keepGoing, MatchSink& sink);
+                       const FileForm& form, const KeepGoing& keepGoing, MatchSink& sink,
+                       FoundKeywords* found = nullptr);
 
  private:
   struct State;

@@ -25,10 +25,11 @@ std::size_t CompleteUtf8(std::string_view bytes) {
   return size;
 }
 
-// Where to go on searching for `form` after `searched` bytes: a later match may begin in the
-// last form-length-minus-one bytes, and at least one byte waits for its follower.
-std::size_t OverlapStart(std::size_t searched, std::size_t formSize) {
-  const std::size_t overlap = std::max<std::size_t>(formSize, 2) - 1;
+// Where to go on searching after `searched` bytes for forms of up to `longest` bytes: a later
+// match may begin in the last longest-minus-one bytes, and at least one byte waits for its
+// follower.
+std::size_t OverlapStart(std::size_t searched, std::size_t longest) {
+  const std::size_t overlap = std::max<std::size_t>(longest, 2) - 1;
   return searched > overlap ? searched - overlap : 0;
 }
 
@@ -36,13 +37,15 @@ std::size_t OverlapStart(std::size_t searched, std::size_t formSize) {
 
 LongLineMatcher::LongLineMatcher(const KeywordMatcher& keyword, bool useForms, std::size_t maxKeep)
     : keyword_(keyword),
-      useForms_(useForms && keyword.CanPrefilter() && keyword.Utf8Form()->size() + 4 <= maxKeep &&
-                keyword.LegacyForm()->size() + 4 <= maxKeep) {
+      useForms_(useForms && keyword.CanPrefilter() && keyword.Forms().Longest() + 4 <= maxKeep),
+      utf8Keywords_(keyword.Keywords()),
+      legacyKeywords_(keyword.Keywords()) {
   if (!keyword_.Legacy().tabled) stream_ = std::make_unique<Iconv>(keyword_.Legacy().name);
 }
 
-void LongLineMatcher::Start(bool utf8File) {
+void LongLineMatcher::Start(bool utf8File, bool collect) {
   utf8File_ = utf8File;
+  collect_ = collect;
   utf8Valid_ = true;
   utf8Found_ = false;
   legacyFound_ = false;
@@ -50,6 +53,8 @@ void LongLineMatcher::Start(bool utf8File) {
   legacyUsed_ = 0;
   utf8Text_.clear();
   legacyText_.clear();
+  utf8Keywords_.Clear();
+  legacyKeywords_.Clear();
   if (stream_) stream_->Reset();
 }
 
@@ -61,6 +66,11 @@ std::optional<LineEncoding> LongLineMatcher::Result() const {
   }
   if (legacyFound_) return LineEncoding::kLegacy;
   return utf8 ? std::optional(LineEncoding::kUtf8) : std::nullopt;
+}
+
+void LongLineMatcher::Collect(FoundKeywords& found) const {
+  if (!utf8File_ || !utf8Valid_) found.Merge(legacyKeywords_);
+  if (utf8Valid_) found.Merge(utf8Keywords_);
 }
 
 std::size_t LongLineMatcher::Feed(std::string_view bytes, std::int64_t offset, bool last) {
@@ -91,27 +101,27 @@ void LongLineMatcher::FeedUtf8(std::string_view bytes, std::int64_t offset, bool
     utf8Used_ = end;
     return;
   }
-  if (utf8Found_) {
+  if (utf8Found_ && !collect_) {
     utf8Text_.clear();  // found, but the rest of the line must still prove to be UTF-8
-  } else {
-    utf8Found_ = SearchAndKeepTail(utf8Text_);
+  } else if (SearchAndKeepTail(utf8Text_, Noted(utf8Keywords_))) {
+    utf8Found_ = true;
   }
 }
 
 void LongLineMatcher::FeedLegacy(std::string_view bytes, std::int64_t offset, bool last) {
-  if (legacyFound_) {
+  if (legacyFound_ && !collect_) {
     legacyUsed_ = offset + static_cast<std::int64_t>(bytes.size());
     return;
   }
   const std::string_view fresh = bytes.substr(static_cast<std::size_t>(legacyUsed_ - offset));
   legacyUsed_ += static_cast<std::int64_t>(
       keyword_.Legacy().DecodeSome(fresh, last, legacyText_, stream_.get()));
-  legacyFound_ = SearchAndKeepTail(legacyText_);
+  if (SearchAndKeepTail(legacyText_, Noted(legacyKeywords_))) legacyFound_ = true;
 }
 
-// A valid UTF-8 line holds the keyword exactly where it holds its UTF-8 bytes: validate the
-// complete characters and search the bytes, then go on from a character boundary that keeps the
-// overlap.
+// A valid UTF-8 line holds a keyword exactly where it holds the keyword's UTF-8 bytes: validate
+// the complete characters and search the bytes, then go on from a character boundary that keeps
+// the overlap.
 void LongLineMatcher::FeedUtf8Form(std::string_view bytes, std::int64_t offset, bool last) {
   const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
   if (!utf8Valid_) {
@@ -125,53 +135,55 @@ void LongLineMatcher::FeedUtf8Form(std::string_view bytes, std::int64_t offset, 
     utf8Used_ = end;
     return;
   }
-  const std::string& form = *keyword_.Utf8Form();
-  if (!utf8Found_) utf8Found_ = fresh.find(form) != std::string_view::npos;
+  const bool search = !utf8Found_ || collect_;
+  if (search && keyword_.SearchForms(fresh, 0, false, true, Noted(utf8Keywords_)).utf8) {
+    utf8Found_ = true;
+  }
   if (last) {
     utf8Used_ = end;
     return;
   }
   std::size_t next = complete;
-  if (!utf8Found_) {
-    next = std::min(next, OverlapStart(fresh.size(), form.size()));
+  if (!utf8Found_ || collect_) {
+    next = std::min(next, OverlapStart(fresh.size(), keyword_.Forms().Longest()));
     while (next > 0 && IsContinuation(fresh[next])) --next;
   }
   utf8Used_ += static_cast<std::int64_t>(next);
 }
 
-// With one byte form per character, the decoded line holds the keyword exactly where the bytes
-// hold its form starting on a character boundary.
+// With one byte form per character, the decoded line holds a keyword exactly where the bytes hold
+// its form starting on a character boundary.
 void LongLineMatcher::FeedLegacyForm(std::string_view bytes, std::int64_t offset, bool last) {
   const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
-  if (legacyFound_) {
+  if (legacyFound_ && !collect_) {
     legacyUsed_ = end;
     return;
   }
-  const CodePage::Impl& legacy = keyword_.Legacy();
-  const std::string& form = *keyword_.LegacyForm();
   const std::string_view fresh = bytes.substr(static_cast<std::size_t>(legacyUsed_ - offset));
-  std::size_t boundary = 0;  // fresh begins on a character boundary
-  if (legacy.FindOnBoundary(fresh, form, 0, boundary) != std::string_view::npos) {
+  // `fresh` begins on a character boundary.
+  if (keyword_.SearchForms(fresh, 0, true, false, Noted(legacyKeywords_)).legacy) {
     legacyFound_ = true;
-    legacyUsed_ = end;
-    return;
+    if (!collect_) {
+      legacyUsed_ = end;
+      return;
+    }
   }
   if (last) {
     legacyUsed_ = end;
     return;
   }
-  const std::size_t target = OverlapStart(fresh.size(), form.size());
-  const std::size_t from = boundary <= target ? boundary : 0;
-  legacyUsed_ += static_cast<std::int64_t>(legacy.BoundaryAtOrAfter(fresh, from, target));
+  const std::size_t target = OverlapStart(fresh.size(), keyword_.Forms().Longest());
+  legacyUsed_ += static_cast<std::int64_t>(keyword_.Legacy().BoundaryAtOrAfter(fresh, 0, target));
 }
 
-bool LongLineMatcher::SearchAndKeepTail(std::u16string& text) {
-  const std::u16string& keyword = keyword_.Keyword();
-  if (std::u16string_view(text).find(keyword) != std::u16string_view::npos) return true;
-  // A later match may begin in the last keyword-length-minus-one units.
-  const std::size_t keep = keyword.empty() ? 0 : std::min(text.size(), keyword.size() - 1);
+bool LongLineMatcher::SearchAndKeepTail(std::u16string& text, FoundKeywords* found) {
+  const DecodedKeywords& keywords = keyword_.AllDecoded();
+  const bool any = keywords.Search(text, found);
+  // A later match may begin in the last longest-keyword-minus-one units.
+  const std::size_t longest = keywords.Longest();
+  const std::size_t keep = longest == 0 ? 0 : std::min(text.size(), longest - 1);
   text.erase(0, text.size() - keep);
-  return false;
+  return any;
 }
 
 }  // namespace lumvex

@@ -19,18 +19,20 @@ ScanResult NamingShortReads(const std::string& name, Scan scan) {
 }  // namespace
 
 ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
-                    std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink) {
+                    std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
+                    FoundKeywords* found) {
   return NamingShortReads(name, [&] {
-    return scanner.Scan(input, size, keepGoing, sink, FileForm::DelimiterForName(name));
+    return scanner.Scan(input, size, keepGoing, sink, FileForm::DelimiterForName(name), found);
   });
 }
 
 ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFile& input,
                          std::int64_t size, std::int64_t begin, std::int64_t end,
                          const FileForm& form, const LineScanner::KeepGoing& keepGoing,
-                         MatchSink& sink) {
-  return NamingShortReads(
-      name, [&] { return scanner.ScanRange(input, size, begin, end, form, keepGoing, sink); });
+                         MatchSink& sink, FoundKeywords* found) {
+  return NamingShortReads(name, [&] {
+    return scanner.ScanRange(input, size, begin, end, form, keepGoing, sink, found);
+  });
 }
 
 }  // namespace lumvex

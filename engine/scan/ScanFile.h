@@ -16,12 +16,13 @@ namespace lumvex {
 
 // As LineScanner::Scan; an IoError for a short read reads "<name>: Read beyond end of file".
 ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
-                    std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink);
+                    std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
+                    FoundKeywords* found = nullptr);
 
 // As LineScanner::ScanRange, naming a short read the same way.
 ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFile& input,
                          std::int64_t size, std::int64_t begin, std::int64_t end,
                          const FileForm& form, const LineScanner::KeepGoing& keepGoing,
-                         MatchSink& sink);
+                         MatchSink& sink, FoundKeywords* found = nullptr);
 
 }  // namespace lumvex

@@ -18,6 +18,7 @@ struct SearchQuery {
   SearchQuery() = default;
   // One keyword, already trimmed and not empty: the search of the keyword field.
   SearchQuery(std::u16string keyword);  // NOLINT(google-explicit-constructor): a keyword is one
+  SearchQuery(const char16_t* keyword) : SearchQuery(std::u16string(keyword)) {}  // NOLINT
 
   // `text` without its code units of value 32 or less (spaces and control characters) at both
   // ends: how a typed keyword, and each keyword of a list, is taken.

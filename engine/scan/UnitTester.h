@@ -11,6 +11,7 @@
 
 #include "engine/find/UnitFinder.h"
 #include "engine/scan/FileForm.h"
+#include "engine/scan/FoundKeywords.h"
 #include "engine/scan/MatchSink.h"
 
 namespace lumvex {
@@ -34,16 +35,20 @@ class UnitTester {
   // The reading in which the unit holds the keyword, if any. `hit`: where the search hit in it
   // (no match begins before), or kNoHit.
   virtual std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) = 0;
+  // Marks in `found` every keyword a unit that matched in `encoding` holds in a reading that
+  // counts.
+  virtual void Collect(std::string_view unit, LineEncoding encoding, FoundKeywords& found) = 0;
   // Whether NUL must become space in every block before it is tested, not only in the units
   // handed over.
   virtual bool NulMatters() const = 0;
 
   // A unit longer than the buffer, fed piece by piece: the bytes fed from `offset` in the unit;
   // `last` when the unit ends with them. Returns how many bytes at the end must be fed again at
-  // the front of the next piece.
-  virtual void StartLong() = 0;
+  // the front of the next piece. With `collect`, the keywords it holds are noted for CollectLong.
+  virtual void StartLong(bool collect) = 0;
   virtual std::size_t FeedLong(std::string_view bytes, std::int64_t offset, bool last) = 0;
   virtual std::optional<LineEncoding> LongResult() const = 0;
+  virtual void CollectLong(FoundKeywords& found) const = 0;
 
   // Hands a matching unit to the sink whole; its bytes are the scanner's own, free to change.
   virtual void HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) = 0;

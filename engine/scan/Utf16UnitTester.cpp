@@ -6,77 +6,88 @@ namespace lumvex {
 
 namespace {
 
-// Whether a unit's text holds the keyword exactly where its units hold the keyword's units: true
-// unless the keyword holds a unit that reading the text can make out of another (a space from
-// U+0000, U+FFFD from an unpaired surrogate), one that never reaches a unit's text (U+0000, a
-// line end) or an unpaired surrogate of its own.
-bool UnitsAreExact(std::u16string_view keyword) {
-  if (keyword.empty()) return false;
-  for (std::size_t i = 0; i < keyword.size(); ++i) {
-    const char16_t unit = keyword[i];
-    if (unit == 0 || unit == u'\n' || unit == u'\r' || unit == u' ' ||
-        unit == Utf16::kReplacement) {
-      return false;
-    }
-    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a low surrogate not after a high one
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 == keyword.size() || keyword[i + 1] < 0xDC00 || keyword[i + 1] > 0xDFFF) {
-        return false;
-      }
-      ++i;
-    }
-  }
-  return true;
+std::vector<std::uint32_t> Every(std::size_t count) {
+  std::vector<std::uint32_t> every(count);
+  for (std::uint32_t k = 0; k < count; ++k) every[k] = k;
+  return every;
 }
 
 }  // namespace
 
-Utf16UnitTester::Utf16UnitTester(std::u16string keyword, bool prefilter, std::size_t bufferSize)
-    : keyword_(std::move(keyword)),
-      exact_(UnitsAreExact(keyword_)),
+Utf16UnitTester::Utf16UnitTester(const SearchQuery& query, bool prefilter, std::size_t bufferSize)
+    : query_(query),
       wantPrefilter_(prefilter),
-      bufferSize_(bufferSize) {}
+      bufferSize_(bufferSize),
+      all_(query_, Every(query_.keywords.size())),
+      longKeywords_(query_.keywords.size()) {}
+
+Utf16UnitTester::~Utf16UnitTester() = default;
 
 void Utf16UnitTester::Use(const FileForm& form) {
   const ByteOrder order = form.utf16.value_or(ByteOrder::kLittleEndian);
   if (order_ == order) return;
   order_ = order;
   finder_.emplace(order);
-  if (exact_) searcher_.emplace(keyword_, order);
-  prefilter_ = wantPrefilter_ && exact_;
-  // A piece boundary may cut the keyword, so its bytes but the last unit are kept for the next.
-  searchLongUnits_ = prefilter_ && 2 * keyword_.size() + 4 <= bufferSize_ / 2;
+  forms_ = std::make_unique<Utf16KeywordForms>(query_, order);
+  inexact_ = DecodedKeywords(query_, forms_->Inexact());
+  prefilter_ = wantPrefilter_ && forms_->AllExact();
+  // A piece boundary may cut a keyword, so its bytes but the last unit are kept for the next.
+  searchLongUnits_ = prefilter_ && 2 * forms_->LongestBytes() + 4 <= bufferSize_ / 2;
 }
 
 std::optional<LineEncoding> Utf16UnitTester::Test(std::string_view unit, std::size_t hit) {
-  // With exact units, a unit holds the keyword where its units do: every search hit is a match.
+  // With exact units, a unit holds a keyword where its units do: every search hit is a match.
   if (prefilter_ && hit != kNoHit) return LineEncoding::kUtf8;
-  text_.clear();
-  Utf16::DecodeSome(unit, *order_, true, text_);
-  if (text_.find(keyword_) == std::u16string::npos) return std::nullopt;
-  return LineEncoding::kUtf8;
+  if (SearchDecoded(unit, all_, nullptr)) return LineEncoding::kUtf8;
+  return std::nullopt;
 }
 
-void Utf16UnitTester::StartLong() {
+void Utf16UnitTester::Collect(std::string_view unit, LineEncoding, FoundKeywords& found) {
+  const char* const first = unit.data();
+  const char* const last = first + unit.size();
+  for (const char* at = forms_->Find(first, last); at != last;
+       at = forms_->Find(at + 2, last)) {
+    forms_->ForEachAt(at, last, [&](std::uint32_t keyword) { found.Mark(keyword); });
+  }
+  SearchDecoded(unit, inexact_, &found);
+}
+
+bool Utf16UnitTester::SearchDecoded(std::string_view unit, const DecodedKeywords& keywords,
+                                    FoundKeywords* found) {
+  if (keywords.Empty()) return false;
+  text_.clear();
+  Utf16::DecodeSome(unit, *order_, true, text_);
+  return keywords.Search(text_, found);
+}
+
+void Utf16UnitTester::StartLong(bool collect) {
   longFound_ = false;
+  longCollect_ = collect;
+  longKeywords_.Clear();
   longText_.clear();
 }
 
 std::size_t Utf16UnitTester::FeedLong(std::string_view bytes, std::int64_t, bool last) {
-  if (longFound_) return 0;
+  if (longFound_ && !longCollect_) return 0;
+  FoundKeywords* found = longCollect_ ? &longKeywords_ : nullptr;
   if (searchLongUnits_) {
-    const char* const pieceEnd = bytes.data() + bytes.size();
-    longFound_ = searcher_->Find(bytes.data(), pieceEnd) != pieceEnd;
-    if (longFound_ || last) return 0;
-    return std::min(bytes.size(), 2 * keyword_.size() - 2);
+    const char* const first = bytes.data();
+    const char* const end = first + bytes.size();
+    for (const char* at = forms_->Find(first, end); at != end; at = forms_->Find(at + 2, end)) {
+      longFound_ = true;
+      if (found == nullptr) return 0;
+      forms_->ForEachAt(at, end, [&](std::uint32_t keyword) { found->Mark(keyword); });
+    }
+    if (last) return 0;
+    return std::min(bytes.size(), forms_->LongestBytes() - 2);
   }
   const std::size_t used = Utf16::DecodeSome(bytes, *order_, last, longText_);
-  if (std::u16string_view(longText_).find(keyword_) != std::u16string_view::npos) {
+  if (all_.Search(longText_, found)) {
     longFound_ = true;
-    return 0;
+    if (found == nullptr) return 0;
   }
-  // A later match may begin in the last keyword-length-minus-one units.
-  const std::size_t tail = std::min(longText_.size(), keyword_.size() - 1);
+  // A later match may begin in the last longest-keyword-minus-one units.
+  const std::size_t tail = std::min(longText_.size(), all_.Longest() - 1);
   longText_.erase(0, longText_.size() - tail);
   return bytes.size() - used;
 }

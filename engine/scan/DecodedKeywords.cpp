@@ -1,0 +1,30 @@
+#include "engine/scan/DecodedKeywords.h"
+
+#include <algorithm>
+
+namespace lumvex {
+
+DecodedKeywords::DecodedKeywords(const SearchQuery& query,
+                                 const std::vector<std::uint32_t>& which)
+    : foldCase_(query.ignoreCase), numbers_(which) {
+  for (const std::uint32_t k : which) {
+    const std::u16string& keyword = query.keywords[k];
+    keywords_.push_back(foldCase_ ? SearchQuery::Folded(keyword) : keyword);
+    longest_ = std::max(longest_, keyword.size());
+  }
+}
+
+bool DecodedKeywords::Search(std::u16string& text, FoundKeywords* found) const {
+  if (keywords_.empty()) return false;
+  if (foldCase_) text = SearchQuery::Folded(text);
+  bool any = false;
+  for (std::size_t i = 0; i < keywords_.size(); ++i) {
+    if (keywords_[i].empty() || text.find(keywords_[i]) == std::u16string::npos) continue;
+    any = true;
+    if (found == nullptr) return true;
+    found->Mark(numbers_[i]);
+  }
+  return any;
+}
+
+}  // namespace lumvex

@@ -1,0 +1,97 @@
+#include "engine/scan/KeywordForms.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/text/Utf16.h"
+#include "engine/text/Utf8.h"
+
+namespace lumvex {
+
+namespace {
+
+bool IsLetter(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// The legacy reading can never hold the keyword: a character of it has no byte form at all (not
+// U+FFFD, which any undecodable byte gives).
+bool LegacyNever(std::u16string_view keyword, const CodePage::Impl& legacy) {
+  if (!legacy.tabled || keyword.find(Utf16::kReplacement) != std::u16string_view::npos) {
+    return false;
+  }
+  return std::any_of(keyword.begin(), keyword.end(),
+                     [&](char16_t unit) { return legacy.forms[unit] == CodePage::Impl::kNoForm; });
+}
+
+// The offsets in `form` (the legacy bytes of a text) of the trail bytes of double-byte
+// characters that are letters: folding them would make another character.
+std::vector<std::uint32_t> StrictOffsets(const std::string& form, const CodePage::Impl& legacy) {
+  std::vector<std::uint32_t> strict;
+  for (std::size_t i = 0; i < form.size();) {
+    const auto b = static_cast<unsigned char>(form[i]);
+    if (legacy.lead[b] && i + 1 < form.size()) {
+      if (IsLetter(static_cast<unsigned char>(form[i + 1]))) {
+        strict.push_back(static_cast<std::uint32_t>(i + 1));
+      }
+      i += 2;
+    } else {
+      ++i;
+    }
+  }
+  return strict;
+}
+
+}  // namespace
+
+KeywordForms::KeywordForms(const SearchQuery& query, const CodePage::Impl& legacy)
+    : keywords_(query.keywords.size()), foldCase_(query.ignoreCase) {
+  std::vector<std::string> literals;
+  for (std::uint32_t k = 0; k < keywords_; ++k) {
+    const std::u16string& keyword = query.keywords[k];
+    utf8_.push_back(Utf8::Encode(keyword));
+    legacy_.push_back(legacy.UniqueBytes(keyword));
+    const bool never = !legacy_[k] && LegacyNever(keyword, legacy);
+    if (!utf8_[k] || (!legacy_[k] && !never) || keyword.empty()) {
+      inexact_.push_back(k);
+      continue;
+    }
+    if (legacy_[k]) {
+      forms_.push_back({k, Kind::kLegacy});
+      strict_.push_back(foldCase_ ? StrictOffsets(*legacy_[k], legacy)
+                                  : std::vector<std::uint32_t>());
+      literals.push_back(*legacy_[k]);
+    }
+    forms_.push_back({k, Kind::kUtf8});
+    strict_.emplace_back();
+    literals.push_back(*utf8_[k]);
+  }
+  for (const std::string& literal : literals) longest_ = std::max(longest_, literal.size());
+  if (literals.empty()) return;
+  if (keywords_ == 1 && !foldCase_) {
+    single_.emplace(literals);
+  } else {
+    many_ = std::make_unique<MultiLiteralSearcher>(literals, foldCase_);
+  }
+}
+
+KeywordForms::~KeywordForms() = default;
+
+const char* KeywordForms::Find(const char* first, const char* last) const {
+  if (single_) return single_->Find(first, last);
+  if (!many_) return last;
+  const LiteralHit hit = many_->Find(first, last);
+  return hit.at == nullptr ? last : hit.at;
+}
+
+bool KeywordForms::OccursAt(const Form& form, const char* at, const char* last) const {
+  const std::string& bytes = Bytes(form);
+  return static_cast<std::size_t>(last - at) >= bytes.size() &&
+         std::memcmp(at, bytes.data(), bytes.size()) == 0;
+}
+
+bool KeywordForms::StrictBytesMatch(std::uint32_t id, const char* at) const {
+  const std::string& bytes = Bytes(forms_[id]);
+  return std::all_of(strict_[id].begin(), strict_[id].end(),
+                     [&](std::uint32_t offset) { return at[offset] == bytes[offset]; });
+}
+
+}  // namespace lumvex

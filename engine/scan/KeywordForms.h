@@ -1,0 +1,92 @@
+#pragma once
+// KeywordForms: the byte strings a query's keywords take in 8-bit text, each keyword's UTF-8
+// bytes and its bytes in the legacy code page, and the search for all of them in a buffer.
+//
+// A keyword is exact when the byte search finds every place its text can occur: its UTF-8 form
+// exists (it holds no lone surrogate), and its legacy form exists (each of its characters has one
+// byte form in the code page) or the legacy reading can never hold it (a character the code page
+// cannot store at all). Other keywords (U+FFFD, characters stored in several ways, a code page
+// without tables) are found by decoding units instead (DecodedKeywords).
+//
+// With case ignored the search folds A-Z and a-z; a legacy form's bytes that are the trail bytes
+// of double-byte characters (GBK's 丄 is 81 41, 'A' as its second byte) still compare exactly.
+// One keyword with case kept is searched by PatternSearcher, about twice as fast on one keyword
+// as the search for many.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/find/MultiLiteralSearcher.h"
+#include "engine/find/PatternSearcher.h"
+#include "engine/scan/SearchQuery.h"
+#include "engine/text/CodePage.h"
+#include "engine/text/CodePageImpl.h"
+
+namespace lumvex {
+
+class KeywordForms {
+ public:
+  enum class Kind : unsigned char { kLegacy, kUtf8 };
+  struct Form {
+    std::uint32_t keyword;
+    Kind kind;
+  };
+
+  KeywordForms(const SearchQuery& query, const CodePage::Impl& legacy);
+  ~KeywordForms();
+
+  std::size_t Keywords() const { return keywords_; }
+  // The keywords the byte search does not stand for, in the query's order.
+  const std::vector<std::uint32_t>& Inexact() const { return inexact_; }
+  bool AllExact() const { return inexact_.empty(); }
+  // The longest form, in bytes (0 when there is none).
+  std::size_t Longest() const { return longest_; }
+  // The legacy form of keyword `k`, if it has one; its UTF-8 form.
+  const std::optional<std::string>& LegacyForm(std::uint32_t k) const { return legacy_[k]; }
+  const std::optional<std::string>& Utf8Form(std::uint32_t k) const { return utf8_[k]; }
+
+  // The first place in [first, last) where a form lies wholly within it, or last. A place may
+  // hold only look-alikes when case is ignored: ForEachAt tells.
+  const char* Find(const char* first, const char* last) const;
+  // Calls fn(Form) for each form lying wholly within [at, last) from `at`.
+  template <class Fn>
+  void ForEachAt(const char* at, const char* last, Fn&& fn) const {
+    if (single_) {
+      for (const Form& form : forms_) {
+        if (OccursAt(form, at, last)) fn(form);
+      }
+      return;
+    }
+    if (!many_) return;
+    many_->ForEachAt(at, last, [&](std::uint32_t id) {
+      const Form& form = forms_[id];
+      if (!foldCase_ || StrictBytesMatch(id, at)) fn(form);
+    });
+  }
+
+ private:
+  bool OccursAt(const Form& form, const char* at, const char* last) const;
+  bool StrictBytesMatch(std::uint32_t id, const char* at) const;
+  const std::string& Bytes(const Form& form) const {
+    return form.kind == Kind::kLegacy ? *legacy_[form.keyword] : *utf8_[form.keyword];
+  }
+
+  std::size_t keywords_;
+  bool foldCase_;
+  std::vector<std::optional<std::string>> utf8_;
+  std::vector<std::optional<std::string>> legacy_;
+  std::vector<std::uint32_t> inexact_;
+  // The searched forms by search id, and where a folded search must still match exactly: the
+  // offsets of a legacy form's trail bytes that are letters.
+  std::vector<Form> forms_;
+  std::vector<std::vector<std::uint32_t>> strict_;
+  std::size_t longest_ = 0;
+  std::optional<PatternSearcher> single_;
+  std::unique_ptr<MultiLiteralSearcher> many_;
+};
+
+}  // namespace lumvex

@@ -1,0 +1,91 @@
+#include "engine/scan/Utf16KeywordForms.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lumvex {
+
+namespace {
+
+// Whether a unit's text holds the keyword exactly where its units hold the keyword's units: true
+// unless the keyword holds a unit that reading the text can make out of another (a space from
+// U+0000, U+FFFD from an unpaired surrogate), one that never reaches a unit's text (U+0000, a
+// line end) or an unpaired surrogate of its own.
+bool UnitsAreExact(std::u16string_view keyword) {
+  if (keyword.empty()) return false;
+  for (std::size_t i = 0; i < keyword.size(); ++i) {
+    const char16_t unit = keyword[i];
+    if (unit == 0 || unit == u'\n' || unit == u'\r' || unit == u' ' ||
+        unit == Utf16::kReplacement) {
+      return false;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) return false;  // a low surrogate not after a high one
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      if (i + 1 == keyword.size() || keyword[i + 1] < 0xDC00 || keyword[i + 1] > 0xDFFF) {
+        return false;
+      }
+      ++i;
+    }
+  }
+  return true;
+}
+
+char16_t Lower(char16_t unit) {
+  return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+}
+
+}  // namespace
+
+Utf16KeywordForms::Utf16KeywordForms(const SearchQuery& query, ByteOrder order)
+    : order_(order), foldCase_(query.ignoreCase) {
+  for (std::uint32_t k = 0; k < query.keywords.size(); ++k) {
+    const std::u16string& keyword = query.keywords[k];
+    if (!UnitsAreExact(keyword)) {
+      inexact_.push_back(k);
+      continue;
+    }
+    keywords_.push_back(foldCase_ ? SearchQuery::Folded(keyword) : keyword);
+    bytes_.push_back(Utf16::Encode(keywords_.back(), order));
+    numbers_.push_back(k);
+    longest_ = std::max(longest_, bytes_.back().size());
+  }
+  if (keywords_.empty()) return;
+  if (keywords_.size() == 1 && !foldCase_) {
+    single_.emplace(keywords_.front(), order);
+  } else {
+    many_ = std::make_unique<MultiLiteralSearcher>(bytes_, foldCase_);
+  }
+}
+
+Utf16KeywordForms::~Utf16KeywordForms() = default;
+
+const char* Utf16KeywordForms::Find(const char* first, const char* last) const {
+  if (single_) return single_->Find(first, last);
+  if (!many_) return last;
+  for (const char* from = first; from < last;) {
+    const LiteralHit hit = many_->Find(from, last);
+    if (hit.at == nullptr || hit.at == last) return last;
+    // Only a hit on a unit boundary, and with case ignored only one whose letters are units of
+    // their own (not the bytes of other units), is a keyword.
+    bool found = false;
+    if ((hit.at - first) % 2 == 0) {
+      ForEachAt(hit.at, last, [&](std::uint32_t) { found = true; });
+    }
+    if (found) return hit.at;
+    from = hit.at + 1;
+  }
+  return last;
+}
+
+bool Utf16KeywordForms::OccursAt(std::uint32_t id, const char* at, const char* last) const {
+  const std::string& bytes = bytes_[id];
+  if (static_cast<std::size_t>(last - at) < bytes.size()) return false;
+  if (!foldCase_) return std::memcmp(at, bytes.data(), bytes.size()) == 0;
+  const std::u16string& units = keywords_[id];
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    if (Lower(Utf16::UnitAt(at + 2 * i, order_)) != units[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace lumvex

@@ -1,0 +1,63 @@
+#pragma once
+// Utf16KeywordForms: a query's keywords as the units of UTF-16 text in one byte order, and the
+// search for them at unit boundaries. A keyword is exact when a unit's text holds it exactly
+// where its units hold the keyword's units (see Utf16UnitTester); other keywords are found by
+// decoding units instead. With case ignored, a unit below U+0080 that is a letter compares with
+// its other case; every other unit compares exactly.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/find/MultiLiteralSearcher.h"
+#include "engine/find/Utf16Searcher.h"
+#include "engine/scan/SearchQuery.h"
+#include "engine/text/Utf16.h"
+
+namespace lumvex {
+
+class Utf16KeywordForms {
+ public:
+  Utf16KeywordForms(const SearchQuery& query, ByteOrder order);
+  ~Utf16KeywordForms();
+
+  const std::vector<std::uint32_t>& Inexact() const { return inexact_; }
+  bool AllExact() const { return inexact_.empty(); }
+  // The longest keyword's units, in bytes (0 when none is exact).
+  std::size_t LongestBytes() const { return longest_; }
+
+  // The first unit boundary in [first, last) (first being one) where an exact keyword's units
+  // lie wholly within it, or last.
+  const char* Find(const char* first, const char* last) const;
+  // Calls fn(keyword) for each exact keyword whose units lie at `at`.
+  template <class Fn>
+  void ForEachAt(const char* at, const char* last, Fn&& fn) const {
+    if (!many_) {
+      for (std::uint32_t i = 0; i < keywords_.size(); ++i) {
+        if (OccursAt(i, at, last)) fn(numbers_[i]);
+      }
+      return;
+    }
+    many_->ForEachAt(at, last, [&](std::uint32_t id) {
+      if (!foldCase_ || OccursAt(id, at, last)) fn(numbers_[id]);
+    });
+  }
+
+ private:
+  bool OccursAt(std::uint32_t id, const char* at, const char* last) const;
+
+  ByteOrder order_;
+  bool foldCase_;
+  std::vector<std::uint32_t> inexact_;
+  std::vector<std::u16string> keywords_;  // the exact ones
+  std::vector<std::string> bytes_;        // their units as the file stores them
+  std::vector<std::uint32_t> numbers_;    // their numbers in the query
+  std::size_t longest_ = 0;
+  std::optional<Utf16Searcher> single_;
+  std::unique_ptr<MultiLiteralSearcher> many_;
+};
+
+}  // namespace lumvex

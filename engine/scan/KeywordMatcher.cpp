@@ -73,9 +73,7 @@ KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::siz
   const char* const start = line.data();
   const char* const last = start + line.size();
   std::size_t boundary = 0;  // a character boundary of the legacy reading at or before the hit
-  for (const char* first = start + from; first < last;) {
-    const char* hit = forms_.Find(first, last);
-    if (hit == last) break;
+  const auto note = [&](const char* hit) {
     const auto at = static_cast<std::size_t>(hit - start);
     forms_.ForEachAt(hit, last, [&](const KeywordForms::Form& form) {
       if (form.kind == KeywordForms::Kind::kUtf8) {
@@ -90,7 +88,19 @@ KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::siz
       }
       if (found != nullptr) found->Mark(form.keyword);
     });
-    if (hits.legacy && found == nullptr) break;
+  };
+  // Decided: a legacy hit comes first, and a UTF-8 hit where the legacy reading does not count.
+  const auto decided = [&] { return found == nullptr && (hits.legacy || (hits.utf8 && !legacy)); };
+  const char* first = start + from;
+  // The search usually hit right here: no search is needed to see what begins at `from`.
+  if (first < last) {
+    note(first);
+    ++first;
+  }
+  while (first < last && !decided()) {
+    const char* hit = forms_.Find(first, last);
+    if (hit == last) break;
+    note(hit);
     first = hit + 1;
   }
   return hits;

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <optional>
+#include <set>
+#include <span>
 
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
@@ -16,15 +19,30 @@ namespace lumvex {
 
 namespace {
 
+// A stream named again after its first naming read it to its end: nothing is left in it.
+class UsedUpStream : public InputFile {
+ public:
+  std::size_t ReadAt(std::int64_t, std::span<char>) override { return 0; }
+};
+
 // The command line's files, opened the same way by one thread or by the workers: "-" is standard
 // input, one that is no file is an error reported by name, and one whose directory entry does not
-// know its size is read to its end, each the way the system the command runs on does it.
+// know its size is read to its end, each the way the system the command runs on does it. A stream
+// named twice ("- -", a FIFO again) is read by its first naming alone, whichever worker opens
+// what first, so the later ones find it used up as on one thread.
 class NamedFiles : public FileList {
  public:
   NamedFiles(ToolEnvironment& environment, const std::vector<std::string>& paths)
-      : FileList(environment.Files(), paths), environment_(environment) {}
+      : FileList(environment.Files(), paths), environment_(environment), usedUp_(paths.size()) {
+    std::set<std::string> streams;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      const std::optional<std::string> stream = environment.StreamIdentity(paths[i]);
+      usedUp_[i] = stream && !streams.insert(*stream).second;
+    }
+  }
 
   Opened Open(std::size_t index) override {
+    if (usedUp_[index]) return {std::make_unique<UsedUpStream>(), 0};
     if (FileList::Path(index) == CommandLine::kStandardInput) {
       return Whole(environment_.StandardInput(Path(index)));
     }
@@ -53,6 +71,7 @@ class NamedFiles : public FileList {
   }
 
   ToolEnvironment& environment_;
+  std::vector<bool> usedUp_;
 };
 
 ScanOptions ReadInBlocksOf(std::size_t size) {

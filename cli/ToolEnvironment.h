@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -39,6 +40,10 @@ class ToolEnvironment {
   // A file whose directory entry shows no size (a pipe, a device, a /proc file, or an empty
   // file), read to its end. Throws IoError naming the path.
   virtual WholeInput ReadToEnd(const std::string& path) = 0;
+  // Which stream `file` is ("-" for standard input) when it can be read only once, as standard
+  // input and a FIFO can: the same stream named twice answers the same; none for a file that gives
+  // its bytes to every reader.
+  virtual std::optional<std::string> StreamIdentity(const std::string& file) = 0;
   // Standard output as a buffered writer named "standard output" in its errors; called once.
   virtual std::unique_ptr<OutputFile> StandardOutput() = 0;
   // Whether a write failed with `code` because the reader of a pipe has gone away.

@@ -1,9 +1,11 @@
 #include "cli/posix/PosixToolEnvironment.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "cli/CommandLine.h"
 #include "platform/posix/AppendingFile.h"
 #include "platform/posix/SpooledInput.h"
 #include "platform/posix/SystemCodePage.h"
@@ -23,6 +25,19 @@ ToolEnvironment::WholeInput PosixToolEnvironment::StandardInput(const std::strin
 
 ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& path) {
   return WholeInput::From(SpooledInput::FromPath(path));
+}
+
+// Standard input whatever it is (read from where it stands to its end, it is used up), a FIFO or a
+// socket by path; known by device and inode, so "-" and /dev/stdin on one pipe are one stream.
+std::optional<std::string> PosixToolEnvironment::StreamIdentity(const std::string& file) {
+  struct stat info {};
+  if (file == CommandLine::kStandardInput) {
+    if (::fstat(STDIN_FILENO, &info) != 0) return file;
+  } else if (::stat(file.c_str(), &info) != 0 ||
+             !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+    return std::nullopt;
+  }
+  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
 }
 
 std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {

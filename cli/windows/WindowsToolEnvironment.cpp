@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "cli/CommandLine.h"
 #include "platform/windows/WindowsAppendingFile.h"
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsSpooledInput.h"
@@ -21,6 +22,12 @@ ToolEnvironment::WholeInput WindowsToolEnvironment::StandardInput(const std::str
 
 ToolEnvironment::WholeInput WindowsToolEnvironment::ReadToEnd(const std::string& path) {
   return WholeInput::From(WindowsSpooledInput::FromPath(path));
+}
+
+// Standard input is read once; a named pipe is seldom named on a command line.
+std::optional<std::string> WindowsToolEnvironment::StreamIdentity(const std::string& file) {
+  if (file == CommandLine::kStandardInput) return file;
+  return std::nullopt;
 }
 
 std::unique_ptr<OutputFile> WindowsToolEnvironment::StandardOutput() {

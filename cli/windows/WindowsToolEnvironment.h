@@ -13,6 +13,7 @@ class WindowsToolEnvironment : public ToolEnvironment {
   Platform& Files() override { return platform_; }
   WholeInput StandardInput(const std::string& name) override;
   WholeInput ReadToEnd(const std::string& path) override;
+  std::optional<std::string> StreamIdentity(const std::string& file) override;
   std::unique_ptr<OutputFile> StandardOutput() override;
   bool IsBrokenPipe(int code) const override;
   std::string DefaultCodePageName() override;

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -314,6 +316,60 @@ TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
     SCOPED_TRACE("a /proc file, whose size shows as 0");
     const CliResult r = runner_.Run({"MemTotal", "/proc/meminfo"});
     EXPECT_EQ(r.out.rfind("MemTotal:", 0), 0u) << r.out;
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+}
+
+// A stream is read once, whichever worker opens which naming of it first: a second "-" (or a
+// name of the same pipe) and the same FIFO again find it used up, as on one thread.
+TEST_F(LumvexSearchTest, AStreamNamedTwiceIsReadOnce) {
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += "def " + std::to_string(i) + "\r\n";
+  const std::string once = lines;
+  runner_.WriteFile("lines.txt", lines);
+  const CliInput fromFile{std::nullopt, runner_.Path("lines.txt")};
+  const std::vector<StreamCase> cases = {
+      {"- - from a file, one worker", {"-j", "1", "def", "-", "-"}, fromFile, once, 0},
+      {"- - from a file, three workers", {"-j", "3", "def", "-", "-"}, fromFile, once, 0},
+      {"- - through a pipe, three workers", {"-j", "3", "def", "-", "-"}, {lines, ""}, once, 0},
+      {"- and /dev/stdin on one pipe, three workers",
+       {"-j", "3", "def", "-", "@lf.txt", "/dev/stdin"},
+       {lines, ""},
+       once + "def2\r\ndef3\r\n",
+       0},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), {}, OutputTarget::kFile, c.input);
+    EXPECT_TRUE(r.out == c.out) << r.out.size() << " bytes";
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string fifo = runner_.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const char* workers : {"1", "3"}) {
+    SCOPED_TRACE(std::string("the same FIFO twice, workers: ") + workers);
+    std::atomic<bool> ended{false};
+    std::thread writer([&] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+      ::close(fd);
+      // A program that opens the FIFO again would wait for a writer for ever: after a while it
+      // gets one, with a line that must not be found.
+      for (int i = 0; i < 500 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (ended) return;
+      const int again = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (again < 0) return;
+      EXPECT_GT(::write(again, "def again\r\n", 11), 0);
+      ::close(again);
+    });
+    const CliResult r = runner_.Run({"-j", workers, "def", fifo, fifo});
+    ended = true;
+    writer.join();
+    EXPECT_TRUE(r.out == once) << r.out.size() << " bytes";
     EXPECT_EQ(r.exitStatus, 0);
   }
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,7 @@ class FakeToolEnvironment : public ToolEnvironment {
   WholeInput ReadToEnd(const std::string& path) override {
     return {platform.OpenForReading(path), platform.FileSize(path)};
   }
+  std::optional<std::string> StreamIdentity(const std::string&) override { return std::nullopt; }
   std::unique_ptr<OutputFile> StandardOutput() override {
     return platform.OpenForAppending(kOutput);
   }

@@ -98,6 +98,8 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
   if (input.piped) {
     if (::pipe2(inFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
     posix_spawn_file_actions_adddup2(actions.get(), inFds[0], STDIN_FILENO);
+  } else if (input.file.empty()) {
+    posix_spawn_file_actions_addclose(actions.get(), STDIN_FILENO);
   } else {
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, input.file.c_str(), O_RDONLY, 0);
   }

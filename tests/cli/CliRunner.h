@@ -16,10 +16,11 @@ struct CliResult {
   std::string err;
 };
 
-// What the program reads on standard input: nothing (/dev/null), bytes through a pipe, or a file.
+// What the program reads on standard input: nothing (/dev/null), bytes through a pipe, or a file;
+// or it starts with standard input closed.
 struct CliInput {
   std::optional<std::string> piped;  // written into a pipe while the program runs
-  std::string file = "/dev/null";    // opened otherwise
+  std::string file = "/dev/null";    // opened otherwise; "" leaves standard input closed
 };
 
 // Where the program's standard output goes.

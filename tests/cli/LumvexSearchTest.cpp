@@ -320,6 +320,23 @@ TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
   }
 }
 
+// A closed standard input is no empty one: reading it is an error, while the other files are
+// still searched.
+TEST_F(LumvexSearchTest, AClosedStandardInputIsAnError) {
+  const CliInput closed{std::nullopt, ""};
+  const std::vector<StreamCase> cases = {
+      {"no FILE", {"def"}, closed, "", 2},
+      {"- among files", {"def", "@lf.txt", "-"}, closed, "def2\r\ndef3\r\n", 2},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), {}, OutputTarget::kFile, c.input);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, "lumvex-search: (standard input): Bad file descriptor\n");
+  }
+}
+
 // A stream is read once, whichever worker opens which naming of it first: a second "-" (or a
 // name of the same pipe) and the same FIFO again find it used up, as on one thread.
 TEST_F(LumvexSearchTest, AStreamNamedTwiceIsReadOnce) {

@@ -7,8 +7,8 @@ std::string HelpText(const std::string& encodingHelp) {
 Search each FILE for the lines that contain KEYWORD and write those lines to standard output byte
 for byte, each followed by CR LF, in the order of the files and of the lines in them: exactly the
 bytes the Lumvex window writes into its result file. With no FILE, or where FILE is -, read
-standard input. FIFOs, devices and files whose size their directory entry does not know (/proc)
-are read to their end.
+standard input. FIFOs, devices and files whose size their directory entry does not know (/proc,
+/sys) are read to their end.
 
 Lines end at CR LF, at a lone LF or at a lone CR; empty lines are skipped, a NUL byte inside a line
 becomes a space. A line that is valid UTF-8 is read as UTF-8, any other line in the legacy code

@@ -59,8 +59,8 @@ class NamedFiles : public FileList {
     platform_.OpenForReading(path);
     throw IoError::ForPath(EISDIR, path);
   }
-  // A FIFO, a device or a /proc file: its directory entry does not know its size, so it is read
-  // to its end (an empty file costs one read).
+  // A FIFO, a device or a /proc or /sys file: its directory entry does not know its size, so it
+  // is read to its end (an empty file costs one read).
   Opened SizeUnknown(const std::string& path) override {
     return Whole(environment_.ReadToEnd(path));
   }

@@ -37,8 +37,8 @@ class ToolEnvironment {
   virtual Platform& Files() = 0;
   // Standard input read to its end; `name` stands for it in errors. Throws IoError.
   virtual WholeInput StandardInput(const std::string& name) = 0;
-  // A file whose directory entry shows no size (a pipe, a device, a /proc file, or an empty
-  // file), read to its end. Throws IoError naming the path.
+  // A file whose size the platform does not know (a pipe, a device, a /proc or /sys file, or an
+  // empty file), read to its end. Throws IoError naming the path.
   virtual WholeInput ReadToEnd(const std::string& path) = 0;
   // Which stream `file` is ("-" for standard input) when it can be read only once, as standard
   // input and a FIFO can: the same stream named twice answers the same; none for a file that gives

@@ -29,7 +29,8 @@ class Platform {
   virtual void CreateDirectories(const std::string& path) = 0;
   // True when `path` names an existing file that is not a folder.
   virtual bool FileExists(const std::string& path) = 0;
-  // The size recorded in the file's directory entry; 0 when the lookup fails.
+  // The size recorded in the file's directory entry; 0 when the lookup fails, and where the system
+  // cannot promise it (a /proc or /sys file, whose entry shows 0 or 4096 whatever it holds).
   virtual std::int64_t FileSize(const std::string& path) = 0;
   // Opens an existing file for reading; other programs may go on using it. Throws IoError.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -391,17 +393,36 @@ TEST_F(LumvexSearchTest, AStreamNamedTwiceIsReadOnce) {
   }
 }
 
-// A sysfs file's directory entry promises 4096 bytes and the file holds fewer: the short read is
-// reported with the file's name, like any file that shrank while it was read.
-TEST_F(LumvexSearchTest, ShortReadNamesTheFile) {
-  const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || info.st_size != 4096) {
-    GTEST_SKIP() << path << " is not there to promise more than it holds";
+// A /sys attribute's directory entry shows 4096 bytes and the file holds a few: it is read to
+// its end, as grep reads it, never reported as a file that shrank.
+TEST_F(LumvexSearchTest, ASysFileIsReadToItsEnd) {
+  std::string path;
+  std::string content;
+  for (const char* candidate : {"/sys/kernel/mm/transparent_hugepage/enabled",
+                                "/sys/devices/system/cpu/online", "/sys/kernel/osrelease"}) {
+    struct stat info {};
+    if (::stat(candidate, &info) != 0 || info.st_size != 4096) continue;
+    std::ifstream file(candidate, std::ios::binary);
+    content.assign(std::istreambuf_iterator<char>(file), {});
+    if (!content.empty() && content.size() < 4096) {
+      path = candidate;
+      break;
+    }
   }
-  const CliResult r = runner_.Run({"zzz", path});
-  EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_EQ(r.err, "lumvex-search: " + path + ": Read beyond end of file\n");
+  if (path.empty()) GTEST_SKIP() << "no /sys file here shows more bytes than it holds";
+  const std::string line = content.substr(0, content.find('\n'));
+  const std::vector<StreamCase> cases = {
+      {"named, one worker", {"-j", "1", line, path}, {}, line + "\r\n", 0},
+      {"named, three workers", {"-j", "3", line, path}, {}, line + "\r\n", 0},
+      {"standard input", {line}, {std::nullopt, path}, line + "\r\n", 0},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(path + ", " + c.name);
+    const CliResult r = runner_.Run(c.args, {}, OutputTarget::kFile, c.input);
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(LumvexSearchTest, FailedOutputEndsTheSearch) {

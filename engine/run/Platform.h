@@ -36,8 +36,10 @@ class Platform {
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
   // Creates the file when missing and opens it for appending, held for this run alone until it is
   // closed (a lock, a share mode keeping other writers out). nullptr when another program holds
-  // it. Throws IoError naming the path when it cannot be opened, or when it is a symbolic link or
-  // anything but a regular file: lines are never written through a link planted at the name.
+  // it, or has written what it holds: only a file this platform's own runs left there, untouched
+  // since, is appended to. Throws IoError naming the path when it cannot be opened, or when it is a
+  // symbolic link or anything but a regular file: lines are never written through a link planted at
+  // the name.
   virtual std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) = 0;
   // Deletes a file; false when that failed. (A run deletes its empty result file through
   // OutputFile::RemoveIfEmpty, while it still holds it.)

@@ -94,8 +94,8 @@ std::string ResultName(const std::string& stamp, int number) {
   return stamp + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".csv";
 }
 
-// Opens the first result file of this second that no other program holds, setting `path` to it.
-// Runs of this window hold their file only while they last, so they append to one file.
+// Opens the first result file of this second that no other program holds or wrote, setting `path`
+// to it. Runs of this window hold their file only while they last, so they append to one file.
 std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::string& folder,
                                                const std::string& stamp, std::string& path,
                                                const std::optional<IoError>& folderError) {

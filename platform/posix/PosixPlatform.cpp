@@ -81,7 +81,7 @@ std::unique_ptr<InputFile> PosixPlatform::OpenForReading(const std::string& path
 }
 
 std::unique_ptr<OutputFile> PosixPlatform::OpenForAppending(const std::string& path) {
-  return OpenHeldResultFile(path);
+  return OpenHeldResultFile(path, ownResults_);
 }
 
 bool PosixPlatform::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -20,6 +20,7 @@
 
 #include "engine/run/SearchRun.h"
 #include "engine/scan/IoError.h"
+#include "engine/text/UnsuitableCodePage.h"
 #include "platform/windows/ExecutableFolder.h"
 #include "platform/windows/NotepadLauncher.h"
 #include "platform/windows/UniqueHandle.h"
@@ -293,6 +294,56 @@ TEST(WindowsPlatformTest, AHeldResultFileKeepsOtherWritersOutAndTheRunTakesTheNe
   EXPECT_EQ(TempFolder::ReadFile(first), "theirs\r\n");
 }
 
+// Two windows, each with its own platform, run one after the other in the same second. A window's
+// runs keep appending to the file it left; a run never appends to a file another program wrote,
+// nor to its own once another program has written to it since: it takes the next name.
+TEST(WindowsPlatformTest, ARunAppendsOnlyToAResultFileItsOwnWindowLeft) {
+  TempFolder temp;
+  const std::string input = temp / "in.csv";
+  TempFolder::WriteFile(input, "alpha 1\r\nbravo 2\r\n");
+  const CodePage legacy = WindowsCodePage::Open("936");
+  FixedClockPlatform windowA;
+  FixedClockPlatform windowB;
+  FixedClockPlatform thirdProgram;
+  const std::string stamp = temp / "搜索结果\\2024-05-01 14-03-27";
+  const auto search = [&](Platform& platform, const std::u16string& keyword) {
+    RecordingHost host(keyword, {input});
+    SearchRun run(host, platform, temp.Path() + "\\", legacy);
+    run.Execute();
+    return run.ResultPath();
+  };
+  struct Step {
+    const char* name;
+    std::function<std::string()> run;
+    std::string path;
+    std::string content;  // of that file afterwards
+  };
+  const std::vector<Step> steps = {
+      {"window A", [&] { return search(windowA, u"alpha"); }, stamp + ".csv", "alpha 1\r\n"},
+      {"window B", [&] { return search(windowB, u"bravo"); }, stamp + " (2).csv", "bravo 2\r\n"},
+      {"window A again", [&] { return search(windowA, u"alpha"); }, stamp + ".csv",
+       "alpha 1\r\nalpha 1\r\n"},
+      {"window B after another program wrote to its file",
+       [&] {
+         UniqueHandle other = OpenLikeAnotherProgram(stamp + " (2).csv", FILE_APPEND_DATA,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE);
+         DWORD put = 0;
+         EXPECT_TRUE(WriteFile(other.Get(), "theirs\r\n", 8, &put, nullptr));
+         other.Close();
+         return search(windowB, u"bravo");
+       },
+       stamp + " (3).csv", "bravo 2\r\n"},
+      {"a third program", [&] { return search(thirdProgram, u"2"); }, stamp + " (4).csv",
+       "bravo 2\r\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(step.run(), step.path);
+    EXPECT_EQ(TempFolder::ReadFile(step.path), step.content);
+  }
+  EXPECT_EQ(TempFolder::ReadFile(stamp + " (2).csv"), "bravo 2\r\ntheirs\r\n");
+}
+
 TEST(WindowsPlatformTest, CutBackTakesBackBufferedAndWrittenBytes) {
   const std::string big(100000, 'x');  // larger than the buffer: written through at once
   struct Case {
@@ -312,8 +363,8 @@ TEST(WindowsPlatformTest, CutBackTakesBackBufferedAndWrittenBytes) {
     SCOPED_TRACE(c.name);
     TempFolder temp;
     const std::string path = temp / "cut.csv";
-    if (!c.before.empty()) TempFolder::WriteFile(path, c.before);
     WindowsPlatform platform;
+    if (!c.before.empty()) AppendWithPlatform(platform, path, c.before);
     const std::unique_ptr<OutputFile> out = platform.OpenForAppending(path);
     ASSERT_NE(out, nullptr);
     const std::int64_t start = static_cast<std::int64_t>(c.before.size());
@@ -350,8 +401,8 @@ TEST(WindowsPlatformTest, RemoveIfEmptyDeletesOnlyAnEmptyFileStillNamedByItsPath
     SCOPED_TRACE(c.name);
     TempFolder temp;
     const std::string path = temp / "2024-05-01 14-03-27.csv";
-    if (!c.before.empty()) TempFolder::WriteFile(path, c.before);
     WindowsPlatform platform;
+    if (!c.before.empty()) AppendWithPlatform(platform, path, c.before);
     const std::unique_ptr<OutputFile> out = platform.OpenForAppending(path);
     ASSERT_NE(out, nullptr);
     out->Write(c.write);

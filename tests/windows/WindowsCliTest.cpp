@@ -254,6 +254,7 @@ TEST_F(WindowsCliTest, ReportsErrorsWithStatusTwo) {
     std::vector<std::string> args;
     std::string out;
     std::string err;  // must appear on standard error
+    std::vector<std::wstring> env = {};
   };
   const std::vector<Case> cases = {
       {"missing file among good ones",
@@ -269,10 +270,20 @@ TEST_F(WindowsCliTest, ReportsErrorsWithStatusTwo) {
        "",
        "unknown encoding 'UTF-8'"},
       {"blank keyword", {" ", missing}, "", "the keyword is blank"},
+      // EBCDIC keeps neither CR, LF nor the letters at their ASCII bytes.
+      {"EBCDIC code page",
+       {"--encoding", "IBM037", "def", temp_ / "lf.txt"},
+       "",
+       "IBM037 cannot serve as the legacy code page"},
+      {"EBCDIC from LUMVEX_ENCODING",
+       {"def", temp_ / "lf.txt"},
+       "",
+       "500 cannot serve as the legacy code page",
+       {L"LUMVEX_ENCODING=500"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Result r = Run(c.args);
+    const Result r = Run(c.args, c.env);
     EXPECT_EQ(r.status, 2u);
     EXPECT_EQ(r.out, c.out);
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;

@@ -618,6 +618,16 @@ TEST(WindowsPlatformTest, CodePagesByNumberOrName) {
   for (const char* name : {"UTF-8", "65001", "54936", "NO-SUCH"}) {
     EXPECT_THROW(WindowsCodePage::Open(name), std::invalid_argument) << name;
   }
+  // EBCDIC keeps neither CR, LF nor the letters at their ASCII bytes: refused by name, as iconv's
+  // code pages are.
+  for (const char* name : {"IBM037", "037", "500", "875", "1026", "CP1026"}) {
+    try {
+      WindowsCodePage::Open(name);
+      ADD_FAILURE() << name << " was taken";
+    } catch (const UnsuitableCodePage& e) {
+      EXPECT_EQ(e.Name(), name);
+    }
+  }
 }
 
 TEST(WindowsPlatformTest, TheSystemCodePageIsTheAnsiCodePageUnlessOverridden) {

@@ -669,16 +669,23 @@ TEST(WindowsPlatformTest, TablesAgreeWithMultiByteToWideCharOnEverySequence) {
   EXPECT_EQ(WindowsCodePage::Open("GBK").Decode("\xD5\xC5\xC8\xFD"), u"张三");
 }
 
+// Notepad of the system folder, as the window's platform starts it.
+std::wstring SystemNotepad() {
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  return std::wstring(folder, length) + L"\\notepad.exe";
+}
+
 TEST(WindowsPlatformTest, NotepadGetsThePathAsOneQuotedArgument) {
   const std::string path = "C:\\Lumvex\\搜索结果\\2024-05-01 14-03-27.csv";
   std::vector<std::wstring> started;
-  WindowsPlatform recorded(NotepadLauncher(L"notepad.exe", [&](const std::wstring& line) {
+  WindowsPlatform recorded(NotepadLauncher(SystemNotepad(), [&](const std::wstring& line) {
     started.push_back(line);
     return true;
   }));
   recorded.OpenInTextEditor(path);
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0], L"notepad.exe \"C:\\Lumvex\\搜索结果\\2024-05-01 14-03-27.csv\"");
+  EXPECT_EQ(started[0], SystemNotepad() + L" \"C:\\Lumvex\\搜索结果\\2024-05-01 14-03-27.csv\"");
 
   // A real process started the same way receives exactly the path as its one argument.
   TempFolder temp;
@@ -698,6 +705,50 @@ TEST(WindowsPlatformTest, NotepadGetsThePathAsOneQuotedArgument) {
     }
   }
   EXPECT_EQ(written, spaced + "\n");
+}
+
+// Windows looks for a program started by its bare name first beside the program that starts it,
+// then in the current folder. A notepad.exe planted in either (here the tests' own recorder) never
+// runs: the result opens in the system folder's Notepad. (Without a display it ends at once.)
+TEST(WindowsPlatformTest, APlantedNotepadIsNeverStarted) {
+  TempFolder temp;
+  const std::string record = temp / "planted notepad ran.txt";
+  SetEnvironmentVariableW(L"LUMVEX_RECORD_TO", WideText::FromUtf8(record).c_str());
+  const std::wstring recorder = WideText::ForFileCall(ExecutableFolder() + "argument_recorder.exe");
+  const std::string current = temp / "opened from here";
+  ASSERT_TRUE(CreateDirectoryW(WideText::ForFileCall(current).c_str(), nullptr));
+  wchar_t previous[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(WideText::FromUtf8(current).c_str()));
+  const NotepadLauncher launcher;  // as the window's platform has it
+  for (const std::string& folder : {ExecutableFolder(), current + "\\"}) {
+    SCOPED_TRACE("planted in " + folder);
+    const std::wstring planted = WideText::ForFileCall(folder + "notepad.exe");
+    ASSERT_TRUE(CopyFileW(recorder.c_str(), planted.c_str(), FALSE)) << GetLastError();
+    const UniqueHandle process =
+        NotepadLauncher::Start(launcher.CommandLineFor(temp / "2024-05-01 14-03-27.csv"));
+    EXPECT_TRUE(process.Valid());
+    std::wstring image(1024, L'\0');
+    DWORD length = static_cast<DWORD>(image.size());
+    if (process.Valid() && QueryFullProcessImageNameW(process.Get(), 0, image.data(), &length)) {
+      image.resize(length);
+      EXPECT_EQ(CompareStringOrdinal(image.c_str(), -1, SystemNotepad().c_str(), -1, TRUE),
+                CSTR_EQUAL)
+          << WideText::ToUtf8(image);
+    } else {
+      ADD_FAILURE() << "the started program is not known: " << GetLastError();
+    }
+    // The recorder writes its record and ends at once; Notepad on a display is ended here.
+    if (process.Valid() && WaitForSingleObject(process.Get(), 5000) == WAIT_TIMEOUT) {
+      TerminateProcess(process.Get(), 0);
+      WaitForSingleObject(process.Get(), INFINITE);
+    }
+    EXPECT_TRUE(DeleteFileW(planted.c_str())) << GetLastError();
+    EXPECT_EQ(GetFileAttributesW(WideText::ForFileCall(record).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the planted notepad.exe ran";
+    DeleteFileW(WideText::ForFileCall(record).c_str());
+  }
+  SetCurrentDirectoryW(previous);
 }
 
 }  // namespace

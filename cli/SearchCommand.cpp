@@ -14,6 +14,7 @@
 #include "engine/run/FileList.h"
 #include "engine/scan/IoError.h"
 #include "engine/scan/ScanFile.h"
+#include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {
 
@@ -50,7 +51,7 @@ class NamedFiles : public FileList {
   }
   std::string Path(std::size_t index) const override {
     const std::string path = FileList::Path(index);
-    return path == CommandLine::kStandardInput ? SearchCommand::kStandardInputName : path;
+    return path == CommandLine::kStandardInput ? SearchCommand::StandardInputName() : path;
   }
 
  protected:
@@ -102,6 +103,10 @@ class FailureReporter : public ScanListener {
 };
 
 }  // namespace
+
+std::string SearchCommand::StandardInputName() {
+  return std::string(Localized("(standard input)", "(标准输入)"));
+}
 
 SearchCommand::SearchCommand(ToolEnvironment& environment, std::u16string keyword,
                              const CodePage& legacy, unsigned workers)

@@ -24,8 +24,8 @@ class SearchCommand {
   static constexpr int kMatched = 0;
   static constexpr int kNoMatch = 1;
   static constexpr int kError = 2;
-  // Standard input's name in messages.
-  static constexpr const char* kStandardInputName = "(standard input)";
+  // Standard input's name in messages, in the program's language.
+  static std::string StandardInputName();
 
   // `keyword` is trimmed and not empty; `workers` 1 searches on the calling thread alone.
   SearchCommand(ToolEnvironment& environment, std::u16string keyword, const CodePage& legacy,

@@ -11,6 +11,8 @@ namespace lumvex {
 class PosixToolEnvironment : public ToolEnvironment {
  public:
   Platform& Files() override { return platform_; }
+  Language UserLanguage() override;
+  std::vector<std::string> Matches(const std::string& argument) override;
   WholeInput StandardInput(const std::string& name) override;
   WholeInput ReadToEnd(const std::string& path) override;
   std::optional<std::string> StreamIdentity(const std::string& file) override;

@@ -49,6 +49,12 @@ const std::vector<std::pair<std::string, std::string>> kFixtures = {
                                 14)},
 };
 
+// The note before a search whose keyword CP1252 cannot hold.
+const std::string kCannotStore =
+    "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so no line read in "
+    "CP1252 can match (UTF-8 lines and UTF-16 files still can); --encoding NAME or LUMVEX_ENCODING "
+    "names the code page of the files (such as GBK)\n";
+
 struct CliCase {
   const char* name;
   std::vector<std::string> args;
@@ -95,13 +101,23 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        kGbkMatch + "4," + kNameUtf8 + "\r\n6," + kNameUtf8 + "\r\n3," + kNameUtf8 + ",Shanghai\r\n",
        0},
       // The C locale's code page is CP1252, which reads GBK bytes as Latin letters.
-      {"gbk without encoding in the C locale",
-       {kNameUtf8, "@gbk.csv"},
+      {"gbk without encoding in the C locale", {kNameUtf8, "@gbk.csv"}, {}, "", 1, kCannotStore},
+      // What the note says is true: a UTF-16 file's lines still match.
+      {"utf-16 file in the C locale",
+       {kNameUtf8, "@utf16le.txt"},
        {},
-       "",
-       1,
-       "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so only UTF-8 "
-       "lines can match; --encoding NAME or LUMVEX_ENCODING names the code page of the files\n"},
+       "4," + kNameUtf8 + "\r\n",
+       0,
+       kCannotStore},
+      // UTF-8 lines are UTF-8 anyway: no note that UTF-8 cannot store a character.
+      {"--encoding UTF-8",
+       {"--encoding", "UTF-8", kNameUtf8, "@utf8.csv"},
+       {},
+       "3," + kNameUtf8 + ",Shanghai\r\n",
+       0,
+       "lumvex-search: note: UTF-8 lines are always read as UTF-8; the legacy code page is for the "
+       "lines that are not UTF-8: --encoding NAME or LUMVEX_ENCODING names their code page (such "
+       "as GBK)\n"},
       {"gbk from LUMVEX_ENCODING", {kNameUtf8, "@gbk.csv"}, {"LUMVEX_ENCODING=GBK"}, kGbkMatch, 0},
       {"--encoding wins over LUMVEX_ENCODING",
        {"--encoding", "GBK", kNameUtf8, "@gbk.csv"},
@@ -126,6 +142,102 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.exitStatus, c.status);
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A folder stands for the .txt and .csv files in it and its subfolders, in the order the window
+// takes a dropped folder's, on one worker and on several.
+TEST_F(LumvexSearchTest, AFolderStandsForItsRecordFiles) {
+  runner_.MakeFolder("folder");
+  runner_.MakeFolder("folder/sub");
+  runner_.MakeFolder("empty");
+  runner_.WriteFile("folder/b.csv", "def b\r\n");
+  runner_.WriteFile("folder/a.txt", "def a\nno\n");
+  runner_.WriteFile("folder/notes.log", "def log\n");
+  runner_.WriteFile("folder/sub/c.TXT", "x def c\r");
+  const std::string inFolder = "def a\r\ndef b\r\nx def c\r\n";
+  const std::vector<CliCase> cases = {
+      {"between files",
+       {"def", "@lf.txt", "@folder", "@crlf.txt"},
+       {},
+       "def2\r\ndef3\r\n" + inFolder + "def\r\nxdefy\r\n",
+       0},
+      {"three workers",
+       {"-j", "3", "def", "@folder", "@lf.txt"},
+       {},
+       inFolder + "def2\r\ndef3\r\n",
+       0},
+      {"a folder without record files", {"def", "@empty"}, {}, "", 1},
+  };
+  for (const CliCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// Messages, usage and help come in Chinese when the user's language is Chinese (LC_ALL, else
+// LC_MESSAGES, else LANG), in English otherwise.
+TEST_F(LumvexSearchTest, SpeaksTheUsersLanguage) {
+  struct LanguageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::vector<std::string> says;  // each on standard output or standard error
+    int status;
+    CliInput input = {};
+  };
+  const std::vector<std::string> chinese = {"LC_ALL=", "LANG=zh_CN.UTF-8"};
+  const std::vector<LanguageCase> cases = {
+      {"unknown option, LANG",
+       {"-v", "def"},
+       chinese,
+       {"lumvex-search: 未知的选项 -v\n", "请用“lumvex-search --help”查看说明。\n"},
+       2},
+      {"blank keyword, LC_MESSAGES",
+       {" ", "@crlf.txt"},
+       {"LC_ALL=", "LANG=en_US.UTF-8", "LC_MESSAGES=zh_TW.UTF-8"},
+       {"lumvex-search: 关键字是空白的\n"},
+       2},
+      {"LC_ALL comes first",
+       {"-v", "def"},
+       {"LC_ALL=C", "LANG=zh_CN.UTF-8"},
+       {"lumvex-search: unknown option -v\n", "Try 'lumvex-search --help' for more information.\n"},
+       2},
+      {"the keyword's note",
+       {kNameUtf8, "@gbk.csv"},
+       {"LC_ALL=", "LANG=zh_CN.UTF-8", "LUMVEX_ENCODING=CP1252"},
+       {"lumvex-search: 注意：关键字中的“\xE9\xBE\x9A”无法用旧代码页 CP1252 表示，按 CP1252 "
+        "读的行都不会与它匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，请用 "
+        "--encoding 或环境变量 LUMVEX_ENCODING 指定（例如 --encoding GBK）。\n"},
+       1},
+      {"standard input's name, closed",
+       {"def"},
+       chinese,
+       {"lumvex-search: (标准输入): "},
+       2,
+       {std::nullopt, ""}},
+      {"help",
+       {"--help"},
+       chinese,
+       {"用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]", "退出状态：",
+        "此时此地为 CP936。"},
+       0},
+      {"help in English",
+       {"--help"},
+       {},
+       {"Usage: lumvex-search", "Here and now that is CP1252."},
+       0},
+  };
+  for (const LanguageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env, OutputTarget::kFile, c.input);
+    for (const std::string& part : c.says) {
+      EXPECT_NE((r.out + r.err).find(part), std::string::npos) << part << "\n" << r.out << r.err;
+    }
+    EXPECT_EQ(r.exitStatus, c.status);
   }
 }
 
@@ -181,18 +293,12 @@ struct FailureCase {
 };
 
 TEST_F(LumvexSearchTest, ReportsErrorsWithStatusTwo) {
-  runner_.MakeFolder("folder");
   const std::vector<FailureCase> cases = {
       {"missing file among good ones",
        {"def", "@crlf.txt", "@missing.txt", "@lf.txt"},
        {},
        "def\r\nxdefy\r\ndef2\r\ndef3\r\n",
        {"lumvex-search: " + runner_.Path("missing.txt") + ": No such file or directory"}},
-      {"folder among good ones",
-       {"def", "@folder", "@lf.txt"},
-       {},
-       "def2\r\ndef3\r\n",
-       {"lumvex-search: " + runner_.Path("folder") + ": Is a directory"}},
       {"only a missing file", {"def", "@missing.txt"}, {}, "", {"missing.txt"}},
       {"unknown --encoding",
        {"--encoding", "NO-SUCH-CP", "def", "@crlf.txt"},

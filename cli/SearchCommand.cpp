@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
-#include <optional>
-#include <set>
 #include <span>
 
 #include "cli/CommandLine.h"
@@ -33,14 +31,10 @@ class UsedUpStream : public InputFile {
 // what first, so the later ones find it used up as on one thread.
 class NamedFiles : public FileList {
  public:
-  NamedFiles(ToolEnvironment& environment, const std::vector<std::string>& paths)
-      : FileList(environment.Files(), paths), environment_(environment), usedUp_(paths.size()) {
-    std::set<std::string> streams;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      const std::optional<std::string> stream = environment.StreamIdentity(paths[i]);
-      usedUp_[i] = stream && !streams.insert(*stream).second;
-    }
-  }
+  NamedFiles(ToolEnvironment& environment, const FileArguments& arguments)
+      : FileList(environment.Files(), arguments.files),
+        environment_(environment),
+        usedUp_(arguments.usedUp) {}
 
   Opened Open(std::size_t index) override {
     if (usedUp_[index]) return {std::make_unique<UsedUpStream>(), 0};
@@ -72,7 +66,7 @@ class NamedFiles : public FileList {
   }
 
   ToolEnvironment& environment_;
-  std::vector<bool> usedUp_;
+  const std::vector<bool>& usedUp_;
 };
 
 ScanOptions ReadInBlocksOf(std::size_t size) {
@@ -117,12 +111,12 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, std::u16string keywor
       workers_(workers),
       scanner_(std::move(keyword), legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
 
-int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) {
-  bool failed = false;
+int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink) {
+  bool failed = arguments.failed;
   std::int64_t total = 0;
   try {
-    total = WorthParallel(files) ? SearchParallel(files, sink, failed)
-                                 : SearchEach(files, sink, failed);
+    total = WorthParallel(arguments.files) ? SearchParallel(arguments, sink, failed)
+                                           : SearchEach(arguments, sink, failed);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -143,11 +137,11 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
          platform_.FileSize(path) >= PieceOptions().splitAt;
 }
 
-std::int64_t SearchCommand::SearchEach(const std::vector<std::string>& files, MatchSink& sink,
+std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink& sink,
                                        bool& failed) {
-  NamedFiles named(environment_, files);
+  NamedFiles named(environment_, arguments);
   std::int64_t total = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (std::size_t i = 0; i < arguments.files.size(); ++i) {
     try {
       total += SearchFile(named, i, sink);
     } catch (const OutputError&) {
@@ -160,16 +154,16 @@ std::int64_t SearchCommand::SearchEach(const std::vector<std::string>& files, Ma
   return total;
 }
 
-std::int64_t SearchCommand::SearchParallel(const std::vector<std::string>& files, MatchSink& sink,
+std::int64_t SearchCommand::SearchParallel(const FileArguments& arguments, MatchSink& sink,
                                            bool& failed) {
   ParallelOptions options;
   options.workers = workers_;
   options.scan = ReadInBlocksOf(platform_.ReadBlockSize(workers_));
   ParallelScan scan(keyword_, legacy_, options);
-  NamedFiles source(environment_, files);
+  NamedFiles source(environment_, arguments);
   FailureReporter reporter;
   const ParallelResult result = scan.Run(source, reporter, sink);
-  failed = reporter.failed;
+  failed = failed || reporter.failed;
   return result.matches;
 }
 

@@ -54,11 +54,9 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   StdoutSink sink(environment.StandardOutput(),
                   [&environment](int code) { return environment.IsBrokenPipe(code); });
   const unsigned workers = line.jobs ? *line.jobs : ParallelScan::DefaultWorkers();
-  bool failed = false;
-  const std::vector<std::string> files = ExpandFileArguments(environment, line.files, failed);
+  const FileArguments files = FileArguments::Expand(environment, line.files);
   SearchCommand command(environment, std::move(keyword), legacy, workers);
-  const int status = command.Run(files, sink);
-  return failed ? SearchCommand::kError : status;
+  return command.Run(files, sink);
 }
 
 }  // namespace

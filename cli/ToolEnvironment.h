@@ -48,10 +48,14 @@ class ToolEnvironment {
   // A file whose size the platform does not know (a pipe, a device, a /proc or /sys file, or an
   // empty file), read to its end. Throws IoError naming the path.
   virtual WholeInput ReadToEnd(const std::string& path) = 0;
-  // Which stream `file` is ("-" for standard input) when it can be read only once, as standard
-  // input and a FIFO can: the same stream named twice answers the same; none for a file that gives
-  // its bytes to every reader.
-  virtual std::optional<std::string> StreamIdentity(const std::string& file) = 0;
+  // What `file` ("-" for standard input) is, from one look at it: a folder, or a stream that can
+  // be read only once (standard input, a FIFO; the same stream named twice answers the same
+  // identity), or neither (a file that gives its bytes to every reader, or nothing at all).
+  struct Entry {
+    bool folder = false;
+    std::optional<std::string> stream;
+  };
+  virtual Entry LookAt(const std::string& file) = 0;
   // Standard output as a buffered writer named "standard output" (in the program's language) in
   // its errors; called once.
   virtual std::unique_ptr<OutputFile> StandardOutput() = 0;

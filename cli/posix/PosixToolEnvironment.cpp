@@ -47,15 +47,24 @@ ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& p
 
 // Standard input whatever it is (read from where it stands to its end, it is used up), a FIFO or a
 // socket by path; known by device and inode, so "-" and /dev/stdin on one pipe are one stream.
-std::optional<std::string> PosixToolEnvironment::StreamIdentity(const std::string& file) {
+ToolEnvironment::Entry PosixToolEnvironment::LookAt(const std::string& file) {
   struct stat info {};
+  Entry entry;
   if (file == CommandLine::kStandardInput) {
-    if (::fstat(STDIN_FILENO, &info) != 0) return file;
-  } else if (::stat(file.c_str(), &info) != 0 ||
-             !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
-    return std::nullopt;
+    if (::fstat(STDIN_FILENO, &info) != 0) {
+      entry.stream = file;
+      return entry;
+    }
+  } else if (::stat(file.c_str(), &info) != 0) {
+    return entry;
+  } else if (S_ISDIR(info.st_mode)) {
+    entry.folder = true;
+    return entry;
+  } else if (!S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode)) {
+    return entry;
   }
-  return std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  entry.stream = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  return entry;
 }
 
 std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {

@@ -15,7 +15,7 @@ class PosixToolEnvironment : public ToolEnvironment {
   std::vector<std::string> Matches(const std::string& argument) override;
   WholeInput StandardInput(const std::string& name) override;
   WholeInput ReadToEnd(const std::string& path) override;
-  std::optional<std::string> StreamIdentity(const std::string& file) override;
+  Entry LookAt(const std::string& file) override;
   std::unique_ptr<OutputFile> StandardOutput() override;
   bool IsBrokenPipe(int code) const override;
   std::string DefaultCodePageName() override;

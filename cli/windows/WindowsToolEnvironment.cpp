@@ -29,9 +29,14 @@ ToolEnvironment::WholeInput WindowsToolEnvironment::ReadToEnd(const std::string&
 }
 
 // Standard input is read once; a named pipe is seldom named on a command line.
-std::optional<std::string> WindowsToolEnvironment::StreamIdentity(const std::string& file) {
-  if (file == CommandLine::kStandardInput) return file;
-  return std::nullopt;
+ToolEnvironment::Entry WindowsToolEnvironment::LookAt(const std::string& file) {
+  Entry entry;
+  if (file == CommandLine::kStandardInput) {
+    entry.stream = file;
+  } else {
+    entry.folder = platform_.DirectoryExists(file);
+  }
+  return entry;
 }
 
 std::unique_ptr<OutputFile> WindowsToolEnvironment::StandardOutput() {

@@ -39,7 +39,7 @@ class FakeToolEnvironment : public ToolEnvironment {
   WholeInput ReadToEnd(const std::string& path) override {
     return {platform.OpenForReading(path), platform.FileSize(path)};
   }
-  std::optional<std::string> StreamIdentity(const std::string&) override { return std::nullopt; }
+  Entry LookAt(const std::string&) override { return {}; }
   std::unique_ptr<OutputFile> StandardOutput() override {
     return platform.OpenForAppending(kOutput);
   }
@@ -67,7 +67,7 @@ TEST(SearchCommandTest, ALineCutShortIsEndedBeforeAnythingElseIsWritten) {
     SearchCommand command(environment, u"kw", legacy, workers);
 
     testing::internal::CaptureStderr();
-    const int status = command.Run({cut, "/two.txt"}, sink);
+    const int status = command.Run({{cut, "/two.txt"}, {false, false}}, sink);
     const std::string err = testing::internal::GetCapturedStderr();
 
     EXPECT_EQ(status, SearchCommand::kError);

@@ -8,9 +8,13 @@
 //   longlines.txt    200 MiB of ~10 KiB lines (records joined by " | "), GBK, CR LF line ends
 //   noeol.bin        2 GiB of GBK records without any CR or LF; the rare keyword near its end
 //   corpus-utf16.csv the corpus's records in UTF-16LE with a byte order mark, CR LF line ends
+//   excel-gbk.csv    256 MiB of the same kind of records as Excel saves them, in GBK: rows end
+//                    CR LF, every other row's remark is a quoted cell of several lines parted by
+//                    a lone LF; its counts are of records
 //
 //   lumvex-bench-data --utf16-only FOLDER adds only corpus-utf16.csv (made from corpus-utf8.csv)
-//   to data made before it existed, and its line to the manifest.
+//   to data made before it existed, and its line to the manifest; --excel-only FOLDER the same
+//   for excel-gbk.csv.
 
 #include <algorithm>
 #include <cstdint>
@@ -36,6 +40,7 @@ constexpr int kManifestVersion = 1;
 constexpr std::int64_t kMiB = 1 << 20;
 constexpr std::int64_t kCorpusSize = 1024 * kMiB;
 constexpr std::int64_t kLongLinesSize = 200 * kMiB;
+constexpr std::int64_t kExcelSize = 256 * kMiB;
 constexpr std::int64_t kNoEolChunk = kMiB;
 constexpr std::int64_t kNoEolChunks = 2048;
 
@@ -175,6 +180,28 @@ FileStats MakeUtf16Corpus(const std::string& dir, const FileStats& utf8) {
   return stats;
 }
 
+FileStats MakeExcel(const std::string& dir, const Vocabulary& words) {
+  SplitMix64 random(20261215);
+  RecordMaker maker(words, random);
+  DataFile file(dir + "/excel-gbk.csv");
+  file.Write(words.header.gbk + "\r\n");
+  FileStats stats{"excel-gbk.csv", 0, 1, 0, 0};
+  TwinText record;
+  for (std::int64_t id = 200000001; file.Size() < kExcelSize; ++id) {
+    const bool rare = random.OneIn(10000);
+    const bool common = random.OneIn(10);
+    record.Clear();
+    maker.Append(record, id, rare, common, id % 2 == 0);
+    file.Write(record.gbk + "\r\n");
+    stats.lines++;
+    stats.rareLines += rare;
+    stats.commonLines += common;
+  }
+  file.Commit();
+  stats.size = file.Size();
+  return stats;
+}
+
 // Written whole under another name first: a benchmark reading the manifest meanwhile (the data is
 // shared) must never see half of it and take the data for broken.
 void WriteManifest(const std::string& dir, const std::vector<FileStats>& files) {
@@ -218,14 +245,17 @@ int Run(const std::string& dir) {
   files.push_back(MakeLongLines(dir, words));
   files.push_back(MakeNoEol(dir, words));
   files.push_back(MakeUtf16Corpus(dir, Utf8Corpus(files)));
+  files.push_back(MakeExcel(dir, words));
   WriteManifest(dir, files);
   return 0;
 }
 
-int AddUtf16(const std::string& dir) {
+// Adds one file to data made before it existed.
+int Add(const std::string& dir, const std::string& name) {
   std::vector<FileStats> files = ReadManifest(dir);
-  std::erase_if(files, [](const FileStats& f) { return f.name == "corpus-utf16.csv"; });
-  files.push_back(MakeUtf16Corpus(dir, Utf8Corpus(files)));
+  std::erase_if(files, [&](const FileStats& f) { return f.name == name; });
+  files.push_back(name == "excel-gbk.csv" ? MakeExcel(dir, Vocabulary())
+                                          : MakeUtf16Corpus(dir, Utf8Corpus(files)));
   WriteManifest(dir, files);
   return 0;
 }
@@ -234,13 +264,15 @@ int AddUtf16(const std::string& dir) {
 }  // namespace lumvex
 
 int main(int argc, char** argv) {
-  const bool utf16Only = argc == 3 && std::string(argv[1]) == "--utf16-only";
-  if (argc != 2 && !utf16Only) {
-    std::fprintf(stderr, "usage: lumvex-bench-data [--utf16-only] FOLDER\n");
+  const std::string option = argc == 3 ? argv[1] : "";
+  const bool addOne = option == "--utf16-only" || option == "--excel-only";
+  if (argc != 2 && !addOne) {
+    std::fprintf(stderr, "usage: lumvex-bench-data [--utf16-only | --excel-only] FOLDER\n");
     return 2;
   }
   try {
-    return utf16Only ? lumvex::AddUtf16(argv[2]) : lumvex::Run(argv[1]);
+    if (!addOne) return lumvex::Run(argv[1]);
+    return lumvex::Add(argv[2], option == "--excel-only" ? "excel-gbk.csv" : "corpus-utf16.csv");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumvex-bench-data: %s\n", e.what());
     return 1;

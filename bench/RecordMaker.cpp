@@ -4,7 +4,8 @@
 
 namespace lumvex {
 
-void RecordMaker::Append(TwinText& out, std::int64_t id, bool rare, bool common) {
+void RecordMaker::Append(TwinText& out, std::int64_t id, bool rare, bool common,
+                         bool multiLine) {
   out.AppendAscii(std::to_string(id));
   out.AppendAscii(",");
   AppendTime(out);
@@ -21,7 +22,7 @@ void RecordMaker::Append(TwinText& out, std::int64_t id, bool rare, bool common)
   const Word& status = common ? words_.commonKeyword() : Pick(words_.statuses);
   out.Append(status.utf8, status.gbk);
   out.AppendAscii(",");
-  AppendRemark(out);
+  AppendRemark(out, multiLine);
 }
 
 void RecordMaker::AppendNumber(TwinText& out, std::uint64_t value, int digits) {
@@ -73,13 +74,22 @@ void RecordMaker::AppendAmount(TwinText& out) {
   AppendNumber(out, random_.Below(100), 2);
 }
 
-void RecordMaker::AppendRemark(TwinText& out) {
-  const int parts = 1 + static_cast<int>(random_.Below(3));
+void RecordMaker::AppendRemark(TwinText& out, bool multiLine) {
+  if (multiLine) out.AppendAscii("\"");
+  const int parts = 1 + static_cast<int>(random_.Below(3)) + (multiLine ? 1 : 0);
   for (int i = 0; i < parts; ++i) {
-    if (i > 0) out.Append(words_.remarkSeparator.utf8, words_.remarkSeparator.gbk);
+    if (i > 0 && multiLine) {
+      out.AppendAscii("\n");
+    } else if (i > 0) {
+      out.Append(words_.remarkSeparator.utf8, words_.remarkSeparator.gbk);
+    }
+    const bool quoted = multiLine && random_.OneIn(8);
+    if (quoted) out.AppendAscii("\"\"");
     const Word& w = Pick(words_.remarks);
     out.Append(w.utf8, w.gbk);
+    if (quoted) out.AppendAscii("\"\"");
   }
+  if (multiLine) out.AppendAscii("\"");
 }
 
 }  // namespace lumvex

@@ -16,7 +16,9 @@ class RecordMaker {
 
   // Appends the record without a line end. `rare` puts the rare keyword in the name field,
   // `common` the common keyword in the status field; otherwise neither keyword occurs.
-  void Append(TwinText& out, std::int64_t id, bool rare, bool common);
+  // `multiLine` writes the remark as Excel writes a cell typed with Alt+Enter: quoted, its lines
+  // parted by a lone LF, now and then with a quote in it doubled.
+  void Append(TwinText& out, std::int64_t id, bool rare, bool common, bool multiLine = false);
 
  private:
   const Word& Pick(const std::vector<Word>& list) { return list[random_.Below(list.size())]; }
@@ -25,7 +27,7 @@ class RecordMaker {
   void AppendName(TwinText& out, bool rare);
   void AppendAddress(TwinText& out);
   void AppendAmount(TwinText& out);
-  void AppendRemark(TwinText& out);
+  void AppendRemark(TwinText& out, bool multiLine);
 
   const Vocabulary& words_;
   SplitMix64& random_;

@@ -62,6 +62,10 @@ if data_ok; then
     echo "data: adding corpus-utf16.csv (about 1.6 GiB) ..."
     "$build/bench/lumvex-bench-data" --utf16-only "$data"
   fi
+  if ! grep -q '^excel-gbk.csv ' "$data/manifest.txt"; then
+    echo "data: adding excel-gbk.csv (256 MiB) ..."
+    "$build/bench/lumvex-bench-data" --excel-only "$data"
+  fi
 else
   echo "data: generating into $data (fixed seeds, about 6 GiB) ..."
   "$build/bench/lumvex-bench-data" "$data"
@@ -177,7 +181,8 @@ bench_case() {
     checked /usr/bin/time -v -o "$out/time.txt" "${cmd[@]}" >"$out/$tool.out"
     peak[$key/$tool]=$(peak_kib "$out/time.txt")
   done
-  lumvex_count[$key]=$(tr -cd '\n' <"$out/lumvex.out" | wc -c)
+  # Every unit lumvex-search writes ends CR LF; a record may hold lone LFs of its cells.
+  lumvex_count[$key]=$(grep -c $'\r$' "$out/lumvex.out" || true)
   # The peer's count: grep's, or ripgrep's where grep cannot read the file.
   [[ $enc == utf16 ]] && peer=rg
   grep_count[$key]=$(tr -cd '\n' <"$out/$peer.out" | wc -c)
@@ -318,6 +323,7 @@ cases=(
   "corpus-utf16.csv utf16 rare" "corpus-utf16.csv utf16 common"
   "longlines.txt gbk rare" "longlines.txt gbk common"
   "small-files gbk rare" "small-files gbk common"
+  "excel-gbk.csv gbk rare" "excel-gbk.csv gbk common"
 )
 echo "lumvex-search: $lumvex ($build_type); grep: $(grep --version | sed -n 1p);" \
   "rg: $(rg --version | sed -n 1p)"
@@ -326,7 +332,7 @@ echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 10485
 echo "lumvex-search workers, read-floor threads and rg threads: $workers"
 echo "reading the files once into the page cache ..."
 cat "$data"/corpus-gbk.csv "$data"/corpus-utf8.csv "$data"/corpus-utf16.csv "$data"/longlines.txt \
-  "$small"/* >/dev/null
+  "$data"/excel-gbk.csv "$small"/* >/dev/null
 for c in "${cases[@]}"; do
   # shellcheck disable=SC2086
   bench_case $c
@@ -434,7 +440,7 @@ echo "(targets: lumvex/floor <= 1.25, lumvex/grep and lumvex/rg <= 0.6 on corpus
 echo " lumvex/rg <= 1 on the small files; lumvex/-j 1 <= 1 everywhere)"
 
 echo
-echo "Matching lines: lumvex-search (lines written) / grep (rg on UTF-16) / generator's count (the"
+echo "Matching lines: lumvex-search (lines or records written) / grep (rg on UTF-16) / generator's count (the"
 echo "peer's for the small files); the last column compares lumvex-search's output with its output"
 echo "on one worker"
 for c in "${cases[@]}"; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test, then builds again with AddressSanitizer and
+# Installs what is missing, builds the whole tree in Release (as a packager does, warnings as
+# errors) and runs every test, then builds again with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test once more, runs the engine's and the search run's
 # tests under ThreadSanitizer, and finally cross-builds the Windows programs and runs their tests
 # under Wine.
@@ -12,9 +13,9 @@ scripts/deps.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
-echo "== build and test (RelWithDebInfo)"
-scripts/build.sh build
-ctest --test-dir build --output-on-failure -j "$jobs"
+echo "== build and test (Release)"
+scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
+ctest --test-dir build-release --output-on-failure -j "$jobs"
 
 echo "== build and test (AddressSanitizer + UndefinedBehaviorSanitizer)"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMVEX_SANITIZE=ON

@@ -101,7 +101,7 @@ ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, Mat
   queue.Wait(PieceQueue::Clock::now(), events);
   Deliver(events, listener, queue);
   if (const std::exception_ptr fatal = queue.FatalError()) std::rethrow_exception(fatal);
-  return {queue.Written(), stopped};
+  return {queue.Written(), stopped, queue.Rescanned()};
 }
 
 // Asks the listener with the writer held, so a stop takes effect where the output stood.
@@ -123,13 +123,17 @@ bool ParallelScan::AskToGoOn(PieceQueue& queue, ScanListener& listener) {
 
 void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner) {
   while (Piece* piece = queue.Next()) {
-    try {
-      if (!piece->opened && !OpenEntry(queue, source, *piece)) continue;
-      ScanPiece(queue, source, *piece, scanner);
-    } catch (const StopScan&) {
-      queue.Abandon(*piece);
-    } catch (...) {
-      queue.Fail(*piece, std::current_exception());
+    // A piece found to begin inside a unit is scanned again by the same worker.
+    bool over = false;
+    while (!over) {
+      try {
+        if (!piece->opened && !OpenEntry(queue, source, *piece)) break;
+        over = ScanPiece(queue, source, *piece, scanner);
+      } catch (const StopScan&) {
+        over = queue.Abandon(*piece);
+      } catch (...) {
+        over = queue.Fail(*piece, std::current_exception());
+      }
     }
   }
 }
@@ -141,29 +145,31 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
     queue.Skip(piece);
     return false;
   }
-  const bool cuttable = opened.size >= options_.pieces.splitAt;
-  const std::optional<ByteOrder> utf16 =
-      cuttable ? PieceCutter::MarkOrder(*opened.file, opened.size) : std::nullopt;
-  queue.Opened(piece, std::move(opened.file), opened.size, cuttable, utf16);
+  // A file to be cut is read the same way by all its pieces: its form is settled first.
+  std::optional<FileForm> form;
+  if (opened.size >= options_.pieces.splitAt) {
+    form = FileForm::Read(*opened.file, opened.size,
+                          FileForm::DelimiterForName(source.Path(piece.key.entry)));
+  }
+  queue.Opened(piece, std::move(opened.file), opened.size, form);
   return true;
 }
 
-void ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece,
+// Scans the piece; false when it must be scanned again.
+bool ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece,
                              LineScanner& scanner) {
   PieceSink sink(queue, piece, options_.pieces);
   const auto keepGoing = [&](std::int64_t scanned) {
     piece.scanned.store(scanned, std::memory_order_relaxed);
-    return !queue.Stopping();
+    return !queue.Stopping() && !piece.rescan.load(std::memory_order_relaxed);
   };
-  // A whole file begins at 0, where the scanner looks for a UTF-16 mark itself; the pieces of a
-  // cut UTF-16 file say so.
-  const ScanResult result = ScanFileRange(scanner, source.Path(piece.key.entry), *piece.file,
-                                          piece.begin, piece.end, keepGoing, sink, piece.utf16);
-  if (result.stopped) {
-    queue.Abandon(piece);
-  } else {
-    queue.Complete(piece);
-  }
+  const std::string name = source.Path(piece.key.entry);
+  // A whole file is read from its start, where the scanner settles its form itself.
+  const ScanResult result = piece.whole
+                                ? ScanFile(scanner, name, *piece.file, piece.size, keepGoing, sink)
+                                : ScanFileRange(scanner, name, *piece.file, piece.size, piece.begin,
+                                                piece.end, piece.form, keepGoing, sink);
+  return result.stopped ? queue.Abandon(piece) : queue.Complete(piece, result);
 }
 
 }  // namespace lumvex

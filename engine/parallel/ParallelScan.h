@@ -27,8 +27,10 @@ struct ParallelOptions {
 };
 
 struct ParallelResult {
-  std::int64_t matches = 0;  // lines written, also when stopped
+  std::int64_t matches = 0;  // units written, also when stopped
   bool stopped = false;      // KeepGoing answered false
+  // Pieces scanned again because they began inside a record (for benchmarks and tests).
+  std::int64_t rescanned = 0;
 };
 
 class ParallelScan {
@@ -50,7 +52,7 @@ class ParallelScan {
   bool AskToGoOn(PieceQueue& queue, ScanListener& listener);
   void Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner);
   bool OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece);
-  void ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner);
+  bool ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner);
 
   ParallelOptions options_;
   std::vector<std::unique_ptr<LineScanner>> scanners_;

@@ -1,6 +1,6 @@
 #pragma once
-// Piece: one unit of a parallel scan's work, a whole file or a range of lines of a big one, with
-// the matching lines it found that still wait for the writer.
+// Piece: one unit of a parallel scan's work, a whole file or a range of units of a big one, with
+// the matching units it found that still wait for the writer.
 
 #include <atomic>
 #include <compare>
@@ -8,11 +8,12 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <string>
+#include <vector>
 
+#include "engine/scan/FileForm.h"
 #include "engine/scan/InputFile.h"
-#include "engine/text/Utf16.h"
+#include "engine/scan/MatchSink.h"
 
 namespace lumvex {
 
@@ -26,22 +27,34 @@ struct PieceKey {
 struct Piece {
   PieceKey key;
   std::shared_ptr<InputFile> file;  // shared by the pieces of one file
+  std::int64_t size = 0;            // the file's
   std::int64_t begin = 0;
   std::int64_t end = 0;
   bool whole = false;  // the whole file, scanned from its start like any single file
-  // A piece of a cut UTF-16 file: its byte order, as a piece past the mark cannot see it.
-  std::optional<ByteOrder> utf16;
-  bool last = false;  // the last piece of its entry
+  FileForm form;       // of a cut file, read once for all its pieces
+  bool last = false;   // the last piece of its entry
 
-  // Matching lines, each followed by '\n' (a line never holds one); the last may be unfinished.
-  // Only the worker scanning the piece touches it, or the queue once the piece is done.
+  // Matching units waiting for the writer: their bytes one after another in `out`, and where
+  // each ends and in which reading it matched in `units`. Bytes after the last end belong to a
+  // unit not finished yet, of reading `openEncoding`. Only the worker scanning the piece touches
+  // them, or the queue once the piece is done (or while the worker waits on it).
+  struct Unit {
+    std::size_t end;
+    LineEncoding encoding;
+  };
   std::string out;
-  // Part of the current line already reached the sink: the rest follows it straight through, or
-  // the sink takes the line back.
+  std::vector<Unit> units;
+  LineEncoding openEncoding = LineEncoding::kLegacy;
+  // Part of the current unit already reached the sink: the rest follows it straight through, or
+  // the sink takes the unit back.
   bool lineOpen = false;
+  // Where the unit after the piece's last one begins, once it was scanned: where the next piece
+  // must begin for its units to be the file's.
+  std::int64_t next = 0;
 
   // Set by the queue, read by the worker without the lock.
   std::atomic<bool> head{false};         // every earlier piece is written
+  std::atomic<bool> rescan{false};       // it began inside a unit: stop and scan again
   std::atomic<std::int64_t> scanned{0};  // the file offset the scan has reached, for progress
 
   // The queue's bookkeeping, under its lock.
@@ -50,6 +63,7 @@ struct Piece {
   bool done = false;       // the scan ended: normally, by a failure, or stepped over
   bool skipped = false;    // the entry does not exist
   bool announced = false;  // the entry's start was reported
+  bool queued = false;     // to be scanned again, from its new `begin`
   std::exception_ptr error;
 };
 

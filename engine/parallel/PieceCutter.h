@@ -1,32 +1,37 @@
 #pragma once
-// PieceCutter: where the pieces of a big file begin and end. A piece starts where a line starts
-// and ends where the next piece starts, so the scanner that owns a line's start owns the whole
-// line, however far it reaches.
+// PieceCutter: where the pieces of a big file begin and end. A piece starts just after a line
+// break and ends where the next piece starts; the scanner that owns a unit's start owns the whole
+// unit, however far it reaches.
+//
+// In a file of records a line break inside a quoted field is no unit's start. Excel ends its rows
+// with CR LF and breaks lines in a cell with a lone LF, so a record file is cut just after a CR
+// LF where one comes soon; a cut that still lands inside a field is found and mended by the queue
+// (see PieceQueue).
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
+#include "engine/scan/FileForm.h"
 #include "engine/scan/InputFile.h"
-#include "engine/text/Utf16.h"
 
 namespace lumvex {
 
 class PieceCutter {
  public:
-  // The first offset at or after `from` (at least 1) just after a CR or LF, or `size`. Gives
-  // `size` as well when no line end comes within `limit` bytes, or when the bytes cannot be read:
-  // the piece then runs to the end of the file and its scanner meets the read error itself, at
-  // the same place as a scan of the whole file would.
-  // With `utf16` (a file that begins with that byte order's mark) the same in code units: the
-  // first unit boundary at or after `from` just after a CR or LF unit, since a cut between the
-  // two bytes of a unit, or after a byte that only looks like a line end, would split a line.
+  // How far a record file is searched for a CR LF before any line break will do.
+  static constexpr std::int64_t kCrLfSearch = 64 * 1024;
+
+  // The first offset at or after `from` (at least 1) just after a line break, or `size`. Gives
+  // `size` as well when no line break comes within `limit` bytes, or when the bytes cannot be
+  // read: the piece then runs to the end of the file and its scanner meets the read error itself,
+  // at the same place as a scan of the whole file would.
+  // A UTF-16 file is cut the same way in code units: at a unit boundary just after a CR or LF
+  // unit, since a cut between the two bytes of a unit, or after a byte that only looks like a line
+  // break, would split a line. A record file is cut after a CR LF when one comes within
+  // kCrLfSearch bytes.
   static std::int64_t LineStartAtOrAfter(InputFile& file, std::int64_t size, std::int64_t from,
                                          std::int64_t limit, std::vector<char>& buffer,
-                                         std::optional<ByteOrder> utf16 = std::nullopt);
-
-  // The byte order of a file that begins with a UTF-16 byte order mark (FF FE or FE FF).
-  static std::optional<ByteOrder> MarkOrder(InputFile& file, std::int64_t size);
+                                         const FileForm& form = {});
 };
 
 }  // namespace lumvex

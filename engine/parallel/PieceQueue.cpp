@@ -1,10 +1,8 @@
 #include "engine/parallel/PieceQueue.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 
-#include "engine/find/ByteFinder.h"
 #include "engine/parallel/PieceCutter.h"
 
 namespace lumvex {
@@ -38,6 +36,13 @@ Piece* PieceQueue::Next() {
   std::unique_lock lock(mutex_);
   for (;;) {
     if (stopping_) return nullptr;
+    // A piece to scan again is the one next in line.
+    for (const auto& slot : slots_) {
+      if (slot->inUse && slot->queued) {
+        slot->queued = false;
+        return slot.get();
+      }
+    }
     const bool haveCut = !cuts_.empty();
     const bool haveEntry = nextEntry_ < count_;
     if (!haveCut && !haveEntry && opening_ == 0) return nullptr;
@@ -77,12 +82,14 @@ void PieceQueue::Take(Piece& piece, const PieceKey& key) {
   piece.key = key;
   piece.inUse = true;
   piece.file.reset();
-  piece.begin = piece.end = 0;
+  piece.size = piece.begin = piece.end = piece.next = 0;
   piece.whole = piece.last = false;
-  piece.utf16.reset();
+  piece.form = FileForm();
   piece.out.clear();
+  piece.units.clear();
   piece.lineOpen = false;
-  piece.opened = piece.done = piece.skipped = piece.announced = false;
+  piece.rescan.store(false, std::memory_order_relaxed);
+  piece.opened = piece.done = piece.skipped = piece.announced = piece.queued = false;
   piece.error = nullptr;
   piece.scanned.store(0, std::memory_order_relaxed);
   piece.head.store(key == head_, std::memory_order_relaxed);
@@ -90,16 +97,19 @@ void PieceQueue::Take(Piece& piece, const PieceKey& key) {
 
 void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
   piece.file = cut.file;
-  piece.utf16 = cut.utf16;
-  piece.begin = cut.next;
+  piece.size = cut.size;
+  piece.form = cut.form;
+  // Where the units of the piece next in line begin is known: no guess is needed.
+  piece.begin = piece.key == head_ ? headBegin_ : cut.next;
   const std::int64_t nominal = cut.next + options_.pieceSize;
   // A short remainder is not worth a piece of its own.
   if (cut.size - nominal < options_.pieceSize / 2) {
     piece.end = cut.size;
   } else {
     piece.end = PieceCutter::LineStartAtOrAfter(*cut.file, cut.size, nominal, options_.pieceSize,
-                                                cutBuffer_, cut.utf16);
+                                                cutBuffer_, cut.form);
   }
+  piece.end = std::max(piece.end, piece.begin);
   piece.last = piece.end >= cut.size;
   piece.opened = true;
   piece.scanned.store(piece.begin, std::memory_order_relaxed);
@@ -108,20 +118,20 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
 }
 
 void PieceQueue::Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size,
-                        bool cuttable, std::optional<ByteOrder> utf16) {
+                        const std::optional<FileForm>& form) {
   std::lock_guard lock(mutex_);
   --opening_;
-  if (cuttable && size >= options_.splitAt && !stopping_) {
+  if (form && size >= options_.splitAt && !stopping_) {
     Cut& cut = cuts_[piece.key.entry];
     cut.file = std::move(file);
     cut.size = size;
-    cut.utf16 = utf16;
+    cut.form = *form;
     CutPiece(cut, piece);
     if (piece.last) cuts_.erase(piece.key.entry);
   } else {
     piece.file = std::move(file);
     piece.whole = piece.last = piece.opened = true;
-    piece.end = size;
+    piece.size = piece.end = size;
   }
   if (piece.key == head_) Announce(piece);
   workers_.notify_all();
@@ -135,18 +145,23 @@ void PieceQueue::Skip(Piece& piece) {
   workers_.notify_all();
 }
 
-void PieceQueue::Complete(Piece& piece) {
+bool PieceQueue::Complete(Piece& piece, const ScanResult& result) {
   std::lock_guard lock(mutex_);
+  if (ScanAgain(piece)) return false;
+  piece.next = result.next;
   piece.done = true;
   if (piece.key < head_) {
     Release(piece);  // its entry failed at an earlier piece
   } else if (piece.key == head_) {
     Advance();
   }
+  return true;
 }
 
-void PieceQueue::Fail(Piece& piece, std::exception_ptr error) {
+bool PieceQueue::Fail(Piece& piece, std::exception_ptr error) {
   std::lock_guard lock(mutex_);
+  // A piece that began inside a unit may fail where the right scan would not (the file changed).
+  if (!stopping_ && ScanAgain(piece)) return false;
   if (!piece.opened) --opening_;
   cuts_.erase(piece.key.entry);
   TakeBackLine(piece);  // the scanner gave it up already unless the failure came from elsewhere
@@ -158,12 +173,48 @@ void PieceQueue::Fail(Piece& piece, std::exception_ptr error) {
     Advance();
   }
   workers_.notify_all();
+  return true;
 }
 
-void PieceQueue::Abandon(Piece& piece) {
+bool PieceQueue::Abandon(Piece& piece) {
   std::lock_guard lock(mutex_);
+  if (!stopping_ && ScanAgain(piece)) return false;
   TakeBackLine(piece);
   Release(piece);
+  return true;
+}
+
+// When the piece was found to begin inside a unit, makes it ready to be scanned again from its
+// new begin by the worker that has it: true then.
+bool PieceQueue::ScanAgain(Piece& piece) {
+  if (!piece.rescan.load(std::memory_order_relaxed)) return false;
+  piece.rescan.store(false, std::memory_order_relaxed);
+  piece.out.clear();
+  piece.units.clear();
+  piece.scanned.store(piece.begin, std::memory_order_relaxed);
+  return true;
+}
+
+// The piece has come next in line: its units are the file's when it began where the unit after
+// the last one of the piece before it begins. Otherwise it is scanned again from there: false.
+bool PieceQueue::CheckStart(Piece& piece) {
+  if (piece.key.index == 0 || piece.begin == headBegin_) return true;
+  ++rescanned_;
+  piece.begin = headBegin_;
+  piece.end = std::max(piece.end, piece.begin);
+  if (piece.done) {
+    piece.done = false;
+    piece.error = nullptr;
+    piece.out.clear();
+    piece.units.clear();
+    piece.scanned.store(piece.begin, std::memory_order_relaxed);
+    piece.queued = true;
+  } else {
+    // Its worker stops at its next read or hand-over and scans it again.
+    piece.rescan.store(true, std::memory_order_relaxed);
+  }
+  workers_.notify_all();
+  return false;
 }
 
 void PieceQueue::AbandonLine(Piece& piece) {
@@ -171,8 +222,10 @@ void PieceQueue::AbandonLine(Piece& piece) {
   TakeBackLine(piece);
 }
 
-// A failure to take the line back ends the scan like a failed write.
+// Drops the piece's unfinished unit, taking back the part of it that reached the sink. A failure
+// to take it back ends the scan like a failed write.
 void PieceQueue::TakeBackLine(Piece& piece) {
+  piece.out.resize(piece.units.empty() ? 0 : piece.units.back().end);
   if (!piece.lineOpen) return;
   piece.lineOpen = false;
   try {
@@ -193,12 +246,14 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
   }
   if (wait) {
     workers_.wait(lock, [&] {
-      return stopping_ || piece.key < head_ ||
+      return stopping_ || piece.key < head_ || piece.rescan.load(std::memory_order_relaxed) ||
              (holds_ == 0 && piece.head.load(std::memory_order_relaxed));
     });
   }
-  // A piece behind the head belongs to an entry that failed earlier: its lines are not wanted.
-  if (stopping_ || piece.key < head_) throw StopScan{};
+  // A piece behind the head belongs to an entry that failed earlier: its units are not wanted.
+  if (stopping_ || piece.key < head_ || piece.rescan.load(std::memory_order_relaxed)) {
+    throw StopScan{};
+  }
   if (holds_ > 0 || !piece.head.load(std::memory_order_relaxed)) return;
   if (!WriteOut(piece)) throw StopScan{};
 }
@@ -224,7 +279,10 @@ void PieceQueue::Advance() {
     }
     Piece* piece = Find(head_);
     if (piece == nullptr) return;
-    piece->head.store(true, std::memory_order_relaxed);
+    if (!piece->head.load(std::memory_order_relaxed)) {
+      piece->head.store(true, std::memory_order_relaxed);
+      if (piece->opened && !CheckStart(*piece)) return;
+    }
     if (!piece->skipped && (piece->opened || piece->done)) Announce(*piece);
     if (!piece->done) {
       workers_.notify_all();  // it may wait to hand its lines over
@@ -248,34 +306,34 @@ void PieceQueue::Advance() {
       NextEntry();
     } else {
       entryDone_ = piece->end;
+      headBegin_ = piece->next;
       ++head_.index;
     }
     Release(*piece);
   }
 }
 
-// Hands the piece's lines to the sink; false when the sink failed, which ends the scan.
+// Hands the piece's units to the sink; false when the sink failed, which ends the scan.
 bool PieceQueue::WriteOut(Piece& piece) {
   try {
-    std::string_view rest(piece.out);
-    while (!rest.empty()) {
-      // A line holds neither CR nor LF, so the first of either is the '\n' that ends it. The
-      // block search, rather than memchr: some C runtimes (Wine's msvcrt) go a byte at a time.
-      const std::size_t end = static_cast<std::size_t>(
-          ByteFinder::FindLineEnd(rest.data(), rest.data() + rest.size()) - rest.data());
-      if (end == rest.size()) {
-        sink_.Write(rest);
-        piece.lineOpen = true;
-        break;
-      }
-      if (end > 0) sink_.Write(rest.substr(0, end));
+    const std::string_view out(piece.out);
+    std::size_t from = 0;
+    for (const Piece::Unit& unit : piece.units) {
+      if (!piece.lineOpen) sink_.StartLine(unit.encoding);
+      if (unit.end > from) sink_.Write(out.substr(from, unit.end - from));
       sink_.EndLine();
       piece.lineOpen = false;
       ++entryMatches_;
       ++written_;
-      rest.remove_prefix(end + 1);
+      from = unit.end;
+    }
+    if (from < out.size()) {
+      if (!piece.lineOpen) sink_.StartLine(piece.openEncoding);
+      sink_.Write(out.substr(from));
+      piece.lineOpen = true;
     }
     piece.out.clear();
+    piece.units.clear();
     return true;
   } catch (...) {
     FatalLocked(std::current_exception());
@@ -285,6 +343,7 @@ bool PieceQueue::WriteOut(Piece& piece) {
 
 void PieceQueue::NextEntry() {
   head_ = {head_.entry + 1, 0};
+  headBegin_ = 0;
   entryDone_ = 0;
   entryMatches_ = 0;
 }
@@ -363,6 +422,11 @@ std::exception_ptr PieceQueue::FatalError() {
 std::int64_t PieceQueue::Written() {
   std::lock_guard lock(mutex_);
   return written_;
+}
+
+std::int64_t PieceQueue::Rescanned() {
+  std::lock_guard lock(mutex_);
+  return rescanned_;
 }
 
 }  // namespace lumvex

@@ -1,8 +1,15 @@
 #pragma once
 // PieceQueue: where the workers of a parallel scan meet. It hands out pieces in the order of the
 // output (whole files, or ranges of a few MiB of a big file), takes back each piece's matching
-// lines and writes them to the sink only once every earlier piece is written, and tells the
+// units and writes them to the sink only once every earlier piece is written, and tells the
 // calling thread what happened, in that same order.
+//
+// A piece of a big file begins just after a line break, which is where a unit begins unless the
+// break lies in a quoted field of a record. Each piece is scanned as if a unit began there and
+// says where the unit after its last one begins; when a piece comes next in line and the piece
+// before it ended elsewhere, its units are dropped and it is scanned again from there. So
+// records that span pieces come out as one thread would cut them, and the pieces still run in
+// parallel wherever the guess was right (nearly always: see PieceCutter).
 //
 // Memory stays bounded: at most `inFlight` pieces are in flight (one more for the piece next in
 // line, so it can always run), and a piece whose lines outgrow `capacity` waits until it is
@@ -26,6 +33,8 @@
 #include "engine/parallel/AdaptiveMutex.h"
 #include "engine/parallel/Piece.h"
 #include "engine/parallel/ScanSource.h"
+#include "engine/scan/FileForm.h"
+#include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
 
 namespace lumvex {
@@ -47,7 +56,8 @@ struct ScanEvent {
   std::exception_ptr error;
 };
 
-// Thrown through the scanner to end a piece at once when the scan stops or the sink failed.
+// Thrown through the scanner to end a piece at once when the scan stops, the sink failed or the
+// piece must be scanned again.
 struct StopScan {};
 
 class PieceQueue {
@@ -60,19 +70,21 @@ class PieceQueue {
   // The next piece to scan, waiting for room; null once nothing is left or the scan stops. A
   // piece that is not `opened` is a whole entry, to be opened and then passed to Opened().
   Piece* Next();
-  // The entry is open: cuts it into pieces when `cuttable` and big enough, this piece being
-  // the first; otherwise the piece is the whole file. `utf16`: the file begins with that byte
-  // order's mark, and is cut between units.
-  void Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size, bool cuttable,
-              std::optional<ByteOrder> utf16 = std::nullopt);
+  // The entry is open: cuts it into pieces when `form` is set and the file big enough, this
+  // piece being the first; otherwise the piece is the whole file.
+  void Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size,
+              const std::optional<FileForm>& form);
   void Skip(Piece& piece);
-  void Complete(Piece& piece);
+  // The three ways a piece's scan ends. Each answers false when the piece must be scanned again
+  // (from its new `begin`, its units dropped) instead.
+  // It ran to the end of its range.
+  bool Complete(Piece& piece, const ScanResult& result);
   // Opening or reading failed; the entry's later pieces are dropped, and nothing more is written
   // until the caller let go of the writer (see Hold).
-  void Fail(Piece& piece, std::exception_ptr error);
-  // The scan stopped: the piece's lines are dropped, and a line part of which already reached the
-  // sink is taken back there.
-  void Abandon(Piece& piece);
+  bool Fail(Piece& piece, std::exception_ptr error);
+  // The scan stopped: the piece's units are dropped, and a unit part of which already reached
+  // the sink is taken back there.
+  bool Abandon(Piece& piece);
   // From the piece's sink: the line part of which reached the sink is taken back there.
   void AbandonLine(Piece& piece);
   // From the piece's sink: hands its lines to the writer when it is next in line, with `wait`
@@ -93,15 +105,17 @@ class PieceQueue {
   // Ends the scan with `error`, also from a worker.
   void Fatal(std::exception_ptr error);
   std::exception_ptr FatalError();
-  // Matching lines written in all.
+  // Matching units written in all.
   std::int64_t Written();
+  // Pieces found to begin inside a unit, and scanned again.
+  std::int64_t Rescanned();
 
  private:
   struct Cut {
     std::shared_ptr<InputFile> file;
     std::int64_t size = 0;
     std::int64_t next = 0;  // where the next piece begins
-    std::optional<ByteOrder> utf16;
+    FileForm form;
     std::size_t nextIndex = 0;
   };
 
@@ -112,6 +126,8 @@ class PieceQueue {
   void Advance();
   bool WriteOut(Piece& piece);
   void TakeBackLine(Piece& piece);
+  bool CheckStart(Piece& piece);
+  bool ScanAgain(Piece& piece);
   void NextEntry();
   void Announce(Piece& piece);
   void Release(Piece& piece);
@@ -133,9 +149,11 @@ class PieceQueue {
   std::map<std::size_t, Cut> cuts_;  // big files with pieces still to hand out, by entry
   std::vector<char> cutBuffer_;
   PieceKey head_;                  // the piece next in line
+  std::int64_t headBegin_ = 0;     // where its units begin, the piece before it being written
   std::int64_t entryDone_ = 0;     // bytes of the head's entry written
   std::int64_t entryMatches_ = 0;  // lines of the head's entry written
   std::int64_t written_ = 0;
+  std::int64_t rescanned_ = 0;
   std::vector<ScanEvent> events_;
   bool finished_ = false;
   int holds_ = 0;  // while above 0 nothing is written

@@ -14,10 +14,9 @@ void PieceSink::Write(std::string_view bytes) {
 }
 
 void PieceSink::EndLine() {
-  if (piece_.out.size() >= capacity_) queue_.Hand(piece_, true);
-  piece_.out += '\n';
-  // A line already begun in the sink is finished there at once; the piece next in line hands
-  // its lines over in batches, so the output keeps flowing.
+  piece_.units.push_back({piece_.out.size(), piece_.openEncoding});
+  // A unit already begun in the sink is finished there at once; the piece next in line hands
+  // its units over in batches, so the output keeps flowing.
   if (piece_.lineOpen ||
       (piece_.out.size() >= flushSize_ && piece_.head.load(std::memory_order_relaxed))) {
     queue_.Hand(piece_, false);
@@ -25,13 +24,9 @@ void PieceSink::EndLine() {
 }
 
 void PieceSink::AbandonLine() {
-  if (piece_.lineOpen) {
-    queue_.AbandonLine(piece_);
-    return;
-  }
-  // Every line but the unfinished last one ends in '\n'.
-  const std::size_t lastEnd = piece_.out.rfind('\n');
-  piece_.out.resize(lastEnd == std::string::npos ? 0 : lastEnd + 1);
+  // The unit's bytes still in the piece go whatever happened to its part in the sink.
+  piece_.out.resize(piece_.units.empty() ? 0 : piece_.units.back().end);
+  if (piece_.lineOpen) queue_.AbandonLine(piece_);
 }
 
 }  // namespace lumvex

@@ -1,8 +1,9 @@
 #pragma once
-// PieceSink: the sink a worker's scanner writes a piece's matching lines into. The lines wait in
+// PieceSink: the sink a worker's scanner writes a piece's matching units into. The units wait in
 // the piece until the queue writes them in order; a piece next in line hands them over in
-// batches, and a piece whose lines fill its buffer waits until it is next in line. A line the
-// scanner abandons (a stop or a failed read while a long line is copied) is taken back.
+// batches, and a piece whose units fill its buffer waits until it is next in line. A unit the
+// scanner abandons (a stop or a failed read while a long unit is copied) is dropped from the
+// piece, and taken back from the sink behind the queue when part of it already reached it.
 
 #include <cstddef>
 #include <string_view>
@@ -18,11 +19,12 @@ class PieceSink : public MatchSink {
   PieceSink(PieceQueue& queue, Piece& piece, const PieceOptions& options)
       : queue_(queue), piece_(piece), capacity_(options.capacity), flushSize_(options.flushSize) {}
 
-  // Both throw StopScan when the scan stops or the sink behind the queue failed.
+  void StartLine(LineEncoding encoding) override { piece_.openEncoding = encoding; }
+  // Both throw StopScan when the scan stops, the piece must be scanned again or the sink behind
+  // the queue failed.
   void Write(std::string_view bytes) override;
   void EndLine() override;
-  // Drops the line's bytes still waiting in the piece; when part of it already reached the sink
-  // behind the queue, that sink takes it back. Never throws StopScan.
+  // Never throws StopScan.
   void AbandonLine() override;
 
  private:

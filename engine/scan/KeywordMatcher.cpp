@@ -34,19 +34,34 @@ KeywordMatcher::KeywordMatcher(std::u16string keyword, const CodePage& legacy)
   if (!legacy_.tabled) stream_ = std::make_unique<Iconv>(legacy_.name);
 }
 
-bool KeywordMatcher::LineMatches(std::string_view line, std::size_t from) {
-  const bool utf8 = Utf8::IsValid(line);
-  // UTF-8 is self-synchronising: a valid line decodes to the keyword exactly where it holds the
-  // keyword's UTF-8 bytes.
-  if (utf8 && utf8Form_) return line.find(*utf8Form_, from) != std::string_view::npos;
-  if (!utf8 && legacyForm_) return LegacyHoldsKeyword(line, from);
-  return DecodedHoldsKeyword(line, utf8);
+std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool utf8File,
+                                                  std::size_t from) {
+  if (utf8File) {
+    if (Utf8::IsValid(line)) {
+      if (Utf8HoldsKeyword(line, from)) return LineEncoding::kUtf8;
+    } else if (LegacyHoldsKeyword(line, from)) {
+      return LineEncoding::kLegacy;
+    }
+    return std::nullopt;
+  }
+  // The legacy reading first: it needs no validation, and it is the one that counts.
+  if (LegacyHoldsKeyword(line, from)) return LineEncoding::kLegacy;
+  if (Utf8HoldsKeyword(line, from) && Utf8::IsValid(line)) return LineEncoding::kUtf8;
+  return std::nullopt;
+}
+
+// UTF-8 is self-synchronising: a valid line decodes to the keyword exactly where it holds the
+// keyword's UTF-8 bytes. (The caller knows the line is valid, or checks after.)
+bool KeywordMatcher::Utf8HoldsKeyword(std::string_view line, std::size_t from) {
+  if (utf8Form_) return line.find(*utf8Form_, from) != std::string_view::npos;
+  return Utf8::IsValid(line) && DecodedHoldsKeyword(line, true);
 }
 
 // Every character of the keyword has one byte form, so the decoded line holds the keyword exactly
 // where its bytes hold that form starting on a character boundary (a GBK trail byte can look like
 // an ASCII letter, so a byte match alone proves nothing).
-bool KeywordMatcher::LegacyHoldsKeyword(std::string_view line, std::size_t from) const {
+bool KeywordMatcher::LegacyHoldsKeyword(std::string_view line, std::size_t from) {
+  if (!legacyForm_) return DecodedHoldsKeyword(line, false);
   std::size_t boundary = 0;
   return legacy_.FindOnBoundary(line, *legacyForm_, from, boundary) != std::string_view::npos;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// KeywordMatcher: decides whether one line contains the keyword. A line that is valid UTF-8 is
-// read as UTF-8, any other line in the legacy code page. It also knows the keyword's byte forms,
-// so buffers can be searched for candidate lines before anything is decoded.
+// KeywordMatcher: decides whether one line (or record) of 8-bit text contains the keyword, and in
+// which reading. In a UTF-8 file a line that is valid UTF-8 is read as UTF-8 only, any other line
+// in the legacy code page; in any other file a line is read in the legacy code page and, when it
+// is valid UTF-8, also as UTF-8 (see FileForm). It also knows the keyword's byte forms, so
+// buffers can be searched for candidate lines before anything is decoded.
 
 #include <memory>
 #include <optional>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "engine/find/PatternSearcher.h"
+#include "engine/scan/MatchSink.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/CodePageImpl.h"
 #include "engine/text/Iconv.h"
@@ -27,8 +30,9 @@ class KeywordMatcher {
   }
   const PatternSearcher& Searcher() const { return searcher_; }
 
-  // `from`: no byte form of the keyword starts before this offset (where the search hit).
-  bool LineMatches(std::string_view line, std::size_t from = 0);
+  // The reading in which the line holds the keyword, if any; `utf8File` for a UTF-8 file. `from`:
+  // no byte form of the keyword starts before this offset (where the search hit).
+  std::optional<LineEncoding> Match(std::string_view line, bool utf8File, std::size_t from = 0);
 
   // Whether turning NUL into space can change a line's test. When it cannot (the keyword holds
   // neither and the code page reads both bytes alike), NUL bytes need replacing only in the
@@ -48,7 +52,8 @@ class KeywordMatcher {
   std::optional<std::string> legacyForm_;
   PatternSearcher searcher_;
   bool nulMatters_;
-  bool LegacyHoldsKeyword(std::string_view line, std::size_t from) const;
+  bool Utf8HoldsKeyword(std::string_view line, std::size_t from);
+  bool LegacyHoldsKeyword(std::string_view line, std::size_t from);
   bool DecodedHoldsKeyword(std::string_view line, bool utf8);
 
   std::unique_ptr<Iconv> stream_;  // for a code page without tables

@@ -1,256 +1,299 @@
 #include "engine/scan/LineScanner.h"
 
 #include <algorithm>
-#include <cstring>
-#include <optional>
 #include <span>
 #include <string_view>
 
 #include "engine/find/ByteFinder.h"
+#include "engine/scan/BlockReader.h"
 #include "engine/scan/ByteBuffer.h"
-#include "engine/scan/IoError.h"
-#include "engine/scan/KeywordMatcher.h"
+#include "engine/scan/ByteUnitTester.h"
 #include "engine/scan/LongLineCopy.h"
-#include "engine/scan/LongLineMatcher.h"
-#include "engine/scan/Utf16LineScanner.h"
+#include "engine/scan/UnitCutter.h"
+#include "engine/scan/Utf16UnitTester.h"
 
 namespace lumvex {
 
 namespace {
 
-// Room for a line piece plus what a long line carries from piece to piece: an incomplete
-// character, or the overlap kept so that a keyword cut by a piece boundary is still found.
+// Room for a unit piece plus what a long unit carries from piece to piece: an incomplete
+// character, or the overlap kept so that a keyword cut by a piece boundary is still found. Even,
+// so UTF-16 blocks hold whole units.
 constexpr std::size_t kMinBufferSize = 16;
+
+std::size_t BufferSize(const ScanOptions& options) {
+  return std::max(options.bufferSize, kMinBufferSize) & ~std::size_t{1};
+}
 
 using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
 struct LineScanner::State {
-  State(std::u16string keyword, const CodePage& legacy, ScanOptions scanOptions)
+  State(std::u16string text, const CodePage& legacy, ScanOptions scanOptions)
       : options(scanOptions),
-        matcher(std::move(keyword), legacy),
-        longLine(matcher, options.prefilter, std::max(options.bufferSize, kMinBufferSize) / 2),
-        prefilter(options.prefilter && matcher.CanPrefilter()),
-        buffer(std::max(options.bufferSize, kMinBufferSize)) {}
+        keyword(std::move(text)),
+        reader(BufferSize(options)),
+        bytes(keyword, legacy, options.prefilter, reader.Capacity() / 2),
+        cutter(reader, options.longestQuotedField) {}
 
-  ScanResult Run(InputFile& file, std::int64_t begin, std::int64_t end, const KeepGoing& keepGoing,
+  ScanResult Run(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,
+                 const std::optional<FileForm>& form, char delimiter, const KeepGoing& keepGoing,
                  MatchSink& sink);
 
+  // The steps of Run.
+  FileForm Sniff(InputFile& input, std::int64_t size, char delimiter);
+  void Use(const FileForm& form);
+  bool Step();
+  bool KeepGoingWhenDue();
+  void TestUnits(const char* first, const char* last);
+  void TestUnit(const char* first, const char* last, std::size_t hit);
+  void TestLastUnit(const char* first, const char* last);
+  void StartLong();
+  std::size_t ContinueLong();
+  void CopyLong(std::int64_t start, std::int64_t length, LineEncoding encoding);
+  std::int64_t OffsetOf(const char* p) { return reader.Start() + (p - reader.Data()); }
+  std::int64_t After(const char* end) {
+    const char* filledEnd = reader.Data() + reader.Filled();
+    return OffsetOf(end) + (end < filledEnd ? static_cast<std::int64_t>(Width()) : 0);
+  }
+  std::size_t Width() const { return tester->Finder().Width(); }
+
+  ScanOptions options;
+  std::u16string keyword;
+  BlockReader reader;
+  ByteUnitTester bytes;
+  std::unique_ptr<Utf16UnitTester> utf16;  // made for the first UTF-16 file
+  UnitTester* tester = nullptr;
+  UnitCutter cutter;
+  ByteBuffer copyBuffer;  // only for reading a matching long unit again
+
   // One scan's position, reset by Run.
-  InputFile* file = nullptr;
   MatchSink* sink = nullptr;
   const KeepGoing* keepGoing = nullptr;
   Clock::time_point lastCall;
-  bool stopAsked = false;
   std::int64_t size = 0;
-  std::int64_t next = 0;    // file offset of the next byte to read
-  std::size_t carried = 0;  // bytes at the buffer's front still to be used
-  bool inLongLine = false;
-  std::int64_t longLineStart = 0;
+  std::int64_t end = 0;    // units beginning before here are this scan's
+  std::int64_t limit = 0;  // reads go up to here: `end`, then the file's end when finishing
+  bool finishing = false;  // reading on past `end` for the unit that began before it
+  bool stopAsked = false;
+  bool inLong = false;
+  std::int64_t longStart = 0;
+  std::int64_t next = 0;  // where the unit after the last one scanned begins, once done
   std::int64_t matches = 0;
-
-  bool KeepGoingWhenDue();
-  void Fill(std::size_t& filled, bool& atEnd);
-  std::size_t ContinueLongLine(std::size_t filled, bool atEnd);
-  void StartLongLine(std::size_t filled);
-  void TestLines(const char* first, const char* last);
-  void TestCandidates(const char* first, const char* last);
-  void TestEveryLine(const char* first, const char* last);
-  void TestLine(const char* first, const char* last, std::size_t hit = 0);
-  void CopyLongLine(std::int64_t start, std::int64_t length);
-  void ReadExactly(std::int64_t offset, std::span<char> into);
-
-  ScanResult ScanUtf16(ByteOrder order);
-  ScanResult RunUtf16(InputFile& file, std::int64_t begin, std::int64_t end, ByteOrder order,
-                      const KeepGoing& keepGoing, MatchSink& sink);
-  Utf16LineScanner& Utf16Scanner();
-
-  ScanOptions options;
-  KeywordMatcher matcher;
-  LongLineMatcher longLine;
-  bool prefilter;
-  ByteBuffer buffer;
-  ByteBuffer copyBuffer;                    // only for re-reading a matching long line
-  std::unique_ptr<Utf16LineScanner> utf16;  // made for the first UTF-16 file
 };
 
-ScanResult LineScanner::State::Run(InputFile& input, std::int64_t begin, std::int64_t end,
-                                   const KeepGoing& goOn, MatchSink& output) {
-  file = &input;
+ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std::int64_t begin,
+                                   std::int64_t rangeEnd, const std::optional<FileForm>& given,
+                                   char delimiter, const KeepGoing& goOn, MatchSink& output) {
   sink = &output;
   keepGoing = &goOn;
-  stopAsked = false;
-  size = end;
-  next = begin;
-  carried = 0;
-  inLongLine = false;
+  size = fileSize;
+  stopAsked = inLong = finishing = false;
   matches = 0;
-  if (!goOn(begin)) return {0, true};
+  if (!goOn(begin)) return {0, true, begin};
   lastCall = Clock::now();
-  char* data = buffer.data();
-  while (next < size) {
-    if (next > begin && !KeepGoingWhenDue()) return {matches, true};
-    // Only a whole file's first bytes can be a byte order mark; a range further in never is.
-    const bool fileStart = next == 0;
-    std::size_t filled = 0;
-    bool atEnd = false;
-    Fill(filled, atEnd);
-    if (fileStart) {
-      const std::optional<ByteOrder> order = Utf16::MarkOrder(std::string_view(data, filled));
-      if (order) return ScanUtf16(*order);
-    }
-    const std::size_t start = inLongLine ? ContinueLongLine(filled, atEnd) : 0;
-    if (stopAsked) return {matches, true};  // asked while a long line was copied
-    if (inLongLine) continue;
-    // Complete lines end at the last line end; the rest waits for the next read.
-    const std::size_t complete =
-        atEnd ? filled : ByteFinder::FindLineStart(data + start, data + filled) - data;
-    TestLines(data + start, data + complete);
-    if (filled - complete == buffer.size()) {
-      StartLongLine(filled);
-      continue;
-    }
-    carried = filled - complete;
-    std::memmove(data, data + complete, carried);
+  reader.Start(input, size, begin);
+  const FileForm form = given ? *given : Sniff(input, size, delimiter);
+  Use(form);
+  if (form.utf16) {
+    // The units begin past the mark; blocks of them hold whole units.
+    begin = std::max<std::int64_t>(begin, Utf16::kMarkSize);
+    reader.Start(input, size, begin, form.utf16);
   }
-  return {matches, false};
+  // A range to the file's end takes its odd last byte too, which a UTF-16 unit pads.
+  rangeEnd = rangeEnd >= size ? reader.End() : std::max(rangeEnd, begin);
+  end = limit = rangeEnd;
+  next = rangeEnd;
+  // The sniff may have read the first block already.
+  bool haveBlock = reader.Filled() > 0;
+  for (;;) {
+    if (!haveBlock) {
+      if (reader.Next() >= limit) {
+        if (reader.Filled() == 0 && !inLong) break;
+        if (limit >= reader.End()) break;
+        // A unit that began before `end` runs on past it.
+        limit = reader.End();
+        finishing = true;
+      }
+      if (reader.Next() > begin && !KeepGoingWhenDue()) return {matches, true, next};
+      reader.Fill(limit);
+      if (tester->NulMatters()) {
+        ByteFinder::ReplaceNul(reader.Data() + reader.Carried(), reader.Data() + reader.Filled());
+      }
+    }
+    haveBlock = false;
+    if (!Step()) break;
+    if (stopAsked) return {matches, true, next};
+  }
+  return {matches, false, next};
 }
 
-// The file is UTF-16 text: a scanner of its own reads it in code units.
-ScanResult LineScanner::State::ScanUtf16(ByteOrder order) {
-  return Utf16Scanner().Scan(*file, size, order, *keepGoing, *sink);
+// The file's form from its first block, which is kept for the scan; a block too small to tell
+// (the buffers of tests) leaves the head to be read on its own.
+FileForm LineScanner::State::Sniff(InputFile& input, std::int64_t fileSize, char delimiter) {
+  reader.Fill(fileSize);
+  const std::size_t head = static_cast<std::size_t>(
+      std::min<std::int64_t>(fileSize, static_cast<std::int64_t>(FileForm::kSniffSize)));
+  const std::string_view block(reader.Data(), std::min(reader.Filled(), head));
+  // A mark at its start tells the form without the rest of the head.
+  const bool enough =
+      block.size() == head || Utf16::MarkOrder(block) || block.starts_with(FileForm::kUtf8Mark);
+  const FileForm form = enough ? FileForm::FromHead(block, fileSize, delimiter)
+                               : FileForm::Read(input, fileSize, delimiter);
+  if (!form.utf16 && bytes.NulMatters()) {
+    ByteFinder::ReplaceNul(reader.Data(), reader.Data() + reader.Filled());
+  }
+  return form;
 }
 
-// A range of a file already known to be UTF-16, which may begin past its mark.
-ScanResult LineScanner::State::RunUtf16(InputFile& input, std::int64_t begin, std::int64_t end,
-                                        ByteOrder order, const KeepGoing& goOn, MatchSink& output) {
-  if (!goOn(begin)) return {0, true};
-  const std::int64_t from = std::max<std::int64_t>(begin, Utf16::kMarkSize);
-  return Utf16Scanner().ScanRange(input, from, std::max(end, from), order, goOn, output);
+void LineScanner::State::Use(const FileForm& form) {
+  if (form.utf16) {
+    if (!utf16) {
+      utf16 = std::make_unique<Utf16UnitTester>(keyword, options.prefilter, reader.Capacity());
+    }
+    tester = utf16.get();
+  } else {
+    tester = &bytes;
+  }
+  tester->Use(form);
+  cutter.Use(tester->Finder(), static_cast<unsigned char>(form.delimiter));
 }
 
-Utf16LineScanner& LineScanner::State::Utf16Scanner() {
-  if (!utf16) utf16 = std::make_unique<Utf16LineScanner>(matcher.Keyword(), options);
-  return *utf16;
+// Handles the block just read; false once the scan is done.
+bool LineScanner::State::Step() {
+  char* data = reader.Data();
+  const std::size_t filled = reader.Filled();
+  const bool atEnd = reader.AtEnd();
+  std::size_t start = 0;
+  if (inLong) {
+    start = ContinueLong();
+    if (stopAsked || inLong) return true;
+    if (finishing) {
+      next = After(data + start);
+      return false;
+    }
+  }
+  if (finishing) {
+    // Only the unit that began before `end` is left, and it begins at `start`.
+    const char* unitEnd = cutter.FirstEnd(data + start, data + filled, OffsetOf(data + start));
+    if (unitEnd != data + filled || atEnd) {
+      TestLastUnit(data + start, unitEnd);
+      next = After(unitEnd);
+      return false;
+    }
+  } else {
+    const char* complete =
+        cutter.Complete(data + start, data + filled, OffsetOf(data + start), atEnd);
+    TestUnits(data + start, complete);
+    start = static_cast<std::size_t>(complete - data);
+  }
+  if (start == 0 && filled == reader.Capacity()) {
+    StartLong();
+  } else {
+    reader.Carry(start);
+  }
+  return true;
 }
 
 // Asks the callback once pumpInterval has passed since the last time; true to go on.
 bool LineScanner::State::KeepGoingWhenDue() {
   if (Clock::now() - lastCall < options.pumpInterval) return true;
-  const bool goOn = (*keepGoing)(next);
+  const bool goOn = (*keepGoing)(std::min(reader.Next(), size));
   lastCall = Clock::now();
   return goOn;
 }
 
-// Reads the next block behind the carried bytes (turning NUL into space when that matters).
-void LineScanner::State::Fill(std::size_t& filled, bool& atEnd) {
-  const std::size_t room = buffer.size() - carried;
-  const std::size_t want = static_cast<std::size_t>(
-      std::min<std::int64_t>(static_cast<std::int64_t>(room), size - next));
-  ReadExactly(next, std::span<char>(buffer.data() + carried, want));
-  if (matcher.NulMatters()) {
-    ByteFinder::ReplaceNul(buffer.data() + carried, buffer.data() + carried + want);
+// Tests the complete units of [first, last), which begins where a unit begins.
+void LineScanner::State::TestUnits(const char* first, const char* last) {
+  const auto width = static_cast<std::ptrdiff_t>(Width());
+  if (tester->Prefilters()) {
+    // Only the units holding a search hit, found around each hit.
+    while (first < last) {
+      const char* hit = tester->FindCandidate(first, last);
+      if (hit == last) return;
+      const char* unitStart = cutter.UnitStart(first, hit);
+      const char* unitEnd = cutter.UnitEnd(hit, last);
+      TestUnit(unitStart, unitEnd, static_cast<std::size_t>(hit - unitStart));
+      first = unitEnd;
+    }
+    return;
   }
-  next += static_cast<std::int64_t>(want);
-  filled = carried + want;
-  atEnd = next == size;
-}
-
-// Feeds the buffer to the long line until its end; returns where the following lines begin.
-std::size_t LineScanner::State::ContinueLongLine(std::size_t filled, bool atEnd) {
-  const char* data = buffer.data();
-  const std::int64_t bufferStart = next - static_cast<std::int64_t>(filled);
-  const std::size_t end = ByteFinder::FindLineEnd(data + carried, data + filled) - data;
-  const bool lineEnds = end < filled || atEnd;
-  const std::size_t keep =
-      longLine.Feed(std::string_view(data, end), bufferStart - longLineStart, lineEnds);
-  if (!lineEnds) {
-    carried = keep;
-    std::memmove(buffer.data(), data + filled - keep, keep);
-    return filled;
-  }
-  inLongLine = false;
-  carried = 0;
-  if (longLine.Matched()) CopyLongLine(longLineStart, bufferStart + end - longLineStart);
-  return end;
-}
-
-// The whole buffer is the start of one line: test it piece by piece from here on.
-void LineScanner::State::StartLongLine(std::size_t filled) {
-  inLongLine = true;
-  longLineStart = next - static_cast<std::int64_t>(filled);
-  longLine.Start();
-  carried = longLine.Feed(std::string_view(buffer.data(), filled), 0, false);
-  std::memmove(buffer.data(), buffer.data() + filled - carried, carried);
-}
-
-void LineScanner::State::TestLines(const char* first, const char* last) {
-  if (prefilter) {
-    TestCandidates(first, last);
-  } else {
-    TestEveryLine(first, last);
-  }
-}
-
-// Tests only the lines holding a byte form of the keyword, found around each search hit.
-void LineScanner::State::TestCandidates(const char* first, const char* last) {
-  const PatternSearcher& searcher = matcher.Searcher();
   while (first < last) {
-    const char* hit = searcher.Find(first, last);
-    if (hit == last) return;
-    const char* lineEnd = ByteFinder::FindLineEnd(hit, last);
-    const char* lineStart = ByteFinder::FindLineStart(first, hit);
-    TestLine(lineStart, lineEnd, static_cast<std::size_t>(hit - lineStart));
-    first = lineEnd;
+    const char* unitEnd = cutter.UnitEnd(first, last);
+    TestUnit(first, unitEnd, UnitTester::kNoHit);
+    if (unitEnd == last) return;
+    first = unitEnd + width;
   }
 }
 
-void LineScanner::State::TestEveryLine(const char* first, const char* last) {
-  while (first < last) {
-    const char* lineEnd = ByteFinder::FindLineEnd(first, last);
-    if (lineEnd != first) TestLine(first, lineEnd);
-    first = lineEnd + 1;
-  }
-}
-
-void LineScanner::State::TestLine(const char* first, const char* last, std::size_t hit) {
-  const std::string_view line(first, static_cast<std::size_t>(last - first));
-  if (!matcher.LineMatches(line, hit)) return;
+void LineScanner::State::TestUnit(const char* first, const char* last, std::size_t hit) {
+  if (first == last) return;  // empty units are stepped over
+  const std::optional<LineEncoding> encoding =
+      tester->Test(std::string_view(first, static_cast<std::size_t>(last - first)), hit);
+  if (!encoding) return;
   // The buffer is the scanner's own: the bytes can be changed in place.
-  ByteFinder::ReplaceNul(const_cast<char*>(first), const_cast<char*>(last));
-  sink->Write(line);
-  sink->EndLine();
+  tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), *encoding, *sink);
   ++matches;
 }
 
-// Hands a matching line longer than the buffer to the sink by reading it again from its start.
-void LineScanner::State::CopyLongLine(std::int64_t start, std::int64_t length) {
-  if (copyBuffer.empty()) copyBuffer = ByteBuffer(buffer.size());
+// A unit found on its own, without a search over the window it is in.
+void LineScanner::State::TestLastUnit(const char* first, const char* last) {
+  if (!tester->Prefilters()) return TestUnit(first, last, UnitTester::kNoHit);
+  const char* hit = tester->FindCandidate(first, last);
+  if (hit != last) TestUnit(first, last, static_cast<std::size_t>(hit - first));
+}
+
+// The whole buffer is the start of one unit: test it piece by piece from here on.
+void LineScanner::State::StartLong() {
+  char* data = reader.Data();
+  const std::size_t filled = reader.Filled();
+  inLong = true;
+  longStart = reader.Start();
+  tester->StartLong();
+  cutter.StartLong(data, data + filled, longStart);
+  const std::size_t keep = tester->FeedLong(std::string_view(data, filled), 0, false);
+  reader.Carry(filled - keep);
+}
+
+// Feeds the new bytes to the long unit up to its end; returns where the following units begin.
+std::size_t LineScanner::State::ContinueLong() {
+  char* data = reader.Data();
+  const std::size_t filled = reader.Filled();
+  const std::size_t fresh = reader.Carried();
+  const std::int64_t bufferStart = reader.Start();
+  const char* found = cutter.LongEnd(data + fresh, data + filled, bufferStart + fresh);
+  const auto unitEnd = static_cast<std::size_t>(found - data);
+  const bool ends = unitEnd < filled || reader.AtEnd();
+  const std::size_t keep =
+      tester->FeedLong(std::string_view(data, unitEnd), bufferStart - longStart, ends);
+  if (!ends) {
+    reader.Carry(filled - keep);
+    return filled;
+  }
+  inLong = false;
+  if (const std::optional<LineEncoding> encoding = tester->LongResult()) {
+    CopyLong(longStart, bufferStart + static_cast<std::int64_t>(unitEnd) - longStart, *encoding);
+  }
+  return unitEnd;
+}
+
+// Hands a matching unit longer than the buffer to the sink by reading it again from its start.
+void LineScanner::State::CopyLong(std::int64_t start, std::int64_t length, LineEncoding encoding) {
+  if (copyBuffer.empty()) copyBuffer = ByteBuffer(reader.Capacity());
   const auto copyPiece = [this](std::int64_t from, std::int64_t left) {
-    const std::size_t piece = static_cast<std::size_t>(
+    const auto piece = static_cast<std::size_t>(
         std::min<std::int64_t>(left, static_cast<std::int64_t>(copyBuffer.size())));
-    ReadExactly(from, std::span<char>(copyBuffer.data(), piece));
-    ByteFinder::ReplaceNul(copyBuffer.data(), copyBuffer.data() + piece);
-    sink->Write(std::string_view(copyBuffer.data(), piece));
-    return static_cast<std::int64_t>(piece);
+    reader.ReadExactly(from, std::span<char>(copyBuffer.data(), piece));
+    return static_cast<std::int64_t>(tester->HandOverPiece(
+        copyBuffer.data(), piece, static_cast<std::int64_t>(piece) == left, *sink));
   };
+  sink->StartLine(encoding);
   if (CopyWholeOrTakeBack(
           *sink, start, length, [this] { return KeepGoingWhenDue(); }, copyPiece)) {
     ++matches;
   } else {
     stopAsked = true;
-  }
-}
-
-void LineScanner::State::ReadExactly(std::int64_t offset, std::span<char> into) {
-  std::size_t done = 0;
-  while (done < into.size()) {
-    const std::size_t got =
-        file->ReadAt(offset + static_cast<std::int64_t>(done), into.subspan(done));
-    // The file holds fewer bytes than its size promised: it shrank while being scanned.
-    if (got == 0) throw IoError(kReadBeyondEndOfFile, "Read beyond end of file");
-    done += got;
   }
 }
 
@@ -260,15 +303,14 @@ LineScanner::LineScanner(std::u16string keyword, const CodePage& legacy, ScanOpt
 LineScanner::~LineScanner() = default;
 
 ScanResult LineScanner::Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing,
-                             MatchSink& sink) {
-  return state_->Run(file, 0, size, keepGoing, sink);
+                             MatchSink& sink, char delimiter) {
+  return state_->Run(file, size, 0, size, std::nullopt, delimiter, keepGoing, sink);
 }
 
-ScanResult LineScanner::ScanRange(InputFile& file, std::int64_t begin, std::int64_t end,
-                                  const KeepGoing& keepGoing, MatchSink& sink,
-                                  std::optional<ByteOrder> utf16) {
-  if (!utf16) return state_->Run(file, begin, end, keepGoing, sink);
-  return state_->RunUtf16(file, begin, end, *utf16, keepGoing, sink);
+ScanResult LineScanner::ScanRange(InputFile& file, std::int64_t size, std::int64_t begin,
+                                  std::int64_t end, const FileForm& form,
+                                  const KeepGoing& keepGoing, MatchSink& sink) {
+  return state_->Run(file, size, begin, end, form, form.delimiter, keepGoing, sink);
 }
 
 }  // namespace lumvex

@@ -41,7 +41,8 @@ LongLineMatcher::LongLineMatcher(const KeywordMatcher& keyword, bool useForms, s
   if (!keyword_.Legacy().tabled) stream_ = std::make_unique<Iconv>(keyword_.Legacy().name);
 }
 
-void LongLineMatcher::Start() {
+void LongLineMatcher::Start(bool utf8File) {
+  utf8File_ = utf8File;
   utf8Valid_ = true;
   utf8Found_ = false;
   legacyFound_ = false;
@@ -50,6 +51,16 @@ void LongLineMatcher::Start() {
   utf8Text_.clear();
   legacyText_.clear();
   if (stream_) stream_->Reset();
+}
+
+std::optional<LineEncoding> LongLineMatcher::Result() const {
+  const bool utf8 = utf8Valid_ && utf8Found_;
+  if (utf8File_) {
+    if (utf8Valid_) return utf8 ? std::optional(LineEncoding::kUtf8) : std::nullopt;
+    return legacyFound_ ? std::optional(LineEncoding::kLegacy) : std::nullopt;
+  }
+  if (legacyFound_) return LineEncoding::kLegacy;
+  return utf8 ? std::optional(LineEncoding::kUtf8) : std::nullopt;
 }
 
 std::size_t LongLineMatcher::Feed(std::string_view bytes, std::int64_t offset, bool last) {

@@ -1,13 +1,15 @@
 #pragma once
-// LongLineMatcher: tests a line too long for the read buffer, fed to it piece by piece. Whether
-// the line is valid UTF-8 is known only at its end, so it is read both ways at once, each way
-// carrying its state and an overlap of the keyword's length across pieces. Where the keyword's
+// LongLineMatcher: tests a line (or record) too long for the read buffer, fed to it piece by
+// piece, with the readings KeywordMatcher gives a line. Whether the line is valid UTF-8 is known
+// only at its end, so it is read both ways at once, each way carrying its state and an overlap of
+// the keyword's length across pieces. Where the keyword's
 // byte forms are exact, the pieces are only validated and searched for them; otherwise both
 // ways decode to UTF-16.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,19 +24,21 @@ class LongLineMatcher {
   // to be passed again (the room the caller has for them).
   LongLineMatcher(const KeywordMatcher& keyword, bool useForms, std::size_t maxKeep);
 
-  // Begins a new line.
-  void Start();
+  // Begins a new line, of a UTF-8 file when `utf8File`.
+  void Start(bool utf8File);
 
   // Feeds bytes of the line; `offset` is where `bytes` begin in the line. `last` says the line
   // ends with them. Returns how many bytes at the end could not be used yet (an incomplete
   // character): the next call must pass them again at the front.
   std::size_t Feed(std::string_view bytes, std::int64_t offset, bool last);
 
-  // After the last Feed: whether the line contains the keyword.
-  bool Matched() const { return utf8Valid_ ? utf8Found_ : legacyFound_; }
+  // After the last Feed: the reading in which the line holds the keyword, if any.
+  std::optional<LineEncoding> Result() const;
 
  private:
-  bool Decided() const { return legacyFound_ && (utf8Found_ || !utf8Valid_); }
+  // Nothing fed later can change the result (in a UTF-8 file, the line's validity decides the
+  // reading until its end).
+  bool Decided() const { return legacyFound_ && (!utf8File_ || !utf8Valid_); }
   void FeedUtf8(std::string_view bytes, std::int64_t offset, bool last);
   void FeedLegacy(std::string_view bytes, std::int64_t offset, bool last);
   void FeedUtf8Form(std::string_view bytes, std::int64_t offset, bool last);
@@ -45,6 +49,7 @@ class LongLineMatcher {
   const KeywordMatcher& keyword_;
   bool useForms_;
   std::unique_ptr<Iconv> stream_;
+  bool utf8File_ = false;
   bool utf8Valid_ = true;
   bool utf8Found_ = false;
   bool legacyFound_ = false;

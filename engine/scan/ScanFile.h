@@ -1,12 +1,13 @@
 #pragma once
-// ScanFile: scans one named input with a line scanner. The scanner cannot know the input's name,
-// so a short read it reports (the file shrank while it was read) is given the name here, for the
-// window, the command line and the workers of a parallel scan alike.
+// ScanFile: scans one named input with a line scanner. The name says how the file is cut (records
+// for *.csv and *.tsv, lines otherwise), and a short read the scanner reports (the file shrank
+// while it was read) is given the name here, for the window, the command line and the workers of
+// a parallel scan alike.
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
+#include "engine/scan/FileForm.h"
 #include "engine/scan/InputFile.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
@@ -19,8 +20,8 @@ ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& in
 
 // As LineScanner::ScanRange, naming a short read the same way.
 ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFile& input,
-                         std::int64_t begin, std::int64_t end,
-                         const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
-                         std::optional<ByteOrder> utf16 = std::nullopt);
+                         std::int64_t size, std::int64_t begin, std::int64_t end,
+                         const FileForm& form, const LineScanner::KeepGoing& keepGoing,
+                         MatchSink& sink);
 
 }  // namespace lumvex

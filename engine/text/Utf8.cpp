@@ -220,6 +220,23 @@ bool Utf8::IsValid(std::string_view bytes) {
   return IsValidScalar(p, p + bytes.size());
 }
 
+bool Utf8::IsValidPrefix(std::string_view bytes) {
+  // The last character starts at most three bytes from the end; if it is cut off, its bytes so
+  // far must be a valid beginning.
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  for (std::size_t back = 1; back <= 3 && back <= size; ++back) {
+    const unsigned char c = p[size - back];
+    if (IsContinuation(c)) continue;
+    char32_t cp;
+    if (c >= 0x80 && DecodeOne(p + size - back, back, cp) == kIncomplete) {
+      return IsValid(bytes.substr(0, size - back));
+    }
+    break;
+  }
+  return IsValid(bytes);
+}
+
 bool Utf8::IsValidPortable(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   return IsValidScalar(p, p + bytes.size());

@@ -12,6 +12,8 @@ namespace lumvex {
 class Utf8 {
  public:
   static bool IsValid(std::string_view bytes);
+  // Valid UTF-8 but for a last character that is cut off: the bytes may begin longer text.
+  static bool IsValidPrefix(std::string_view bytes);
   // The same without vector instructions (the fallback, and the reference for tests).
   static bool IsValidPortable(std::string_view bytes);
 

@@ -43,6 +43,10 @@ const std::vector<std::pair<std::string, std::string>> kFixtures = {
                                 "4\0,\0\x9A\x9F\xCA\x7F\x9E\x9A\r\0\n\0"
                                 "5\0,\0x\0",
                                 22)},
+    // A GBK blacklist whose name 姚志强 is valid UTF-8 as well ("Ҧ־ǿ").
+    {"blacklist.csv", "1,\xD2\xA6\xD6\xBE\xC7\xBF,13900001111\r\n2,x\r\n"},
+    // Excel's export: a quoted cell with a line break in it.
+    {"excel.csv", "1,\"a\nKEY\",x\r\n2,KEY\r\n3,no\r\n"},
     {"utf16be.txt", std::string("\xFE\xFF"
                                 "\0"
                                 "6\0,\x9F\x9A\x7F\xCA\x9A\x9E\0\n",
@@ -123,6 +127,24 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        {"--encoding", "GBK", kNameUtf8, "@gbk.csv"},
        {"LUMVEX_ENCODING=CP1252"},
        kGbkMatch,
+       0},
+      // A legacy file's lines are read in the legacy code page even where valid UTF-8.
+      {"gbk name valid as utf-8",
+       {"--encoding", "GBK", "姚志强", "@blacklist.csv"},
+       {},
+       "1,\xD2\xA6\xD6\xBE\xC7\xBF,13900001111\r\n",
+       0},
+      {"gbk name valid as utf-8 on three workers",
+       {"-j", "3", "--encoding", "GBK", "姚志强", "@crlf.txt", "@blacklist.csv", "@crlf.txt"},
+       {},
+       "1,\xD2\xA6\xD6\xBE\xC7\xBF,13900001111\r\n",
+       0},
+      // A CSV record is written whole, its cell's line break kept, and counted as one.
+      {"csv records", {"KEY", "@excel.csv"}, {}, "1,\"a\nKEY\",x\r\n2,KEY\r\n", 0},
+      {"csv records on three workers",
+       {"-j3", "KEY", "@excel.csv", "@excel.csv"},
+       {},
+       "1,\"a\nKEY\",x\r\n2,KEY\r\n1,\"a\nKEY\",x\r\n2,KEY\r\n",
        0},
       // Workers share the files out; the output keeps the files' order.
       {"one worker",

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/find/PatternSearcher.h"
+#include "engine/find/Utf16Finder.h"
 
 namespace lumvex {
 namespace {
@@ -28,6 +29,41 @@ TEST(ByteFinder, LineEndsAtEveryPosition) {
         EXPECT_EQ(ByteFinder::FindLineEnd(first, last) - first, static_cast<long>(at));
         EXPECT_EQ(ByteFinder::FindLineStart(first, last) - first,
                   static_cast<long>(at < size ? at + 1 : 0));
+      }
+    }
+  }
+}
+
+// Blocks of 16, 64 and 128 bytes: the first hit at every position, a second one after it in the
+// same or a later block, and near-misses (the byte's neighbours) everywhere else.
+TEST(ByteFinder, FindsTheFirstOfOneByteAtEveryPosition) {
+  for (std::size_t size = 0; size <= 300; size += size < 140 ? 1 : 7) {
+    for (std::size_t at = 0; at <= size; ++at) {
+      std::string bytes(size, '!');
+      for (std::size_t i = 0; i < size; i += 3) bytes[i] = '#';
+      if (at < size) bytes[at] = '"';
+      if (at + 70 < size) bytes[at + 70] = '"';
+      const char* first = bytes.data();
+      ASSERT_EQ(ByteFinder::Find(first, first + size, '"') - first, static_cast<long>(at))
+          << "size " << size << " at " << at;
+    }
+  }
+}
+
+TEST(Utf16Finder, FindsTheFirstOfOneUnitAtEveryPosition) {
+  for (const ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
+    const Utf16Finder finder(order);
+    for (std::size_t units = 0; units <= 150; ++units) {
+      for (std::size_t at = 0; at <= units; ++at) {
+        // U+2200 and U+0022 hold the same byte; only the second is the quote.
+        std::u16string text(units, u'\x2200');
+        if (at < units) text[at] = u'"';
+        if (at + 40 < units) text[at + 40] = u'"';
+        const std::string bytes = Utf16::Encode(text, order);
+        const char* first = bytes.data();
+        ASSERT_EQ(finder.Find(first, first + bytes.size(), u'"') - first,
+                  static_cast<long>(2 * at))
+            << "units " << units << " at " << at;
       }
     }
   }

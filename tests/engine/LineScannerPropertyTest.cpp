@@ -1,13 +1,17 @@
 // The scanner against a small reference on random files: split on CR and LF, drop empty lines,
-// NUL to space, read a line as UTF-8 when iconv accepts it as UTF-8 and in the legacy code page
-// otherwise, and look for the keyword's UTF-16 code units. Files with a UTF-16 mark: the same in
-// code units after the mark (an odd last byte and unpaired surrogates read as U+FFFD), matching
-// lines as UTF-8 by iconv. The parallel scan against the scanner on the same files, UTF-16 ones
-// among them, cut into pieces of every size.
+// NUL to space; a file is a UTF-8 file when it begins with a UTF-8 mark or iconv takes it (its
+// first 64 KiB) as UTF-8 with at least eight characters beyond ASCII; there a line iconv accepts
+// as UTF-8 is read as UTF-8, any other in the legacy code page, and elsewhere a line is read in
+// the legacy code page and, when iconv accepts it, as UTF-8 too; then look for the keyword's
+// UTF-16 code units. Files with a UTF-16 mark: the same in code units after the mark (an odd last
+// byte and unpaired surrogates read as U+FFFD), matching lines as UTF-8 by iconv. The parallel
+// scan against the scanner on the same files, UTF-16 ones among them, cut into pieces of every
+// size.
 
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <random>
@@ -39,24 +43,66 @@ std::optional<std::u16string> ReferenceUtf8(const std::string& line) {
   return out;
 }
 
-Lines Reference(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy) {
-  Lines matches;
-  std::string line;
-  auto endLine = [&] {
-    if (line.empty()) return;
-    const std::optional<std::u16string> utf8 = ReferenceUtf8(line);
-    const std::u16string text = utf8 ? *utf8 : legacy.Decode(line);
-    if (text.find(keyword) != std::u16string::npos) matches.push_back(line);
-    line.clear();
-  };
-  for (const char c : bytes) {
-    if (c == '\r' || c == '\n') {
-      endLine();
-    } else {
-      line += c == '\0' ? ' ' : c;
+// The units of a text, empty ones left out: lines, or with a delimiter records, cut the plain
+// way: a quote at a field's start opens a field when a lone quote closes it within `longest`
+// units (bytes of 8-bit text, but the same count of units serves UTF-16 with twice the limit).
+template <class Text>
+std::vector<Text> ReferenceUnits(const Text& text, char delimiter, std::size_t longest) {
+  using Unit = typename Text::value_type;
+  const auto isBreak = [](Unit u) { return u == Unit{'\r'} || u == Unit{'\n'}; };
+  std::vector<Text> units;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t start = i;
+    bool breakOnly = false;
+    while (i < text.size() && !isBreak(text[i])) {
+      const bool fieldStart = i == start || text[i - 1] == Unit(delimiter);
+      if (delimiter == 0 || breakOnly || text[i] != Unit{'"'} || !fieldStart) {
+        ++i;
+        continue;
+      }
+      std::size_t k = i + 1;
+      while (k < text.size()) {
+        if (text[k] != Unit{'"'}) {
+          ++k;
+        } else if (k + 1 < text.size() && text[k + 1] == Unit{'"'}) {
+          k += 2;
+        } else {
+          break;
+        }
+      }
+      if (k < text.size() && k - i < longest) {
+        i = k + 1;
+      } else {
+        breakOnly = true;
+        ++i;
+      }
     }
+    if (i > start) units.push_back(text.substr(start, i - start));
+    ++i;
   }
-  endLine();
+  return units;
+}
+
+bool ReferenceUtf8File(const std::string& bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) return true;
+  const std::string head = bytes.substr(0, 64 * 1024);
+  const auto beyondAscii =
+      std::count_if(head.begin(), head.end(), [](char c) { return (c & 0xC0) == 0xC0; });
+  return beyondAscii >= 8 && ReferenceUtf8(head).has_value();
+}
+
+Lines Reference(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy,
+                char delimiter = 0, std::size_t longest = 0) {
+  const bool utf8File = ReferenceUtf8File(bytes);
+  Lines matches;
+  for (std::string unit : ReferenceUnits(bytes, delimiter, longest)) {
+    std::replace(unit.begin(), unit.end(), '\0', ' ');
+    const std::optional<std::u16string> utf8 = ReferenceUtf8(unit);
+    const bool inUtf8 = utf8 && utf8->find(keyword) != std::u16string::npos;
+    const bool inLegacy = legacy.Decode(unit).find(keyword) != std::u16string::npos;
+    if (utf8File ? (utf8 ? inUtf8 : inLegacy) : inLegacy || inUtf8) matches.push_back(unit);
+  }
   return matches;
 }
 
@@ -107,16 +153,45 @@ Text RandomText(std::mt19937& rng, const std::vector<Text>& keywordPieces,
   return text;
 }
 
+// Some files begin as UTF-8 files do: with a mark, or with eight characters beyond ASCII.
 std::string RandomFile(std::mt19937& rng, const Keyword& keyword) {
   static const std::vector<std::string> common = {
       "\r", "\n",       "\r\n",         std::string(1, '\0'), "x",
       " ",  "\xB0\xA1", "\xE4\xB8\xAD", "\xED\xA0\x80"};
-  return RandomText(rng, keyword.pieces, common);
+  static const std::vector<std::string> heads = {"", "", "", "\xEF\xBB\xBF", "中文中文中文中文"};
+  return heads[rng() % heads.size()] + RandomText(rng, keyword.pieces, common);
+}
+
+// The pieces of CSV and TSV records: quotes alone and doubled at and off a field's start,
+// delimiters, every line break.
+const std::vector<std::string>& RecordPieces() {
+  static const std::vector<std::string> pieces = {"\"",
+                                                  "\"\"",
+                                                  ",",
+                                                  "\t",
+                                                  ",\"",
+                                                  "\t\"",
+                                                  "\"\r\n",
+                                                  "\"\n",
+                                                  "\r\n",
+                                                  "\n",
+                                                  "\r",
+                                                  "x",
+                                                  "\"x\"",
+                                                  " ",
+                                                  "\xB0\xA1",
+                                                  "\xE4\xB8\xAD",
+                                                  std::string(1, '\0')};
+  return pieces;
+}
+
+std::string RandomRecordFile(std::mt19937& rng, const Keyword& keyword) {
+  return RandomText(rng, keyword.pieces, RecordPieces());
 }
 
 Lines Scan(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy,
-           const ScanOptions& options, std::size_t readLimit = 0) {
-  return test::ScanLines(bytes, keyword, legacy, options, readLimit);
+           const ScanOptions& options, std::size_t readLimit = 0, char delimiter = 0) {
+  return test::ScanLines(bytes, keyword, legacy, options, readLimit, delimiter);
 }
 
 std::string Hex(const std::string& bytes) {
@@ -154,6 +229,30 @@ TEST_P(ScannerAgainstReference, RandomFiles) {
 INSTANTIATE_TEST_SUITE_P(CodePages, ScannerAgainstReference,
                          testing::Values("GBK", "BIG5", "GB18030", "CP1252"));
 
+// Records with quotes everywhere, and fields that close too late for limits of a few bytes.
+TEST(ScannerAgainstReference, RandomRecordFiles) {
+  const CodePage legacy = CodePage::Open("GBK");
+  std::mt19937 rng(20261216);
+  for (int round = 0; round < 600; ++round) {
+    const Keyword& keyword = Keywords()[rng() % Keywords().size()];
+    const char delimiter = rng() % 3 == 0 ? '\t' : ',';
+    const std::string bytes = RandomRecordFile(rng, keyword);
+    ScanOptions options;
+    options.longestQuotedField = round % 4 == 0 ? 128 * 1024 : rng() % 40 + 1;
+    const Lines expected = Reference(bytes, keyword.text, legacy, delimiter,
+                                     static_cast<std::size_t>(options.longestQuotedField));
+    options.bufferSize =
+        round % 5 == 0 ? 256 * 1024 : std::uniform_int_distribution<int>(1, 90)(rng);
+    const std::size_t readLimit = round % 3 == 0 ? 0 : rng() % 7 + 1;
+    for (const bool prefilter : {true, false}) {
+      options.prefilter = prefilter;
+      ASSERT_EQ(Scan(bytes, keyword.text, legacy, options, readLimit, delimiter), expected)
+          << "round " << round << " buffer " << options.bufferSize << " longest field "
+          << options.longestQuotedField << " prefilter " << prefilter << "\nfile: " << Hex(bytes);
+    }
+  }
+}
+
 // ---- UTF-16 files ----
 
 std::string Utf8ByIconv(const std::u16string& text) {
@@ -188,7 +287,8 @@ std::u16string ReferenceText(const std::u16string& units) {
   return text;
 }
 
-Lines ReferenceUtf16(const std::string& bytes, const std::u16string& keyword, bool bigEndian) {
+Lines ReferenceUtf16(const std::string& bytes, const std::u16string& keyword, bool bigEndian,
+                     char delimiter = 0, std::size_t longest = 0) {
   std::u16string units;
   for (std::size_t i = 2; i < bytes.size(); i += 2) {
     if (i + 1 == bytes.size()) {
@@ -200,22 +300,10 @@ Lines ReferenceUtf16(const std::string& bytes, const std::u16string& keyword, bo
     units += static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
   }
   Lines matches;
-  std::u16string line;
-  auto endLine = [&] {
-    const std::u16string text = ReferenceText(line);
-    if (!line.empty() && text.find(keyword) != std::u16string::npos) {
-      matches.push_back(Utf8ByIconv(text));
-    }
-    line.clear();
-  };
-  for (const char16_t unit : units) {
-    if (unit == u'\r' || unit == u'\n') {
-      endLine();
-    } else {
-      line += unit;
-    }
+  for (const std::u16string& unit : ReferenceUnits(units, delimiter, (longest + 1) / 2)) {
+    const std::u16string text = ReferenceText(unit);
+    if (text.find(keyword) != std::u16string::npos) matches.push_back(Utf8ByIconv(text));
   }
-  endLine();
   return matches;
 }
 
@@ -224,12 +312,16 @@ struct Utf16Keyword {
   std::vector<std::u16string> pieces;  // units that make matches likely
 };
 
-std::string RandomUtf16File(std::mt19937& rng, const Utf16Keyword& keyword, bool bigEndian) {
+// With `records`, quotes and delimiters among the units.
+std::string RandomUtf16File(std::mt19937& rng, const Utf16Keyword& keyword, bool bigEndian,
+                            bool records = false) {
   // Line ends, their bytes inside other units, NUL, both halves of a pair, U+FFFD.
   static const std::vector<std::u16string> common = {
       u"\r",     u"\n",    std::u16string(1, u'\0'), u" ", u"x", u"中", u"\x0D0A", u"不", u"\xD83D",
       u"\xDE00", u"\uFFFD"};
-  const std::u16string units = RandomText(rng, keyword.pieces, common);
+  static const std::vector<std::u16string> recordCommon = {
+      u"\"", u"\"\"", u",", u"\t", u",\"", u"\"\r\n", u"\n", u"\r", u"x", u"\x2200", u"中"};
+  const std::u16string units = RandomText(rng, keyword.pieces, records ? recordCommon : common);
   std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (const char16_t unit : units) {
     const char high = static_cast<char>(unit >> 8);
@@ -255,16 +347,21 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
   for (int round = 0; round < 600; ++round) {
     const Utf16Keyword& keyword = keywords[rng() % keywords.size()];
     const bool bigEndian = rng() % 2 == 0;
-    const std::string bytes = RandomUtf16File(rng, keyword, bigEndian);
-    const Lines expected = ReferenceUtf16(bytes, keyword.text, bigEndian);
+    // Every third file is a record file, its quoted fields closing in time or not.
+    const char delimiter = round % 3 == 0 ? ',' : 0;
+    const std::string bytes = RandomUtf16File(rng, keyword, bigEndian, delimiter != 0);
     ScanOptions options;
+    options.longestQuotedField = rng() % 2 == 0 ? 128 * 1024 : rng() % 40 + 1;
+    const Lines expected = ReferenceUtf16(bytes, keyword.text, bigEndian, delimiter,
+                                          static_cast<std::size_t>(options.longestQuotedField));
     options.bufferSize =
         round % 5 == 0 ? 256 * 1024 : std::uniform_int_distribution<int>(1, 90)(rng);
     const std::size_t readLimit = round % 3 == 0 ? 0 : rng() % 7 + 1;
     for (const bool prefilter : {true, false}) {
       options.prefilter = prefilter;
-      ASSERT_EQ(Scan(bytes, keyword.text, legacy, options, readLimit), expected)
+      ASSERT_EQ(Scan(bytes, keyword.text, legacy, options, readLimit, delimiter), expected)
           << "round " << round << " buffer " << options.bufferSize << " reads of " << readLimit
+          << " records " << (delimiter != 0) << " longest field " << options.longestQuotedField
           << " prefilter " << prefilter << "\nfile: " << Hex(bytes);
     }
   }
@@ -273,16 +370,18 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
 // In-memory files for the parallel scan.
 class MemoryFiles : public ScanSource {
  public:
-  explicit MemoryFiles(std::vector<std::string> files) : files_(std::move(files)) {}
+  MemoryFiles(std::vector<std::string> files, std::vector<std::string> names)
+      : files_(std::move(files)), names_(std::move(names)) {}
   std::size_t Count() const override { return files_.size(); }
   Opened Open(std::size_t index) override {
     return {std::make_unique<test::SharedFile>(files_[index]),
             static_cast<std::int64_t>(files_[index].size())};
   }
-  std::string Path(std::size_t index) const override { return "file" + std::to_string(index); }
+  std::string Path(std::size_t index) const override { return names_[index]; }
 
  private:
   std::vector<std::string> files_;
+  std::vector<std::string> names_;
 };
 
 // Keeps each entry's count as the scan reports it.
@@ -316,17 +415,26 @@ TEST_P(ParallelAgainstScanner, RandomFilesAtEveryPieceSize) {
     scan.bufferSize = static_cast<std::size_t>(between(1, 90));
     scan.prefilter = round % 2 == 0;
     scan.pumpInterval = std::chrono::milliseconds(0);
+    scan.longestQuotedField = round % 3 == 0 ? 128 * 1024 : between(1, 40);
     std::vector<std::string> files(static_cast<std::size_t>(between(1, 4)));
+    std::vector<std::string> names;
     Lines expected;
     std::vector<std::int64_t> expectedCounts;
     for (std::string& file : files) {
+      // Half the files are records, whose pieces may begin inside a quoted field.
+      const bool records = rng() % 2 == 0;
+      names.push_back("file" + std::to_string(names.size()) + (records ? ".csv" : ".txt"));
       if (rng() % 5 == 0) {
         // Cut into pieces, a UTF-16 file would be read as bytes from a piece's start on.
-        file = RandomUtf16File(rng, {keyword.text, {keyword.text}}, rng() % 2 == 0);
+        file = RandomUtf16File(rng, {keyword.text, {keyword.text}}, rng() % 2 == 0, records);
       } else {
-        for (int part = between(1, 6); part > 0; --part) file += RandomFile(rng, keyword);
+        for (int part = between(1, 6); part > 0; --part) {
+          file += records ? RandomRecordFile(rng, keyword) : RandomFile(rng, keyword);
+        }
+        // Without CR LF, a record file is cut after any line break, often inside a field.
+        if (records && rng() % 2 == 0) std::erase(file, '\r');
       }
-      const Lines lines = Scan(file, keyword.text, legacy, scan);
+      const Lines lines = Scan(file, keyword.text, legacy, scan, 0, records ? ',' : 0);
       expected.insert(expected.end(), lines.begin(), lines.end());
       expectedCounts.push_back(static_cast<std::int64_t>(lines.size()));
     }
@@ -339,7 +447,7 @@ TEST_P(ParallelAgainstScanner, RandomFilesAtEveryPieceSize) {
     options.pieces.capacity = static_cast<std::size_t>(between(1, 64));
     options.pieces.flushSize = static_cast<std::size_t>(between(1, 64));
     ParallelScan parallel(keyword.text, legacy, options);
-    MemoryFiles source(files);
+    MemoryFiles source(files, names);
     CountRecorder recorder;
     test::LineCollector sink;
     const ParallelResult result = parallel.Run(source, recorder, sink);

@@ -74,8 +74,10 @@ const std::vector<LineCase> kLineCases = {
      "1" + kGbkFakeA + "2\r\n3" + kGbkFakeA + "A\r\n",
      u"A",
      {"3" + kGbkFakeA + "A"}},
-    // E4 B8 AD is 中 in UTF-8 but starts 涓 in GBK: a valid UTF-8 line is never read as GBK.
-    {"Utf8LineNotReadAsGbk", "\xE4\xB8\xAD\r\n", u"涓", {}},
+    // E4 B8 AD is 中 in UTF-8 but starts 涓 in GBK: a valid UTF-8 line of a UTF-8 file (eight
+    // characters beyond ASCII) is never read as GBK; in a file too short to tell it is.
+    {"Utf8LineNotReadAsGbk", Repeat("中", 8) + "\r\n", u"涓", {}},
+    {"ShortUtf8LineReadBothWays", "\xE4\xB8\xAD\r\n", u"涓", {"\xE4\xB8\xAD"}},
     {"LongUtf8LineNotReadAsGbk", kLongZhong + "\r\n", u"涓", {}},
     {"LongUtf8Line", "x\n" + kLongZhong, u"中中", {kLongZhong}},
     // The same bytes plus one that is not UTF-8: the line is GBK, so 中 is not in it.
@@ -131,12 +133,14 @@ TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
   const std::string utf16 = test::Utf16File(
       ByteOrder::kLittleEndian, std::u16string(100, u'a') + u"\n" + std::u16string(100, u'b'));
   const std::vector<ShortReadCase> cases = {
+      // With a buffer this small, the head that tells a file's form is read on its own, as
+      // read 2.
       {"SmallerThanPromised", "abc\r\n", 10, 0, 0, 0},
-      {"ShrinksMidScan", std::string(100, 'a') + "\n" + std::string(100, 'b'), 201, 3, 50, 0},
+      {"ShrinksMidScan", std::string(100, 'a') + "\n" + std::string(100, 'b'), 201, 4, 50, 0},
       // The long matching line is read a second time to copy it; by then the file is shorter.
-      {"ShrinksBeforeCopy", longLine + "\n", 104, 8, 20, 1},
+      {"ShrinksBeforeCopy", longLine + "\n", 104, 9, 20, 1},
       // The first two pieces are copied, then the file ends: the line is taken back.
-      {"ShrinksDuringCopy", longLine + "\n", 104, 10, 40, 1},
+      {"ShrinksDuringCopy", longLine + "\n", 104, 11, 40, 1},
       // The same in UTF-16 files, which a scanner of their own reads.
       {"Utf16SmallerThanPromised", test::Utf16File(ByteOrder::kBigEndian, u"abc\r\ndefgh\r\n"), 40,
        0, 0, 0},
@@ -193,7 +197,8 @@ TEST(LineScanner, CallbackRunsDuringScanAndStopsItMidFile) {
   options.pumpInterval = std::chrono::milliseconds(0);
 
   // Never stopped: called before the first read and before every further read, with the bytes
-  // scanned so far.
+  // scanned so far (but for the read of the head that tells the file's form, which a buffer this
+  // small cannot hold).
   {
     LineScanner scanner(u"KEY", Gbk(), options);
     MemoryFile file(bytes);
@@ -207,7 +212,7 @@ TEST(LineScanner, CallbackRunsDuringScanAndStopsItMidFile) {
         },
         sink);
     EXPECT_EQ(result.matches, 100);
-    EXPECT_EQ(static_cast<int>(calls.size()), file.reads());
+    EXPECT_EQ(static_cast<int>(calls.size()), file.reads() - 1);
     EXPECT_TRUE(std::is_sorted(calls.begin(), calls.end()));
     EXPECT_EQ(calls.front(), 0);
     EXPECT_GT(calls.back(), file.size() - 64);
@@ -221,7 +226,7 @@ TEST(LineScanner, CallbackRunsDuringScanAndStopsItMidFile) {
     const ScanResult result = scanner.Scan(
         file, file.size(), [&](std::int64_t) { return ++calls < 4; }, sink);
     EXPECT_TRUE(result.stopped);
-    EXPECT_EQ(file.reads(), 3);
+    EXPECT_EQ(file.reads(), 3 + 1);
     EXPECT_GT(result.matches, 0);
     EXPECT_LT(result.matches, 100);
     EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
@@ -238,8 +243,9 @@ TEST(LineScanner, StopDuringLongLineCopyAbandonsTheLineAtOnce) {
   LineScanner scanner(u"KEY", Gbk(), options);
   MemoryFile file(line + "\nKEY\n" + line);
   LineCollector sink;
-  // Calls 1 to 5 precede the reads that find the long line's end, calls 6 and 7 the copy's first
-  // two pieces: the stop asked at call 7 comes after one piece was copied.
+  // Calls 1 to 5 precede the reads that find the long line's end (with one more read, of the
+  // file's head), calls 6 and 7 the copy's first two pieces: the stop asked at call 7 comes after
+  // one piece was copied.
   int calls = 0;
   const ScanResult result = scanner.Scan(
       file, file.size(), [&](std::int64_t) { return ++calls < 7; }, sink);
@@ -248,7 +254,7 @@ TEST(LineScanner, StopDuringLongLineCopyAbandonsTheLineAtOnce) {
   EXPECT_TRUE(sink.lines.empty());
   EXPECT_EQ(sink.abandoned, 1);
   EXPECT_EQ(sink.Unfinished(), "");
-  EXPECT_EQ(file.reads(), 5 + 1);  // five to find the line's end, one piece copied, no more
+  EXPECT_EQ(file.reads(), 1 + 5 + 1);  // the head, five to find the line's end, one piece copied
 }
 
 TEST(LineScanner, LongMatchingLineArrivesInPieces) {

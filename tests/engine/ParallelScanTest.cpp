@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <string>
@@ -38,7 +40,9 @@ class Files : public ScanSource {
     bool missing = false;
     int openError = 0;
   };
-  explicit Files(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+  // `names`: the entries' paths, where not "/in/<index>".
+  explicit Files(std::vector<Entry> entries, std::vector<std::string> names = {})
+      : entries_(std::move(entries)), names_(std::move(names)) {}
 
   std::size_t Count() const override { return entries_.size(); }
   Opened Open(std::size_t index) override {
@@ -48,10 +52,13 @@ class Files : public ScanSource {
     return {std::make_unique<test::SharedFile>(entry.bytes),
             static_cast<std::int64_t>(entry.bytes.size()) + entry.extra};
   }
-  std::string Path(std::size_t index) const override { return "/in/" + std::to_string(index); }
+  std::string Path(std::size_t index) const override {
+    return index < names_.size() ? names_[index] : "/in/" + std::to_string(index);
+  }
 
  private:
   std::vector<Entry> entries_;
+  std::vector<std::string> names_;
 };
 
 // Writes down what the scan reports, as one text per event, and stops when told to.
@@ -266,6 +273,194 @@ TEST(ParallelScan, ProgressOnlyMovesForward) {
   }
 }
 
+// Bytes in memory that several threads may read; from read number `shrinkAt` on (counted over
+// all threads) the file holds only its first `shrinkTo` bytes.
+class ShrinkingFile : public InputFile {
+ public:
+  ShrinkingFile(std::string bytes, int shrinkAt, std::size_t shrinkTo)
+      : file_(std::move(bytes)), shrinkAt_(shrinkAt), shrinkTo_(shrinkTo) {}
+  std::size_t ReadAt(std::int64_t offset, std::span<char> into) override {
+    if (++reads_ >= shrinkAt_) {
+      if (offset >= static_cast<std::int64_t>(shrinkTo_)) return 0;
+      into = into.first(std::min(into.size(), shrinkTo_ - static_cast<std::size_t>(offset)));
+    }
+    return file_.ReadAt(offset, into);
+  }
+
+ private:
+  test::SharedFile file_;
+  std::atomic<int> reads_{0};
+  int shrinkAt_;
+  std::size_t shrinkTo_;
+};
+
+class ShrinkingSource : public ScanSource {
+ public:
+  ShrinkingSource(std::string before, std::string shrinking, int shrinkAt)
+      : before_(std::move(before)), shrinking_(std::move(shrinking)), shrinkAt_(shrinkAt) {}
+  std::size_t Count() const override { return 2; }
+  Opened Open(std::size_t index) override {
+    if (index == 0) {
+      return {std::make_unique<test::SharedFile>(before_),
+              static_cast<std::int64_t>(before_.size())};
+    }
+    return {std::make_unique<ShrinkingFile>(shrinking_, shrinkAt_, shrinking_.size() / 2),
+            static_cast<std::int64_t>(shrinking_.size())};
+  }
+  std::string Path(std::size_t index) const override { return "/in/" + std::to_string(index); }
+
+ private:
+  std::string before_;
+  std::string shrinking_;
+  int shrinkAt_;
+};
+
+// A file that shrinks while its long matching line is copied fails; the part of the line that
+// reached the output is taken back, and the part still waiting in its piece is dropped too.
+TEST(ParallelScan, AShrinkDuringALongLinesCopyLeavesNoHalfLine) {
+  const std::string before = Records(30, 1);
+  const std::string longLine = "KEY" + std::string(20000, 'a') + "\r\n";
+  const Lines beforeLines = SingleThreaded({before});
+  // Reading the line to its end takes about 20000 / 32 reads; the copy follows.
+  for (const int shrinkAt : {700, 800, 1000, 1200}) {
+    SCOPED_TRACE("shrink at read " + std::to_string(shrinkAt));
+    ParallelScan scan(u"KEY", Gbk(), SmallPieces(2, 4096));
+    ShrinkingSource source(before, longLine, shrinkAt);
+    Recorder recorder;
+    WatchingSink sink;
+    scan.Run(source, recorder, sink);
+    EXPECT_EQ(sink.lines, beforeLines);
+    EXPECT_EQ(sink.Unfinished(), "");
+    ASSERT_FALSE(recorder.events.empty());
+    EXPECT_EQ(recorder.events.back(), "failed 1 0 /in/1: Read beyond end of file");
+  }
+}
+
+// Excel-like records: rows ending CR LF (or LF only), every other one with a cell of several
+// lines, some holding the keyword on a later line of the cell.
+std::string MultiLineRecords(int count, bool crLf) {
+  const std::string end = crLf ? "\r\n" : "\n";
+  std::string bytes = "编号,姓名,备注" + end;
+  for (int i = 0; i < count; ++i) {
+    bytes += std::to_string(i) + ",张" + std::to_string(i % 97) + ",";
+    if (i % 2 == 0) {
+      bytes += "\"第一行 \"\"引\"\"\n第二行" + std::string(i % 50, 'x') + "\n";
+      bytes += i % 3 == 0 ? "KEY 末行\"" : "末行\"";
+    } else {
+      bytes += i % 5 == 0 ? "KEY" : "正常";
+    }
+    bytes += end;
+  }
+  return bytes;
+}
+
+Lines SingleThreadedRecords(const std::string& bytes) {
+  LineScanner scanner(u"KEY", Gbk());
+  test::SharedFile file(bytes);
+  test::LineCollector sink;
+  scanner.Scan(
+      file, static_cast<std::int64_t>(bytes.size()), [](std::int64_t) { return true; }, sink, ',');
+  return sink.lines;
+}
+
+// A file whose reads at its start wait (after the first, which tells its form) until a read at
+// `release` was made: the first piece's scan waits for the second piece's, which so begins before
+// the first is written, where it can only guess that a record begins.
+class GatedFile : public InputFile {
+ public:
+  GatedFile(std::string bytes, std::int64_t release)
+      : bytes_(std::move(bytes)), release_(release) {}
+
+  std::size_t ReadAt(std::int64_t offset, std::span<char> into) override {
+    {
+      std::unique_lock lock(mutex_);
+      if (offset == release_) {
+        released_ = true;
+        opened_.notify_all();
+      } else if (offset == 0 && readsAtStart_++ > 0) {
+        opened_.wait_for(lock, std::chrono::seconds(10), [&] { return released_; });
+      }
+    }
+    return file_.ReadAt(offset, into);
+  }
+
+ private:
+  std::string bytes_;
+  test::SharedFile file_{bytes_};
+  std::int64_t release_;
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool released_ = false;
+  int readsAtStart_ = 0;
+};
+
+class GatedSource : public ScanSource {
+ public:
+  GatedSource(std::string bytes, std::int64_t release)
+      : bytes_(std::move(bytes)), release_(release) {}
+  std::size_t Count() const override { return 1; }
+  Opened Open(std::size_t) override {
+    return {std::make_unique<GatedFile>(bytes_, release_),
+            static_cast<std::int64_t>(bytes_.size())};
+  }
+  std::string Path(std::size_t) const override { return "/in/导出.csv"; }
+
+ private:
+  std::string bytes_;
+  std::int64_t release_;
+};
+
+// Cut after a line break inside a quoted cell, the second piece is scanned from the record
+// boundary the first piece ends at once the first is written, whether it was done by then or not.
+TEST(ParallelScan, APieceBegunInsideAQuotedFieldIsScannedAgain) {
+  const std::string bytes = MultiLineRecords(400, false);
+  const Lines expected = SingleThreadedRecords(bytes);
+  for (const std::int64_t pieceSize : {1000, 3001, 5000}) {
+    SCOPED_TRACE("piece " + std::to_string(pieceSize));
+    ParallelOptions options = SmallPieces(2, pieceSize);
+    std::vector<char> buffer(1024);
+    test::SharedFile plain(bytes);
+    FileForm records;
+    records.delimiter = ',';
+    const std::int64_t cut = PieceCutter::LineStartAtOrAfter(
+        plain, static_cast<std::int64_t>(bytes.size()), pieceSize, pieceSize, buffer, records);
+    ParallelScan scan(u"KEY", Gbk(), options);
+    GatedSource source(bytes, cut);
+    Recorder recorder;
+    test::LineCollector sink;
+    const ParallelResult result = scan.Run(source, recorder, sink);
+    EXPECT_EQ(sink.lines, expected);
+    EXPECT_GE(result.rescanned, 1);
+  }
+}
+
+// A big file of multi-line records comes out the same on several workers as on one, its pieces
+// cut after a CR LF where rows end so, or after any line break where they end LF.
+TEST(ParallelScan, MultiLineRecordsOnSeveralWorkersAsOnOne) {
+  for (const bool crLf : {true, false}) {
+    const std::string bytes = MultiLineRecords(20000, crLf);
+    const Lines expected = SingleThreadedRecords(bytes);
+    for (const unsigned workers : {2u, 3u, 5u}) {
+      SCOPED_TRACE(std::string(crLf ? "CR LF" : "LF") + " workers " + std::to_string(workers));
+      ParallelOptions options;
+      options.workers = workers;
+      options.pieces.pieceSize = 8 * 1024;
+      options.pieces.splitAt = 16 * 1024;
+      options.scan.bufferSize = 4 * 1024;
+      ParallelScan scan(u"KEY", Gbk(), options);
+      Files source({{bytes}}, {"/in/导出.csv"});
+      Recorder recorder;
+      test::LineCollector sink;
+      const ParallelResult result = scan.Run(source, recorder, sink);
+      EXPECT_EQ(sink.lines, expected);
+      EXPECT_EQ(result.matches, static_cast<std::int64_t>(expected.size()));
+      if (crLf) {
+        EXPECT_EQ(result.rescanned, 0);  // every cut lands where a row ends
+      }
+    }
+  }
+}
+
 struct CutCase {
   const char* name;
   std::string bytes;
@@ -331,23 +526,8 @@ TEST(PieceCutter, AUtf16FileIsCutJustAfterALineEndUnit) {
     SCOPED_TRACE(c.name);
     test::SharedFile file(c.bytes);
     EXPECT_EQ(PieceCutter::LineStartAtOrAfter(file, static_cast<std::int64_t>(c.bytes.size()),
-                                              c.from, c.limit, buffer, c.order),
+                                              c.from, c.limit, buffer, FileForm{.utf16 = c.order}),
               c.expected);
-  }
-}
-
-TEST(PieceCutter, AUtf16ByteOrderMarkNamesItsOrder) {
-  using Order = std::optional<ByteOrder>;
-  const std::vector<std::pair<std::string, Order>> cases = {{"\xFF\xFEk", ByteOrder::kLittleEndian},
-                                                            {"\xFE\xFF\0k", ByteOrder::kBigEndian},
-                                                            {"\xEF\xBB\xBFk", std::nullopt},
-                                                            {"\xFF", std::nullopt},
-                                                            {"ab", std::nullopt},
-                                                            {"\xFE\xFE", std::nullopt}};
-  for (const auto& [bytes, order] : cases) {
-    test::SharedFile file(bytes);
-    EXPECT_EQ(PieceCutter::MarkOrder(file, static_cast<std::int64_t>(bytes.size())), order)
-        << bytes.size();
   }
 }
 

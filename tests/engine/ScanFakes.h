@@ -70,35 +70,50 @@ class SharedFile : public InputFile {
 
 class LineCollector : public MatchSink {
  public:
-  void Write(std::string_view bytes) override { current_.append(bytes); }
+  // Every line is started once, with the reading it matched in.
+  void StartLine(LineEncoding encoding) override {
+    EXPECT_FALSE(started_) << "a line started twice";
+    started_ = true;
+    encodings.push_back(encoding);
+  }
+  void Write(std::string_view bytes) override {
+    EXPECT_TRUE(started_) << "bytes of a line not started";
+    current_.append(bytes);
+  }
   void EndLine() override {
+    EXPECT_TRUE(started_) << "a line ended that was not started";
+    started_ = false;
     lines.push_back(current_);
     current_.clear();
   }
   void AbandonLine() override {
     ++abandoned;
+    if (started_) encodings.pop_back();
+    started_ = false;
     current_.clear();
   }
   // Pieces of a line neither ended nor abandoned: what a half line would leave in a file.
   const std::string& Unfinished() const { return current_; }
   std::vector<std::string> lines;
+  std::vector<LineEncoding> encodings;
   int abandoned = 0;
 
  private:
   std::string current_;
+  bool started_ = false;
 };
 
-// Scans all of `bytes` and answers the lines handed over, checking that the scan ran to the end
-// and counted what it handed over.
+// Scans all of `bytes` (records with `delimiter`) and answers the units handed over, checking that
+// the scan ran to the end and counted what it handed over.
 inline std::vector<std::string> ScanLines(const std::string& bytes, const std::u16string& keyword,
                                           const CodePage& legacy, const ScanOptions& options,
-                                          std::size_t readLimit = 0) {
+                                          std::size_t readLimit = 0, char delimiter = 0) {
   LineScanner scanner(keyword, legacy, options);
   MemoryFile file(bytes);
   file.LimitReads(readLimit);
   LineCollector sink;
   const ScanResult result = scanner.Scan(
-      file, file.size(), [](std::int64_t) { return true; }, sink);
+      file, file.size(), [](std::int64_t) { return true; }, sink, delimiter);
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
   return sink.lines;

@@ -64,11 +64,11 @@ struct Utf16Case {
 
 const std::u16string kLong = std::u16string(40, u'x') + u"KEY" + std::u16string(45, u'y');
 // Pairs from the second unit on: pieces of an even number of units cut them in two.
-const std::u16string kLongPairs = u"z" + [] {
-  std::u16string pairs;
+const std::u16string kLongPairs = [] {
+  std::u16string pairs = u"z";
   for (int i = 0; i < 60; ++i) pairs += u"😀";
-  return pairs;
-}() + u"K";
+  return pairs + u'K';
+}();
 
 const std::vector<Utf16Case> kCases = {
     {"CrLf", u"abc\r\ndef\r\n", "", u"def", {u"def"}},

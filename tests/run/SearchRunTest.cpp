@@ -57,6 +57,11 @@ const std::map<std::string, std::string> kFiles = {
      "\xFF\xFE" + Utf16::Encode(u"苹果,4\r\n不\n苹果,5\r\x0D0A苹果,6", ByteOrder::kLittleEndian)},
     // UTF-8 with its mark: the mark stays part of the first line.
     {"/data/zh8.csv", "\xEF\xBB\xBF苹果,7\r\n"},
+    // A GBK blacklist: the bytes of 姚志强 happen to be valid UTF-8 ("Ҧ־ǿ").
+    {"/data/blacklist.csv",
+     "1,\xD2\xA6\xD6\xBE\xC7\xBF,13900001111\r\n2,\xD5\xC5\xC8\xFD,13900002222\r\n"},
+    // Excel's export: a cell with a line break (Alt+Enter) is quoted and breaks with a lone LF.
+    {"/data/excel.csv", "编号,备注\r\n1,\"第一行\n苹果在第二行\"\r\n2,\"苹\n果\"\r\n3,苹果\r\n"},
 };
 
 class SearchRunTest : public ::testing::Test {
@@ -189,6 +194,20 @@ TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
        "\xC6\xBB\xB9\xFB,1\r\n苹果,2\r\n苹果,4\r\n苹果,5\r\n\xE0\xB4\x8A苹果,6\r\n"
        "\xEF\xBB\xBF苹果,7\r\n",
        6},
+      {"a GBK name whose bytes are also valid UTF-8 is found by its name",
+       u"姚志强",
+       {"/data/blacklist.csv"},
+       none,
+       {"正在搜索 blacklist.csv", "搜索到 1 个结果。"},
+       "1,\xD2\xA6\xD6\xBE\xC7\xBF,13900001111\r\n",
+       1},
+      {"a record with a line break in a cell is written whole and counted once",
+       u"苹果",
+       {"/data/excel.csv"},
+       none,
+       {"正在搜索 excel.csv", "搜索到 2 个结果。"},
+       "1,\"第一行\n苹果在第二行\"\r\n3,苹果\r\n",
+       2},
   };
   for (const NormalCase& c : cases) {
     SCOPED_TRACE(c.name);

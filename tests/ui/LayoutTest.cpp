@@ -106,8 +106,14 @@ TEST_F(Layout, LogPaneMirrorsTheLogAndShowsTheNewestLine) {
 TEST_F(Layout, LogPaneAfterARunOfManyFilesHoldsTheLogsLines) {
   QStringList files;
   for (int i = 0; i < 300; ++i) {
-    files << QString::fromStdString(
-        WriteInput("f" + std::to_string(i) + ".txt", "key " + std::to_string(i) + "\r\n"));
+    // Appended rather than added: GCC 12 at -O3 misreads "literal" + std::string as overlapping
+    // copies (-Wrestrict).
+    const std::string number = std::to_string(i);
+    std::string name = "f";
+    std::string line = "key ";
+    name.append(number).append(".txt");
+    line.append(number).append("\r\n");
+    files << QString::fromStdString(WriteInput(name, line));
   }
   Choose(files);
   TypeKeyword("key");

@@ -1,0 +1,34 @@
+#include "engine/scan/ByteUnitTester.h"
+
+#include "engine/find/ByteFinder.h"
+
+namespace lumvex {
+
+ByteUnitTester::ByteUnitTester(std::u16string keyword, const CodePage& legacy, bool prefilter,
+                               std::size_t maxKeep)
+    : matcher_(std::move(keyword), legacy),
+      long_(matcher_, prefilter, maxKeep),
+      prefilter_(prefilter && matcher_.CanPrefilter()) {}
+
+const char* ByteUnitTester::FindCandidate(const char* first, const char* last) const {
+  return matcher_.Searcher().Find(first, last);
+}
+
+std::optional<LineEncoding> ByteUnitTester::Test(std::string_view unit, std::size_t hit) {
+  return matcher_.Match(unit, utf8File_, hit == kNoHit ? 0 : hit);
+}
+
+void ByteUnitTester::HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) {
+  ByteFinder::ReplaceNul(first, last);
+  sink.StartLine(encoding);
+  sink.Write(std::string_view(first, static_cast<std::size_t>(last - first)));
+  sink.EndLine();
+}
+
+std::size_t ByteUnitTester::HandOverPiece(char* first, std::size_t size, bool, MatchSink& sink) {
+  ByteFinder::ReplaceNul(first, first + size);
+  sink.Write(std::string_view(first, size));
+  return size;
+}
+
+}  // namespace lumvex

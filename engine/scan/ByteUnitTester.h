@@ -1,0 +1,46 @@
+#pragma once
+// ByteUnitTester: the units of 8-bit text, tested in the legacy code page and as UTF-8 by the
+// rules of KeywordMatcher; a matching unit is handed over with its NUL bytes as spaces.
+
+#include <cstddef>
+#include <string>
+
+#include "engine/scan/KeywordMatcher.h"
+#include "engine/scan/LongLineMatcher.h"
+#include "engine/scan/UnitTester.h"
+#include "engine/text/CodePage.h"
+
+namespace lumvex {
+
+class ByteUnitTester : public UnitTester {
+ public:
+  // `prefilter`: search the keyword's byte forms before testing; `maxKeep`: the most bytes a
+  // long unit's piece may ask to be fed again.
+  ByteUnitTester(std::u16string keyword, const CodePage& legacy, bool prefilter,
+                 std::size_t maxKeep);
+
+  void Use(const FileForm& form) override { utf8File_ = form.utf8; }
+  const UnitFinder& Finder() const override { return finder_; }
+  bool Prefilters() const override { return prefilter_; }
+  const char* FindCandidate(const char* first, const char* last) const override;
+  std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) override;
+  bool NulMatters() const override { return matcher_.NulMatters(); }
+  void StartLong() override { long_.Start(utf8File_); }
+  std::size_t FeedLong(std::string_view bytes, std::int64_t offset, bool last) override {
+    return long_.Feed(bytes, offset, last);
+  }
+  std::optional<LineEncoding> LongResult() const override { return long_.Result(); }
+  void HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) override;
+  std::size_t HandOverPiece(char* first, std::size_t size, bool last, MatchSink& sink) override;
+
+  const KeywordMatcher& Matcher() const { return matcher_; }
+
+ private:
+  UnitFinder finder_;
+  KeywordMatcher matcher_;
+  LongLineMatcher long_;
+  bool prefilter_;
+  bool utf8File_ = false;
+};
+
+}  // namespace lumvex

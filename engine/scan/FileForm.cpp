@@ -1,0 +1,69 @@
+#include "engine/scan/FileForm.h"
+
+#include <algorithm>
+#include <span>
+#include <string>
+
+#include "engine/scan/IoError.h"
+#include "engine/text/Utf8.h"
+
+namespace lumvex {
+
+namespace {
+
+bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
+  if (name.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
+                    [](char want, char have) {
+                      if (have >= 'A' && have <= 'Z') have = static_cast<char>(have - 'A' + 'a');
+                      return want == have;
+                    });
+}
+
+// Characters beyond ASCII: their first bytes, which are the bytes of 0xC0 and above.
+std::size_t NonAsciiCharacters(std::string_view bytes) {
+  return static_cast<std::size_t>(std::count_if(
+      bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }));
+}
+
+}  // namespace
+
+char FileForm::DelimiterForName(std::string_view path) {
+  if (EndsWithNoCase(path, ".csv")) return ',';
+  if (EndsWithNoCase(path, ".tsv")) return '\t';
+  return 0;
+}
+
+FileForm FileForm::FromHead(std::string_view head, std::int64_t size, char delimiter) {
+  FileForm form;
+  form.delimiter = delimiter;
+  form.utf16 = Utf16::MarkOrder(head);
+  if (form.utf16) return form;
+  head = head.substr(0, kSniffSize);
+  if (head.starts_with(kUtf8Mark)) {
+    form.utf8 = true;
+    return form;
+  }
+  const bool cut = size > static_cast<std::int64_t>(head.size());
+  form.utf8 = (cut ? Utf8::IsValidPrefix(head) : Utf8::IsValid(head)) &&
+              NonAsciiCharacters(head) >= kUtf8Characters;
+  return form;
+}
+
+FileForm FileForm::Read(InputFile& file, std::int64_t size, char delimiter) {
+  std::string head(static_cast<std::size_t>(std::min<std::int64_t>(size, kSniffSize)), '\0');
+  std::size_t got = 0;
+  try {
+    while (got < head.size()) {
+      const std::size_t more =
+          file.ReadAt(static_cast<std::int64_t>(got), std::span<char>(head).subspan(got));
+      if (more == 0) break;
+      got += more;
+    }
+  } catch (const IoError&) {
+  }
+  head.resize(got);
+  return FromHead(head, size, delimiter);
+}
+
+}  // namespace lumvex

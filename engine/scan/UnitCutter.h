@@ -1,0 +1,63 @@
+#pragma once
+// UnitCutter: where the units a scanner tests begin and end, written once for lines and records
+// and for every width of code unit. A line ends at CR, LF or CR LF (whose LF is then an empty
+// line); a record ends at such a line break outside a quoted field (RecordWalker). Where a window
+// holds no quote at all, its records are its lines, and the cheap line searches serve them.
+//
+// The scanner hands it windows that begin where a unit begins: Complete() tells where the last
+// complete unit of a window ends, and the units in that stretch are then found around a search
+// hit (UnitStart/UnitEnd). A unit longer than the buffer is followed piece by piece (StartLong,
+// LongEnd); FirstEnd finds the end of a window's first unit only.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/find/UnitFinder.h"
+#include "engine/scan/BlockReader.h"
+#include "engine/scan/RecordWalker.h"
+
+namespace lumvex {
+
+class UnitCutter {
+ public:
+  // `reader` reads ahead for the record walker; `longestField` as RecordWalker takes it.
+  UnitCutter(const BlockReader& reader, std::int64_t longestField)
+      : reader_(reader), longestField_(longestField) {}
+
+  // A file begins: its units are of `finder`'s width; `delimiter` 0 cuts lines, else records.
+  void Use(const UnitFinder& finder, char16_t delimiter);
+
+  // [first, last) begins where a unit begins, at file offset `offset`; `atEnd`: the file ends
+  // at last. Returns where its complete units end: just after the last unit's line break, or
+  // last at the file's end.
+  const char* Complete(const char* first, const char* last, std::int64_t offset, bool atEnd);
+  // Within the stretch Complete() answered: where the unit holding p begins (`from` is a unit
+  // start at or before p), and the line break that ends it (or the stretch's end).
+  const char* UnitStart(const char* from, const char* p) const;
+  const char* UnitEnd(const char* p, const char* last) const;
+
+  // A unit begins at `first` and takes the whole window [first, last): its walk goes on.
+  void StartLong(const char* first, const char* last, std::int64_t offset);
+  // The next piece of that unit: the line break that ends it, or last.
+  const char* LongEnd(const char* first, const char* last, std::int64_t offset);
+  // The line break that ends the unit beginning at `first`, or last.
+  const char* FirstEnd(const char* first, const char* last, std::int64_t offset);
+
+ private:
+  bool Lines() const { return delimiter_ == 0; }
+  // True when p is in a stretch whose records are its lines.
+  bool Plain(const char* p) const { return Lines() || p < plainEnd_; }
+
+  const BlockReader& reader_;
+  const std::int64_t longestField_;
+  const UnitFinder* finder_ = nullptr;
+  char16_t delimiter_ = 0;
+  std::optional<RecordWalker> walker_;
+  // The last window: its records are its lines before plainEnd_; after it they end at ends_.
+  const char* plainEnd_ = nullptr;
+  std::vector<const char*> ends_;
+};
+
+}  // namespace lumvex

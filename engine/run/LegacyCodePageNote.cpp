@@ -51,11 +51,12 @@ std::string UnstorableNote(const std::string& page, const std::string& character
                            NoteReader reader) {
   if (Chinese(reader)) {
     return "注意：关键字中的“" + character + "”无法用旧代码页 " + page + " 表示，按 " + page +
-           " 读的行都不会与它匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，" +
+           " 读时任何行都不会与它匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，" +
            Remedy(reader, "");
   }
-  return "note: " + page + " cannot store '" + character + "' of the keyword, so no line read in " +
-         page + " can match (UTF-8 lines and UTF-16 files still can); " +
+  return "note: " + page + " cannot store '" + character +
+         "' of the keyword, so no line matches in its " + page +
+         " reading (UTF-8 lines and UTF-16 files still can); " +
          Remedy(reader, "the code page of the files");
 }
 

@@ -18,7 +18,7 @@ enum class NoteReader {
 
 // Nothing to say, or: the legacy code page is UTF-8 (UTF-8 lines are read as UTF-8 anyway, it
 // names the code page of the other lines), or it cannot store a character of the keyword (no line
-// read in it can match; UTF-8 lines and UTF-16 files still can).
+// matches in its reading in that code page; UTF-8 lines and UTF-16 files still can).
 std::optional<std::string> LegacyCodePageNote(const CodePage& legacy, std::u16string_view keyword,
                                               NoteReader reader);
 

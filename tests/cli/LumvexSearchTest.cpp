@@ -55,9 +55,9 @@ const std::vector<std::pair<std::string, std::string>> kFixtures = {
 
 // The note before a search whose keyword CP1252 cannot hold.
 const std::string kCannotStore =
-    "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so no line read in "
-    "CP1252 can match (UTF-8 lines and UTF-16 files still can); --encoding NAME or LUMVEX_ENCODING "
-    "names the code page of the files (such as GBK)\n";
+    "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so no line matches "
+    "in its CP1252 reading (UTF-8 lines and UTF-16 files still can); --encoding NAME or "
+    "LUMVEX_ENCODING names the code page of the files (such as GBK)\n";
 
 struct CliCase {
   const char* name;
@@ -232,7 +232,7 @@ TEST_F(LumvexSearchTest, SpeaksTheUsersLanguage) {
        {kNameUtf8, "@gbk.csv"},
        {"LC_ALL=", "LANG=zh_CN.UTF-8", "LUMVEX_ENCODING=CP1252"},
        {"lumvex-search: 注意：关键字中的“\xE9\xBE\x9A”无法用旧代码页 CP1252 表示，按 CP1252 "
-        "读的行都不会与它匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，请用 "
+        "读时任何行都不会与它匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，请用 "
         "--encoding 或环境变量 LUMVEX_ENCODING 指定（例如 --encoding GBK）。\n"},
        1},
       {"standard input's name, closed",

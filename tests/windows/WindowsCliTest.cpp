@@ -168,7 +168,8 @@ TEST_F(WindowsCliTest, WritesTheMatchingLinesByteForByte) {
   // A keyword the code page cannot store is pointed out, so that finding nothing is no riddle;
   // the user's language is Chinese here, as on a Chinese Windows.
   const std::string cannotStore =
-      "lumvex-search: 注意：关键字中的“龚”无法用旧代码页 CP1252 表示，按 CP1252 读的行都不会与它"
+      "lumvex-search: 注意：关键字中的“龚”无法用旧代码页 CP1252 表示，按 CP1252 "
+      "读时任何行都不会与它"
       "匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，请用 --encoding 或环境变量 "
       "LUMVEX_ENCODING 指定（例如 --encoding GBK）。\r\n";
   const std::string gbk = temp_ / "记录.csv";

@@ -1,6 +1,7 @@
 #include "engine/find/FingerprintFilter.h"
 
 #include "engine/find/ByteClassBuckets.h"
+#include "engine/find/KeyedLiterals.h"
 
 #include <algorithm>
 #include <bit>
@@ -37,7 +38,7 @@ struct FingerprintLoops {
     while (std::uint64_t mask = filter.buckets_->Next(p, stop, last, &probe)) {
       for (; mask != 0; mask &= mask - 1) {
         const char* at = p + __builtin_ctzll(mask);
-        if (filter.Confirm(at, last, id)) return at;
+        if (filter.Confirm(at, last, id, true)) return at;
       }
       p += 64;
     }
@@ -77,30 +78,24 @@ FingerprintFilter::FingerprintFilter(const LiteralList& literals,
     if (windows_[b] != 0) window_ = std::min<std::size_t>(window_, windows_[b]);
   }
 
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+  std::vector<KeyedLiterals::Keyed> keyed;
   keyed.reserve(ids.size());
-  for (const std::uint32_t id : ids) keyed.emplace_back(KeyOf(id), id);
-  std::sort(keyed.begin(), keyed.end());
+  for (const std::uint32_t id : ids) keyed.push_back({KeyOf(id), id});
+  std::sort(
+      keyed.begin(), keyed.end(),
+      [](const KeyedLiterals::Keyed& a, const KeyedLiterals::Keyed& b) { return a.key < b.key; });
   std::size_t keys = 0;
   for (std::size_t i = 0; i < keyed.size(); ++i) {
-    keys += i == 0 || keyed[i].first != keyed[i - 1].first;
+    if (i > 0 && keyed[i].key == keyed[i - 1].key) continue;
+    ++keys;
   }
   bitmapBits_ = std::clamp(Log2Ceil(keys) + kBitsPerKeyLog2, kMinBitmapBits, kMaxBitmapBits);
   bitmap_.assign((std::size_t{1} << bitmapBits_) / 64, 0);
-  tableBits_ = Log2Ceil(keys) + 1;
-  table_.assign(std::size_t{1} << tableBits_, Slot{});
-  ids_.reserve(keyed.size());
-  for (std::size_t i = 0; i < keyed.size();) {
-    const std::uint64_t key = keyed[i].first;
-    const std::uint32_t bit = ByteClassBuckets::Hash(key, 64 - bitmapBits_);
+  for (const KeyedLiterals::Keyed& k : keyed) {
+    const std::uint32_t bit = ByteClassBuckets::Hash(k.key, 64 - bitmapBits_);
     bitmap_[bit >> 6] |= 1ULL << (bit & 63);
-    std::size_t slot = ByteClassBuckets::Hash(key, 64 - tableBits_);
-    while (table_[slot].count != 0) slot = (slot + 1) & (table_.size() - 1);
-    table_[slot].key = key;
-    table_[slot].begin = static_cast<std::uint32_t>(ids_.size());
-    for (; i < keyed.size() && keyed[i].first == key; ++i) ids_.push_back(keyed[i].second);
-    table_[slot].count = static_cast<std::uint32_t>(ids_.size()) - table_[slot].begin;
   }
+  keyed_ = std::make_unique<KeyedLiterals>(literals, std::move(keyed));
   MarkStarts(ids);
   buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, window_);
 }
@@ -144,41 +139,18 @@ bool FingerprintFilter::Marked(std::uint64_t key) const {
   return bitmap_[bit >> 6] >> (bit & 63) & 1;
 }
 
-const FingerprintFilter::Slot* FingerprintFilter::Lookup(std::uint64_t key) const {
-  for (std::size_t slot = ByteClassBuckets::Hash(key, 64 - tableBits_);;
-       slot = (slot + 1) & (table_.size() - 1)) {
-    const Slot& s = table_[slot];
-    if (s.count == 0) return nullptr;
-    if (s.key == key) return &s;
-  }
-}
-
-bool FingerprintFilter::Confirm(const char* at, const char* last, std::uint32_t& id) const {
+bool FingerprintFilter::Confirm(const char* at, const char* last, std::uint32_t& id,
+                                bool probed) const {
   std::uint64_t key;
-  const std::size_t window = KeyAt(at, last, key);
   // The bitmap is small enough to stay in a near cache; the table may not be.
-  if (window == 0 || !Marked(key)) return false;
-  const Slot* slot = Lookup(key);
-  if (slot == nullptr) return false;
-  for (std::uint32_t i = slot->begin; i < slot->begin + slot->count; ++i) {
-    if (literals_.OccursAt(ids_[i], at, last, window)) {
-      id = ids_[i];
-      return true;
-    }
-  }
-  return false;
+  if (KeyAt(at, last, key) == 0 || (!probed && !Marked(key))) return false;
+  id = keyed_->Lowest(key, at, last);
+  return id != UINT32_MAX;
 }
 
 void FingerprintFilter::ForEachAt(const char* at, const char* last, LiteralVisitor visit) const {
-  if (at >= last) return;
   std::uint64_t key;
-  const std::size_t window = KeyAt(at, last, key);
-  if (window == 0) return;
-  const Slot* slot = Lookup(key);
-  if (slot == nullptr) return;
-  for (std::uint32_t i = slot->begin; i < slot->begin + slot->count; ++i) {
-    if (literals_.OccursAt(ids_[i], at, last, window)) visit(ids_[i]);
-  }
+  if (at < last && KeyAt(at, last, key) != 0) keyed_->ForEach(key, at, last, visit);
 }
 
 LiteralHit FingerprintFilter::Find(const char* first, const char* limit, const char* last,
@@ -231,9 +203,8 @@ const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, con
 }
 
 std::size_t FingerprintFilter::MemoryBytes() const {
-  return bitmap_.capacity() * sizeof(std::uint64_t) + table_.capacity() * sizeof(Slot) +
-         ids_.capacity() * sizeof(std::uint32_t) + starts_.capacity() * sizeof(std::uint64_t) +
-         buckets_->MemoryBytes();
+  return bitmap_.capacity() * sizeof(std::uint64_t) + keyed_->MemoryBytes() +
+         starts_.capacity() * sizeof(std::uint64_t) + buckets_->MemoryBytes();
 }
 
 }  // namespace lumvex

@@ -20,6 +20,7 @@
 namespace lumvex {
 
 class ByteClassBuckets;
+class KeyedLiterals;
 
 class FingerprintFilter {
  public:
@@ -40,21 +41,14 @@ class FingerprintFilter {
   std::size_t MemoryBytes() const;
 
   // Whether one of its strings starts at `at` (and lies wholly before `last`); the lowest such id
-  // goes to `id`. Public for the vector loops, which live in functions of their own.
-  bool Confirm(const char* at, const char* last, std::uint32_t& id) const;
+  // goes to `id`. `probed`: the position is known to pass the bitmap.
+  bool Confirm(const char* at, const char* last, std::uint32_t& id, bool probed = false) const;
 
  private:
-  struct Slot {
-    std::uint64_t key = 0;
-    std::uint32_t begin = 0;  // into ids_
-    std::uint32_t count = 0;  // 0: the slot is free
-  };
-
   // The key of the text at `at`, if a string may start there (0 bytes: none).
   std::size_t KeyAt(const char* at, const char* last, std::uint64_t& key) const;
   std::uint64_t KeyOf(std::uint32_t id) const;
   bool Marked(std::uint64_t key) const;
-  const Slot* Lookup(std::uint64_t key) const;
   void MarkStarts(const std::vector<std::uint32_t>& ids);
   const char* ScanPortable(const char* p, const char* stop, const char* last,
                            std::uint32_t& id) const;
@@ -67,9 +61,7 @@ class FingerprintFilter {
   std::array<std::uint64_t, 256> windowMasks_{};
   unsigned bitmapBits_ = 0;
   std::vector<std::uint64_t> bitmap_;
-  unsigned tableBits_ = 0;
-  std::vector<Slot> table_;
-  std::vector<std::uint32_t> ids_;     // the strings of each key, by id
+  std::unique_ptr<KeyedLiterals> keyed_;
   std::vector<std::uint64_t> starts_;  // bit per two bytes some string starts with
   std::unique_ptr<ByteClassBuckets> buckets_;
 

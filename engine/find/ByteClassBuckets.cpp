@@ -20,14 +20,18 @@ constexpr int kHigh = 0;    // all from 0x80 (Chinese in GBK or UTF-8)
 constexpr int kLow = 1;     // all below (digits, Latin letters)
 constexpr int kEither = 2;  // some of each
 
-// Up to this many strings even the AVX-512 level takes AVX2's loop: with a bucket or nearly one
-// for each string, the tables of half bytes pass little more than the whole-byte ones and their
-// shuffles cost less than the permutes. In lumvex-multi-bench (128 MiB of GBK records, three
-// interleaved runs): one keyword (2 strings) 11.6-12.0 GB/s against 7.8-8.1 with the 256-entry
-// tables and 9.0-9.6 with 128-entry tables of a hash of two bytes; eight keywords 11.1-11.4
-// against 9.3-10.7 and 8.1-8.5. From 24 to 64 strings the two kinds were within 15% either
-// way; at 100 strings the whole bytes were far faster (6.6 against 3.7 GB/s).
+// Offsets looked at: for a few strings three (one keyword in two encodings: 24 GB/s in
+// lumvex-multi-bench against 22.5 with four and 19 with six), else six (50 keywords: 15.6 GB/s
+// against 9.7 with four; 500 names: 5.4 against 2.5), or the strings' window when shorter.
 constexpr std::size_t kFewStrings = 16;
+constexpr std::size_t kFewOffsets = 3;
+constexpr std::size_t kOffsets = 6;
+// Two groups of buckets (two lookups an offset) only for long lists of Chinese strings: 500
+// names (1,000 strings) 5.4 GB/s against 4.6 with one group. Lists with many ASCII strings (phone
+// and order numbers) pass most runs of digits whatever the buckets, and run faster on one
+// group: 10,000 keywords 3.3 against 3.0, 2,000 keywords 4.0 against 3.7, 50 keywords 15.6
+// against 8.6.
+constexpr std::size_t kTwoGroupsFrom = 256;
 
 // A byte of a (lowered) string and, when folding, its upper-case twin.
 std::vector<unsigned char> Variants(char c, bool fold) {
@@ -53,11 +57,10 @@ int KindRank(int kind) { return kind == kLow ? 0 : kind == kEither ? 1 : 2; }
 
 ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
                                    const std::vector<std::uint32_t>& ids, std::size_t window)
-    : offsets_(std::min(window, ids.size() <= kFewStrings ? 3
-                                : ids.size() <= 256       ? 4
-                                                          : kMaxOffsets)),
-      groups_(ids.size() <= kFewStrings ? 1 : 2),
-      few_(ids.size() <= kFewStrings) {
+    : offsets_(std::min(window, ids.size() <= kFewStrings ? kFewOffsets : kOffsets)) {
+  std::size_t high = 0;
+  for (const std::uint32_t id : ids) high += KindOf(literals.Bytes(id), offsets_) == kHigh;
+  groups_ = ids.size() > kTwoGroupsFrom && high * 4 >= ids.size() * 3 ? 2 : 1;
   // Strings with the same first bytes share a bucket, so a bucket's tables stay sparse.
   std::vector<std::uint32_t> sorted = ids;
   std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -278,17 +281,19 @@ struct ByteClassLoops {
   }
 
   template <std::size_t G>
-  __attribute__((target("avx2"))) static std::uint64_t NextNibbles(const unsigned char* nibbles,
-                                                                   std::size_t offsets,
-                                                                   const char*& start,
-                                                                   const char* stop,
-                                                                   const char* last) {
+  __attribute__((target("avx2"))) static std::uint64_t NextNibbles(
+      const unsigned char* nibbles, std::size_t offsets, const ByteClassBuckets::Probe* probe,
+      const char*& start, const char* stop, const char* last) {
     const char* p = start;
     const auto reach = static_cast<std::ptrdiff_t>(64 + offsets - 1);
     while (p < stop && last - p >= reach) {
       std::uint64_t mask = Nibbles32<G>(nibbles, offsets, p) |
                            static_cast<std::uint64_t>(Nibbles32<G>(nibbles, offsets, p + 32)) << 32;
       if (stop - p < 64) mask &= (1ULL << (stop - p)) - 1;
+      if (probe != nullptr && mask != 0) {
+        mask =
+            last - p >= 64 + 8 ? ProbeBlock(*probe, p, mask) : ProbeBlockEnd(*probe, p, mask, last);
+      }
       if (mask != 0) {
         start = p;
         return mask;
@@ -316,14 +321,15 @@ struct ByteClassLoops {
 
 std::uint64_t ByteClassBuckets::Next(const char*& p, const char* stop, const char* last,
                                      const Probe* probe) const {
-  if (few_) return NextAvx2(p, stop, last);
   return probe != nullptr ? nextProbed_(*this, probe, p, stop, last)
                           : next_(*this, nullptr, p, stop, last);
 }
 
-std::uint64_t ByteClassBuckets::NextAvx2(const char*& p, const char* stop, const char* last) const {
-  return groups_ == 1 ? ByteClassLoops::NextNibbles<1>(nibbles_.data(), offsets_, p, stop, last)
-                      : ByteClassLoops::NextNibbles<2>(nibbles_.data(), offsets_, p, stop, last);
+std::uint64_t ByteClassBuckets::NextAvx2(const char*& p, const char* stop, const char* last,
+                                         const Probe* probe) const {
+  return groups_ == 1
+             ? ByteClassLoops::NextNibbles<1>(nibbles_.data(), offsets_, probe, p, stop, last)
+             : ByteClassLoops::NextNibbles<2>(nibbles_.data(), offsets_, probe, p, stop, last);
 }
 
 void ByteClassBuckets::PickLoop() {
@@ -334,7 +340,10 @@ void ByteClassBuckets::PickLoop() {
 std::uint64_t ByteClassBuckets::Next(const char*&, const char*, const char*, const Probe*) const {
   return 0;
 }
-std::uint64_t ByteClassBuckets::NextAvx2(const char*&, const char*, const char*) const { return 0; }
+std::uint64_t ByteClassBuckets::NextAvx2(const char*&, const char*, const char*,
+                                         const Probe*) const {
+  return 0;
+}
 
 void ByteClassBuckets::PickLoop() {}
 #endif

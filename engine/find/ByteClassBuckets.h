@@ -7,8 +7,8 @@
 // top bit flipped share an entry; whether the bytes looked at are all below or all from 0x80 is
 // tested once per block, for buckets whose strings are all one or the other), and a caller may
 // have each candidate's first bytes tested against its fingerprint bitmap before a block is
-// handed back. With AVX2 (and for lists of up to 16 strings, where it is faster, with AVX-512
-// too), 32 positions at a time by the byte's two halves in 16-entry tables, which pass more.
+// handed back. With AVX2, 32 positions at a time by the byte's two halves in 16-entry tables,
+// which pass more.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +42,7 @@ class ByteClassBuckets {
 
   // The candidates of the first block from `p` that has any (bit i: position p + i, after `p`
   // is moved to that block, which may start up to 63 bytes before where `p` was; bits of
-  // positions before it are clear); with a `probe`, those failing it may be left out. Positions
+  // positions before it are clear); with a `probe`, only those passing it. Positions
   // before `stop` are looked at and bits from `stop` on are clear; nothing outside [p, last) is
   // read. 0 when no block has any, with `p` moved to where the blocks ended (at most `stop`;
   // the caller looks at the rest). Only on processors with AVX-512 VBMI.
@@ -50,7 +50,8 @@ class ByteClassBuckets {
                      const Probe* probe = nullptr) const;
   // The same with AVX2, through tables of half bytes: looser, so more candidates. Blocks start
   // at `p` and end before a block would read at or past `last`.
-  std::uint64_t NextAvx2(const char*& p, const char* stop, const char* last) const;
+  std::uint64_t NextAvx2(const char*& p, const char* stop, const char* last,
+                         const Probe* probe = nullptr) const;
   std::size_t MemoryBytes() const { return tables_.capacity() + nibbles_.capacity(); }
 
  private:
@@ -64,8 +65,7 @@ class ByteClassBuckets {
   void BuildTables(const LiteralList& literals, const std::vector<std::uint32_t>& sorted);
   void PickLoop();
 
-  std::size_t groups_;  // of 8 buckets
-  bool few_;            // AVX2's loop serves the AVX-512 level too
+  std::size_t groups_ = 1;  // of 8 buckets
   using NextFunction = std::uint64_t (*)(const ByteClassBuckets&, const Probe*, const char*&,
                                          const char*, const char*);
   NextFunction next_ = nullptr;

@@ -31,27 +31,18 @@ std::uint64_t MaskOf(std::size_t bytes) { return bytes >= 8 ? ~0ULL : (1ULL << (
 #ifdef LUMVEX_X86
 struct FingerprintLoops {
   // The buckets pass blocks whose candidates passed the bitmap; each is looked up in the table.
+  // AVX-512's buckets, or AVX2's looser ones.
+  template <bool kAvx512>
   static const char* Buckets(const FingerprintFilter& filter, const char*& p, const char* stop,
                              const char* last, std::uint32_t& id) {
     const ByteClassBuckets::Probe probe{filter.bitmap_.data(), 64 - filter.bitmapBits_,
                                         filter.windowMasks_.data(), filter.literals_.foldCase()};
-    while (std::uint64_t mask = filter.buckets_->Next(p, stop, last, &probe)) {
+    const ByteClassBuckets& buckets = *filter.buckets_;
+    while (std::uint64_t mask = kAvx512 ? buckets.Next(p, stop, last, &probe)
+                                        : buckets.NextAvx2(p, stop, last, &probe)) {
       for (; mask != 0; mask &= mask - 1) {
         const char* at = p + __builtin_ctzll(mask);
         if (filter.Confirm(at, last, id, true)) return at;
-      }
-      p += 64;
-    }
-    return nullptr;
-  }
-
-  // The same with AVX2's looser tables; candidates are confirmed one by one.
-  static const char* Nibbles(const FingerprintFilter& filter, const char*& p, const char* stop,
-                             const char* last, std::uint32_t& id) {
-    while (std::uint64_t mask = filter.buckets_->NextAvx2(p, stop, last)) {
-      for (; mask != 0; mask &= mask - 1) {
-        const char* at = p + __builtin_ctzll(mask);
-        if (filter.Confirm(at, last, id)) return at;
       }
       p += 64;
     }
@@ -126,10 +117,13 @@ std::uint64_t FingerprintFilter::KeyOf(std::uint32_t id) const {
 }
 
 std::size_t FingerprintFilter::KeyAt(const char* at, const char* last, std::uint64_t& key) const {
-  const std::size_t window = windows_[static_cast<unsigned char>(*at)];
-  if (window == 0 || static_cast<std::size_t>(last - at) < window) return 0;
+  const auto first = static_cast<unsigned char>(*at);
+  const std::size_t window = windows_[first];
+  const auto room = static_cast<std::size_t>(last - at);
+  if (window == 0 || room < window) return 0;
   key = 0;
-  std::memcpy(&key, at, window);
+  std::memcpy(&key, at, room >= 8 ? 8 : window);
+  key &= windowMasks_[first];
   if (literals_.foldCase()) key = LiteralList::LowerWord(key);
   return window;
 }
@@ -164,9 +158,9 @@ LiteralHit FingerprintFilter::Find(const char* first, const char* limit, const c
 #ifdef LUMVEX_X86
   // The vector loops return a hit, or null with `p` moved to where whole rounds end.
   if (level >= SimdLevel::kAvx512) {
-    hit = FingerprintLoops::Buckets(*this, p, stop, last, id);
+    hit = FingerprintLoops::Buckets<true>(*this, p, stop, last, id);
   } else if (level >= SimdLevel::kAvx2) {
-    hit = FingerprintLoops::Nibbles(*this, p, stop, last, id);
+    hit = FingerprintLoops::Buckets<false>(*this, p, stop, last, id);
   }
   if (hit != nullptr) return {hit, id};
 #else

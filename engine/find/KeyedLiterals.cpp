@@ -34,7 +34,7 @@ KeyedLiterals::KeyedLiterals(const LiteralList& literals, std::vector<Keyed> key
   }
   // At most half the slots taken, so that a key that is none of the strings' meets a free slot
   // soon.
-  slotBits_ = std::max(4u, static_cast<unsigned>(std::bit_width(keys)));
+  slotBits_ = std::max(4u, static_cast<unsigned>(std::bit_width(keys)) + 1);
   slots_.assign(std::size_t{1} << slotBits_, Slot{});
   records_.reserve(words);
   for (std::size_t i = 0; i < keyed.size();) {

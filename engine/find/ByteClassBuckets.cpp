@@ -26,6 +26,7 @@ constexpr int kEither = 2;  // some of each
 constexpr std::size_t kFewStrings = 16;
 constexpr std::size_t kFewOffsets = 3;
 constexpr std::size_t kOffsets = 6;
+static_assert(kOffsets <= ByteClassBuckets::kMaxOffsets);
 // Two groups of buckets (two lookups an offset) only for long lists of Chinese strings: 500
 // names (1,000 strings) 5.4 GB/s against 4.6 with one group. Lists with many ASCII strings (phone
 // and order numbers) pass most runs of digits whatever the buckets, and run faster on one
@@ -189,7 +190,9 @@ struct ByteClassLoops {
 
   // The AVX-512 loop: whole 64-byte blocks at aligned addresses, the bytes at offsets 1 to K - 1
   // shifted in from the next block (unaligned loads of text not in the cache cost far more).
-  template <std::size_t G, std::size_t K, bool kProbe>
+  // kKinds: which kinds of buckets there are (bit 1 << kHigh etc.); lists of one kind need only
+  // one of the two tests of the bytes' top bits.
+  template <std::size_t G, std::size_t K, bool kProbe, int kKinds>
   LUMVEX_AVX512 static std::uint64_t Next(const ByteClassBuckets& buckets,
                                           const ByteClassBuckets::Probe* probe, const char*& start,
                                           const char* stop, const char* last) {
@@ -223,15 +226,25 @@ struct ByteClassLoops {
       __m512i alive[G];
       __m512i all = cur, any = cur;
       Offset<G, K, 0>(alive, all, any, cur, lanes, low, high);
-      const __mmask64 allHigh = _mm512_movepi8_mask(all);
-      const __mmask64 allLow = _knot_mask64(_mm512_movepi8_mask(any));
-      __m512i passed = _mm512_setzero_si512();
-      for (std::size_t g = 0; g < G; ++g) {
-        __m512i allowed = _mm512_mask_mov_epi8(either[g], allHigh, highOrEither[g]);
-        allowed = _mm512_mask_mov_epi8(allowed, allLow, lowOrEither[g]);
-        passed = _mm512_or_si512(passed, _mm512_and_si512(alive[g], allowed));
+      std::uint64_t mask;
+      if constexpr (kKinds == 1 << kHigh || kKinds == 1 << kLow) {
+        __m512i passed = alive[0];
+        for (std::size_t g = 1; g < G; ++g) passed = _mm512_or_si512(passed, alive[g]);
+        mask = _mm512_test_epi8_mask(passed, passed) &
+               (kKinds == 1 << kHigh ? _mm512_movepi8_mask(all)
+                                     : _knot_mask64(_mm512_movepi8_mask(any)));
+      } else {
+        const __mmask64 allHigh = _mm512_movepi8_mask(all);
+        const __mmask64 allLow = _knot_mask64(_mm512_movepi8_mask(any));
+        __m512i passed = _mm512_setzero_si512();
+        for (std::size_t g = 0; g < G; ++g) {
+          __m512i allowed = _mm512_mask_mov_epi8(either[g], allHigh, highOrEither[g]);
+          allowed = _mm512_mask_mov_epi8(allowed, allLow, lowOrEither[g]);
+          passed = _mm512_or_si512(passed, _mm512_and_si512(alive[g], allowed));
+        }
+        mask = _mm512_test_epi8_mask(passed, passed);
       }
-      std::uint64_t mask = _mm512_test_epi8_mask(passed, passed) & valid;
+      mask &= valid;
       if (stop - block < 64) mask &= (1ULL << (stop - block)) - 1;
       if (kProbe && mask != 0) {
         mask = last - block >= 128 ? ProbeBlock(*probe, block, mask)
@@ -304,18 +317,26 @@ struct ByteClassLoops {
     return 0;
   }
 
-  template <std::size_t G, bool kProbe, std::size_t... kOffsets>
+  template <std::size_t G, bool kProbe, int kKinds, std::size_t... kOffsets>
   static ByteClassBuckets::NextFunction Pick(std::size_t offsets,
                                              std::index_sequence<kOffsets...>) {
     ByteClassBuckets::NextFunction found = nullptr;
-    ((found = offsets == kOffsets + 1 ? &Next<G, kOffsets + 1, kProbe> : found), ...);
+    ((found = offsets == kOffsets + 1 ? &Next<G, kOffsets + 1, kProbe, kKinds> : found), ...);
     return found;
   }
 
-  template <bool kProbe>
+  template <bool kProbe, int kKinds>
   static ByteClassBuckets::NextFunction Pick(std::size_t groups, std::size_t offsets) {
     const auto all = std::make_index_sequence<ByteClassBuckets::kMaxOffsets>();
-    return groups == 1 ? Pick<1, kProbe>(offsets, all) : Pick<2, kProbe>(offsets, all);
+    return groups == 1 ? Pick<1, kProbe, kKinds>(offsets, all)
+                       : Pick<2, kProbe, kKinds>(offsets, all);
+  }
+
+  template <bool kProbe>
+  static ByteClassBuckets::NextFunction Pick(std::size_t groups, std::size_t offsets, int kinds) {
+    return kinds == 1 << kHigh  ? Pick<kProbe, 1 << kHigh>(groups, offsets)
+           : kinds == 1 << kLow ? Pick<kProbe, 1 << kLow>(groups, offsets)
+                                : Pick<kProbe, 7>(groups, offsets);
   }
 };
 
@@ -333,8 +354,13 @@ std::uint64_t ByteClassBuckets::NextAvx2(const char*& p, const char* stop, const
 }
 
 void ByteClassBuckets::PickLoop() {
-  next_ = ByteClassLoops::Pick<false>(groups_, offsets_);
-  nextProbed_ = ByteClassLoops::Pick<true>(groups_, offsets_);
+  int kinds = 0;
+  for (std::size_t g = 0; g < groups_; ++g) {
+    for (const int kind : {kHigh, kLow, kEither})
+      kinds |= kinds_[g * 3 + kind] != 0 ? 1 << kind : 0;
+  }
+  next_ = ByteClassLoops::Pick<false>(groups_, offsets_, kinds);
+  nextProbed_ = ByteClassLoops::Pick<true>(groups_, offsets_, kinds);
 }
 #else
 std::uint64_t ByteClassBuckets::Next(const char*&, const char*, const char*, const Probe*) const {

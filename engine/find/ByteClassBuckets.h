@@ -20,7 +20,7 @@ namespace lumvex {
 
 class ByteClassBuckets {
  public:
-  static constexpr std::size_t kMaxOffsets = 8;
+  static constexpr std::size_t kMaxOffsets = 6;
 
   // The fingerprint test the AVX-512 loop applies to candidates: the 8 bytes at a position
   // (lowered when folding), masked to the window its first byte calls for, hashed to a bit of
@@ -35,8 +35,8 @@ class ByteClassBuckets {
     return static_cast<std::uint32_t>(key * 0x9E3779B97F4A7C15ULL >> shift);
   }
 
-  // `ids`: strings of `literals`, none shorter than `window` (1 to kMaxOffsets); up to `window`
-  // first bytes are looked at, fewer for short lists.
+  // `ids`: strings of `literals`, none shorter than `window` (at least 1); up to `window` first
+  // bytes are looked at (at most kMaxOffsets, fewer for short lists).
   ByteClassBuckets(const LiteralList& literals, const std::vector<std::uint32_t>& ids,
                    std::size_t window);
 

@@ -109,7 +109,7 @@ void ByteClassBuckets::BuildTables(const LiteralList& literals,
 
 #ifdef LUMVEX_X86
 
-#define LUMVEX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+#define LUMVEX_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,bmi,bmi2")))
 
 struct ByteClassLoops {
   // Bit i set: byte i of the 64 from `block` lies in [from, last).
@@ -142,9 +142,10 @@ struct ByteClassLoops {
   }
 
   // The fingerprint test of the candidate at `at`, whose 8 bytes are in `word`: 1 if it passes.
+  template <bool kFold>
   static std::uint64_t ProbeWord(const ByteClassBuckets::Probe& probe, std::uint64_t word) {
     const std::uint64_t window = probe.windowMasks[word & 0xFF];
-    if (probe.fold) word = LiteralList::LowerWord(word);
+    if (kFold) word = LiteralList::LowerWord(word);
     const std::uint32_t bit = ByteClassBuckets::Hash(word & window, probe.shift);
     return probe.bitmap[bit >> 6] >> (bit & 63) & 1;
   }
@@ -159,17 +160,18 @@ struct ByteClassLoops {
   // bytes to read before `last`. Most blocks have four candidates or fewer: they are tested
   // without a branch on how many (a slot without one tests position 63, dropped at the end
   // unless it is a candidate), the rest in a loop.
+  template <bool kFold>
   static std::uint64_t ProbeBlock(const ByteClassBuckets::Probe& probe, const char* block,
                                   std::uint64_t mask) {
     std::uint64_t rest = mask, marked = 0;
     for (int slot = 0; slot < 4; ++slot) {
       const int i = __builtin_ctzll(rest | 1ULL << 63);
       rest &= rest - 1;
-      marked |= ProbeWord(probe, Word(block + i)) << i;
+      marked |= ProbeWord<kFold>(probe, Word(block + i)) << i;
     }
     for (; rest != 0; rest &= rest - 1) {
       const int i = __builtin_ctzll(rest);
-      marked |= ProbeWord(probe, Word(block + i)) << i;
+      marked |= ProbeWord<kFold>(probe, Word(block + i)) << i;
     }
     return marked & mask;
   }
@@ -183,7 +185,7 @@ struct ByteClassLoops {
       const char* at = block + i;
       std::uint64_t word = 0;
       std::memcpy(&word, at, std::min<std::size_t>(8, static_cast<std::size_t>(last - at)));
-      marked |= ProbeWord(probe, word) << i;
+      marked |= (probe.fold ? ProbeWord<true>(probe, word) : ProbeWord<false>(probe, word)) << i;
     }
     return marked;
   }
@@ -247,8 +249,9 @@ struct ByteClassLoops {
       mask &= valid;
       if (stop - block < 64) mask &= (1ULL << (stop - block)) - 1;
       if (kProbe && mask != 0) {
-        mask = last - block >= 128 ? ProbeBlock(*probe, block, mask)
-                                   : ProbeBlockEnd(*probe, block, mask, last);
+        mask = last - block < 128 ? ProbeBlockEnd(*probe, block, mask, last)
+               : probe->fold      ? ProbeBlock<true>(*probe, block, mask)
+                                  : ProbeBlock<false>(*probe, block, mask);
       }
       if (mask != 0) {
         start = block;
@@ -304,8 +307,9 @@ struct ByteClassLoops {
                            static_cast<std::uint64_t>(Nibbles32<G>(nibbles, offsets, p + 32)) << 32;
       if (stop - p < 64) mask &= (1ULL << (stop - p)) - 1;
       if (probe != nullptr && mask != 0) {
-        mask =
-            last - p >= 64 + 8 ? ProbeBlock(*probe, p, mask) : ProbeBlockEnd(*probe, p, mask, last);
+        mask = last - p < 64 + 8 ? ProbeBlockEnd(*probe, p, mask, last)
+               : probe->fold     ? ProbeBlock<true>(*probe, p, mask)
+                                 : ProbeBlock<false>(*probe, p, mask);
       }
       if (mask != 0) {
         start = p;

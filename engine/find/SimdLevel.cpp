@@ -9,7 +9,8 @@ SimdLevel SimdLevels::Best() {
   // Asked once: the answer cannot change while the program runs.
   static const SimdLevel best = [] {
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi")) {
+    if (__builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("bmi2")) {
       return SimdLevel::kAvx512;
     }
     if (__builtin_cpu_supports("avx2")) return SimdLevel::kAvx2;

@@ -297,7 +297,7 @@ struct ByteClassLoops {
   }
 
   template <std::size_t G>
-  __attribute__((target("avx2"))) static std::uint64_t NextNibbles(
+  __attribute__((target("avx2,bmi,bmi2"))) static std::uint64_t NextNibbles(
       const unsigned char* nibbles, std::size_t offsets, const ByteClassBuckets::Probe* probe,
       const char*& start, const char* stop, const char* last) {
     const char* p = start;

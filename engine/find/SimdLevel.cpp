@@ -13,7 +13,7 @@ SimdLevel SimdLevels::Best() {
         __builtin_cpu_supports("bmi2")) {
       return SimdLevel::kAvx512;
     }
-    if (__builtin_cpu_supports("avx2")) return SimdLevel::kAvx2;
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi2")) return SimdLevel::kAvx2;
     return SimdLevel::kSse2;
   }();
   return best;

@@ -36,7 +36,7 @@ struct FingerprintLoops {
   static const char* Buckets(const FingerprintFilter& filter, const char*& p, const char* stop,
                              const char* last, std::uint32_t& id) {
     const ByteClassBuckets::Probe probe{filter.bitmap_.data(), 64 - filter.bitmapBits_,
-                                        filter.windowMasks_.data(), filter.literals_.foldCase()};
+                                        filter.windowMasks_.data(), filter.fold_};
     const ByteClassBuckets& buckets = *filter.buckets_;
     while (std::uint64_t mask = kAvx512 ? buckets.Next(p, stop, last, &probe)
                                         : buckets.NextAvx2(p, stop, last, &probe)) {
@@ -53,8 +53,8 @@ struct FingerprintLoops {
 
 FingerprintFilter::FingerprintFilter(const LiteralList& literals,
                                      const std::vector<std::uint32_t>& ids)
-    : literals_(literals) {
-  const bool fold = literals.foldCase();
+    : literals_(literals), fold_(literals.foldCase()) {
+  const bool fold = fold_;
   for (const std::uint32_t id : ids) {
     const auto first = static_cast<unsigned char>(literals.Bytes(id)[0]);
     const auto bytes = static_cast<std::uint8_t>(std::min(literals.Length(id), kWidest));
@@ -124,7 +124,7 @@ std::size_t FingerprintFilter::KeyAt(const char* at, const char* last, std::uint
   key = 0;
   std::memcpy(&key, at, room >= 8 ? 8 : window);
   key &= windowMasks_[first];
-  if (literals_.foldCase()) key = LiteralList::LowerWord(key);
+  if (fold_) key = LiteralList::LowerWord(key);
   return window;
 }
 

@@ -54,6 +54,7 @@ class FingerprintFilter {
                            std::uint32_t& id) const;
 
   const LiteralList& literals_;
+  bool fold_;
   std::size_t window_ = kWidest;
   // By a position's first byte (as in the text, letters of either case when folding): how many
   // bytes its key has (0: no string starts with it), and the mask of those bytes in a word.

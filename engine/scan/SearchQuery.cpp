@@ -41,7 +41,9 @@ void SearchQuery::AddLines(std::u16string_view text) {
   std::unordered_set<std::u16string> seen;
   for (const std::u16string& keyword : keywords) seen.insert(key(keyword));
   while (!text.empty()) {
-    const std::size_t end = std::min(text.find(u'\r'), text.find(u'\n'));
+    // One search for either line end: looking for CR and LF apart scans the whole rest of a list
+    // without CRs for each line.
+    const std::size_t end = text.find_first_of(u"\r\n");
     std::u16string trimmed = Trim(text.substr(0, end));
     if (!trimmed.empty() && seen.insert(key(trimmed)).second) {
       keywords.push_back(std::move(trimmed));

@@ -561,6 +561,7 @@ TEST_F(Win32WindowTest, APastedKeywordIsSearchedWholeOrTakenAsTheList) {
     ASSERT_EQ(editor_.size(), 1u);
     const std::string result = WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
     EXPECT_EQ(TempFolder::ReadFile(result), c.result);
+    DeleteFileW(WideText::FromUtf8(result).c_str());  // the next run in the same second
   }
 }
 

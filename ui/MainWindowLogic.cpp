@@ -207,7 +207,7 @@ void MainWindowLogic::ShowKeywordCount() {
     view_.SetListCaption(kListCaption);
     return;
   }
-  view_.SetListCaption("列表(" + std::to_string(SearchRun::QueryOf(*this).Size()) + ")…");
+  view_.SetListCaption("列表(" + std::to_string(SearchRun::QueryOf(*this).Size()) + ")");
 }
 
 void MainWindowLogic::CopyUnmatched() {

@@ -77,7 +77,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // found nothing (the log names the first twenty).
   static constexpr const char* kCopyUnmatchedText = "复制未找到的关键字";
   // The button beside the keyword field that opens the keyword list editor; with a list given,
-  // its caption counts the keywords searched, the field's included ("列表(500)…").
+  // its caption counts the keywords searched, the field's included ("列表(500)").
   static constexpr const char* kListCaption = "列表…";
   static constexpr const char* kListTooltip = "关键字列表：每行一个关键字，与关键字框中的一起搜索";
   // The check box beside it: off, the search is exact and case-sensitive.

@@ -76,7 +76,7 @@ TEST_F(KeywordListWindow, AnExcelColumnPastedIntoTheEditorIsCountedAndSearched) 
     EXPECT_EQ(CountOf(editor), Utf8("共 3 个关键字"));
     Confirm(editor);
   });
-  EXPECT_EQ(ListButton()->text(), Utf8("列表(3)…"));
+  EXPECT_EQ(ListButton()->text(), Utf8("列表(3)"));
 
   UseEditor([&](QDialog& editor) {
     EXPECT_EQ(CountOf(editor), Utf8("共 3 个关键字")) << "the list as confirmed";
@@ -84,10 +84,10 @@ TEST_F(KeywordListWindow, AnExcelColumnPastedIntoTheEditorIsCountedAndSearched) 
     EXPECT_EQ(CountOf(editor), Utf8("共 0 个关键字"));
     editor.reject();
   });
-  EXPECT_EQ(ListButton()->text(), Utf8("列表(3)…"));
+  EXPECT_EQ(ListButton()->text(), Utf8("列表(3)"));
 
   KeywordEdit()->insert(Utf8("赵六"));  // keys reach a field as Latin letters only in a test
-  EXPECT_EQ(ListButton()->text(), Utf8("列表(4)…")) << "the field's keyword is searched too";
+  EXPECT_EQ(ListButton()->text(), Utf8("列表(4)")) << "the field's keyword is searched too";
   ClickSearch();
   EXPECT_TRUE(messages.empty());
   EXPECT_THAT(ResultContents(), ElementsAre("1,王秀英\r\n2,李四\r\n3,张三\r\n4,赵六\r\n"));
@@ -136,7 +136,7 @@ TEST_P(KeywordFile, IsLoadedIntoTheEditorAndSearched) {
     Confirm(editor);
   });
   EXPECT_TRUE(errors.empty());
-  EXPECT_EQ(ListButton()->text(), Utf8("列表(2)…"));
+  EXPECT_EQ(ListButton()->text(), Utf8("列表(2)"));
   ClickSearch();
   EXPECT_THAT(ResultContents(), ElementsAre("1,王秀英\r\n2,李四\r\n"));
 }

@@ -291,12 +291,12 @@ INSTANTIATE_TEST_SUITE_P(Table, PastedKeyword,
                                                      QString::fromUtf8("王秀英\n李四"),
                                                      {"1,王秀英\r\n2,李四\r\n"},
                                                      "",
-                                                     QString::fromUtf8("列表(2)…")},
+                                                     QString::fromUtf8("列表(2)")},
                                            PasteCase{"TwoWindowsLinesFromExcel",
                                                      QString::fromUtf8("王秀英\r\n李四\r\n"),
                                                      {"1,王秀英\r\n2,李四\r\n"},
                                                      "",
-                                                     QString::fromUtf8("列表(2)…")}),
+                                                     QString::fromUtf8("列表(2)")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The second click of a double-click on 搜索 lands on 停止 within the system's double-click time:

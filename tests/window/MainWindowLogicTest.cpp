@@ -595,15 +595,14 @@ TEST_P(PastedLines, BecomeTheKeywordList) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PastedLines,
     ::testing::Values(PastedLinesCase{"TwoNamesCrLf", u"王秀英\r\n李四", u"", true, u"",
-                                      u"王秀英\r\n李四", "列表(2)…", true,
-                                      "1,王秀英\r\n2,李四\r\n"},
+                                      u"王秀英\r\n李四", "列表(2)", true, "1,王秀英\r\n2,李四\r\n"},
                       PastedLinesCase{"TwoNamesLfFoundAtTheSearch", u" 王秀英\n李四\n", u"", false,
-                                      u"", u"王秀英\n李四", "列表(2)…", true,
+                                      u"", u"王秀英\n李四", "列表(2)", true,
                                       "1,王秀英\r\n2,李四\r\n"},
                       PastedLinesCase{"TwoNamesCr", u"王秀英\r李四", u"", true, u"",
-                                      u"王秀英\r李四", "列表(2)…", true, "1,王秀英\r\n2,李四\r\n"},
+                                      u"王秀英\r李四", "列表(2)", true, "1,王秀英\r\n2,李四\r\n"},
                       PastedLinesCase{"JoiningAList", u"王秀英\r\n李四\r\n", u"张三", true, u"",
-                                      u"张三\n王秀英\r\n李四", "列表(3)…", true,
+                                      u"张三\n王秀英\r\n李四", "列表(3)", true,
                                       "1,王秀英\r\n2,李四\r\n3,张三\r\n"},
                       PastedLinesCase{"OneNameAndALineEnd", u"王秀英\r\n", u"", true, u"王秀英\r\n",
                                       u"", "列表…", false, "1,王秀英\r\n"}),
@@ -671,7 +670,7 @@ INSTANTIATE_TEST_SUITE_P(
             u"王秀英\r\n李四 \r\n\t张三\r\n无名氏\r\n\r\n",
             false,
             "共 4 个关键字",
-            "列表(4)…",
+            "列表(4)",
             "1,王秀英\r\n2,李四\r\n3,张三\r\n",
             {"关键字列表：共 4 个关键字。", "列表中的 4 个关键字有 1 个没有搜索到结果：无名氏"}},
         ListCase{"FieldAndList",
@@ -679,7 +678,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"王秀英\r\n李四\r\n",
                  false,
                  "共 2 个关键字",
-                 "列表(3)…",
+                 "列表(3)",
                  "1,王秀英\r\n2,李四\r\n4,ABC-1\r\n",
                  {"关键字列表：共 3 个关键字。", "列表中的 3 个关键字都搜索到了结果。"}},
         ListCase{"FieldRepeatsTheList",
@@ -687,7 +686,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"王秀英\r\n李四\r\n李四",
                  false,
                  "共 2 个关键字",
-                 "列表(2)…",
+                 "列表(2)",
                  "1,王秀英\r\n2,李四\r\n",
                  {"关键字列表：共 2 个关键字。", "列表中的 2 个关键字都搜索到了结果。"}},
         ListCase{"AlikeButForCaseWhenCaseIsIgnored",
@@ -695,7 +694,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"abc\r\nABC\r\n张三",
                  true,
                  "共 2 个关键字",
-                 "列表(2)…",
+                 "列表(2)",
                  "3,张三\r\n4,ABC-1\r\n5,abc-2\r\n",
                  {"关键字列表：共 2 个关键字。", "列表中的 2 个关键字都搜索到了结果。"}},
         ListCase{"AlikeButForCaseWhenCaseCounts",
@@ -703,7 +702,7 @@ INSTANTIATE_TEST_SUITE_P(
                  u"abc\r\nABC\r\n张三",
                  false,
                  "共 3 个关键字",
-                 "列表(3)…",
+                 "列表(3)",
                  "3,张三\r\n4,ABC-1\r\n5,abc-2\r\n",
                  {"关键字列表：共 3 个关键字。", "列表中的 3 个关键字都搜索到了结果。"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -724,9 +723,9 @@ TEST_F(WindowLogic, IgnoreCaseMatchesAsciiLettersEitherWay) {
       {"one keyword, case counts", u"dd2024", u"", false, "列表…", "2,dd2024-002\r\n"},
       {"one keyword, case ignored", u"dd2024", u"", true, "列表…",
        "1,DD2024-001\r\n2,dd2024-002\r\n3,Dd2024-003\r\n"},
-      {"a list, case counts", u"", u"DD2024\r\ndd2024\r\nＤＤ", false, "列表(3)…",
+      {"a list, case counts", u"", u"DD2024\r\ndd2024\r\nＤＤ", false, "列表(3)",
        "1,DD2024-001\r\n2,dd2024-002\r\n4,ＤＤ2024-004\r\n"},
-      {"a list, case ignored", u"", u"DD2024\r\ndd2024\r\nｄｄ", true, "列表(2)…",
+      {"a list, case ignored", u"", u"DD2024\r\ndd2024\r\nｄｄ", true, "列表(2)",
        "1,DD2024-001\r\n2,dd2024-002\r\n3,Dd2024-003\r\n"},
   };
   platform.files["/data/o.csv"] =
@@ -828,7 +827,7 @@ TEST_F(WindowLogic, TheListEditorLoadsAKeywordFile) {
   EXPECT_EQ(loads[0].text, std::optional<std::u16string>(u"序号\n王秀英\n李四\n"));
   EXPECT_EQ(loads[1].text, std::nullopt);
   EXPECT_EQ(loads[1].error, "/lists/locked.csv: Permission denied.");
-  EXPECT_EQ(view.listCaption, "列表(3)…");
+  EXPECT_EQ(view.listCaption, "列表(3)");
 }
 
 // A name is bytes on Linux, and from an archive made on a Chinese Windows they are often GBK:

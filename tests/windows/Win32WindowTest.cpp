@@ -166,8 +166,8 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
        386,
        291,
        96,
-       {49, 78, 153, 99},
-       {157, 76, 219, 101},
+       {49, 78, 139, 99},
+       {143, 76, 219, 101},
        {223, 80, 300, 97},
        {303, 76, 378, 101},
        {0, 107, 386, 291},
@@ -176,8 +176,8 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
        579,
        437,
        144,
-       {74, 117, 230, 149},
-       {236, 114, 329, 152},
+       {74, 117, 209, 149},
+       {215, 114, 329, 152},
        {335, 120, 451, 146},
        {455, 114, 568, 152},
        {0, 161, 579, 437},
@@ -188,8 +188,8 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
        486,
        391,
        96,
-       {49, 78, 253, 99},
-       {257, 76, 319, 101},
+       {49, 78, 239, 99},
+       {243, 76, 319, 101},
        {323, 80, 400, 97},
        {403, 76, 478, 101},
        {0, 107, 486, 391},
@@ -542,7 +542,7 @@ TEST_F(Win32WindowTest, APastedKeywordIsSearchedWholeOrTakenAsTheList) {
   Click(TForm1::kSelectId);
   const std::vector<Case> cases = {
       {"40,000 characters", all, all, "列表…", "A," + allBytes + "\r\n"},
-      {"a column from Excel", L"王秀英\r\n李四\r\n", L"", "列表(2)…",
+      {"a column from Excel", L"王秀英\r\n李四\r\n", L"", "列表(2)",
        "1,\xCD\xF5\xD0\xE3\xD3\xA2\r\n2,\xC0\xEE\xCB\xC4\r\n"},
   };
   for (const Case& c : cases) {
@@ -655,7 +655,7 @@ TEST_F(Win32WindowTest, TheListEditorTakesAnExcelColumnOrAFilesFirstColumn) {
   };
   Click(TForm1::kListId);
   EXPECT_EQ(counts, (std::vector<std::string>{"共 0 个关键字", "共 3 个关键字"}));
-  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表(3)…");
+  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表(3)");
   Type(L" ");
   Click(TForm1::kSearchId);
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
@@ -675,7 +675,7 @@ TEST_F(Win32WindowTest, TheListEditorTakesAnExcelColumnOrAFilesFirstColumn) {
   Click(TForm1::kListId);
   EXPECT_EQ(loaded, "王秀英\r\n李四\r\n");
   EXPECT_EQ(counts.back(), "共 2 个关键字");
-  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表(3)…") << "cancelled: the list stays";
+  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表(3)") << "cancelled: the list stays";
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }
 

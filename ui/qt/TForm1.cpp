@@ -218,8 +218,8 @@ void TForm1::FormCreate() {
 void TForm1::LayOut(int width, int height) {
   Label2->setGeometry(0, 0, width, 38);
   progressBar_->setGeometry(195, 27, std::max(0, width - 203), 5);
-  edtKeyword->setGeometry(49, 78, width - (kClientWidth - 104), 21);
-  btnList->setGeometry(width - (kClientWidth - 157), 76, 62, 25);
+  edtKeyword->setGeometry(49, 78, width - (kClientWidth - 90), 21);
+  btnList->setGeometry(width - (kClientWidth - 143), 76, 76, 25);
   chkIgnoreCase->setGeometry(width - (kClientWidth - 223), 80, 77, 17);
   btnSearch->setGeometry(width - (kClientWidth - 303), 76, 75, 25);
   Memo1->setGeometry(0, 107, width, std::max(0, height - 107));

@@ -8,9 +8,12 @@
 #include <utility>
 
 #include "engine/run/SearchRun.h"
+#include "engine/scan/SearchQuery.h"
 #include "engine/text/ProgramLanguage.h"
 #include "engine/text/UnsuitableCodePage.h"
 #include "engine/text/Utf8.h"
+#include "ui/KeywordListEditor.h"
+#include "ui/KeywordListFile.h"
 
 namespace lumvex {
 
@@ -61,6 +64,7 @@ void MainWindowLogic::FormCreate(std::string appPath) {
   view_.ClearLog();
   const std::deque<std::string>& lines = log_.Lines();
   view_.AppendLogLines({lines.begin(), lines.end()});
+  ShowKeywordCount();
 }
 
 void MainWindowLogic::btnSelectClick() {
@@ -79,15 +83,10 @@ void MainWindowLogic::btnSearchClick() {
     view_.ShowMessage("请选择文件！");
     return;
   }
-  const std::u16string keyword = SearchRun::TrimKeyword(view_.KeywordText());
-  if (keyword.empty()) {
+  // A paste the field was not told of still becomes the list it is.
+  TakeFieldLinesIntoList();
+  if (SearchRun::QueryOf(*this).Empty()) {
     view_.ShowMessage("请输入关键字！");
-    return;
-  }
-  // Several lines pasted: a keyword per line is not taken (yet), and as one keyword it would
-  // never match, since no line of a file holds a line break.
-  if (HoldsLineBreak(keyword)) {
-    view_.ShowMessage(kLineBreakMessage);
     return;
   }
   startedAt_ = services_.milliseconds();
@@ -119,6 +118,7 @@ void MainWindowLogic::Search() {
     failure = e.what();
   }
   if (run && run->ResultKept()) result_ = run->ResultPath();
+  unmatched_ = run ? run->Unmatched() : std::vector<std::u16string>{};
   running_ = false;
   FlushLog();
   view_.SetProgressVisible(false);
@@ -160,6 +160,62 @@ bool MainWindowLogic::TakeFiles(const std::vector<std::string>& paths) {
   if (files.empty()) return false;
   ReplaceSelection(std::move(files));
   return true;
+}
+
+void MainWindowLogic::btnListClick() {
+  if (!Idle()) return;
+  const KeywordListEditor editor(IgnoreCase(), [this](const std::string& path) {
+    return KeywordListFile::Read(platform_, path, LegacyCodePage());
+  });
+  if (std::optional<std::u16string> list = view_.EditKeywordList(list_, editor)) {
+    list_ = std::move(*list);
+    ShowKeywordCount();
+  }
+}
+
+void MainWindowLogic::KeywordEdited() {
+  if (!TakeFieldLinesIntoList()) ShowKeywordCount();
+}
+
+void MainWindowLogic::IgnoreCaseToggled() { ShowKeywordCount(); }
+
+// Several lines in the keyword field (a column pasted from a spreadsheet): as one keyword they
+// could never match, since no line of a file holds a line break, so they are the list they look
+// like. They join the list rather than replace it: the field's keyword and the list are searched
+// together, and so they still are. A single keyword with a line break at an end stays, trimmed
+// at the search as before.
+bool MainWindowLogic::TakeFieldLinesIntoList() {
+  const std::u16string lines = SearchQuery::Trim(view_.KeywordText());
+  if (!HoldsLineBreak(lines)) return false;
+  SearchQuery pasted;
+  pasted.ignoreCase = IgnoreCase();
+  pasted.AddLines(lines);
+  if (!list_.empty() && list_.back() != u'\n' && list_.back() != u'\r') list_ += u'\n';
+  list_ += lines;
+  view_.SetKeywordText(u"");
+  AddLogLine("关键字有多行：已将这 " + std::to_string(pasted.Size()) +
+             " 个关键字移入关键字列表（每行一个）。");
+  ShowKeywordCount();
+  return true;
+}
+
+void MainWindowLogic::ShowKeywordCount() {
+  SearchQuery list;
+  list.ignoreCase = IgnoreCase();
+  list.AddLines(list_);
+  if (list.Empty()) {
+    view_.SetListCaption(kListCaption);
+    return;
+  }
+  view_.SetListCaption("列表(" + std::to_string(SearchRun::QueryOf(*this).Size()) + ")");
+}
+
+void MainWindowLogic::CopyUnmatched() {
+  std::vector<std::string> lines;
+  for (const std::u16string& keyword : unmatched_) {
+    lines.push_back(Utf8::Encode(keyword).value_or("?"));
+  }
+  if (!lines.empty()) view_.CopyLines(lines);
 }
 
 bool MainWindowLogic::HasResult() { return result_ && platform_.FileExists(*result_); }
@@ -233,6 +289,8 @@ const CodePage& MainWindowLogic::LegacyCodePage() {
 }
 
 std::u16string MainWindowLogic::KeywordText() const { return view_.KeywordText(); }
+
+bool MainWindowLogic::IgnoreCase() const { return view_.IgnoreCaseChecked(); }
 
 void MainWindowLogic::SetSelectEnabled(bool enabled) { view_.SetSelectEnabled(enabled); }
 

@@ -10,9 +10,14 @@
 //   separator); that also fills the log pane with the help text.
 // - Forward the file button to btnSelectClick, the Search button (and Enter in the keyword
 //   field) to btnSearchClick, and Escape to EscapePressed. The keyword field takes text of any
-//   length: a keyword is never cut.
+//   length (a keyword is never cut) and keeps the line breaks of a paste; every change of its
+//   text goes to KeywordEdited.
+// - Beside the keyword field, without moving it: a button captioned kListCaption (SetListCaption
+//   changes it) forwarded to btnListClick, and a check box kIgnoreCaseText, off at the start, each
+//   change forwarded to IgnoreCaseToggled. SetKeywordEnabled covers both of them.
 // - Give the log pane a context menu with kOpenResultText and kShowFolderText after its own
-//   entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder.
+//   entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder, then
+//   kCopyUnmatchedText, enabled while HasUnmatched(), calling CopyUnmatched.
 // - On a request to close the window, close only when CloseRequested() answers true; otherwise
 //   keep the window open: CloseWindow() follows once the run has cleaned up.
 // - Accept dragged files only while AcceptsDrops(), always as a copy, and hand the dropped local
@@ -68,10 +73,15 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // The log pane's context menu entries for the last result file.
   static constexpr const char* kOpenResultText = "打开结果文件";
   static constexpr const char* kShowFolderText = "打开所在文件夹";
-  // Shown instead of a run when the keyword holds a line break (several lines pasted): a line of
-  // a file never holds one, so such a keyword could never match.
-  static constexpr const char* kLineBreakMessage =
-      "关键字中有换行。一次只能搜索一个关键字，请只留下一行再搜索。";
+  // The log pane's context menu entry that copies every keyword of the last list search that
+  // found nothing (the log names the first twenty).
+  static constexpr const char* kCopyUnmatchedText = "复制未找到的关键字";
+  // The button beside the keyword field that opens the keyword list editor; with a list given,
+  // its caption counts the keywords searched, the field's included ("列表(500)").
+  static constexpr const char* kListCaption = "列表…";
+  static constexpr const char* kListTooltip = "关键字列表：每行一个关键字，与关键字框中的一起搜索";
+  // The check box beside it: off, the search is exact and case-sensitive.
+  static constexpr const char* kIgnoreCaseText = "忽略大小写";
   // The log pane and the progress bar are brought up to date at most this often during a run.
   static constexpr std::int64_t kRefreshMs = 100;
 
@@ -90,6 +100,13 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   void btnSearchClick();
   // One search run over the selection; failures end in the error box.
   void Search();
+  // Opens the keyword list editor; a confirmed list replaces the list, a cancelled one keeps it.
+  void btnListClick();
+  // The keyword field's text changed. Several lines pasted into it are a list: they are moved
+  // into the keyword list (the log says so) and the field is emptied.
+  void KeywordEdited();
+  // The letter-case box was ticked or cleared: keywords alike but for case now count once.
+  void IgnoreCaseToggled();
   // Escape stops a run, as the Stop button does; it does nothing while idle.
   void EscapePressed();
   // True when the window may close now; during a run it stops the run and closes afterwards.
@@ -107,6 +124,10 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   void OpenResultFile();
   // Shows that file in the system's file manager.
   void ShowResultFolder();
+  // True when the last run searched a list through every file and some keywords found nothing.
+  bool HasUnmatched() const { return !unmatched_.empty(); }
+  // Puts all of those keywords on the clipboard, one a line.
+  void CopyUnmatched();
 
   bool Idle() const { return caption_ == kSearchCaption; }
   const std::string& AppPath() const { return appPath_; }
@@ -114,6 +135,8 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
 
   // RunHost
   std::u16string KeywordText() const override;
+  std::u16string KeywordListText() const override { return list_; }
+  bool IgnoreCase() const override;
   std::vector<std::string> Selection() const override { return selection_; }
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
@@ -137,6 +160,8 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   void OnAppended(const std::string& line) override;
 
   void ReplaceSelection(std::vector<std::string> paths);
+  bool TakeFieldLinesIntoList();
+  void ShowKeywordCount();
   bool WithinDoubleClickOfStart() const;
   void RequestStop();
   void RestoreIdle();
@@ -150,6 +175,10 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   ActivityLog log_;
   std::string appPath_;
   std::vector<std::string> selection_;
+  // The keyword list as the editor left it (a keyword a line, untrimmed).
+  std::u16string list_;
+  // The keywords the last run's list found nowhere, in the list's order.
+  std::vector<std::u16string> unmatched_;
   std::string caption_ = kSearchCaption;
   std::optional<CodePage> legacy_;
   // The result file of the last run that kept lines.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/KeywordListEditor.h"
+
 namespace lumvex {
 
 class WindowView {
@@ -15,13 +17,20 @@ class WindowView {
 
   // The keyword field's text as typed, untrimmed.
   virtual std::u16string KeywordText() const = 0;
+  // Replaces the keyword field's text.
+  virtual void SetKeywordText(const std::u16string& text) = 0;
+  // Whether the letter-case box is ticked: A-Z and a-z then match either case.
+  virtual bool IgnoreCaseChecked() const = 0;
 
   virtual void SetSelectEnabled(bool enabled) = 0;
+  // The keyword field together with the list button and the letter-case box beside it.
   virtual void SetKeywordEnabled(bool enabled) = 0;
   virtual void SetSearchEnabled(bool enabled) = 0;
   virtual void SetSearchCaption(const std::string& caption) = 0;
   // The file button's tooltip, naming the chosen files.
   virtual void SetSelectTooltip(const std::string& text) = 0;
+  // The list button's caption, which tells how many keywords are searched.
+  virtual void SetListCaption(const std::string& caption) = 0;
   // Puts the keyboard focus into the keyword field.
   virtual void FocusKeyword() = 0;
 
@@ -31,6 +40,12 @@ class WindowView {
   virtual void ShowError(const std::string& text) = 0;
   // The file-open chooser: the chosen full paths, or nothing when it was cancelled.
   virtual std::optional<std::vector<std::string>> ChooseFiles() = 0;
+  // The modal keyword list editor over `list` (a keyword a line), served by `editor`: the list
+  // the user confirmed, or nothing when the editor was cancelled.
+  virtual std::optional<std::u16string> EditKeywordList(const std::u16string& list,
+                                                        const KeywordListEditor& editor) = 0;
+  // Puts the lines on the clipboard as text, one a line.
+  virtual void CopyLines(const std::vector<std::string>& lines) = 0;
 
   // Handles the toolkit's pending events and returns; a click on Stop may run inside it.
   virtual void PumpEvents() = 0;

@@ -1,14 +1,19 @@
 #include "tests/ui/FormFixture.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
 
 #include "ui/qt/LocalPath.h"
@@ -111,6 +116,26 @@ void FormFixture::PostSearchClick() {
     QCoreApplication::postEvent(
         button, new QMouseEvent(type, local, global, Qt::LeftButton, held, Qt::NoModifier));
   }
+}
+
+std::vector<std::pair<std::string, bool>> FormFixture::UseLogMenu(const QString& choose) {
+  std::vector<std::pair<std::string, bool>> entries;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr) << "no context menu is up";
+    QAction* chosen = nullptr;
+    for (QAction* action : menu->actions()) {
+      if (action->isSeparator()) continue;
+      entries.emplace_back(action->text().toStdString(), action->isEnabled());
+      if (action->text() == choose) chosen = action;
+    }
+    menu->close();
+    if (chosen != nullptr) chosen->trigger();
+  });
+  QWidget* log = Form().findChild<QPlainTextEdit*>("Memo1")->viewport();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), log->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(log, &event);
+  return entries;
 }
 
 std::vector<std::string> FormFixture::ResultContents() const {

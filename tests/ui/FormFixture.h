@@ -14,6 +14,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ui/RecordingPlatform.h"
@@ -71,6 +72,9 @@ class FormFixture : public ::testing::Test {
   void ClickSearch();
   // Posts a real mouse click on the Search button, to be handled by the next event processing.
   void PostSearchClick();
+  // Opens the log's context menu and answers its entries (text, whether it can be chosen);
+  // chooses the one named `choose`, if any.
+  std::vector<std::pair<std::string, bool>> UseLogMenu(const QString& choose = {});
 
   const std::string& AppPath() const { return appPath_; }
   std::string ResultFolder() const { return appPath_ + "搜索结果/"; }

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -28,7 +29,9 @@ TEST_F(Layout, ComponentsFollowTheWindowSize) {
       {"Image1", {0, 0, 185, 38}, {0, 0, 185, 38}},
       {"Label1", {7, 81, 36, 13}, {7, 81, 36, 13}},
       {"btnSelect", {49, 44, 144, 25}, {49, 44, 144, 25}},
-      {"edtKeyword", {49, 78, 248, 21}, {49, 78, 362, 21}},
+      {"edtKeyword", {49, 78, 90, 21}, {49, 78, 204, 21}},
+      {"btnList", {143, 76, 76, 25}, {257, 76, 76, 25}},
+      {"chkIgnoreCase", {223, 80, 77, 17}, {337, 80, 77, 17}},
       {"btnSearch", {303, 76, 75, 25}, {417, 76, 75, 25}},
       {"Memo1", {0, 107, 386, 184}, {0, 107, 500, 293}},
       {"progressBar", {195, 27, 183, 5}, {195, 27, 297, 5}},
@@ -66,13 +69,18 @@ TEST_F(Layout, TextsStackingAndTabOrder) {
   EXPECT_EQ(Form().childAt(20, 20), Form().findChild<QWidget*>("Image1"));
   EXPECT_EQ(Form().childAt(300, 20), Form().findChild<QWidget*>("Label2"));
 
-  // Tab goes round the three controls and never into the log.
+  EXPECT_EQ(Form().findChild<QPushButton*>("btnList")->text(), QString::fromUtf8("列表…"));
+  EXPECT_EQ(Form().findChild<QAbstractButton*>("chkIgnoreCase")->text(),
+            QString::fromUtf8("忽略大小写"));
+
+  // Tab goes round the controls and never into the log.
   std::vector<QString> order{SelectButton()->objectName()};
   for (QWidget* w = SelectButton()->nextInFocusChain(); w != SelectButton();
        w = w->nextInFocusChain()) {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w->objectName());
   }
-  EXPECT_THAT(order, ::testing::ElementsAre("btnSelect", "edtKeyword", "btnSearch"));
+  EXPECT_THAT(order, ::testing::ElementsAre("btnSelect", "edtKeyword", "btnList", "chkIgnoreCase",
+                                            "btnSearch"));
 }
 
 TEST_F(Layout, LogPaneMirrorsTheLogAndShowsTheNewestLine) {

@@ -251,7 +251,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct PasteCase {
   const char* name;
   QString keyword;
-  std::vector<std::string> result;  // none: refused with a message
+  std::vector<std::string> result;
+  QString fieldAfter;
+  QString listCaption;
   friend void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -260,8 +262,9 @@ class PastedKeyword : public FormFixture, public ::testing::WithParamInterface<P
 const QString kLong = QString(32767, 'k') + QString(7233, 'w');  // 40,000 characters
 
 // A pasted keyword is searched whole however long it is, never cut to what the field would keep;
-// several pasted lines are refused with a message (as one keyword they could never match).
-TEST_P(PastedKeyword, IsSearchedWholeOrRefusedWithAMessage) {
+// several pasted lines are a list (as one keyword they could never match): they leave the field
+// for the keyword list as they arrive, and are searched together.
+TEST_P(PastedKeyword, IsSearchedWholeOrTakenAsTheList) {
   const PasteCase& c = GetParam();
   const std::string a =
       WriteInput("a.txt", "A," + kLong.toStdString() + "\r\nB," + kLong.left(32767).toStdString() +
@@ -269,25 +272,32 @@ TEST_P(PastedKeyword, IsSearchedWholeOrRefusedWithAMessage) {
   Choose({QString::fromStdString(a)});
   KeywordEdit()->clear();
   KeywordEdit()->insert(c.keyword);  // what a paste does
-  EXPECT_EQ(KeywordEdit()->text().size(), c.keyword.size()) << "the field keeps it all";
+  EXPECT_EQ(KeywordEdit()->text(), c.fieldAfter) << "the field keeps it all, or gives up the lines";
+  EXPECT_EQ(Form().findChild<QPushButton*>("btnList")->text(), c.listCaption);
   ClickSearch();
 
   EXPECT_EQ(State(), kIdle);
+  EXPECT_TRUE(messages.empty());
   EXPECT_EQ(ResultContents(), c.result);
-  if (c.result.empty()) {
-    EXPECT_THAT(messages, ElementsAre(QString::fromUtf8(MainWindowLogic::kLineBreakMessage)));
-  } else {
-    EXPECT_TRUE(messages.empty());
-  }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PastedKeyword,
-    ::testing::Values(
-        PasteCase{"FortyThousandCharacters", kLong, {"A," + kLong.toStdString() + "\r\n"}},
-        PasteCase{"TwoLines", QString::fromUtf8("王秀英\n李四"), {}},
-        PasteCase{"TwoWindowsLines", QString::fromUtf8("王秀英\r\n李四"), {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PastedKeyword,
+                         ::testing::Values(PasteCase{"FortyThousandCharacters",
+                                                     kLong,
+                                                     {"A," + kLong.toStdString() + "\r\n"},
+                                                     kLong,
+                                                     QString::fromUtf8("列表…")},
+                                           PasteCase{"TwoLines",
+                                                     QString::fromUtf8("王秀英\n李四"),
+                                                     {"1,王秀英\r\n2,李四\r\n"},
+                                                     "",
+                                                     QString::fromUtf8("列表(2)")},
+                                           PasteCase{"TwoWindowsLinesFromExcel",
+                                                     QString::fromUtf8("王秀英\r\n李四\r\n"),
+                                                     {"1,王秀英\r\n2,李四\r\n"},
+                                                     "",
+                                                     QString::fromUtf8("列表(2)")}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The second click of a double-click on 搜索 lands on 停止 within the system's double-click time:
 // the run it started goes on to its end.
@@ -322,34 +332,12 @@ TEST_F(SearchRunControl, ADoubleClickOnSearchSearchesAndDoesNotStop) {
   EXPECT_EQ(State(), kIdle);
 }
 
-// The entries of the log's context menu: their texts and whether they can be chosen; chooses
-// the one named `choose`, if any.
-std::vector<std::pair<std::string, bool>> UseLogMenu(TForm1& form, const QString& choose = {}) {
-  std::vector<std::pair<std::string, bool>> entries;
-  QTimer::singleShot(0, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr) << "no context menu is up";
-    QAction* chosen = nullptr;
-    for (QAction* action : menu->actions()) {
-      if (action->isSeparator()) continue;
-      entries.emplace_back(action->text().toStdString(), action->isEnabled());
-      if (action->text() == choose) chosen = action;
-    }
-    menu->close();
-    if (chosen != nullptr) chosen->trigger();
-  });
-  QWidget* log = form.findChild<QPlainTextEdit*>("Memo1")->viewport();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), log->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(log, &event);
-  return entries;
-}
-
 // Qt's own entries stay; after them two lead to the last result file: the editor, as at the end
 // of a run, and the file manager showing the file.
 TEST_F(SearchRunControl, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
   const QString open = QString::fromUtf8(MainWindowLogic::kOpenResultText);
   const QString folder = QString::fromUtf8(MainWindowLogic::kShowFolderText);
-  const auto entries = UseLogMenu(Form(), open);
+  const auto entries = UseLogMenu(open);
   EXPECT_THAT(entries, ::testing::IsSupersetOf({::testing::Pair(StartsWith("复制(&C)"), false),
                                                 ::testing::Pair(StartsWith("全选"), true)}));
   EXPECT_THAT(entries, ::testing::IsSupersetOf({::testing::Pair(open.toStdString(), false),
@@ -364,9 +352,9 @@ TEST_F(SearchRunControl, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
   ASSERT_EQ(platform.editorRequests.size(), 1u);
   const std::string result = platform.editorRequests[0];
 
-  EXPECT_THAT(UseLogMenu(Form(), open), Contains(::testing::Pair(open.toStdString(), true)));
+  EXPECT_THAT(UseLogMenu(open), Contains(::testing::Pair(open.toStdString(), true)));
   EXPECT_THAT(platform.editorRequests, ElementsAre(result, result));
-  EXPECT_THAT(UseLogMenu(Form(), folder), Contains(::testing::Pair(folder.toStdString(), true)));
+  EXPECT_THAT(UseLogMenu(folder), Contains(::testing::Pair(folder.toStdString(), true)));
   EXPECT_THAT(shownInFolder, ElementsAre(result));
 }
 

@@ -37,6 +37,8 @@ class FakeWindowView : public WindowView {
  public:
   ViewState state;
   std::u16string keyword;
+  bool ignoreCase = false;  // the letter-case box
+  std::string listCaption;
   std::string tooltip;
   std::vector<std::string> pane;  // the log pane's lines
   int logBatches = 0;             // AppendLogLines calls
@@ -45,6 +47,11 @@ class FakeWindowView : public WindowView {
   std::vector<std::string> errors;
   std::vector<ViewState> statesAtError;
   std::optional<std::vector<std::string>> nextChoice;  // the chooser's answer (nothing: cancel)
+  // The list editor: given the list shown and the editor's services, answers what the user
+  // confirmed (nothing: cancelled). Unset: cancelled.
+  std::function<std::optional<std::u16string>(const std::u16string&, const KeywordListEditor&)>
+      editList;
+  std::vector<std::string> clipboard;  // the lines last copied
   int focusRequests = 0;
   int doubleClickMs = 0;  // the system's double-click time
   bool closed = false;
@@ -53,6 +60,9 @@ class FakeWindowView : public WindowView {
   std::function<void()> onPump;
 
   std::u16string KeywordText() const override { return keyword; }
+  void SetKeywordText(const std::u16string& text) override { keyword = text; }
+  bool IgnoreCaseChecked() const override { return ignoreCase; }
+  void SetListCaption(const std::string& caption) override { listCaption = caption; }
   void SetSelectEnabled(bool enabled) override { state.selectEnabled = enabled; }
   void SetKeywordEnabled(bool enabled) override { state.keywordEnabled = enabled; }
   void SetSearchEnabled(bool enabled) override { state.searchEnabled = enabled; }
@@ -65,6 +75,12 @@ class FakeWindowView : public WindowView {
     statesAtError.push_back(state);
   }
   std::optional<std::vector<std::string>> ChooseFiles() override { return nextChoice; }
+  std::optional<std::u16string> EditKeywordList(const std::u16string& list,
+                                                const KeywordListEditor& editor) override {
+    if (!editList) return std::nullopt;
+    return editList(list, editor);
+  }
+  void CopyLines(const std::vector<std::string>& lines) override { clipboard = lines; }
   void PumpEvents() override {
     if (onPump) onPump();
   }

@@ -87,6 +87,7 @@ struct CheckCase {
   const char* name;
   bool filesChosen;
   std::u16string keyword;
+  std::u16string list;                // confirmed in the list editor first, unless empty
   std::vector<std::string> messages;  // none: the run starts
   friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -97,6 +98,10 @@ TEST_P(SearchChecks, SelectionFirstThenKeywordThenTheRun) {
   const CheckCase& c = GetParam();
   platform.files["/data/a.txt"] = "abc\r\n\t abc  x\r\nabd\r\n";
   if (c.filesChosen) Choose({"/data/a.txt"});
+  if (!c.list.empty()) {
+    view.editList = [&](const std::u16string&, const KeywordListEditor&) { return c.list; };
+    Logic().btnListClick();
+  }
   view.keyword = c.keyword;
   Logic().btnSearchClick();
 
@@ -117,12 +122,16 @@ TEST_P(SearchChecks, SelectionFirstThenKeywordThenTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SearchChecks,
-    ::testing::Values(CheckCase{"NothingAtAll", false, u"", {"请选择文件！"}},
-                      CheckCase{"NoFilesButKeyword", false, u"abc", {"请选择文件！"}},
-                      CheckCase{"EmptyKeyword", true, u"", {"请输入关键字！"}},
-                      CheckCase{"SpacesAndTabs", true, u" \t  \t", {"请输入关键字！"}},
-                      CheckCase{"ControlCharacters", true, u"\x01\x1f ", {"请输入关键字！"}},
-                      CheckCase{"SurroundingBlanksTrimmed", true, u"\t abc  ", {}}),
+    ::testing::Values(CheckCase{"NothingAtAll", false, u"", u"", {"请选择文件！"}},
+                      CheckCase{"NoFilesButKeyword", false, u"abc", u"", {"请选择文件！"}},
+                      CheckCase{"NoFilesButAList", false, u"", u"abc\r\n", {"请选择文件！"}},
+                      CheckCase{"EmptyKeyword", true, u"", u"", {"请输入关键字！"}},
+                      CheckCase{"SpacesAndTabs", true, u" \t  \t", u"", {"请输入关键字！"}},
+                      CheckCase{"ControlCharacters", true, u"\x01\x1f ", u"", {"请输入关键字！"}},
+                      CheckCase{
+                          "BlankFieldAndBlankList", true, u" ", u" \r\n\t\r\n", {"请输入关键字！"}},
+                      CheckCase{"SurroundingBlanksTrimmed", true, u"\t abc  ", u"", {}},
+                      CheckCase{"BlankFieldWithAList", true, u" \t", u"\r\n\t abc  \r\n", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file read in several blocks, with a match at its start and at its end.
@@ -534,39 +543,291 @@ INSTANTIATE_TEST_SUITE_P(Table, DoubleClick,
                                            DoubleClickCase{"JustAfter", 500, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Several lines pasted into the keyword field: as one keyword it could never match (no line of a
-// file holds a line break), so the window says so instead of searching. A line break at either
-// end is trimmed like a space.
-TEST_F(WindowLogic, AKeywordHoldingALineBreakIsRefusedWithAMessage) {
+struct PastedLinesCase {
+  const char* name;
+  std::u16string keyword;     // pasted into the field
+  std::u16string listBefore;  // the list confirmed before the paste
+  bool edited;                // the field tells the window of the change (else the click finds it)
+  std::u16string field;       // the field after the paste and after the search
+  std::u16string list;        // what the list editor shows after the search
+  std::string caption;
+  bool logged;  // the log says that the lines were moved
+  std::string result;
+  friend void PrintTo(const PastedLinesCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PastedLines : public WindowLogic, public ::testing::WithParamInterface<PastedLinesCase> {};
+
+// Several lines pasted into the keyword field are a column of keywords, not one keyword (no line
+// of a file holds a line break): they join the keyword list, whether the field told of the paste
+// or the Search click finds them. A line break at either end of one keyword is trimmed as before.
+TEST_P(PastedLines, BecomeTheKeywordList) {
+  const PastedLinesCase& c = GetParam();
+  platform.files["/data/a.txt"] = "1,王秀英\r\n2,李四\r\n3,张三\r\n";
+  Choose({"/data/a.txt"});
+  view.editList = [&](const std::u16string&, const KeywordListEditor&) { return c.listBefore; };
+  Logic().btnListClick();
+
+  view.keyword = c.keyword;
+  if (c.edited) {
+    Logic().KeywordEdited();
+    EXPECT_EQ(view.keyword, c.field);
+    EXPECT_EQ(view.listCaption, c.caption) << "counted at once";
+  }
+  Logic().btnSearchClick();
+
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(view.state, kIdleView);
+  EXPECT_EQ(view.keyword, c.field);
+  EXPECT_EQ(view.listCaption, c.caption);
+  const std::string moved = "关键字有多行：已将这 2 个关键字移入关键字列表（每行一个）。";
+  EXPECT_EQ(RunLog().front() == moved, c.logged) << RunLog().front();
+  EXPECT_EQ(platform.files.at(kResult), c.result);
+  std::u16string shown;
+  view.editList = [&](const std::u16string& list, const KeywordListEditor&) {
+    shown = list;
+    return std::nullopt;
+  };
+  Logic().btnListClick();
+  EXPECT_EQ(shown, c.list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PastedLines,
+    ::testing::Values(PastedLinesCase{"TwoNamesCrLf", u"王秀英\r\n李四", u"", true, u"",
+                                      u"王秀英\r\n李四", "列表(2)", true, "1,王秀英\r\n2,李四\r\n"},
+                      PastedLinesCase{"TwoNamesLfFoundAtTheSearch", u" 王秀英\n李四\n", u"", false,
+                                      u"", u"王秀英\n李四", "列表(2)", true,
+                                      "1,王秀英\r\n2,李四\r\n"},
+                      PastedLinesCase{"TwoNamesCr", u"王秀英\r李四", u"", true, u"",
+                                      u"王秀英\r李四", "列表(2)", true, "1,王秀英\r\n2,李四\r\n"},
+                      PastedLinesCase{"JoiningAList", u"王秀英\r\n李四\r\n", u"张三", true, u"",
+                                      u"张三\n王秀英\r\n李四", "列表(3)", true,
+                                      "1,王秀英\r\n2,李四\r\n3,张三\r\n"},
+                      PastedLinesCase{"OneNameAndALineEnd", u"王秀英\r\n", u"", true, u"王秀英\r\n",
+                                      u"", "列表…", false, "1,王秀英\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ListCase {
+  const char* name;
+  std::u16string keyword;
+  std::u16string pasted;  // into the list editor, then confirmed
+  bool ignoreCase;
+  std::string editorCount;  // what the editor says under the list
+  std::string caption;      // the list button's, after the editor closed
+  std::string result;
+  std::vector<std::string> listLines;  // the log's count of the list, and what it found nothing of
+  friend void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class KeywordList : public WindowLogic, public ::testing::WithParamInterface<ListCase> {};
+
+// A column pasted from Excel into the list editor (CR LF, blanks around names, a blank line at the
+// end) is searched together with the field's keyword; the editor and the list button count the
+// keywords as the search takes them, the log names those that found nothing.
+TEST_P(KeywordList, IsCountedAndSearchedWithTheField) {
+  const ListCase& c = GetParam();
+  platform.files["/data/a.csv"] = "1,王秀英\r\n2,李四\r\n3,张三\r\n4,ABC-1\r\n5,abc-2\r\n";
+  Choose({"/data/a.csv"});
+  view.keyword = c.keyword;
+  view.ignoreCase = c.ignoreCase;
+  Logic().KeywordEdited();
+  EXPECT_EQ(view.listCaption, "列表…") << "no list yet";
+  std::string editorCount;
+  view.editList = [&](const std::u16string& shown, const KeywordListEditor& editor) {
+    EXPECT_EQ(shown, u"");
+    editorCount = editor.CountText(c.pasted);
+    return std::optional<std::u16string>(c.pasted);
+  };
+  Logic().btnListClick();
+  EXPECT_EQ(editorCount, c.editorCount);
+  EXPECT_EQ(view.listCaption, c.caption);
+
+  // A cancelled editor leaves the list as it was.
+  view.editList = [&](const std::u16string& shown, const KeywordListEditor&) {
+    EXPECT_EQ(shown, c.pasted);
+    return std::optional<std::u16string>();
+  };
+  Logic().btnListClick();
+  EXPECT_EQ(view.listCaption, c.caption);
+
+  Logic().btnSearchClick();
+  EXPECT_TRUE(view.messages.empty());
+  EXPECT_EQ(platform.files.at(kResult), c.result);
+  std::vector<std::string> listLines;
+  for (const std::string& line : RunLog()) {
+    if (line.starts_with("关键字列表") || line.starts_with("列表中")) listLines.push_back(line);
+  }
+  EXPECT_EQ(listLines, c.listLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeywordList,
+    ::testing::Values(
+        ListCase{
+            "ExcelColumn",
+            u"",
+            u"王秀英\r\n李四 \r\n\t张三\r\n无名氏\r\n\r\n",
+            false,
+            "共 4 个关键字",
+            "列表(4)",
+            "1,王秀英\r\n2,李四\r\n3,张三\r\n",
+            {"关键字列表：共 4 个关键字。", "列表中的 4 个关键字有 1 个没有搜索到结果：无名氏"}},
+        ListCase{"FieldAndList",
+                 u" ABC ",
+                 u"王秀英\r\n李四\r\n",
+                 false,
+                 "共 2 个关键字",
+                 "列表(3)",
+                 "1,王秀英\r\n2,李四\r\n4,ABC-1\r\n",
+                 {"关键字列表：共 3 个关键字。", "列表中的 3 个关键字都搜索到了结果。"}},
+        ListCase{"FieldRepeatsTheList",
+                 u"李四",
+                 u"王秀英\r\n李四\r\n李四",
+                 false,
+                 "共 2 个关键字",
+                 "列表(2)",
+                 "1,王秀英\r\n2,李四\r\n",
+                 {"关键字列表：共 2 个关键字。", "列表中的 2 个关键字都搜索到了结果。"}},
+        ListCase{"AlikeButForCaseWhenCaseIsIgnored",
+                 u"",
+                 u"abc\r\nABC\r\n张三",
+                 true,
+                 "共 2 个关键字",
+                 "列表(2)",
+                 "3,张三\r\n4,ABC-1\r\n5,abc-2\r\n",
+                 {"关键字列表：共 2 个关键字。", "列表中的 2 个关键字都搜索到了结果。"}},
+        ListCase{"AlikeButForCaseWhenCaseCounts",
+                 u"",
+                 u"abc\r\nABC\r\n张三",
+                 false,
+                 "共 3 个关键字",
+                 "列表(3)",
+                 "3,张三\r\n4,ABC-1\r\n5,abc-2\r\n",
+                 {"关键字列表：共 3 个关键字。", "列表中的 3 个关键字都搜索到了结果。"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The letter-case box: off, the search is exact; on, A-Z and a-z match either case (order numbers
+// written dd2024… and DD2024…), for one keyword as for a list, and nothing else is folded. The
+// list button's count follows the box at once.
+TEST_F(WindowLogic, IgnoreCaseMatchesAsciiLettersEitherWay) {
   struct Case {
     const char* name;
     std::u16string keyword;
-    bool refused;
+    std::u16string list;
+    bool ignoreCase;
+    std::string caption;
+    std::string result;
   };
   const Case cases[] = {
-      {"two names, CR LF", u"王秀英\r\n李四", true},
-      {"two names, LF", u"王秀英\n李四", true},
-      {"two names, CR", u"王秀英\r李四", true},
-      {"one name and a line end", u"王秀英\r\n", false},
+      {"one keyword, case counts", u"dd2024", u"", false, "列表…", "2,dd2024-002\r\n"},
+      {"one keyword, case ignored", u"dd2024", u"", true, "列表…",
+       "1,DD2024-001\r\n2,dd2024-002\r\n3,Dd2024-003\r\n"},
+      {"a list, case counts", u"", u"DD2024\r\ndd2024\r\nＤＤ", false, "列表(3)",
+       "1,DD2024-001\r\n2,dd2024-002\r\n4,ＤＤ2024-004\r\n"},
+      {"a list, case ignored", u"", u"DD2024\r\ndd2024\r\nｄｄ", true, "列表(2)",
+       "1,DD2024-001\r\n2,dd2024-002\r\n3,Dd2024-003\r\n"},
   };
-  platform.files["/data/a.txt"] = "1,王秀英\r\n2,李四\r\n";
-  Choose({"/data/a.txt"});
+  platform.files["/data/o.csv"] =
+      "1,DD2024-001\r\n2,dd2024-002\r\n3,Dd2024-003\r\n4,ＤＤ2024-004\r\n";
+  Choose({"/data/o.csv"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    view.messages.clear();
     platform.files.erase(kResult);
+    view.editList = [&](const std::u16string&, const KeywordListEditor&) { return c.list; };
+    Logic().btnListClick();
     view.keyword = c.keyword;
+    view.ignoreCase = c.ignoreCase;
+    Logic().IgnoreCaseToggled();
+    EXPECT_EQ(view.listCaption, c.caption);
     Logic().btnSearchClick();
-
-    EXPECT_EQ(view.state, kIdleView);
-    if (c.refused) {
-      EXPECT_THAT(view.messages, ElementsAre(MainWindowLogic::kLineBreakMessage));
-      EXPECT_EQ(platform.files.count(kResult), 0u) << "no run";
-    } else {
-      EXPECT_TRUE(view.messages.empty());
-      EXPECT_EQ(platform.files.at(kResult), "1,王秀英\r\n");
-    }
+    EXPECT_EQ(platform.files.at(kResult), c.result);
   }
+}
+
+struct UnmatchedCase {
+  const char* name;
+  std::u16string keyword;
+  std::u16string list;
+  bool stop;                        // the user stops the run in the first file
+  std::vector<std::string> copied;  // none: nothing to copy
+  friend void PrintTo(const UnmatchedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnmatchedKeywords : public WindowLogic,
+                          public ::testing::WithParamInterface<UnmatchedCase> {};
+
+// The log names twenty keywords that found nothing; the log's menu copies all of them, one a line,
+// in the list's order. Only a list searched through every file can say what is nowhere.
+TEST_P(UnmatchedKeywords, AreAllCopiedFromTheLogMenu) {
+  const UnmatchedCase& c = GetParam();
+  platform.files["/data/a.csv"] = "1,王秀英\r\n2,李四\r\n";
+  platform.files["/data/b.csv"] = "3,张三\r\n";
+  Choose({"/data/a.csv", "/data/b.csv"});
+  view.editList = [&](const std::u16string&, const KeywordListEditor&) { return c.list; };
+  Logic().btnListClick();
+  view.keyword = c.keyword;
+  if (c.stop) {
+    view.onPump = [&] {
+      if (platform.inputsOpened > 0) Logic().EscapePressed();
+    };
+  }
+  Logic().btnSearchClick();
+
+  EXPECT_EQ(Logic().HasUnmatched(), !c.copied.empty());
+  view.clipboard = {"before"};
+  Logic().CopyUnmatched();
+  EXPECT_EQ(view.clipboard, c.copied.empty() ? std::vector<std::string>{"before"} : c.copied);
+}
+
+std::u16string ManyAbsent() {
+  std::u16string list = u"王秀英\r\n";
+  for (int i = 1; i <= 24; ++i) {
+    const std::string number = std::to_string(100 + i);
+    list += u"无名" + std::u16string(number.begin(), number.end()) + u"\r\n";
+  }
+  return list + u"张三\r\n";
+}
+
+std::vector<std::string> ManyAbsentCopied() {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 24; ++i) names.push_back("无名" + std::to_string(100 + i));
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnmatchedKeywords,
+    ::testing::Values(
+        UnmatchedCase{"MoreThanTheLogNames", u"", ManyAbsent(), false, ManyAbsentCopied()},
+        UnmatchedCase{"TheFieldsKeywordToo", u"赵六", u"王秀英\r\n李四", false, {"赵六"}},
+        UnmatchedCase{"AllFound", u"", u"王秀英\r\n张三", false, {}},
+        UnmatchedCase{"OneKeyword", u"赵六", u"", false, {}},
+        UnmatchedCase{"Stopped", u"", ManyAbsent(), true, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The list editor loads a keyword file through the window: the first column, read in the window's
+// legacy code page when it is neither UTF-16 nor UTF-8; a file that cannot be read is an error
+// box's text naming it, and the list stays.
+TEST_F(WindowLogic, TheListEditorLoadsAKeywordFile) {
+  // 序号,姓名 / "王秀英",1 / 李四,2 in GBK.
+  platform.files["/lists/名单.csv"] =
+      "\xD0\xF2\xBA\xC5,\xD0\xD5\xC3\xFB\r\n\"\xCD\xF5\xD0\xE3\xD3\xA2\",1\r\n"
+      "\xC0\xEE\xCB\xC4,2\r\n";
+  platform.faults.openForReading["/lists/locked.csv"] = EACCES;
+  platform.files["/lists/locked.csv"] = "x\r\n";
+  std::vector<KeywordListEditor::Loaded> loads;
+  view.editList = [&](const std::u16string&, const KeywordListEditor& editor) {
+    for (const char* path : {"/lists/名单.csv", "/lists/locked.csv"})
+      loads.push_back(editor.Load(path));
+    return loads.front().text;
+  };
+  Logic().btnListClick();
+
+  ASSERT_EQ(loads.size(), 2u);
+  EXPECT_EQ(loads[0].text, std::optional<std::u16string>(u"序号\n王秀英\n李四\n"));
+  EXPECT_EQ(loads[1].text, std::nullopt);
+  EXPECT_EQ(loads[1].error, "/lists/locked.csv: Permission denied.");
+  EXPECT_EQ(view.listCaption, "列表(3)");
 }
 
 // A name is bytes on Linux, and from an archive made on a Chinese Windows they are often GBK:

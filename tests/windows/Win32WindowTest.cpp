@@ -1,7 +1,8 @@
 // The Win32 window driven in-process under Wine: its layout at the system's DPI and scaled, its
 // texts and tab order, the Search button's checks in order, a run on real files, a stop, the
 // error box, Enter and Escape, the focus, dropped files, closing during a run, the smallest size,
-// the banner at twice the density, long keywords, a double-click on 搜索 and the log's menu.
+// the banner at twice the density, long keywords, a double-click on 搜索, the log's menu, the
+// keyword list editor and the letter-case box.
 // Message boxes, the chooser and the menu are recorded instead of shown, unless a test needs the
 // real thing.
 
@@ -24,6 +25,7 @@
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsPlatform.h"
 #include "tests/support/TempFolder.h"
+#include "ui/win32/KeywordListDialog.h"
 
 namespace lumvex {
 namespace {
@@ -115,6 +117,10 @@ class Win32WindowTest : public ::testing::Test {
           menus_.push_back(EntriesOf(menu));
           return menuChoice_;
         },
+        [this](HWND) { return keywordFile_; },
+        [this](HWND dialog) {
+          if (useEditor_) useEditor_(dialog);
+        },
     };
   }
 
@@ -142,6 +148,10 @@ class Win32WindowTest : public ::testing::Test {
   int menuChoice_ = 0;
   std::vector<std::string> boxes_;
   std::optional<std::vector<std::string>> chosen_;
+  // The list editor's chooser answers this; the editor, once set up, is handed to useEditor_
+  // (which closes it; unset: it stays up until closed by hand).
+  std::optional<std::string> keywordFile_;
+  std::function<void(HWND dialog)> useEditor_;
   std::unique_ptr<TForm1> form_;
 };
 
@@ -149,14 +159,16 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
   struct Case {
     const char* name;
     int width, height, dpi;
-    RECT keyword, search, memo, strip;
+    RECT keyword, list, ignoreCase, search, memo, strip;
   };
   const std::vector<Case> cases = {
       {"as designed",
        386,
        291,
        96,
-       {49, 78, 297, 99},
+       {49, 78, 139, 99},
+       {143, 76, 219, 101},
+       {223, 80, 300, 97},
        {303, 76, 378, 101},
        {0, 107, 386, 291},
        {0, 0, 386, 38}},
@@ -164,7 +176,9 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
        579,
        437,
        144,
-       {74, 117, 446, 149},
+       {74, 117, 209, 149},
+       {215, 114, 329, 152},
+       {335, 120, 451, 146},
        {455, 114, 568, 152},
        {0, 161, 579, 437},
        {0, 0, 579, 57}},
@@ -174,7 +188,9 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
        486,
        391,
        96,
-       {49, 78, 397, 99},
+       {49, 78, 239, 99},
+       {243, 76, 319, 101},
+       {323, 80, 400, 97},
        {403, 76, 478, 101},
        {0, 107, 486, 391},
        {0, 0, 486, 38}},
@@ -183,6 +199,8 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
     SCOPED_TRACE(c.name);
     const Win32Layout layout = Win32Layout::For(c.width, c.height, c.dpi);
     EXPECT_TRUE(Same(layout.keyword, c.keyword)) << Show(layout.keyword);
+    EXPECT_TRUE(Same(layout.list, c.list)) << Show(layout.list);
+    EXPECT_TRUE(Same(layout.ignoreCase, c.ignoreCase)) << Show(layout.ignoreCase);
     EXPECT_TRUE(Same(layout.search, c.search)) << Show(layout.search);
     EXPECT_TRUE(Same(layout.memo, c.memo)) << Show(layout.memo);
     EXPECT_TRUE(Same(layout.strip, c.strip)) << Show(layout.strip);
@@ -207,6 +225,7 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
       {TForm1::kLabelId, layout.label},     {TForm1::kSelectId, layout.select},
       {TForm1::kKeywordId, layout.keyword}, {TForm1::kSearchId, layout.search},
       {TForm1::kMemoId, layout.memo},       {TForm1::kProgressId, layout.progress},
+      {TForm1::kListId, layout.list},       {TForm1::kIgnoreCaseId, layout.ignoreCase},
   };
   for (const auto& [id, rect] : places) {
     EXPECT_TRUE(Same(ClientRectOf(Control(id), window), rect))
@@ -216,6 +235,9 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(TextOf(Control(TForm1::kSelectId)), "选择要搜索的文件..");
   EXPECT_EQ(TextOf(Control(TForm1::kSearchId)), "搜索");
   EXPECT_EQ(TextOf(Control(TForm1::kKeywordId)), "");
+  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表…");
+  EXPECT_EQ(TextOf(Control(TForm1::kIgnoreCaseId)), "忽略大小写");
+  EXPECT_EQ(SendMessageW(Control(TForm1::kIgnoreCaseId), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(Log(),
             "\r\n程序可一次从多个文本文件中搜索含有关键字的行。\r\n\r\n若搜索结果不为空，则保存并打"
             "开之。");
@@ -226,9 +248,11 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(memo & (ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL),
             ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL);
   EXPECT_EQ(memo & WS_TABSTOP, 0);
-  // Tab goes btnSelect, edtKeyword, btnSearch and round again; the log is skipped.
+  // Tab goes btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch and round again; the log is
+  // skipped.
   HWND next = Control(TForm1::kSelectId);
-  for (const TForm1::ControlId id : {TForm1::kKeywordId, TForm1::kSearchId, TForm1::kSelectId}) {
+  for (const TForm1::ControlId id : {TForm1::kKeywordId, TForm1::kListId, TForm1::kIgnoreCaseId,
+                                     TForm1::kSearchId, TForm1::kSelectId}) {
     next = GetNextDlgTabItem(window, next, FALSE);
     EXPECT_EQ(next, Control(id)) << id;
   }
@@ -497,13 +521,16 @@ void Paste(HWND owner, HWND control, const std::wstring& text) {
 }
 
 // A pasted keyword is searched whole however long it is, never cut to what an edit control keeps
-// unless told otherwise; several pasted lines, which a one-line edit would cut to the first, are
-// kept and refused with a message (as one keyword they could never match).
-TEST_F(Win32WindowTest, APastedKeywordIsSearchedWholeOrRefusedWithAMessage) {
+// unless told otherwise; several pasted lines (a column copied from Excel), which a one-line edit
+// would cut to the first, are a list: they leave the field for the keyword list and are counted
+// on the list button.
+TEST_F(Win32WindowTest, APastedKeywordIsSearchedWholeOrTakenAsTheList) {
   struct Case {
     const char* name;
     std::wstring keyword;
-    std::string result;  // empty: refused
+    std::wstring fieldAfter;
+    std::string listCaption;
+    std::string result;
   };
   const std::wstring first(32767, L'k');
   const std::wstring all = first + std::wstring(7233, L'w');  // 40,000 characters
@@ -514,8 +541,9 @@ TEST_F(Win32WindowTest, APastedKeywordIsSearchedWholeOrRefusedWithAMessage) {
   chosen_ = std::vector<std::string>{temp_ / "long.csv"};
   Click(TForm1::kSelectId);
   const std::vector<Case> cases = {
-      {"40,000 characters", all, "A," + allBytes + "\r\n"},
-      {"two lines", L"王秀英\r\n李四", ""},
+      {"40,000 characters", all, all, "列表…", "A," + allBytes + "\r\n"},
+      {"a column from Excel", L"王秀英\r\n李四\r\n", L"", "列表(2)",
+       "1,\xCD\xF5\xD0\xE3\xD3\xA2\r\n2,\xC0\xEE\xCB\xC4\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -523,20 +551,17 @@ TEST_F(Win32WindowTest, APastedKeywordIsSearchedWholeOrRefusedWithAMessage) {
     boxes_.clear();
     Type(L"");
     Paste(form_->Window(), Control(TForm1::kKeywordId), c.keyword);
-    EXPECT_EQ(GetWindowTextLengthW(Control(TForm1::kKeywordId)), static_cast<int>(c.keyword.size()))
-        << "the field keeps it all";
+    EXPECT_TRUE(TextOf(Control(TForm1::kKeywordId)) == WideText::ToUtf8(c.fieldAfter))
+        << "the field keeps it all, or gives up the lines";
+    EXPECT_EQ(TextOf(Control(TForm1::kListId)), c.listCaption);
     Click(TForm1::kSearchId);
 
     EXPECT_TRUE(Idle());
-    if (c.result.empty()) {
-      EXPECT_EQ(boxes_, std::vector<std::string>{MainWindowLogic::kLineBreakMessage});
-      EXPECT_TRUE(editor_.empty()) << "no run";
-      continue;
-    }
     EXPECT_TRUE(boxes_.empty());
     ASSERT_EQ(editor_.size(), 1u);
     const std::string result = WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
     EXPECT_EQ(TempFolder::ReadFile(result), c.result);
+    DeleteFileW(WideText::FromUtf8(result).c_str());  // the next run in the same second
   }
 }
 
@@ -553,7 +578,8 @@ TEST_F(Win32WindowTest, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
   EXPECT_EQ(menus_[0], (Entries{{"复制(&C)", false},
                                 {"全选(&A)", true},
                                 {"打开结果文件", false},
-                                {"打开所在文件夹", false}}));
+                                {"打开所在文件夹", false},
+                                {"复制未找到的关键字", false}}));
 
   chosen_ = std::vector<std::string>{temp_ / "甲.csv"};
   Click(TForm1::kSelectId);
@@ -567,7 +593,8 @@ TEST_F(Win32WindowTest, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
   EXPECT_EQ(menus_.back(), (Entries{{"复制(&C)", false},
                                     {"全选(&A)", true},
                                     {"打开结果文件", true},
-                                    {"打开所在文件夹", true}}));
+                                    {"打开所在文件夹", true},
+                                    {"复制未找到的关键字", false}}));
   EXPECT_EQ(editor_, (std::vector<std::wstring>{editor_[0], editor_[0]}));
 
   menuChoice_ = TForm1::kShowFolderId;
@@ -583,6 +610,124 @@ TEST_F(Win32WindowTest, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
   EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(memo)));
   SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), at);
   EXPECT_EQ(menus_.back().front(), (std::pair<std::string, bool>{"复制(&C)", true}));
+}
+
+// The clipboard's text, or "(none)".
+std::string ClipboardText(HWND owner) {
+  if (!OpenClipboard(owner)) return "(not opened)";
+  std::string text = "(none)";
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = WideText::ToUtf8(static_cast<const wchar_t*>(GlobalLock(data)));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// A column copied from Excel (CR LF, blanks around a name, a name twice, a blank line at the end)
+// pasted into the list editor is counted there and on the list button and searched with the field
+// left blank; a GBK .csv loaded into the editor gives its first column, quoted or not. Cancelled,
+// the editor leaves the list as it was.
+TEST_F(Win32WindowTest, TheListEditorTakesAnExcelColumnOrAFilesFirstColumn) {
+  TempFolder::WriteFile(
+      temp_ / "乙.csv",
+      "1,\xCD\xF5\xD0\xE3\xD3\xA2\r\n2,\xC0\xEE\xCB\xC4\r\n3,\xD5\xC5\xC8\xFD\r\n");
+  // "王秀英",13800000000 / 李四,13900000000 as Excel saves a CSV on a Chinese Windows.
+  TempFolder::WriteFile(
+      temp_ / "名单.csv",
+      "\"\xCD\xF5\xD0\xE3\xD3\xA2\",13800000000\r\n\xC0\xEE\xCB\xC4,13900000000\r\n");
+  chosen_ = std::vector<std::string>{temp_ / "乙.csv"};
+  Click(TForm1::kSelectId);
+  const auto countOf = [](HWND dialog) {
+    return TextOf(GetDlgItem(dialog, KeywordListDialog::kCountId));
+  };
+  const auto press = [](HWND dialog, int id) {
+    SendMessageW(GetDlgItem(dialog, id), BM_CLICK, 0, 0);
+  };
+  std::vector<std::string> counts;
+  useEditor_ = [&](HWND dialog) {
+    EXPECT_EQ(TextOf(dialog), "关键字列表");
+    counts.push_back(countOf(dialog));
+    Paste(dialog, GetDlgItem(dialog, KeywordListDialog::kListId),
+          L"王秀英\r\n李四 \r\n\t张三\r\n王秀英\r\n\r\n");
+    counts.push_back(countOf(dialog));
+    press(dialog, IDOK);
+  };
+  Click(TForm1::kListId);
+  EXPECT_EQ(counts, (std::vector<std::string>{"共 0 个关键字", "共 3 个关键字"}));
+  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表(3)");
+  Type(L" ");
+  Click(TForm1::kSearchId);
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+  ASSERT_EQ(editor_.size(), 1u);
+  EXPECT_EQ(TempFolder::ReadFile(WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14))),
+            "1,\xCD\xF5\xD0\xE3\xD3\xA2\r\n2,\xC0\xEE\xCB\xC4\r\n3,\xD5\xC5\xC8\xFD\r\n");
+  EXPECT_NE(Log().find("关键字列表：共 3 个关键字。"), std::string::npos) << Log();
+
+  keywordFile_ = temp_ / "名单.csv";
+  std::string loaded;
+  useEditor_ = [&](HWND dialog) {
+    press(dialog, KeywordListDialog::kLoadId);
+    loaded = TextOf(GetDlgItem(dialog, KeywordListDialog::kListId));
+    counts.push_back(countOf(dialog));
+    press(dialog, IDCANCEL);
+  };
+  Click(TForm1::kListId);
+  EXPECT_EQ(loaded, "王秀英\r\n李四\r\n");
+  EXPECT_EQ(counts.back(), "共 2 个关键字");
+  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表(3)") << "cancelled: the list stays";
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+}
+
+// 忽略大小写: off at the start, the search exact; ticked, A-Z and a-z match either case.
+TEST_F(Win32WindowTest, TheLetterCaseBoxFoldsAsciiLetters) {
+  TempFolder::WriteFile(temp_ / "单.csv", "1,DD2024-001\r\n2,dd2024-002\r\n");
+  chosen_ = std::vector<std::string>{temp_ / "单.csv"};
+  Click(TForm1::kSelectId);
+  Type(L"dd2024");
+  std::vector<std::string> results;
+  for (int round = 0; round < 2; ++round) {
+    editor_.clear();
+    Click(TForm1::kSearchId);
+    ASSERT_EQ(editor_.size(), 1u);
+    const std::string result = WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
+    results.push_back(TempFolder::ReadFile(result));
+    DeleteFileW(WideText::FromUtf8(result).c_str());  // the next run in the same second
+    Click(TForm1::kIgnoreCaseId);
+  }
+  EXPECT_EQ(results,
+            (std::vector<std::string>{"2,dd2024-002\r\n", "1,DD2024-001\r\n2,dd2024-002\r\n"}));
+}
+
+// After a list search the log names twenty keywords that found nothing; the log's menu copies all
+// of them, one a line.
+TEST_F(Win32WindowTest, TheLogMenuCopiesEveryKeywordThatFoundNothing) {
+  chosen_ = std::vector<std::string>{temp_ / "甲.csv"};
+  Click(TForm1::kSelectId);
+  std::wstring list = L"张三\r\n";
+  std::string absent;
+  for (int i = 101; i <= 125; ++i) {
+    list.append(L"无名").append(std::to_wstring(i)).append(L"\r\n");
+    absent.append("无名").append(std::to_string(i)).append("\r\n");
+  }
+  useEditor_ = [&](HWND dialog) {
+    SetDlgItemTextW(dialog, KeywordListDialog::kListId, list.c_str());
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  Click(TForm1::kListId);
+  Click(TForm1::kSearchId);
+  EXPECT_NE(Log().find("列表中的 26 个关键字有 25 个没有搜索到结果：无名101、"), std::string::npos)
+      << Log();
+
+  HWND memo = Control(TForm1::kMemoId);
+  RECT place{};
+  GetWindowRect(memo, &place);
+  menuChoice_ = TForm1::kCopyUnmatchedId;
+  SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo),
+               MAKELPARAM(place.left + 5, place.top + 5));
+  ASSERT_FALSE(menus_.empty());
+  EXPECT_EQ(menus_.back().back(), (std::pair<std::string, bool>{"复制未找到的关键字", true}));
+  EXPECT_EQ(ClipboardText(form_->Window()), absent);
 }
 
 }  // namespace

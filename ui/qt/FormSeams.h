@@ -27,6 +27,9 @@ struct FormSeams {
   // The file-open chooser: the chosen full paths (as the system names the files), or nothing
   // when it was cancelled.
   std::function<std::optional<std::vector<std::string>>(QWidget* parent)> chooseFiles;
+  // The chooser of the keyword list editor: one keyword file (as the system names it), or nothing
+  // when it was cancelled.
+  std::function<std::optional<std::string>(QWidget* parent)> chooseKeywordFile;
   // Shows a file in the desktop's file manager. Unset: FileManagerLauncher.
   std::function<void(const std::string& path)> showInFolder;
   // Unset: the banner logo embedded in the program.

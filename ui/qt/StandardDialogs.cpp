@@ -49,4 +49,18 @@ std::optional<std::vector<std::string>> ChooseFilesToSearch(QWidget* parent) {
   return files;
 }
 
+std::optional<std::string> ChooseKeywordFile(QWidget* parent) {
+  QFileDialog dialog(parent);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const QStringList filters = {SearchFileFilters().front(), SearchFileFilters().back()};
+  dialog.setNameFilters(filters);
+  dialog.selectNameFilter(filters.front());
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  for (const QUrl& url : dialog.selectedUrls()) {
+    if (url.isLocalFile()) return LocalPath::FromUrl(url);
+  }
+  return std::nullopt;
+}
+
 }  // namespace lumvex

@@ -1,6 +1,7 @@
 #pragma once
 // StandardDialogs: the real dialogs behind the window's seams (see FormSeams): the two kinds of
-// message box titled "Lumvex" and the file-open chooser with the program's four filter entries.
+// message box titled "Lumvex", the file-open chooser with the program's four filter entries and
+// the chooser of a keyword list file.
 
 #include <QString>
 #include <QStringList>
@@ -22,5 +23,7 @@ void ShowErrorMessage(QWidget* parent, const QString& text);
 // The file-open chooser (several files at once, first filter preselected): the chosen files as
 // the system names them; nothing if cancelled.
 std::optional<std::vector<std::string>> ChooseFilesToSearch(QWidget* parent);
+// The file-open chooser for one keyword list file (.txt and .csv first, every file second).
+std::optional<std::string> ChooseKeywordFile(QWidget* parent);
 
 }  // namespace lumvex

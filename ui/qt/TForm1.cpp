@@ -1,6 +1,8 @@
 #include "ui/qt/TForm1.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/SystemCodePage.h"
 #include "ui/qt/JpegDecoder.h"
+#include "ui/qt/KeywordListDialog.h"
 #include "ui/qt/LocalPath.h"
 #include "ui/qt/LogView.h"
 #include "ui/qt/StandardDialogs.h"
@@ -81,6 +84,7 @@ TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::
   if (!seams_.showMessage) seams_.showMessage = ShowPlainMessage;
   if (!seams_.showError) seams_.showError = ShowErrorMessage;
   OpenDialog1 = seams_.chooseFiles ? seams_.chooseFiles : ChooseFilesToSearch;
+  if (!seams_.chooseKeywordFile) seams_.chooseKeywordFile = ChooseKeywordFile;
   if (!seams_.showInFolder) {
     seams_.showInFolder = [](const std::string& path) { FileManagerLauncher().Show(path); };
   }
@@ -148,6 +152,18 @@ void TForm1::CreateComponents() {
   edtKeyword->setMaxLength(std::numeric_limits<int>::max());
   edtKeyword->installEventFilter(this);
   connect(edtKeyword, &QLineEdit::returnPressed, this, [this] { btnSearch->click(); });
+  connect(edtKeyword, &QLineEdit::textChanged, this, [this] { logic_->KeywordEdited(); });
+
+  // In the keyword's row, between the field and 搜索 (the field gives up the room): the list and
+  // the letter case belong to the keyword.
+  btnList = new QPushButton(QString::fromUtf8(MainWindowLogic::kListCaption), this);
+  btnList->setObjectName("btnList");
+  btnList->setToolTip(QString::fromUtf8(MainWindowLogic::kListTooltip));
+  connect(btnList, &QPushButton::clicked, this, [this] { logic_->btnListClick(); });
+
+  chkIgnoreCase = new QCheckBox(QString::fromUtf8(MainWindowLogic::kIgnoreCaseText), this);
+  chkIgnoreCase->setObjectName("chkIgnoreCase");
+  connect(chkIgnoreCase, &QCheckBox::toggled, this, [this] { logic_->IgnoreCaseToggled(); });
 
   btnSearch = new QPushButton(QString::fromUtf8(MainWindowLogic::kSearchCaption), this);
   btnSearch->setObjectName("btnSearch");
@@ -157,7 +173,9 @@ void TForm1::CreateComponents() {
   connect(escape, &QShortcut::activated, this, [this] { logic_->EscapePressed(); });
 
   setTabOrder(btnSelect, edtKeyword);
-  setTabOrder(edtKeyword, btnSearch);
+  setTabOrder(edtKeyword, btnList);
+  setTabOrder(btnList, chkIgnoreCase);
+  setTabOrder(chkIgnoreCase, btnSearch);
 }
 
 // On a screen of twice the density the logo drawn at twice the size keeps it sharp; it takes
@@ -200,7 +218,9 @@ void TForm1::FormCreate() {
 void TForm1::LayOut(int width, int height) {
   Label2->setGeometry(0, 0, width, 38);
   progressBar_->setGeometry(195, 27, std::max(0, width - 203), 5);
-  edtKeyword->setGeometry(49, 78, width - (kClientWidth - 248), 21);
+  edtKeyword->setGeometry(49, 78, width - (kClientWidth - 90), 21);
+  btnList->setGeometry(width - (kClientWidth - 143), 76, 76, 25);
+  chkIgnoreCase->setGeometry(width - (kClientWidth - 223), 80, 77, 17);
   btnSearch->setGeometry(width - (kClientWidth - 303), 76, 75, 25);
   Memo1->setGeometry(0, 107, width, std::max(0, height - 107));
 }
@@ -222,6 +242,10 @@ void TForm1::AddResultEntries(QMenu& menu) {
   QAction* folder = menu.addAction(QString::fromUtf8(MainWindowLogic::kShowFolderText), this,
                                    [this] { logic_->ShowResultFolder(); });
   folder->setEnabled(hasResult);
+  menu.addSeparator();
+  QAction* unmatched = menu.addAction(QString::fromUtf8(MainWindowLogic::kCopyUnmatchedText), this,
+                                      [this] { logic_->CopyUnmatched(); });
+  unmatched->setEnabled(logic_->HasUnmatched());
 }
 
 void TForm1::btnSelectClick() { logic_->btnSelectClick(); }
@@ -232,9 +256,19 @@ void TForm1::Search() { logic_->Search(); }
 
 std::u16string TForm1::KeywordText() const { return edtKeyword->text().toStdU16String(); }
 
+void TForm1::SetKeywordText(const std::u16string& text) {
+  edtKeyword->setText(QString::fromStdU16String(text));
+}
+
+bool TForm1::IgnoreCaseChecked() const { return chkIgnoreCase->isChecked(); }
+
 void TForm1::SetSelectEnabled(bool enabled) { btnSelect->setEnabled(enabled); }
 
-void TForm1::SetKeywordEnabled(bool enabled) { edtKeyword->setEnabled(enabled); }
+void TForm1::SetKeywordEnabled(bool enabled) {
+  edtKeyword->setEnabled(enabled);
+  btnList->setEnabled(enabled);
+  chkIgnoreCase->setEnabled(enabled);
+}
 
 void TForm1::SetSearchEnabled(bool enabled) { btnSearch->setEnabled(enabled); }
 
@@ -244,6 +278,10 @@ void TForm1::SetSearchCaption(const std::string& caption) {
 
 void TForm1::SetSelectTooltip(const std::string& text) {
   btnSelect->setToolTip(QString::fromStdString(text));
+}
+
+void TForm1::SetListCaption(const std::string& caption) {
+  btnList->setText(QString::fromStdString(caption));
 }
 
 void TForm1::FocusKeyword() { edtKeyword->setFocus(Qt::OtherFocusReason); }
@@ -257,6 +295,19 @@ void TForm1::ShowError(const std::string& text) {
 }
 
 std::optional<std::vector<std::string>> TForm1::ChooseFiles() { return OpenDialog1(this); }
+
+std::optional<std::u16string> TForm1::EditKeywordList(const std::u16string& list,
+                                                      const KeywordListEditor& editor) {
+  KeywordListDialog dialog(editor, list, seams_.chooseKeywordFile, seams_.showError, this);
+  return dialog.Run();
+}
+
+// A line end after the last line too, as a spreadsheet copies a column.
+void TForm1::CopyLines(const std::vector<std::string>& lines) {
+  QString text;
+  for (const std::string& line : lines) text += QString::fromStdString(line) + '\n';
+  QGuiApplication::clipboard()->setText(text);
+}
 
 void TForm1::PumpEvents() { QCoreApplication::processEvents(); }
 

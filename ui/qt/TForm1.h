@@ -17,6 +17,7 @@
 #include "ui/WindowView.h"
 #include "ui/qt/FormSeams.h"
 
+class QCheckBox;
 class QLabel;
 class QMenu;
 class QLineEdit;
@@ -58,15 +59,21 @@ class TForm1 : public QWidget, private WindowView {
  private:
   // WindowView
   std::u16string KeywordText() const override;
+  void SetKeywordText(const std::u16string& text) override;
+  bool IgnoreCaseChecked() const override;
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
   void SetSearchCaption(const std::string& caption) override;
   void SetSelectTooltip(const std::string& text) override;
+  void SetListCaption(const std::string& caption) override;
   void FocusKeyword() override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
+  std::optional<std::u16string> EditKeywordList(const std::u16string& list,
+                                                const KeywordListEditor& editor) override;
+  void CopyLines(const std::vector<std::string>& lines) override;
   void PumpEvents() override;
   void SetProgressVisible(bool visible) override;
   void SetProgress(int permille) override;
@@ -90,6 +97,8 @@ class TForm1 : public QWidget, private WindowView {
   LogView* Memo1 = nullptr;
   QPushButton* btnSelect = nullptr;
   QLineEdit* edtKeyword = nullptr;
+  QPushButton* btnList = nullptr;
+  QCheckBox* chkIgnoreCase = nullptr;
   QPushButton* btnSearch = nullptr;
   // The file-open chooser.
   std::function<std::optional<std::vector<std::string>>(QWidget*)> OpenDialog1;

@@ -39,18 +39,35 @@ std::vector<std::string> FileChooser::ChosenPaths(std::wstring_view answer) {
   return paths;
 }
 
-std::optional<std::vector<std::string>> FileChooser::Show(HWND owner) {
+namespace {
+
+// The dialog's answer (a folder and names, or one full path), or nothing when it was cancelled.
+std::optional<std::wstring> Ask(HWND owner, DWORD flags) {
   std::wstring answer(kAnswerUnits, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = Filters().c_str();
+  dialog.lpstrFilter = FileChooser::Filters().c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = answer.data();
   dialog.nMaxFile = static_cast<DWORD>(answer.size());
-  dialog.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_HIDEREADONLY | OFN_ENABLESIZING;
+  dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING | flags;
   if (!GetOpenFileNameW(&dialog)) return std::nullopt;
-  return ChosenPaths(answer);
+  return answer;
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> FileChooser::Show(HWND owner) {
+  const std::optional<std::wstring> answer = Ask(owner, OFN_ALLOWMULTISELECT);
+  if (!answer) return std::nullopt;
+  return ChosenPaths(*answer);
+}
+
+std::optional<std::string> FileChooser::ShowForOne(HWND owner) {
+  const std::optional<std::wstring> answer = Ask(owner, OFN_FILEMUSTEXIST);
+  if (!answer) return std::nullopt;
+  return WideText::ToUtf8(answer->c_str());
 }
 
 }  // namespace lumvex

@@ -1,6 +1,6 @@
 #pragma once
-// FileChooser: the system's Open dialog (Explorer style, several files, the read-only box hidden,
-// resizable) with the four filters "txt;csv", "csv", "txt" and "*", the first preselected.
+// FileChooser: the system's Open dialog (Explorer style, several files or one, the read-only box
+// hidden, resizable) with the four filters "txt;csv", "csv", "txt" and "*", the first preselected.
 
 #include <windows.h>
 
@@ -21,6 +21,8 @@ class FileChooser {
 
   // Shows the dialog owned by `owner`; nothing when it was cancelled.
   static std::optional<std::vector<std::string>> Show(HWND owner);
+  // The same dialog for one file alone (a keyword list); nothing when it was cancelled.
+  static std::optional<std::string> ShowForOne(HWND owner);
 };
 
 }  // namespace lumvex

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "platform/windows/WideText.h"
 #include "ui/win32/FileChooser.h"
+#include "ui/win32/KeywordListDialog.h"
 #include "ui/win32/Win32Resources.h"
 
 namespace lumvex {
@@ -80,6 +82,26 @@ class OpenClipboardScope {
   bool open_;
 };
 
+// Puts the text on the clipboard; false when the clipboard cannot be opened or takes nothing.
+bool SetClipboardText(HWND owner, const std::wstring& text) {
+  const OpenClipboardScope clipboard(owner);
+  if (!clipboard.Open() || !EmptyClipboard()) return false;
+  const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  if (memory == nullptr) return false;
+  void* units = GlobalLock(memory);
+  if (units == nullptr) {
+    GlobalFree(memory);
+    return false;
+  }
+  std::memcpy(units, text.c_str(), bytes);
+  GlobalUnlock(memory);
+  // Once taken, the memory is the clipboard's.
+  if (SetClipboardData(CF_UNICODETEXT, memory) != nullptr) return true;
+  GlobalFree(memory);
+  return false;
+}
+
 // The clipboard's text; nothing when it holds none or cannot be opened.
 std::optional<std::wstring> ClipboardText(HWND owner) {
   const OpenClipboardScope clipboard(owner);
@@ -106,11 +128,14 @@ TForm1::Dialogs TForm1::SystemDialogs() {
         return static_cast<int>(
             TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, owner, nullptr));
       },
+      [](HWND owner) { return FileChooser::ShowForOne(owner); },
+      {},
   };
 }
 
 TForm1::TForm1(Platform& platform, WindowServices services, std::string appPath, Dialogs dialogs)
     : stripBrush_(CreateSolidBrush(kStripColour)), dialogs_(std::move(dialogs)) {
+  if (!dialogs_.chooseKeywordFile) dialogs_.chooseKeywordFile = SystemDialogs().chooseKeywordFile;
   RegisterWindowClass();
   hwnd_ = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kTitle, kStyle, CW_USEDEFAULT,
                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
@@ -150,7 +175,7 @@ TForm1::~TForm1() {
 }
 
 // Creation order is the tab order and the stacking order: Memo1 first (tab order 0, but skipped
-// by Tab), then btnSelect, edtKeyword, btnSearch.
+// by Tab), then btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch.
 void TForm1::CreateControls() {
   Child(hwnd_, L"STATIC", L"关键字", SS_LEFT, kLabelId);
   HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, kProgressId);
@@ -172,21 +197,33 @@ void TForm1::CreateControls() {
   // An edit keeps 32,767 characters unless told otherwise and cuts a longer paste without a word.
   SendMessageW(keyword, EM_SETLIMITTEXT, 0, 0);
   // A one-line edit pastes text up to its first line break and drops the rest without a word: the
-  // field takes all of it, and the window then says that a keyword cannot hold a line break.
+  // field takes all of it, and the window then takes its lines into the keyword list.
   SetWindowSubclass(keyword, &TForm1::KeywordProcedure, 0, 0);
+  // In the keyword's row, between the field and 搜索 (the field gives up the room): the list and
+  // the letter case belong to the keyword.
+  HWND list = Child(hwnd_, L"BUTTON", Wide(MainWindowLogic::kListCaption).c_str(),
+                    BS_PUSHBUTTON | WS_TABSTOP, kListId);
+  Child(hwnd_, L"BUTTON", Wide(MainWindowLogic::kIgnoreCaseText).c_str(),
+        BS_AUTOCHECKBOX | WS_TABSTOP, kIgnoreCaseId);
   Child(hwnd_, L"BUTTON", L"搜索", BS_PUSHBUTTON | WS_TABSTOP, kSearchId);
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
+  AddTooltip(select, tooltipText_.data());
+  listTooltip_ = Wide(MainWindowLogic::kListTooltip);
+  AddTooltip(list, listTooltip_.data());
+  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 800);  // several lines: one per chosen file
+}
+
+void TForm1::AddTooltip(HWND control, wchar_t* text) {
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
   tool.hwnd = hwnd_;
-  tool.uId = reinterpret_cast<UINT_PTR>(select);
-  tool.lpszText = tooltipText_.data();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = text;
   SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 800);  // several lines: one per chosen file
 }
 
 // Tahoma at 8 points (height -11 at 96 dpi); Windows links it to a Chinese font for Chinese text.
@@ -195,7 +232,8 @@ void TForm1::UseDpi(int dpi) {
   HFONT font = CreateFontW(-Win32Layout::Scale(11, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-  for (const int id : {kLabelId, kMemoId, kSelectId, kKeywordId, kSearchId}) {
+  for (const int id :
+       {kLabelId, kMemoId, kSelectId, kKeywordId, kListId, kIgnoreCaseId, kSearchId}) {
     SendMessageW(GetDlgItem(hwnd_, id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -222,6 +260,8 @@ void TForm1::Arrange() {
   Place(Control(kMemoId), layout.memo);
   Place(Control(kSelectId), layout.select);
   Place(Control(kKeywordId), layout.keyword);
+  Place(Control(kListId), layout.list);
+  Place(Control(kIgnoreCaseId), layout.ignoreCase);
   Place(Control(kSearchId), layout.search);
   InvalidateRect(hwnd_, &layout.strip, FALSE);
 }
@@ -268,7 +308,7 @@ LRESULT CALLBACK TForm1::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARA
 LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
-      Command(LOWORD(wParam));
+      Command(LOWORD(wParam), HIWORD(wParam));
       return 0;
     case WM_SIZE:
       Arrange();
@@ -322,10 +362,19 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(hwnd_, message, wParam, lParam);
 }
 
-void TForm1::Command(int id) {
+void TForm1::Command(int id, int code) {
   switch (id) {
     case kSelectId:
       logic_->btnSelectClick();
+      break;
+    case kKeywordId:
+      if (code == EN_CHANGE) logic_->KeywordEdited();
+      break;
+    case kListId:
+      logic_->btnListClick();
+      break;
+    case kIgnoreCaseId:
+      logic_->IgnoreCaseToggled();
       break;
     case kSearchId:
       logic_->btnSearchClick();
@@ -356,7 +405,7 @@ void TForm1::RestoreFocus() {
   HWND target = focused_;
   if (target == nullptr || !IsWindow(target) || !IsWindowEnabled(target)) {
     target = nullptr;
-    for (const ControlId id : {kSelectId, kKeywordId, kSearchId}) {
+    for (const ControlId id : {kSelectId, kKeywordId, kListId, kIgnoreCaseId, kSearchId}) {
       if (IsWindowEnabled(Control(id))) {
         target = Control(id);
         break;
@@ -409,6 +458,9 @@ void TForm1::ShowLogMenu(LPARAM where) {
   AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu.get(), result, kOpenResultId, Wide(MainWindowLogic::kOpenResultText).c_str());
   AppendMenuW(menu.get(), result, kShowFolderId, Wide(MainWindowLogic::kShowFolderText).c_str());
+  AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(menu.get(), logic_->HasUnmatched() ? MF_STRING : MF_STRING | MF_GRAYED,
+              kCopyUnmatchedId, Wide(MainWindowLogic::kCopyUnmatchedText).c_str());
   switch (dialogs_.popupMenu(hwnd_, menu.get(), at)) {
     case kCopyId:
       SendMessageW(memo, WM_COPY, 0, 0);
@@ -421,6 +473,9 @@ void TForm1::ShowLogMenu(LPARAM where) {
       break;
     case kShowFolderId:
       logic_->ShowResultFolder();
+      break;
+    case kCopyUnmatchedId:
+      logic_->CopyUnmatched();
       break;
   }
 }
@@ -453,12 +508,22 @@ std::u16string TForm1::KeywordText() const {
   return std::u16string(text.begin(), text.end());
 }
 
+void TForm1::SetKeywordText(const std::u16string& text) {
+  SetWindowTextW(Control(kKeywordId), std::wstring(text.begin(), text.end()).c_str());
+}
+
+bool TForm1::IgnoreCaseChecked() const {
+  return SendMessageW(Control(kIgnoreCaseId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 void TForm1::SetSelectEnabled(bool enabled) { EnableWindow(Control(kSelectId), enabled); }
 void TForm1::SetKeywordEnabled(bool enabled) {
-  // A disabled field loses the focus, and with no control focused no key works: Escape could not
-  // stop a run started with Enter. 停止 takes the focus instead.
-  if (!enabled && GetFocus() == Control(kKeywordId)) SetFocus(Control(kSearchId));
-  EnableWindow(Control(kKeywordId), enabled);
+  // A disabled control loses the focus, and with no control focused no key works: Escape could
+  // not stop a run started with Enter. 停止 takes the focus instead.
+  for (const ControlId id : {kKeywordId, kListId, kIgnoreCaseId}) {
+    if (!enabled && GetFocus() == Control(id)) SetFocus(Control(kSearchId));
+    EnableWindow(Control(id), enabled);
+  }
 }
 void TForm1::SetSearchEnabled(bool enabled) { EnableWindow(Control(kSearchId), enabled); }
 
@@ -476,6 +541,10 @@ void TForm1::SetSelectTooltip(const std::string& text) {
   SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
+void TForm1::SetListCaption(const std::string& caption) {
+  SetWindowTextW(Control(kListId), Wide(caption).c_str());
+}
+
 void TForm1::FocusKeyword() { SetFocus(Control(kKeywordId)); }
 
 void TForm1::ShowMessage(const std::string& text) { dialogs_.message(hwnd_, text, false); }
@@ -483,6 +552,25 @@ void TForm1::ShowError(const std::string& text) { dialogs_.message(hwnd_, text, 
 
 std::optional<std::vector<std::string>> TForm1::ChooseFiles() {
   return dialogs_.chooseFiles(hwnd_);
+}
+
+std::optional<std::u16string> TForm1::EditKeywordList(const std::u16string& list,
+                                                      const KeywordListEditor& editor) {
+  KeywordListDialog::Services services;
+  services.chooseFile = dialogs_.chooseKeywordFile;
+  services.showError = [this](HWND owner, const std::string& text) {
+    dialogs_.message(owner, text, true);
+  };
+  services.shown = dialogs_.listEditorShown;
+  KeywordListDialog dialog(editor, list, std::move(services));
+  return dialog.Show(hwnd_);
+}
+
+// CR LF after every line, the last one too, as a spreadsheet copies a column.
+void TForm1::CopyLines(const std::vector<std::string>& lines) {
+  std::wstring text;
+  for (const std::string& line : lines) text += Wide(line) + L"\r\n";
+  SetClipboardText(hwnd_, text);
 }
 
 // What a run calls at its event points: handle what is pending, never wait.

@@ -33,12 +33,25 @@ class TForm1 : public WindowView {
     std::function<std::optional<std::vector<std::string>>(HWND owner)> chooseFiles;
     // Shows a context menu at the screen point and answers the chosen entry's id (0: none).
     std::function<int(HWND owner, HMENU menu, POINT at)> popupMenu;
+    // The keyword list editor's chooser of one keyword file. Unset: the system's.
+    std::function<std::optional<std::string>(HWND owner)> chooseKeywordFile;
+    // Called when the keyword list editor is set up, before it shows; tests drive it from there.
+    std::function<void(HWND dialog)> listEditorShown;
   };
   static Dialogs SystemDialogs();
 
-  enum ControlId { kSelectId = 101, kKeywordId, kSearchId, kMemoId, kLabelId, kProgressId };
+  enum ControlId {
+    kSelectId = 101,
+    kKeywordId,
+    kSearchId,
+    kMemoId,
+    kLabelId,
+    kProgressId,
+    kListId,
+    kIgnoreCaseId
+  };
   // The entries of the log's context menu.
-  enum MenuId { kCopyId = 201, kSelectAllId, kOpenResultId, kShowFolderId };
+  enum MenuId { kCopyId = 201, kSelectAllId, kOpenResultId, kShowFolderId, kCopyUnmatchedId };
 
   // Creates the window (hidden) and its controls and runs FormCreate with `appPath`. COM must be
   // initialised on this thread (the banner is decoded with WIC).
@@ -61,15 +74,21 @@ class TForm1 : public WindowView {
 
   // WindowView
   std::u16string KeywordText() const override;
+  void SetKeywordText(const std::u16string& text) override;
+  bool IgnoreCaseChecked() const override;
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
   void SetSearchCaption(const std::string& caption) override;
   void SetSelectTooltip(const std::string& text) override;
+  void SetListCaption(const std::string& caption) override;
   void FocusKeyword() override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
   std::optional<std::vector<std::string>> ChooseFiles() override;
+  std::optional<std::u16string> EditKeywordList(const std::u16string& list,
+                                                const KeywordListEditor& editor) override;
+  void CopyLines(const std::vector<std::string>& lines) override;
   void PumpEvents() override;
   void SetProgressVisible(bool visible) override;
   void SetProgress(int permille) override;
@@ -89,7 +108,8 @@ class TForm1 : public WindowView {
   void UseDpi(int dpi);
   void Arrange();
   void Paint();
-  void Command(int id);
+  void Command(int id, int code);
+  void AddTooltip(HWND control, wchar_t* text);
   void Dropped(HDROP drop);
   void ShowLogMenu(LPARAM where);
   void MinimumSize(MINMAXINFO& limits) const;
@@ -107,6 +127,7 @@ class TForm1 : public WindowView {
   // The control that had the focus when the window last lost it.
   HWND focused_ = nullptr;
   std::wstring tooltipText_;
+  std::wstring listTooltip_;
   bool logEmpty_ = true;
   std::unique_ptr<MainWindowLogic> logic_;
 };

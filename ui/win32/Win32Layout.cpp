@@ -24,7 +24,9 @@ Win32Layout Win32Layout::For(int width, int height, int dpi) {
   layout.progress = At(s(195), s(27), width - s(203), s(5));
   layout.label = At(s(7), s(81), s(36), s(13));
   layout.select = At(s(49), s(44), s(144), s(25));
-  layout.keyword = At(s(49), s(78), s(248) + extra, s(21));
+  layout.keyword = At(s(49), s(78), s(90) + extra, s(21));
+  layout.list = At(s(143) + extra, s(76), s(76), s(25));
+  layout.ignoreCase = At(s(223) + extra, s(80), s(77), s(17));
   layout.search = At(s(303) + extra, s(76), s(75), s(25));
   layout.memo = At(0, s(107), width, height - s(107));
   return layout;

@@ -1,0 +1,34 @@
+#pragma once
+// KeywordListFile: a keyword list kept in a file, as the window's list editor loads it: a column
+// saved from Excel (CSV, tab-separated text, "Unicode text") or a list typed in Notepad. The
+// keywords are the file's first column, one a line, in whichever encoding such files come in.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/run/Platform.h"
+#include "engine/text/CodePage.h"
+
+namespace lumvex {
+
+class KeywordListFile {
+ public:
+  // A list of ten thousand keywords is a few hundred KiB; a file beyond this is no list (a year
+  // of records chosen by mistake) and is refused rather than held in memory whole.
+  static constexpr std::int64_t kMostBytes = std::int64_t{32} << 20;
+
+  // The file's text: UTF-16 after a byte order mark, else UTF-8 when the whole file is valid
+  // UTF-8 (its mark dropped), else the legacy code page.
+  static std::u16string Decode(std::string_view bytes, const CodePage& legacy);
+  // The first field of each line of `text`, one a line. Fields end at `delimiter`; a field that
+  // opens with a quote ends at the next lone quote, "" inside it standing for one quote, as Excel
+  // writes a cell holding the delimiter, a quote or a line break.
+  static std::u16string FirstColumn(std::u16string_view text, char16_t delimiter);
+  // The keywords of the file at `path`, one a line: the first column of a ".csv" file split at
+  // commas, of any other file split at tabs. Throws IoError when the file cannot be read and
+  // std::runtime_error when it is too big.
+  static std::u16string Read(Platform& platform, const std::string& path, const CodePage& legacy);
+};
+
+}  // namespace lumvex

@@ -346,8 +346,7 @@ TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
 TEST_F(WindowsCliTest, HelpNamesTheSystemCodePage) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0u);
-  EXPECT_NE(r.out.find("用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]"),
-            std::string::npos);
+  EXPECT_NE(r.out.find("用法：lumvex-search [选项...] 关键字 [文件...]"), std::string::npos);
   EXPECT_NE(r.out.find("此时此地为 CP936。"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\r'), std::string::npos);  // binary output: the help keeps its LF
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -179,12 +181,13 @@ TEST_F(KeywordListCliTest, ALineMatchesWhenItHoldsAnyKeywordOfTheList) {
        0,
        "",
        {"李四\n", ""}},
+      // Read in place, a file on standard input would give its keywords again as lines.
       {"standard input read for the list is used up as a FILE",
        {"-f", "-", "-", "@utf8.txt"},
        Out({6}),
        0,
        kPrefix + "1 of the 2 keywords of the list found nothing: 李四\n",
-       {"赵六\n李四\n", ""}},
+       {std::nullopt, runner_.WriteFile("stdin-list.txt", "赵六\n李四\n")}},
       {"three workers keep the files' order",
        {"-j", "3", "-e", "王秀", "-e", "李四", "@records.txt", "@utf8.txt", "@records.txt"},
        Out({1, 2, 5, 7, 1, 2, 5}),
@@ -321,6 +324,21 @@ TEST_F(KeywordListCliTest, NoUnmatchedFileAfterASearchThatMissedAnInput) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_FALSE(std::filesystem::exists(list));
   }
+}
+
+// A device named for the list is written to and never removed, also after a failed search (run as
+// root, the program could otherwise unlink /dev/null): a node with /dev/null's numbers in the
+// test's folder stands for it.
+TEST_F(KeywordListCliTest, ADeviceNamedForTheListIsNeverRemoved) {
+  const std::string device = runner_.Path("null");
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no device node can be made here";
+  }
+  const CliResult r = runner_.Run(
+      Args({"--unmatched", device, "-e", "李四", "-e", "缺一", "@records.txt", "@missing.txt"}));
+  EXPECT_EQ(r.exitStatus, 2);
+  EXPECT_EQ(r.out, Out({5}));
+  EXPECT_TRUE(std::filesystem::exists(device));
 }
 
 TEST_F(KeywordListCliTest, ListsThatCannotBeUsedAreErrorsBeforeAnySearch) {

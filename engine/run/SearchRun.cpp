@@ -197,6 +197,7 @@ bool SearchFilesInParallel(RunHost& host, Platform& platform, const CodePage& le
   ResultSink sink(*state.result);
   const ParallelResult result =
       scan.Run(selection, reporter, sink, state.found ? &*state.found : nullptr);
+  sink.Flush();
   if (result.stopped) {
     reporter.Stopped(result.matches);
     host.AddLogLine(std::string(kStoppedLine));
@@ -229,13 +230,18 @@ bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
     host.ShowProgress(done, state.progressTotal);
     host.PumpEvents();
     if (!host.Searching()) {
+      sink.Flush();
       host.AddLogLine(std::string(kStoppedLine));
       return false;
     }
     const std::string& path = state.selection[i];
     if (!platform.FileExists(path)) continue;
-    if (!SearchFile(host, platform, path, done, state, scanner, sink)) return false;
+    if (!SearchFile(host, platform, path, done, state, scanner, sink)) {
+      sink.Flush();
+      return false;
+    }
   }
+  sink.Flush();
   host.ShowProgress(state.progressTotal, state.progressTotal);
   return true;
 }

@@ -8,12 +8,6 @@ namespace lumvex {
 
 namespace {
 
-std::vector<std::uint32_t> Every(std::size_t count) {
-  std::vector<std::uint32_t> every(count);
-  for (std::uint32_t k = 0; k < count; ++k) every[k] = k;
-  return every;
-}
-
 bool NulCanMatter(const SearchQuery& query, const CodePage::Impl& legacy) {
   for (const std::u16string& keyword : query.keywords) {
     if (keyword.find(u'\0') != std::u16string::npos) return true;
@@ -32,7 +26,7 @@ KeywordMatcher::KeywordMatcher(const SearchQuery& query, const CodePage& legacy)
     : legacy_(legacy.impl()),
       forms_(query, legacy_),
       decoded_(query, forms_.Inexact()),
-      all_(query, Every(query.keywords.size())),
+      all_(query),
       nulMatters_(NulCanMatter(query, legacy_)) {
   if (!legacy_.tabled) stream_ = std::make_unique<Iconv>(legacy_.name);
 }
@@ -41,7 +35,8 @@ std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool ut
                                                   std::size_t from) {
   if (utf8File) {
     if (Utf8::IsValid(line)) {
-      if (SearchForms(line, from, false, true, nullptr).utf8 || SearchDecoded(line, true, nullptr)) {
+      if (SearchForms(line, from, false, true, nullptr).utf8 ||
+          SearchDecoded(line, true, nullptr)) {
         return LineEncoding::kUtf8;
       }
     } else if (SearchForms(line, from, true, false, nullptr).legacy ||

@@ -200,7 +200,8 @@ TEST_F(KeywordListCliTest, ALineMatchesWhenItHoldsAnyKeywordOfTheList) {
 TEST_F(KeywordListCliTest, TheKeywordsThatFoundNothingGoToTheUnmatchedFile) {
   runner_.WriteFile("gbk-list.txt", Gbk("王秀英\r\n缺一\r\nAbc张三\r\n缺二\r\n"));
   std::vector<std::string> absent;
-  for (int i = 1; i <= 25; ++i) absent.push_back("无此" + std::to_string(100 + i));
+  for (int i = 1; i <= 25; ++i)
+    absent.push_back(std::string("无此").append(std::to_string(100 + i)));
   runner_.WriteFile("many.txt", Lines(absent) + "王秀\r\n");
   std::string named;
   for (int i = 0; i < 20; ++i) named += (i > 0 ? ", " : "") + absent[i];
@@ -404,7 +405,7 @@ class ManyKeywords {
 
   ManyKeywords() {
     for (int f = 0; f < 3; ++f) {
-      File file{"records" + std::to_string(f) + ".txt", f == 1, {}};
+      File file{std::string("records").append(std::to_string(f)).append(".txt"), f == 1, {}};
       for (int i = 0; i < 2500; ++i) file.lines.push_back(MakeLine(file.utf8, i));
       files.push_back(file);
     }

@@ -12,6 +12,8 @@
 #   WINE_ONLY=1 bench/compare.sh   only that
 #   WINDOW_ONLY=1 bench/compare.sh   only the window against lumvex-search on 10,000 small files
 #   WINDOW_BUILD_DIR=... for the window's build tree (default build-bench-window, Release, Qt)
+#   LIST_ONLY=1 bench/compare.sh     only the keyword lists (500 and 10,000 keywords) on the GBK
+#   corpus against one rare keyword, grep -F -f and rg -f
 #
 # The data (about 6 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
@@ -37,7 +39,8 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DLUMVEX_BUILD_UI=OFF -DLUMVEX_BUILD_TESTS=OFF >/dev/null
 fi
-cmake --build "$build" --target lumvex-search lumvex-bench-data lumvex-read-floor >/dev/null
+cmake --build "$build" --target lumvex-search lumvex-bench-data lumvex-read-floor \
+  lumvex-list-bench >/dev/null
 lumvex=$build/cli/lumvex-search
 floor=$build/bench/lumvex-read-floor
 workers=$(nproc)
@@ -301,6 +304,120 @@ wine_case() {
   WINEPREFIX=$prefix wineserver -k || true
 }
 
+# ---- keyword lists ------------------------------------------------------------------------------
+# Lists on corpus-gbk.csv, against lumvex-search with the one rare keyword: 500 keywords (480 names
+# of its records, every k-th of the distinct names in its first 64 MiB so that common and rare
+# names alike are in, and 20 names no record holds) and 10,000 (4,000 such names, 3,000 phone
+# numbers and 2,800 order numbers of records spread over those 64 MiB, 100 absent names and 100
+# absent phone numbers). lumvex-search reads the list as UTF-8 and writes the keywords that found
+# nothing (--unmatched); grep -F -f gets the keywords' GBK bytes; rg, which refuses a pattern that
+# is not UTF-8, one byte regex a keyword. Targets: the 500 within 2x of the rare keyword, the
+# 10,000 within 3x, both faster than grep and rg; 10,000 keywords under 64 MiB of peak memory and
+# prepared in under 100 ms.
+make_lists() { # DIR
+  local dir=$1
+  head -c 64M "$data/corpus-gbk.csv" |
+    awk -F, 'NR > 1 && $1 ~ /^[0-9]+$/ && length($1) == 9 && $4 ~ /^1[0-9]+$/ && length($4) == 11' \
+      >"$dir/records"
+  # Names that no record holds: a name followed by 某, a character the generator never uses.
+  cut -d, -f3 "$dir/records" | sort -u >"$dir/names"
+  spread() { # COUNT FILE: COUNT lines taken evenly over FILE
+    awk -v n="$1" -v total="$(wc -l <"$2")" 'BEGIN { step = total / n }
+      NR > taken * step { print; taken++ } taken == n { exit }' "$2"
+  }
+  absent_name=$(gbk_bytes 某)
+  { spread 480 "$dir/names"; spread 20 "$dir/names" | sed "s/\$/$absent_name/"; } >"$dir/list500.gbk"
+  {
+    spread 4000 "$dir/names"
+    cut -d, -f4 "$dir/records" | awk '!seen[$0]++' >"$dir/phones"
+    spread 3000 "$dir/phones"
+    cut -d, -f1 "$dir/records" >"$dir/orders"
+    spread 2800 "$dir/orders"
+    spread 100 "$dir/names" | sed "s/^/$absent_name/"
+    # 100 and 10 digits: no phone number begins so, and an order number has 9 digits.
+    seq 10000000000 10000000099
+  } >"$dir/list10000.gbk"
+  local n
+  for n in 500 10000; do
+    iconv -f GBK -t UTF-8 "$dir/list$n.gbk" >"$dir/list$n.utf8"
+    perl -ne 'chomp; print "(?-u)", join("", map { sprintf "\\x%02X", ord } split //), "\n"' \
+      "$dir/list$n.gbk" >"$dir/list$n.rg"
+  done
+  rm -f "$dir/records" "$dir/names" "$dir/phones" "$dir/orders"
+}
+
+list_case() {
+  local lists=$out/lists corpus=$data/corpus-gbk.csv n tool r
+  local -a inputs=("$corpus") tools=(rare list500 list10000 grep500 grep10000 rg500 rg10000)
+  mkdir -p "$lists"
+  make_lists "$lists"
+  list_cmd() { # TOOL
+    case $1 in
+      rare) cmd=("$lumvex" --encoding GBK -- "$rare" "$corpus") ;;
+      list*) cmd=("$lumvex" --encoding GBK --unmatched "$lists/unmatched${1#list}.txt"
+          -f "$lists/${1}.utf8" "$corpus") ;;
+      grep*) cmd=(grep -h -F -f "$lists/list${1#grep}.gbk" "$corpus") ;;
+      rg*) cmd=(rg --no-mmap -j "$workers" --no-filename -f "$lists/list${1#rg}.rg" "$corpus") ;;
+    esac
+  }
+  declare -A lmed=() lpeak=() lcount=() ltimes=()
+  # Warm-up, also the peak-memory run; lumvex-search's count of keywords that found nothing goes to
+  # standard error, kept apart from the output.
+  for tool in "${tools[@]}"; do
+    list_cmd "$tool"
+    checked /usr/bin/time -v -o "$out/time.txt" "${cmd[@]}" >"$out/$tool.out" 2>"$out/$tool.err"
+    lpeak[$tool]=$(peak_kib "$out/time.txt")
+    lcount[$tool]=$(tr -cd '\n' <"$out/$tool.out" | wc -c)
+  done
+  for ((r = 0; r < runs; r++)); do
+    for tool in "${tools[@]}"; do
+      list_cmd "$tool"
+      ltimes[$tool]+="$(timed "$out/$tool.out" 2>/dev/null) "
+    done
+  done
+  for tool in "${tools[@]}"; do
+    lmed[$tool]=$(tr ' ' '\n' <<<"${ltimes[$tool]}" | grep . | median)
+  done
+  echo
+  echo "Keyword lists on corpus-gbk.csv, median wall time in seconds over $runs runs (output to a file)"
+  printf '%-9s %8s %8s %8s | %-18s %-16s %-16s\n' list lumvex "grep -F" rg "lumvex/rare" \
+    "lumvex/grep" "lumvex/rg"
+  printf '%-9s %8.3f %8s %8s\n' "1 (rare)" "${lmed[rare]}" - -
+  local limit lr lg lrg
+  for n in 500 10000; do
+    limit=2
+    [[ $n == 10000 ]] && limit=3
+    lr=$(ratio "${lmed[list$n]}" "${lmed[rare]}")
+    lg=$(ratio "${lmed[list$n]}" "${lmed[grep$n]}")
+    lrg=$(ratio "${lmed[list$n]}" "${lmed[rg$n]}")
+    printf '%-9s %8.3f %8.3f %8.3f | %5s (<=%s) %-6s %5s (<1) %-6s %5s (<1) %-6s\n' "$n" \
+      "${lmed[list$n]}" "${lmed[grep$n]}" "${lmed[rg$n]}" "$lr" "$limit" \
+      "$(verdict "$lr" "<=" "$limit")" "$lg" "$(verdict "$lg" "<" 1)" "$lrg" "$(verdict "$lrg" "<" 1)"
+  done
+  echo "Lines written (the corpus's records have no inner line breaks) and keywords that found nothing"
+  for n in 500 10000; do
+    local same=DIFFERENT
+    [[ ${lcount[list$n]} == "${lcount[grep$n]}" && ${lcount[grep$n]} == "${lcount[rg$n]}" ]] &&
+      same=same
+    printf '%-9s lumvex %9s  grep %9s  rg %9s  %-9s  unmatched file: %s lines; %s\n' "$n" \
+      "${lcount[list$n]}" "${lcount[grep$n]}" "${lcount[rg$n]}" "$same" \
+      "$(tr -cd '\n' <"$lists/unmatched$n.txt" | wc -c)" "$(head -c 60 "$out/list$n.err")"
+  done
+  echo "Peak memory (MiB): rare $(mib "${lpeak[rare]}");" \
+    "500: lumvex $(mib "${lpeak[list500]}"), grep $(mib "${lpeak[grep500]}"), rg $(mib "${lpeak[rg500]}");" \
+    "10,000: lumvex $(mib "${lpeak[list10000]}"), grep $(mib "${lpeak[grep10000]}")," \
+    "rg $(mib "${lpeak[rg10000]}")  lumvex 10,000 < 64 MiB: $(verdict "$(mib "${lpeak[list10000]}")" "<" 64)"
+  echo "Preparing 10,000 keywords (in-process, lumvex-list-bench; target < 100 ms):"
+  "$build/bench/lumvex-list-bench" "$lists/list10000.utf8" "$workers" "$((runs < 5 ? 5 : runs))"
+  : >"$out/empty.csv"
+  list_cmd list10000
+  cmd[-1]=$out/empty.csv
+  echo "lumvex-search -f with 10,000 keywords on an empty file, the whole program: $(timed "$out/list10000.out" 2>/dev/null) s"
+  rm -f "$out"/*.out "$out"/*.err "$out/empty.csv"
+}
+
+mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
+
 verdict() { # VALUE OP LIMIT
   awk -v v="$1" -v l="$3" -v op="$2" 'BEGIN { ok = (op == "<") ? v < l : (op == "<=") ? v <= l : v >= l;
     printf "%s", ok ? "ok" : "MISSED" }'
@@ -313,6 +430,10 @@ if [[ -n ${WINDOW_ONLY:-} ]]; then
 fi
 if [[ -n ${WINE_ONLY:-} ]]; then
   wine_case
+  exit 0
+fi
+if [[ -n ${LIST_ONLY:-} ]]; then
+  list_case
   exit 0
 fi
 
@@ -457,7 +578,6 @@ done
 echo
 echo "Peak memory (maximum resident set, MiB, from /usr/bin/time -v)"
 printf '%-16s %-6s %8s %8s %8s %9s\n' file keyword lumvex "grep -F" rg "rg -E gbk"
-mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
 for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
@@ -471,4 +591,5 @@ echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one 
   "wall time: lumvex ${elapsed[noeol/lumvex]}, grep ${elapsed[noeol/grep]}, rg ${elapsed[noeol/rg]}"
 
 window_case
+list_case
 wine_case

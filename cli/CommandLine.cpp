@@ -1,6 +1,8 @@
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,27 +33,56 @@ unsigned ParseJobs(std::string_view text) {
   return jobs;
 }
 
-// Takes one option at argv[i]; returns false when argv[i] is no option (the keyword begins).
+// The value of the option `name` at argv[i]: the rest of the argument ("-eKEYWORD",
+// "--encoding=NAME") or the argument after it. None when argv[i] is another argument.
+std::optional<std::string> ValueOf(std::string_view name, int argc, const char* const* argv, int& i,
+                                   std::string_view missing) {
+  const std::string_view arg = argv[i];
+  if (arg == name) {
+    if (i + 1 >= argc) throw UsageError(std::string(missing));
+    return std::string(argv[++i]);
+  }
+  // Short options take their value right after them, long ones after "=".
+  const std::string joined = name.size() == 2 ? std::string(name) : std::string(name) + "=";
+  if (arg.starts_with(joined)) return std::string(arg.substr(joined.size()));
+  return std::nullopt;
+}
+
+// Standard output carries the matching lines: the keywords that found nothing go to a file.
+void RefuseStandardOutput(const std::string& name) {
+  if (name != CommandLine::kStandardInput) return;
+  throw UsageError(std::string(
+      Localized("option --unmatched needs a file name: standard output carries the lines found",
+                "选项 --unmatched 需要文件名：标准输出用于写出搜索到的行")));
+}
+
+// Takes one option at argv[i]; returns false when argv[i] is no option (the keyword or, after a
+// list, the first file begins).
 bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
   const std::string_view arg = argv[i];
   if (arg == "--help") {
     line.help = true;
-  } else if (arg == kEncodingOption) {
-    if (i + 1 >= argc) {
-      throw UsageError(std::string(Localized("option --encoding needs a code page name",
-                                             "选项 --encoding 需要代码页的名称")));
-    }
-    line.encoding = argv[++i];
-  } else if (arg == "-j") {
-    if (i + 1 >= argc) {
-      throw UsageError(
-          std::string(Localized("option -j needs a number of workers", "选项 -j 需要工作线程数")));
-    }
-    line.jobs = ParseJobs(argv[++i]);
-  } else if (arg.starts_with("-j")) {
-    line.jobs = ParseJobs(arg.substr(2));
-  } else if (arg.starts_with("--encoding=")) {
-    line.encoding = std::string(arg.substr(kEncodingOption.size() + 1));
+  } else if (arg == "-i") {
+    line.ignoreCase = true;
+  } else if (auto name = ValueOf(kEncodingOption, argc, argv, i,
+                                 Localized("option --encoding needs a code page name",
+                                           "选项 --encoding 需要代码页的名称"))) {
+    line.encoding = std::move(*name);
+  } else if (auto jobs = ValueOf(
+                 "-j", argc, argv, i,
+                 Localized("option -j needs a number of workers", "选项 -j 需要工作线程数"))) {
+    line.jobs = ParseJobs(*jobs);
+  } else if (auto keyword = ValueOf("-e", argc, argv, i,
+                                    Localized("option -e needs a keyword", "选项 -e 需要关键字"))) {
+    line.list.push_back({false, std::move(*keyword)});
+  } else if (auto file = ValueOf("-f", argc, argv, i,
+                                 Localized("option -f needs a file name", "选项 -f 需要文件名"))) {
+    line.list.push_back({true, std::move(*file)});
+  } else if (auto unmatched = ValueOf("--unmatched", argc, argv, i,
+                                      Localized("option --unmatched needs a file name",
+                                                "选项 --unmatched 需要文件名"))) {
+    RefuseStandardOutput(*unmatched);
+    line.unmatched = std::move(unmatched);
   } else if (arg.size() > 1 && arg[0] == '-') {
     throw UsageError(std::string(Localized("unknown option ", "未知的选项 ")) + std::string(arg));
   } else {
@@ -76,13 +107,29 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     if (!TakeOption(line, argc, argv, i)) break;
   }
   if (line.help) return line;
-  if (i >= argc) throw UsageError(std::string(Localized("missing keyword", "缺少关键字")));
-  line.keyword = argv[i++];
-  // "--" may also stand between the keyword and the files, once and only if none came before.
-  if (!optionsEnded && i < argc && std::string_view(argv[i]) == kEndOfOptions) ++i;
+  // With -e or -f the keywords are given: every argument left is a file, as with grep.
+  if (line.list.empty()) {
+    if (i >= argc) throw UsageError(std::string(Localized("missing keyword", "缺少关键字")));
+    line.keyword = argv[i++];
+    // "--" may also stand between the keyword and the files, once and only if none came before.
+    if (!optionsEnded && i < argc && std::string_view(argv[i]) == kEndOfOptions) ++i;
+  }
   for (; i < argc; ++i) line.files.emplace_back(argv[i]);
-  if (line.files.empty()) line.files.emplace_back(kStandardInput);
+  if (line.files.empty()) {
+    // Standard input read for the keywords is used up: searching it would find nothing.
+    if (line.ListFromStandardInput()) {
+      throw UsageError(std::string(
+          Localized("the keywords come from standard input (-f -): name the files to search",
+                    "关键字来自标准输入（-f -），请给出要搜索的文件")));
+    }
+    line.files.emplace_back(kStandardInput);
+  }
   return line;
+}
+
+bool CommandLine::ListFromStandardInput() const {
+  return std::any_of(list.begin(), list.end(),
+                     [](const ListPart& part) { return part.file && part.text == kStandardInput; });
 }
 
 }  // namespace lumvex

@@ -1,6 +1,7 @@
 #pragma once
-// CommandLine: the arguments of lumvex-search, "[--encoding NAME] [-j N] KEYWORD [FILE...]", taken
-// apart without judging them further (the keyword is still the raw UTF-8 argument). No FILE means
+// CommandLine: the arguments of lumvex-search, "[OPTION...] KEYWORD [FILE...]" or, with a keyword
+// list, "[OPTION...] -e KEYWORD | -f FILE ... [FILE...]", taken apart without judging them further
+// (keywords are still the raw UTF-8 arguments, keyword files are not read yet). No FILE means
 // standard input, "-".
 
 #include <optional>
@@ -13,15 +14,28 @@ struct CommandLine {
   // The file argument that stands for standard input.
   static constexpr const char* kStandardInput = "-";
 
+  // One -e KEYWORD or -f FILE: the list's keywords come from them in the order they were given.
+  struct ListPart {
+    bool file = false;  // -f: `text` names a file of keywords, one a line
+    std::string text;
+  };
+
   bool help = false;
+  bool ignoreCase = false;  // -i: the ASCII letters match in either case
   std::optional<std::string> encoding;
   std::optional<unsigned> jobs;  // workers; 1 scans on the calling thread alone
+  // The KEYWORD argument; with any -e or -f there is none, and every argument is a FILE.
   std::string keyword;
+  std::vector<ListPart> list;
+  std::optional<std::string> unmatched;  // --unmatched FILE
   std::vector<std::string> files;
 
-  // Options come before the keyword; "--" ends them, before the keyword or after it. Throws
-  // UsageError.
+  // Options come before the keyword (or, with a list, before the files); "--" ends them, before
+  // the keyword or after it. Throws UsageError.
   static CommandLine Parse(int argc, const char* const* argv);
+
+  // Whether a -f reads its keywords from standard input.
+  bool ListFromStandardInput() const;
 };
 
 }  // namespace lumvex

@@ -9,9 +9,9 @@
 namespace lumvex {
 
 FileArguments FileArguments::Expand(ToolEnvironment& environment,
-                                    const std::vector<std::string>& arguments) {
+                                    const std::vector<std::string>& arguments,
+                                    std::set<std::string> streamsRead) {
   FileArguments expanded;
-  std::set<std::string> streams;
   for (const std::string& argument : arguments) {
     const std::vector<std::string> matches = environment.Matches(argument);
     if (matches.empty()) {
@@ -22,7 +22,7 @@ FileArguments FileArguments::Expand(ToolEnvironment& environment,
       const ToolEnvironment::Entry entry = environment.LookAt(name);
       if (!entry.folder) {
         expanded.files.push_back(name);
-        expanded.usedUp.push_back(entry.stream && !streams.insert(*entry.stream).second);
+        expanded.usedUp.push_back(entry.stream && !streamsRead.insert(*entry.stream).second);
         continue;
       }
       // A folder's record files are regular files, none of them a stream.

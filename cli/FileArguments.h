@@ -3,8 +3,10 @@
 // standard input. A name with wildcards, where the system leaves them to the program (Windows),
 // stands for the names it matches; a folder for the .txt and .csv files in it and its subfolders,
 // in the order the window takes a dropped folder's; any other name for itself. A stream (standard
-// input, a FIFO) is read once: named again, by the same name or another, it is used up.
+// input, a FIFO) is read once: named again, by the same name or another, it is used up, as is one
+// the keywords were read from.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,8 +22,11 @@ struct FileArguments {
   bool failed = false;
 
   // One look at each name's directory entry tells a folder and a stream apart from a file.
+  // `streamsRead`: the identities of the streams read before the search (ToolEnvironment's
+  // Entry::stream).
   static FileArguments Expand(ToolEnvironment& environment,
-                              const std::vector<std::string>& arguments);
+                              const std::vector<std::string>& arguments,
+                              std::set<std::string> streamsRead = {});
 };
 
 }  // namespace lumvex

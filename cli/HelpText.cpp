@@ -7,7 +7,8 @@ namespace lumvex {
 namespace {
 
 std::string EnglishHelp(const std::string& encodingHelp) {
-  return R"(Usage: lumvex-search [--encoding NAME] [-j N] KEYWORD [FILE...]
+  return R"(Usage: lumvex-search [OPTION...] KEYWORD [FILE...]
+  or:  lumvex-search [OPTION...] -e KEYWORD | -f LIST ... [FILE...]
 Search each FILE for the lines that contain KEYWORD and write those lines to standard output byte
 for byte, each followed by CR LF, in the order of the files and of the lines in them: exactly the
 bytes the Lumvex window writes into its result file. With no FILE, or where FILE is -, read
@@ -20,8 +21,18 @@ the current folder, in name order).
 
 Lines end at CR LF, at a lone LF or at a lone CR; empty lines are skipped, a NUL byte inside a line
 becomes a space. A line that is valid UTF-8 is read as UTF-8, any other line in the legacy code
-page; it matches when its text contains KEYWORD (exact, case-sensitive). KEYWORD is UTF-8; spaces
-and control characters at its start and end are ignored.
+page; it matches when its text contains KEYWORD (exact; case-sensitive unless -i). KEYWORD is
+UTF-8; spaces and control characters at its start and end are ignored.
+
+A keyword list (names or phone numbers from a blacklist, order numbers from a complaint sheet)
+comes with -e KEYWORD and -f LIST, each as often as needed: a line matches when it contains any of
+its keywords, and is written once however many it holds. With -e or -f there is no KEYWORD
+argument: every argument is a FILE. Each keyword is trimmed as KEYWORD is, blank ones are dropped
+and a repeat counts once. LIST holds one keyword a line, and is read as UTF-16 when it begins with
+a UTF-16 byte order mark, else as UTF-8 when it is valid UTF-8 (a UTF-8 mark dropped), else in the
+legacy code page; -f - reads it from standard input, which is then not searched. After a search
+that read every input, standard error tells how many keywords of the list found nothing, naming
+the first twenty.
 
 A FILE that begins with a UTF-16 byte order mark (FF FE little-endian, FE FF big-endian), as
 spreadsheet programs save "Unicode text", is read as UTF-16 after the mark: the same line rules in
@@ -31,6 +42,14 @@ are written as UTF-8 (each followed by CR LF like every other line).
 Options:
   --encoding NAME  )" +
          encodingHelp + R"(
+  -e KEYWORD       a keyword of the list; a line break in it separates two.
+  -f LIST          the keywords in the file LIST, one a line; - is standard input.
+  -i               match the ASCII letters A-Z and a-z in either case (dd2024 finds DD2024);
+                   no other character is folded.
+  --unmatched FILE write the keywords that no line written holds to FILE, one a line, in the
+                   list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
+                   found. FILE is made empty before the search, and removed when an input could
+                   not be read or the output failed, since a keyword may be in what was not read.
   -j N             search with N workers at once (1 to 256); without it, one per processor core.
                    Several files are shared out among them and a big file is cut into pieces;
                    the output is the same as with -j 1, which searches on one thread alone.
@@ -42,14 +61,16 @@ Exit status: 0 when a line matched, 1 when none did, 2 when an error occurred. A
 be read is reported on standard error and the other files are still searched (status 2). A
 matching line cut short while it is written (the file shrank, a read failed) is ended with CR LF
 where it was cut, and its file is reported (status 2). An unknown option or code page, a blank
-keyword or a missing file name is status 2 with no search. A closed output pipe ends the search
+keyword or a list without one, a missing file name, a LIST that cannot be read or a FILE of
+--unmatched that cannot be made is status 2 with no search. A closed output pipe ends the search
 quietly with status 2. Messages are in Chinese when the user's language is (LANG, LC_MESSAGES or
 LC_ALL zh_...; on Windows the user's display language).
 )";
 }
 
 std::string ChineseHelp(const std::string& encodingHelp) {
-  return R"(用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]
+  return R"(用法：lumvex-search [选项...] 关键字 [文件...]
+  或：lumvex-search [选项...] -e 关键字 | -f 列表 ... [文件...]
 在每个文件中搜索含有关键字的行，把这些行原样逐字节写到标准输出，每行后加 CR LF，
 按文件的顺序和行在文件中的顺序：与 Lumvex 窗口写入结果文件的字节完全相同。没有给出
 文件，或文件为 - 时，读标准输入。FIFO、设备和目录项不知道其大小的文件（/proc、/sys）
@@ -59,8 +80,16 @@ std::string ChineseHelp(const std::string& encodingHelp) {
 展开（*.csv：当前文件夹中所有的 .csv 文件，按名称排序）。
 
 行以 CR LF、单独的 LF 或单独的 CR 结束；空行跳过，行内的 NUL 字节变为空格。是有效
-UTF-8 的行按 UTF-8 读，其他行按旧代码页读；行的文字含有关键字即为匹配（精确匹配，
-区分大小写）。关键字为 UTF-8；首尾的空格和控制字符忽略。
+UTF-8 的行按 UTF-8 读，其他行按旧代码页读；行的文字含有关键字即为匹配（精确匹配；
+除非给出 -i，区分大小写）。关键字为 UTF-8；首尾的空格和控制字符忽略。
+
+关键字列表（黑名单中的姓名或电话号码、投诉单上的订单号）用 -e 关键字 和 -f 列表 给出，
+各可给出多次：行含有其中任何一个关键字即为匹配，不论含有几个都只写出一次。给出 -e 或
+-f 时没有“关键字”参数：所有参数都是文件。每个关键字像“关键字”参数一样去掉首尾的空白，
+空白的关键字丢弃，重复的只算一次。列表文件每行一个关键字：以 UTF-16 字节顺序标记开头时
+按 UTF-16 读，否则是有效的 UTF-8 时按 UTF-8 读（去掉 UTF-8 标记），否则按旧代码页读；
+-f - 从标准输入读列表，此时标准输入不再被搜索。搜索读完所有输入后，在标准错误上说明列表
+中有几个关键字没有搜索到结果，并列出前二十个。
 
 以 UTF-16 字节顺序标记开头的文件（FF FE 为小端，FE FF 为大端，即电子表格程序保存的
 “Unicode 文本”）在标记之后按 UTF-16 读：行规则相同，按 UTF-16 码元计，不成对的代理
@@ -70,6 +99,14 @@ CR LF）。
 选项：
   --encoding 名称  )" +
          encodingHelp + R"(
+  -e 关键字        列表中的一个关键字；其中的换行把它分为两个。
+  -f 列表          文件“列表”中的关键字，每行一个；- 为标准输入。
+  -i               ASCII 字母 A-Z 和 a-z 不区分大小写（dd2024 也找到 DD2024）；
+                   其他字符不受影响。
+  --unmatched 文件 把写出的行中都没有的关键字按列表的顺序写入“文件”，每行一个，UTF-8
+                   编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
+                   “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有
+                   这些关键字。
   -j N             同时用 N 个工作线程搜索（1 到 256）；不给时每个处理器核心一个。
                    多个文件分给它们，大文件切成若干片；输出与 -j 1 相同，-j 1 只用
                    一个线程搜索。
@@ -79,8 +116,8 @@ CR LF）。
 
 退出状态：有行匹配时为 0，没有时为 1，出错时为 2。不能读的文件在标准错误上报告，其他
 文件照常搜索（状态 2）。匹配的行在写出途中被截断（文件变短、读取失败）时，在截断处以
-CR LF 结束该行并报告该文件（状态 2）。未知的选项或代码页、空白的关键字或缺少文件名时
-为状态 2，不搜索。输出管道关闭时搜索安静地结束，状态 2。用户的语言是中文时（LANG、
+CR LF 结束该行并报告该文件（状态 2）。未知的选项或代码页、空白的关键字或没有关键字的
+列表、缺少文件名、不能读的列表文件或不能建立的 --unmatched 文件为状态 2，不搜索。输出管道关闭时搜索安静地结束，状态 2。用户的语言是中文时（LANG、
 LC_MESSAGES 或 LC_ALL 为 zh_…；在 Windows 上为用户的显示语言）信息用中文。
 )";
 }

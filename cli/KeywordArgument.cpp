@@ -7,7 +7,7 @@
 
 namespace lumvex {
 
-std::u16string KeywordArgument::Decode(std::string_view utf8) {
+std::u16string KeywordArgument::Text(std::string_view utf8) {
   std::u16string text;
   bool valid = true;
   Utf8::DecodeSome(utf8, true, text, valid);
@@ -15,7 +15,11 @@ std::u16string KeywordArgument::Decode(std::string_view utf8) {
     throw UsageError(
         std::string(Localized("the keyword is not valid UTF-8", "关键字不是有效的 UTF-8")));
   }
-  std::u16string keyword = SearchRun::TrimKeyword(text);
+  return text;
+}
+
+std::u16string KeywordArgument::Decode(std::string_view utf8) {
+  std::u16string keyword = SearchRun::TrimKeyword(Text(utf8));
   if (keyword.empty()) {
     throw UsageError(std::string(Localized("the keyword is blank", "关键字是空白的")));
   }

@@ -102,21 +102,21 @@ std::string SearchCommand::StandardInputName() {
   return std::string(Localized("(standard input)", "(标准输入)"));
 }
 
-SearchCommand::SearchCommand(ToolEnvironment& environment, std::u16string keyword,
+SearchCommand::SearchCommand(ToolEnvironment& environment, SearchQuery query,
                              const CodePage& legacy, unsigned workers)
     : environment_(environment),
       platform_(environment.Files()),
-      keyword_(keyword),
+      query_(std::move(query)),
       legacy_(legacy),
       workers_(workers),
-      scanner_(std::move(keyword), legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
+      scanner_(query_, legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
 
-int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink) {
+int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found) {
   bool failed = arguments.failed;
   std::int64_t total = 0;
   try {
-    total = WorthParallel(arguments.files) ? SearchParallel(arguments, sink, failed)
-                                           : SearchEach(arguments, sink, failed);
+    total = WorthParallel(arguments.files) ? SearchParallel(arguments, sink, failed, found)
+                                           : SearchEach(arguments, sink, failed, found);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -138,12 +138,12 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
 }
 
 std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink& sink,
-                                       bool& failed) {
+                                       bool& failed, FoundKeywords* found) {
   NamedFiles named(environment_, arguments);
   std::int64_t total = 0;
   for (std::size_t i = 0; i < arguments.files.size(); ++i) {
     try {
-      total += SearchFile(named, i, sink);
+      total += SearchFile(named, i, sink, found);
     } catch (const OutputError&) {
       throw;
     } catch (const IoError& e) {
@@ -155,22 +155,24 @@ std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink
 }
 
 std::int64_t SearchCommand::SearchParallel(const FileArguments& arguments, MatchSink& sink,
-                                           bool& failed) {
+                                           bool& failed, FoundKeywords* found) {
   ParallelOptions options;
   options.workers = workers_;
   options.scan = ReadInBlocksOf(platform_.ReadBlockSize(workers_));
-  ParallelScan scan(keyword_, legacy_, options);
+  ParallelScan scan(query_, legacy_, options);
   NamedFiles source(environment_, arguments);
   FailureReporter reporter;
-  const ParallelResult result = scan.Run(source, reporter, sink);
+  const ParallelResult result = scan.Run(source, reporter, sink, found);
   failed = failed || reporter.failed;
   return result.matches;
 }
 
-std::int64_t SearchCommand::SearchFile(ScanSource& files, std::size_t index, MatchSink& sink) {
+std::int64_t SearchCommand::SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,
+                                       FoundKeywords* found) {
   const ScanSource::Opened input = files.Open(index);
   const auto keepGoing = [](std::int64_t) { return true; };
-  return ScanFile(scanner_, files.Path(index), *input.file, input.size, keepGoing, sink).matches;
+  return ScanFile(scanner_, files.Path(index), *input.file, input.size, keepGoing, sink, found)
+      .matches;
 }
 
 }  // namespace lumvex

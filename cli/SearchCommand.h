@@ -3,7 +3,7 @@
 // line to one sink; "-" is standard input. A file that cannot be read is reported on standard
 // error by name and the others are still searched; a failed write to the sink ends the search.
 // With more than one worker, several files or one big file are searched in parallel; the output
-// stays the same.
+// stays the same. It can also tell which keywords of a list the lines written hold.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +15,9 @@
 #include "engine/parallel/ParallelScan.h"
 #include "engine/parallel/ScanSource.h"
 #include "engine/run/Platform.h"
+#include "engine/scan/FoundKeywords.h"
 #include "engine/scan/LineScanner.h"
+#include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 
 namespace lumvex {
@@ -28,25 +30,29 @@ class SearchCommand {
   // Standard input's name in messages, in the program's language.
   static std::string StandardInputName();
 
-  // `keyword` is trimmed and not empty; `workers` 1 searches on the calling thread alone.
-  SearchCommand(ToolEnvironment& environment, std::u16string keyword, const CodePage& legacy,
+  // `query` holds at least one keyword; `workers` 1 searches on the calling thread alone.
+  SearchCommand(ToolEnvironment& environment, SearchQuery query, const CodePage& legacy,
                 unsigned workers = 1);
 
   // Returns the exit status: kError when any file failed, the output did or an argument matched
-  // nothing (an error wins), else kMatched when a line matched, else kNoMatch.
-  int Run(const FileArguments& arguments, StdoutSink& sink);
+  // nothing (an error wins), else kMatched when a line matched, else kNoMatch. With `found`
+  // (sized for the query), every keyword a line written holds is marked there.
+  int Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found = nullptr);
 
  private:
   // Both return the matching lines written; a failed file is reported and sets `failed`.
-  std::int64_t SearchEach(const FileArguments& arguments, MatchSink& sink, bool& failed);
-  std::int64_t SearchParallel(const FileArguments& arguments, MatchSink& sink, bool& failed);
+  std::int64_t SearchEach(const FileArguments& arguments, MatchSink& sink, bool& failed,
+                          FoundKeywords* found);
+  std::int64_t SearchParallel(const FileArguments& arguments, MatchSink& sink, bool& failed,
+                              FoundKeywords* found);
   bool WorthParallel(const std::vector<std::string>& files);
   // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
-  std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink);
+  std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,
+                          FoundKeywords* found);
 
   ToolEnvironment& environment_;
   Platform& platform_;
-  std::u16string keyword_;
+  SearchQuery query_;
   const CodePage& legacy_;
   unsigned workers_;
   LineScanner scanner_;

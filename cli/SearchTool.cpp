@@ -7,9 +7,10 @@
 #include "cli/Diagnostics.h"
 #include "cli/FileArguments.h"
 #include "cli/HelpText.h"
-#include "cli/KeywordArgument.h"
+#include "cli/KeywordList.h"
 #include "cli/SearchCommand.h"
 #include "cli/StdoutSink.h"
+#include "cli/UnmatchedKeywords.h"
 #include "cli/UsageError.h"
 #include "engine/parallel/ParallelScan.h"
 #include "engine/run/LegacyCodePageNote.h"
@@ -34,10 +35,13 @@ CodePage OpenCodePage(ToolEnvironment& environment, const std::string& name) {
 }
 
 // A keyword character the code page cannot store never matches a line in that code page: said
-// once, so that a search finding nothing is not a riddle.
-void WarnOfUnstorable(const CodePage& legacy, const std::u16string& keyword) {
-  if (const auto note = LegacyCodePageNote(legacy, keyword, NoteReader::kCommandLine)) {
-    ReportError(*note);
+// once, of a list's first such keyword, so that a search finding nothing is not a riddle.
+void WarnOfUnstorable(const CodePage& legacy, const SearchQuery& query) {
+  for (const std::u16string& keyword : query.keywords) {
+    if (const auto note = LegacyCodePageNote(legacy, keyword, NoteReader::kCommandLine)) {
+      ReportError(*note);
+      return;
+    }
   }
 }
 
@@ -47,16 +51,17 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
     WriteHelp(HelpText(environment.EncodingHelp()));
     return SearchCommand::kMatched;
   }
-  std::u16string keyword = KeywordArgument::Decode(line.keyword);
   const CodePage legacy =
       OpenCodePage(environment, line.encoding ? *line.encoding : environment.DefaultCodePageName());
-  WarnOfUnstorable(legacy, keyword);
+  const KeywordList keywords = KeywordList::Gather(line, environment, legacy);
+  WarnOfUnstorable(legacy, keywords.query);
+  UnmatchedKeywords unmatched(environment, keywords.query, line.unmatched);
   StdoutSink sink(environment.StandardOutput(),
                   [&environment](int code) { return environment.IsBrokenPipe(code); });
   const unsigned workers = line.jobs ? *line.jobs : ParallelScan::DefaultWorkers();
-  const FileArguments files = FileArguments::Expand(environment, line.files);
-  SearchCommand command(environment, std::move(keyword), legacy, workers);
-  return command.Run(files, sink);
+  const FileArguments files = FileArguments::Expand(environment, line.files, keywords.streamsRead);
+  SearchCommand command(environment, keywords.query, legacy, workers);
+  return unmatched.Report(command.Run(files, sink, unmatched.Found()));
 }
 
 }  // namespace

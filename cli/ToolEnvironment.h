@@ -1,8 +1,9 @@
 #pragma once
 // ToolEnvironment: what lumvex-search takes from the operating system it runs on: the files, its
-// standard input and inputs read to their end, standard output, the legacy code pages and how their
-// names are written, the user's language and what a file argument with wildcards matches. Each
-// system's entry point supplies one; everything else about the command is shared.
+// standard input and inputs read to their end, standard output and the files it writes, the legacy
+// code pages and how their names are written, the user's language and what a file argument with
+// wildcards matches. Each system's entry point supplies one; everything else about the command is
+// shared.
 
 #include <cstdint>
 #include <memory>
@@ -59,6 +60,9 @@ class ToolEnvironment {
   // Standard output as a buffered writer named "standard output" (in the program's language) in
   // its errors; called once.
   virtual std::unique_ptr<OutputFile> StandardOutput() = 0;
+  // A file written from its start (the keywords that found nothing): created, or emptied when it
+  // is there, as a buffered writer named by `path` in its errors. Throws IoError naming the path.
+  virtual std::unique_ptr<OutputFile> OpenEmptied(const std::string& path) = 0;
   // Whether a write failed with `code` because the reader of a pipe has gone away.
   virtual bool IsBrokenPipe(int code) const = 0;
 

@@ -1,5 +1,6 @@
 #include "cli/posix/PosixToolEnvironment.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
+#include "engine/scan/IoError.h"
 #include "platform/posix/AppendingFile.h"
 #include "platform/posix/SpooledInput.h"
 #include "platform/posix/SystemCodePage.h"
@@ -70,6 +72,12 @@ ToolEnvironment::Entry PosixToolEnvironment::LookAt(const std::string& file) {
 std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {
   return std::make_unique<AppendingFile>(
       STDOUT_FILENO, std::string(Localized("standard output", "标准输出")), kStdoutBufferSize);
+}
+
+std::unique_ptr<OutputFile> PosixToolEnvironment::OpenEmptied(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) throw IoError::ForPath(errno, path);
+  return std::make_unique<AppendingFile>(fd, path, AppendingFile::kBufferSize);
 }
 
 bool PosixToolEnvironment::IsBrokenPipe(int code) const { return code == EPIPE; }

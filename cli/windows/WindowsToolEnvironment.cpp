@@ -45,6 +45,10 @@ std::unique_ptr<OutputFile> WindowsToolEnvironment::StandardOutput() {
       kStdoutBufferSize);
 }
 
+std::unique_ptr<OutputFile> WindowsToolEnvironment::OpenEmptied(const std::string& path) {
+  return WindowsAppendingFile::Emptied(path);
+}
+
 bool WindowsToolEnvironment::IsBrokenPipe(int code) const {
   return code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE;
 }

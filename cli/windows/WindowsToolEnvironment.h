@@ -17,6 +17,7 @@ class WindowsToolEnvironment : public ToolEnvironment {
   WholeInput ReadToEnd(const std::string& path) override;
   Entry LookAt(const std::string& file) override;
   std::unique_ptr<OutputFile> StandardOutput() override;
+  std::unique_ptr<OutputFile> OpenEmptied(const std::string& path) override;
   bool IsBrokenPipe(int code) const override;
   std::string DefaultCodePageName() override;
   CodePage OpenCodePage(const std::string& name) override;

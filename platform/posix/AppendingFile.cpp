@@ -58,7 +58,9 @@ bool AppendingFile::RemoveIfEmpty() {
   if (fd_ < 0 || Size() != 0) return false;
   struct stat held {};
   struct stat named {};
-  if (::fstat(fd_, &held) != 0 || held.st_size != 0 || ::lstat(Name().c_str(), &named) != 0) {
+  // Only a regular file: a device named as the file (/dev/null) is no file of this program's.
+  if (::fstat(fd_, &held) != 0 || !S_ISREG(held.st_mode) || held.st_size != 0 ||
+      ::lstat(Name().c_str(), &named) != 0) {
     return false;
   }
   if (held.st_dev != named.st_dev || held.st_ino != named.st_ino) return false;

@@ -26,7 +26,8 @@ class AppendingFile : public BufferedOutputFile {
   AppendingFile(const AppendingFile&) = delete;
   AppendingFile& operator=(const AppendingFile&) = delete;
 
-  // Deletes the file at the path it was opened by, when it is empty and still this file.
+  // Deletes the file at the path it was opened by, when it is an empty regular file and still this
+  // file.
   bool RemoveIfEmpty() override;
 
  protected:

@@ -115,6 +115,17 @@ std::unique_ptr<WindowsAppendingFile> WindowsAppendingFile::OpenHeld(
   }
 }
 
+// Attributes readable, so that RemoveIfEmpty can tell the file its name still names.
+std::unique_ptr<WindowsAppendingFile> WindowsAppendingFile::Emptied(const std::string& path,
+                                                                    std::size_t bufferSize) {
+  UniqueHandle file(CreateFileW(
+      WideText::ForFileCall(path).c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES,
+      FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.Valid()) throw WindowsError::Last(path);
+  return std::unique_ptr<WindowsAppendingFile>(
+      new WindowsAppendingFile(std::move(file), path, bufferSize));
+}
+
 WindowsAppendingFile::WindowsAppendingFile(UniqueHandle owned, std::string path,
                                            std::size_t bufferSize)
     : BufferedOutputFile(std::move(path), bufferSize),

@@ -32,6 +32,10 @@ class WindowsAppendingFile : public BufferedOutputFile {
   static std::unique_ptr<WindowsAppendingFile> OpenHeld(const std::string& path,
                                                         std::shared_ptr<OwnResultFiles> own,
                                                         std::size_t bufferSize = kBufferSize);
+  // Creates the file, or empties the one there, for writing from its start, letting other programs
+  // read it meanwhile (a list the command line writes). Throws IoError naming the path.
+  static std::unique_ptr<WindowsAppendingFile> Emptied(const std::string& path,
+                                                       std::size_t bufferSize = kBufferSize);
   // Writes to `handle`, which stays open (standard output belongs to the process); `name` stands
   // for the path in error messages.
   WindowsAppendingFile(HANDLE handle, std::string name, std::size_t bufferSize);

@@ -244,7 +244,7 @@ TEST_F(LumvexSearchTest, SpeaksTheUsersLanguage) {
       {"help",
        {"--help"},
        chinese,
-       {"用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]", "退出状态：",
+       {"用法：lumvex-search [选项...] 关键字 [文件...]", "-f 列表 ... [文件...]", "退出状态：",
         "此时此地为 CP936。"},
        0},
       {"help in English",
@@ -576,7 +576,9 @@ TEST_F(LumvexSearchTest, HelpExplainsUsageEncodingAndExitStatus) {
   const CliResult r = runner_.Run({"--help"}, {"LUMVEX_ENCODING=BIG5"});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: lumvex-search [--encoding NAME] [-j N] KEYWORD [FILE...]",
+  for (const char* part : {"Usage: lumvex-search [OPTION...] KEYWORD [FILE...]",
+                           "or:  lumvex-search [OPTION...] -e KEYWORD | -f LIST ... [FILE...]",
+                           "\n  --unmatched FILE write the keywords", "\n  -i  ",
                            "With no FILE, or where FILE is -, read\nstandard input", "CR LF",
                            "lone LF", "LUMVEX_ENCODING", "UTF-16", "that is BIG5", "--  ", "-j N",
                            "Exit status: 0 when a line matched, 1 when none did, 2 when"}) {

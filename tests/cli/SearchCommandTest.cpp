@@ -43,6 +43,10 @@ class FakeToolEnvironment : public ToolEnvironment {
   std::unique_ptr<OutputFile> StandardOutput() override {
     return platform.OpenForAppending(kOutput);
   }
+  std::unique_ptr<OutputFile> OpenEmptied(const std::string& path) override {
+    platform.files.erase(path);
+    return platform.OpenForAppending(path);
+  }
   bool IsBrokenPipe(int) const override { return false; }
   std::string DefaultCodePageName() override { return "CP1252"; }
   CodePage OpenCodePage(const std::string& name) override { return test::TestCodePage(name); }

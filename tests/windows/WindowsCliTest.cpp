@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -336,6 +337,74 @@ TEST_F(WindowsCliTest, WildcardsAndFoldersStandForTheirFiles) {
   SetCurrentDirectoryW(previous);
 }
 
+// Keyword lists as a Chinese Windows user saves them: Notepad's ANSI (GBK) and its "Unicode"
+// (UTF-16 with a mark); the keywords that found nothing in a file written as UTF-8 with CR LF, and
+// no such file after a search that could not read an input.
+TEST_F(WindowsCliTest, KeywordListsFromGbkAndUtf16Files) {
+  const std::string gbkList = temp_ / "名单.txt";
+  // 龚翊骞, 张三 and 缺一 in GBK, the last without a line end.
+  TempFolder::WriteFile(gbkList,
+                        "\xB9\xA8\xF1\xB4\xE5\xB9\r\n\xD5\xC5\xC8\xFD\r\n\xC8\xB1\xD2\xBB");
+  const std::wstring utf16 = L"\uFEFF龚翊骞\r\n\r\n北京\r\n";
+  const std::string utf16List = temp_ / "unicode.txt";
+  TempFolder::WriteFile(utf16List, std::string(reinterpret_cast<const char*>(utf16.data()),
+                                               utf16.size() * sizeof(wchar_t)));
+  const std::string unmatched = temp_ / "未找到.txt";
+  const std::string gbk = temp_ / "记录.csv";
+  const std::string missing = temp_ / "缺少.csv";
+  const std::string row1 = "1,\xD5\xC5\xC8\xFD,\xB1\xB1\xBE\xA9\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    DWORD status;
+    std::string err;
+    std::optional<std::string> list;  // what the file holds afterwards; none: it is gone
+  };
+  const std::vector<Case> cases = {
+      {"GBK list",
+       {"-f", gbkList, "--unmatched", unmatched, gbk},
+       row1 + kGbkMatch,
+       0,
+       "lumvex-search: 列表中的 3 个关键字有 1 个没有搜索到结果：缺一\r\n",
+       "缺一\r\n"},
+      {"UTF-16 list, three workers",
+       {"-j", "3", "-f", utf16List, "--unmatched", unmatched, temp_ / "utf8.csv", gbk},
+       "3,龚翊骞,Shanghai\r\n" + row1 + kGbkMatch,
+       0,
+       "lumvex-search: 列表中的 2 个关键字都搜索到了结果。\r\n",
+       ""},
+      {"-i beside Chinese",
+       {"-i", "-e", "DEF2", "-e", "龚翊骞", temp_ / "lf.txt", gbk},
+       "def2\r\n" + kGbkMatch,
+       0,
+       "lumvex-search: 列表中的 2 个关键字都搜索到了结果。\r\n",
+       "earlier run\r\n"},  // no --unmatched: the file is not touched
+      {"an input missing",
+       {"-f", gbkList, "--unmatched", unmatched, gbk, missing},
+       row1 + kGbkMatch,
+       2,
+       "lumvex-search: " + missing + ": " + WindowsError::Text(ERROR_FILE_NOT_FOUND) +
+           "\r\nlumvex-search: 没有搜索到结果的关键字未写入 " + unmatched +
+           "：有的输入没有读完，没读到的部分里可能有这些关键字。\r\n",
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder::WriteFile(unmatched, "earlier run\r\n");
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    const bool there =
+        GetFileAttributesW(WideText::ForFileCall(unmatched).c_str()) != INVALID_FILE_ATTRIBUTES;
+    EXPECT_EQ(there, c.list.has_value());
+    if (there && c.list) {
+      EXPECT_EQ(TempFolder::ReadFile(unmatched), *c.list);
+    }
+  }
+}
+
 TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
   const Result r = Run({"def", temp_ / "lf.txt"}, {}, true);
   EXPECT_EQ(r.status, 2u);
@@ -346,8 +415,7 @@ TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
 TEST_F(WindowsCliTest, HelpNamesTheSystemCodePage) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0u);
-  EXPECT_NE(r.out.find("用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]"),
-            std::string::npos);
+  EXPECT_NE(r.out.find("用法：lumvex-search [选项...] 关键字 [文件...]"), std::string::npos);
   EXPECT_NE(r.out.find("此时此地为 CP936。"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\r'), std::string::npos);  // binary output: the help keeps its LF
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "cli/UsageError.h"
+#include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {
 
@@ -20,8 +21,12 @@ unsigned ParseJobs(std::string_view text) {
   unsigned jobs = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
   if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > kMostJobs) {
-    throw UsageError("option -j needs a number of workers from 1 to " + std::to_string(kMostJobs) +
-                     ", not '" + std::string(text) + "'");
+    const std::string most = std::to_string(kMostJobs);
+    throw UsageError(ProgramLanguage() == Language::kChinese
+                         ? "选项 -j 需要 1 到 " + most + " 个工作线程，而不是“" +
+                               std::string(text) + "”"
+                         : "option -j needs a number of workers from 1 to " + most + ", not '" +
+                               std::string(text) + "'");
   }
   return jobs;
 }
@@ -32,17 +37,23 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
   if (arg == "--help") {
     line.help = true;
   } else if (arg == kEncodingOption) {
-    if (i + 1 >= argc) throw UsageError("option --encoding needs a code page name");
+    if (i + 1 >= argc) {
+      throw UsageError(std::string(Localized("option --encoding needs a code page name",
+                                             "选项 --encoding 需要代码页的名称")));
+    }
     line.encoding = argv[++i];
   } else if (arg == "-j") {
-    if (i + 1 >= argc) throw UsageError("option -j needs a number of workers");
+    if (i + 1 >= argc) {
+      throw UsageError(
+          std::string(Localized("option -j needs a number of workers", "选项 -j 需要工作线程数")));
+    }
     line.jobs = ParseJobs(argv[++i]);
   } else if (arg.starts_with("-j")) {
     line.jobs = ParseJobs(arg.substr(2));
   } else if (arg.starts_with("--encoding=")) {
     line.encoding = std::string(arg.substr(kEncodingOption.size() + 1));
   } else if (arg.size() > 1 && arg[0] == '-') {
-    throw UsageError("unknown option " + std::string(arg));
+    throw UsageError(std::string(Localized("unknown option ", "未知的选项 ")) + std::string(arg));
   } else {
     return false;
   }
@@ -65,7 +76,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     if (!TakeOption(line, argc, argv, i)) break;
   }
   if (line.help) return line;
-  if (i >= argc) throw UsageError("missing keyword");
+  if (i >= argc) throw UsageError(std::string(Localized("missing keyword", "缺少关键字")));
   line.keyword = argv[i++];
   // "--" may also stand between the keyword and the files, once and only if none came before.
   if (!optionsEnded && i < argc && std::string_view(argv[i]) == kEndOfOptions) ++i;

@@ -1,14 +1,22 @@
 #include "cli/HelpText.h"
 
+#include "engine/text/ProgramLanguage.h"
+
 namespace lumvex {
 
-std::string HelpText(const std::string& encodingHelp) {
+namespace {
+
+std::string EnglishHelp(const std::string& encodingHelp) {
   return R"(Usage: lumvex-search [--encoding NAME] [-j N] KEYWORD [FILE...]
 Search each FILE for the lines that contain KEYWORD and write those lines to standard output byte
 for byte, each followed by CR LF, in the order of the files and of the lines in them: exactly the
 bytes the Lumvex window writes into its result file. With no FILE, or where FILE is -, read
-standard input. FIFOs, devices and files whose size their directory entry does not know (/proc)
-are read to their end.
+standard input. FIFOs, devices and files whose size their directory entry does not know (/proc,
+/sys) are read to their end; a stream named twice (- -, one FIFO twice) is read once, the second
+naming finds it used up. A FILE that is a folder stands for the .txt and .csv files in it and in
+its subfolders, in the order the window takes a dropped folder's. On Windows, whose console leaves
+them to the program, * and ? in a FILE are expanded by lumvex-search (*.csv: every .csv file of
+the current folder, in name order).
 
 Lines end at CR LF, at a lone LF or at a lone CR; empty lines are skipped, a NUL byte inside a line
 becomes a space. A line that is valid UTF-8 is read as UTF-8, any other line in the legacy code
@@ -31,10 +39,57 @@ Options:
                    (for a FILE that does).
 
 Exit status: 0 when a line matched, 1 when none did, 2 when an error occurred. A file that cannot
-be read is reported on standard error and the other files are still searched (status 2). An
-unknown option or code page, a blank keyword or a missing file name is status 2 with no search.
-A closed output pipe ends the search quietly with status 2.
+be read is reported on standard error and the other files are still searched (status 2). A
+matching line cut short while it is written (the file shrank, a read failed) is ended with CR LF
+where it was cut, and its file is reported (status 2). An unknown option or code page, a blank
+keyword or a missing file name is status 2 with no search. A closed output pipe ends the search
+quietly with status 2. Messages are in Chinese when the user's language is (LANG, LC_MESSAGES or
+LC_ALL zh_...; on Windows the user's display language).
 )";
+}
+
+std::string ChineseHelp(const std::string& encodingHelp) {
+  return R"(用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]
+在每个文件中搜索含有关键字的行，把这些行原样逐字节写到标准输出，每行后加 CR LF，
+按文件的顺序和行在文件中的顺序：与 Lumvex 窗口写入结果文件的字节完全相同。没有给出
+文件，或文件为 - 时，读标准输入。FIFO、设备和目录项不知道其大小的文件（/proc、/sys）
+读到结尾；同一个流给出两次（- -、同一个 FIFO 两次）只读一次，第二次时它已读完。文件
+是文件夹时，代表其中及其各级子文件夹中的 .txt 和 .csv 文件，顺序与窗口接受拖入的
+文件夹时相同。在 Windows 上，控制台不展开文件名中的 * 和 ?，由 lumvex-search 自己
+展开（*.csv：当前文件夹中所有的 .csv 文件，按名称排序）。
+
+行以 CR LF、单独的 LF 或单独的 CR 结束；空行跳过，行内的 NUL 字节变为空格。是有效
+UTF-8 的行按 UTF-8 读，其他行按旧代码页读；行的文字含有关键字即为匹配（精确匹配，
+区分大小写）。关键字为 UTF-8；首尾的空格和控制字符忽略。
+
+以 UTF-16 字节顺序标记开头的文件（FF FE 为小端，FE FF 为大端，即电子表格程序保存的
+“Unicode 文本”）在标记之后按 UTF-16 读：行规则相同，按 UTF-16 码元计，不成对的代理
+项或末尾多出的一个字节读作 U+FFFD；其匹配的行以 UTF-8 写出（与其他行一样每行后加
+CR LF）。
+
+选项：
+  --encoding 名称  )" +
+         encodingHelp + R"(
+  -j N             同时用 N 个工作线程搜索（1 到 256）；不给时每个处理器核心一个。
+                   多个文件分给它们，大文件切成若干片；输出与 -j 1 相同，-j 1 只用
+                   一个线程搜索。
+  --help           显示本说明后退出。
+  --               选项到此结束，放在关键字之前（关键字以“-”开头时）或之后（文件
+                   以“-”开头时）。
+
+退出状态：有行匹配时为 0，没有时为 1，出错时为 2。不能读的文件在标准错误上报告，其他
+文件照常搜索（状态 2）。匹配的行在写出途中被截断（文件变短、读取失败）时，在截断处以
+CR LF 结束该行并报告该文件（状态 2）。未知的选项或代码页、空白的关键字或缺少文件名时
+为状态 2，不搜索。输出管道关闭时搜索安静地结束，状态 2。用户的语言是中文时（LANG、
+LC_MESSAGES 或 LC_ALL 为 zh_…；在 Windows 上为用户的显示语言）信息用中文。
+)";
+}
+
+}  // namespace
+
+std::string HelpText(const std::string& encodingHelp) {
+  return ProgramLanguage() == Language::kChinese ? ChineseHelp(encodingHelp)
+                                                 : EnglishHelp(encodingHelp);
 }
 
 }  // namespace lumvex

@@ -1,5 +1,5 @@
 #pragma once
-// HelpText: what `lumvex-search --help` prints.
+// HelpText: what `lumvex-search --help` prints, in the program's language.
 
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include "cli/UsageError.h"
 #include "engine/run/SearchRun.h"
+#include "engine/text/ProgramLanguage.h"
 #include "engine/text/Utf8.h"
 
 namespace lumvex {
@@ -10,9 +11,14 @@ std::u16string KeywordArgument::Decode(std::string_view utf8) {
   std::u16string text;
   bool valid = true;
   Utf8::DecodeSome(utf8, true, text, valid);
-  if (!valid) throw UsageError("the keyword is not valid UTF-8");
+  if (!valid) {
+    throw UsageError(
+        std::string(Localized("the keyword is not valid UTF-8", "关键字不是有效的 UTF-8")));
+  }
   std::u16string keyword = SearchRun::TrimKeyword(text);
-  if (keyword.empty()) throw UsageError("the keyword is blank");
+  if (keyword.empty()) {
+    throw UsageError(std::string(Localized("the keyword is blank", "关键字是空白的")));
+  }
   return keyword;
 }
 

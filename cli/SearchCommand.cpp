@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <exception>
 #include <memory>
+#include <span>
 
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
@@ -11,20 +12,32 @@
 #include "engine/run/FileList.h"
 #include "engine/scan/IoError.h"
 #include "engine/scan/ScanFile.h"
+#include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {
 
 namespace {
 
+// A stream named again after its first naming read it to its end: nothing is left in it.
+class UsedUpStream : public InputFile {
+ public:
+  std::size_t ReadAt(std::int64_t, std::span<char>) override { return 0; }
+};
+
 // The command line's files, opened the same way by one thread or by the workers: "-" is standard
 // input, one that is no file is an error reported by name, and one whose directory entry does not
-// know its size is read to its end, each the way the system the command runs on does it.
+// know its size is read to its end, each the way the system the command runs on does it. A stream
+// named twice ("- -", a FIFO again) is read by its first naming alone, whichever worker opens
+// what first, so the later ones find it used up as on one thread.
 class NamedFiles : public FileList {
  public:
-  NamedFiles(ToolEnvironment& environment, const std::vector<std::string>& paths)
-      : FileList(environment.Files(), paths), environment_(environment) {}
+  NamedFiles(ToolEnvironment& environment, const FileArguments& arguments)
+      : FileList(environment.Files(), arguments.files),
+        environment_(environment),
+        usedUp_(arguments.usedUp) {}
 
   Opened Open(std::size_t index) override {
+    if (usedUp_[index]) return {std::make_unique<UsedUpStream>(), 0};
     if (FileList::Path(index) == CommandLine::kStandardInput) {
       return Whole(environment_.StandardInput(Path(index)));
     }
@@ -32,7 +45,7 @@ class NamedFiles : public FileList {
   }
   std::string Path(std::size_t index) const override {
     const std::string path = FileList::Path(index);
-    return path == CommandLine::kStandardInput ? SearchCommand::kStandardInputName : path;
+    return path == CommandLine::kStandardInput ? SearchCommand::StandardInputName() : path;
   }
 
  protected:
@@ -41,8 +54,8 @@ class NamedFiles : public FileList {
     platform_.OpenForReading(path);
     throw IoError::ForPath(EISDIR, path);
   }
-  // A FIFO, a device or a /proc file: its directory entry does not know its size, so it is read
-  // to its end (an empty file costs one read).
+  // A FIFO, a device or a /proc or /sys file: its directory entry does not know its size, so it
+  // is read to its end (an empty file costs one read).
   Opened SizeUnknown(const std::string& path) override {
     return Whole(environment_.ReadToEnd(path));
   }
@@ -53,6 +66,7 @@ class NamedFiles : public FileList {
   }
 
   ToolEnvironment& environment_;
+  const std::vector<bool>& usedUp_;
 };
 
 ScanOptions ReadInBlocksOf(std::size_t size) {
@@ -84,6 +98,10 @@ class FailureReporter : public ScanListener {
 
 }  // namespace
 
+std::string SearchCommand::StandardInputName() {
+  return std::string(Localized("(standard input)", "(标准输入)"));
+}
+
 SearchCommand::SearchCommand(ToolEnvironment& environment, std::u16string keyword,
                              const CodePage& legacy, unsigned workers)
     : environment_(environment),
@@ -93,12 +111,12 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, std::u16string keywor
       workers_(workers),
       scanner_(std::move(keyword), legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
 
-int SearchCommand::Run(const std::vector<std::string>& files, StdoutSink& sink) {
-  bool failed = false;
+int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink) {
+  bool failed = arguments.failed;
   std::int64_t total = 0;
   try {
-    total = WorthParallel(files) ? SearchParallel(files, sink, failed)
-                                 : SearchEach(files, sink, failed);
+    total = WorthParallel(arguments.files) ? SearchParallel(arguments, sink, failed)
+                                           : SearchEach(arguments, sink, failed);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -119,11 +137,11 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
          platform_.FileSize(path) >= PieceOptions().splitAt;
 }
 
-std::int64_t SearchCommand::SearchEach(const std::vector<std::string>& files, MatchSink& sink,
+std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink& sink,
                                        bool& failed) {
-  NamedFiles named(environment_, files);
+  NamedFiles named(environment_, arguments);
   std::int64_t total = 0;
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (std::size_t i = 0; i < arguments.files.size(); ++i) {
     try {
       total += SearchFile(named, i, sink);
     } catch (const OutputError&) {
@@ -136,16 +154,16 @@ std::int64_t SearchCommand::SearchEach(const std::vector<std::string>& files, Ma
   return total;
 }
 
-std::int64_t SearchCommand::SearchParallel(const std::vector<std::string>& files, MatchSink& sink,
+std::int64_t SearchCommand::SearchParallel(const FileArguments& arguments, MatchSink& sink,
                                            bool& failed) {
   ParallelOptions options;
   options.workers = workers_;
   options.scan = ReadInBlocksOf(platform_.ReadBlockSize(workers_));
   ParallelScan scan(keyword_, legacy_, options);
-  NamedFiles source(environment_, files);
+  NamedFiles source(environment_, arguments);
   FailureReporter reporter;
   const ParallelResult result = scan.Run(source, reporter, sink);
-  failed = reporter.failed;
+  failed = failed || reporter.failed;
   return result.matches;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/FileArguments.h"
 #include "cli/StdoutSink.h"
 #include "cli/ToolEnvironment.h"
 #include "engine/parallel/ParallelScan.h"
@@ -24,21 +25,21 @@ class SearchCommand {
   static constexpr int kMatched = 0;
   static constexpr int kNoMatch = 1;
   static constexpr int kError = 2;
-  // Standard input's name in messages.
-  static constexpr const char* kStandardInputName = "(standard input)";
+  // Standard input's name in messages, in the program's language.
+  static std::string StandardInputName();
 
   // `keyword` is trimmed and not empty; `workers` 1 searches on the calling thread alone.
   SearchCommand(ToolEnvironment& environment, std::u16string keyword, const CodePage& legacy,
                 unsigned workers = 1);
 
-  // Returns the exit status: kError when any file failed or the output did (an error wins),
-  // else kMatched when a line matched, else kNoMatch.
-  int Run(const std::vector<std::string>& files, StdoutSink& sink);
+  // Returns the exit status: kError when any file failed, the output did or an argument matched
+  // nothing (an error wins), else kMatched when a line matched, else kNoMatch.
+  int Run(const FileArguments& arguments, StdoutSink& sink);
 
  private:
   // Both return the matching lines written; a failed file is reported and sets `failed`.
-  std::int64_t SearchEach(const std::vector<std::string>& files, MatchSink& sink, bool& failed);
-  std::int64_t SearchParallel(const std::vector<std::string>& files, MatchSink& sink, bool& failed);
+  std::int64_t SearchEach(const FileArguments& arguments, MatchSink& sink, bool& failed);
+  std::int64_t SearchParallel(const FileArguments& arguments, MatchSink& sink, bool& failed);
   bool WorthParallel(const std::vector<std::string>& files);
   // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
   std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink);

@@ -15,11 +15,17 @@ void StdoutSink::AsOutputError(Action action) {
 }
 
 void StdoutSink::Write(std::string_view bytes) {
+  inLine_ = true;
   AsOutputError([&] { lines_.Write(bytes); });
 }
 
 void StdoutSink::EndLine() {
+  inLine_ = false;
   AsOutputError([&] { lines_.EndLine(); });
+}
+
+void StdoutSink::AbandonLine() {
+  if (inLine_) EndLine();
 }
 
 void StdoutSink::Close() {

@@ -2,7 +2,9 @@
 // StdoutSink: the result lines on standard output, exactly as the window's result file gets them
 // (each followed by CR LF), through the system's buffered writer so a run with millions of
 // matches costs a few hundred writes. A failed write becomes OutputError, so the search can tell
-// it from an input file it could not read.
+// it from an input file it could not read. What reached standard output cannot be taken back: a
+// line cut short (the file shrank, a read failed) is ended there and then, so the next line is a
+// record of its own rather than glued to the cut one.
 
 #include <functional>
 #include <memory>
@@ -20,9 +22,11 @@ class StdoutSink : public MatchSink {
   StdoutSink(std::unique_ptr<OutputFile> file, std::function<bool(int)> isBrokenPipe)
       : file_(std::move(file)), lines_(*file_), isBrokenPipe_(std::move(isBrokenPipe)) {}
 
-  // All three throw OutputError when writing fails.
+  // All four throw OutputError when writing fails.
   void Write(std::string_view bytes) override;
   void EndLine() override;
+  // Ends the cut line with CR LF, before anything else is written.
+  void AbandonLine() override;
   // Writes out what is buffered and closes standard output.
   void Close();
 
@@ -33,6 +37,7 @@ class StdoutSink : public MatchSink {
   std::unique_ptr<OutputFile> file_;
   ResultSink lines_;
   std::function<bool(int)> isBrokenPipe_;
+  bool inLine_ = false;  // bytes of the current line were written, its end was not
 };
 
 }  // namespace lumvex

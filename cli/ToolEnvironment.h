@@ -1,18 +1,21 @@
 #pragma once
 // ToolEnvironment: what lumvex-search takes from the operating system it runs on: the files, its
 // standard input and inputs read to their end, standard output, the legacy code pages and how their
-// names are written. Each system's entry point supplies one; everything else about the command is
-// shared.
+// names are written, the user's language and what a file argument with wildcards matches. Each
+// system's entry point supplies one; everything else about the command is shared.
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/run/OutputFile.h"
 #include "engine/run/Platform.h"
 #include "engine/scan/InputFile.h"
 #include "engine/text/CodePage.h"
+#include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {
 
@@ -34,12 +37,27 @@ class ToolEnvironment {
   };
 
   virtual Platform& Files() = 0;
+  // The language the user reads: Chinese when the user's language is Chinese, else English.
+  virtual Language UserLanguage() = 0;
+  // The names a FILE argument stands for. Where the shell expands wildcards (POSIX), the argument
+  // itself; where it leaves that to the program (Windows), a name holding * or ? stands for the
+  // names it matches in its folder, in name order, and for none when nothing matches.
+  virtual std::vector<std::string> Matches(const std::string& argument) = 0;
   // Standard input read to its end; `name` stands for it in errors. Throws IoError.
   virtual WholeInput StandardInput(const std::string& name) = 0;
-  // A file whose directory entry shows no size (a pipe, a device, a /proc file, or an empty
-  // file), read to its end. Throws IoError naming the path.
+  // A file whose size the platform does not know (a pipe, a device, a /proc or /sys file, or an
+  // empty file), read to its end. Throws IoError naming the path.
   virtual WholeInput ReadToEnd(const std::string& path) = 0;
-  // Standard output as a buffered writer named "standard output" in its errors; called once.
+  // What `file` ("-" for standard input) is, from one look at it: a folder, or a stream that can
+  // be read only once (standard input, a FIFO; the same stream named twice answers the same
+  // identity), or neither (a file that gives its bytes to every reader, or nothing at all).
+  struct Entry {
+    bool folder = false;
+    std::optional<std::string> stream;
+  };
+  virtual Entry LookAt(const std::string& file) = 0;
+  // Standard output as a buffered writer named "standard output" (in the program's language) in
+  // its errors; called once.
   virtual std::unique_ptr<OutputFile> StandardOutput() = 0;
   // Whether a write failed with `code` because the reader of a pipe has gone away.
   virtual bool IsBrokenPipe(int code) const = 0;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/run/SearchRun.h"
+#include "engine/text/ProgramLanguage.h"
 #include "engine/text/UnsuitableCodePage.h"
 #include "engine/text/Utf8.h"
 
@@ -48,6 +49,9 @@ MainWindowLogic::MainWindowLogic(WindowView& view, Platform& platform, WindowSer
       log_([this] { return platform_.Now(); }, HelpLines()) {
   if (!services_.milliseconds) services_.milliseconds = SteadyMilliseconds;
   log_.SetListener(this);
+  // The window is Chinese, and so are the errors the engine and the platform make up for its
+  // error box and log (the system's own texts come in the system's language).
+  SetProgramLanguage(Language::kChinese);
 }
 
 MainWindowLogic::~MainWindowLogic() { log_.SetListener(nullptr); }

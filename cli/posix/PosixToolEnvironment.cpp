@@ -1,9 +1,13 @@
 #include "cli/posix/PosixToolEnvironment.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string_view>
 
+#include "cli/CommandLine.h"
 #include "platform/posix/AppendingFile.h"
 #include "platform/posix/SpooledInput.h"
 #include "platform/posix/SystemCodePage.h"
@@ -17,6 +21,22 @@ constexpr std::size_t kStdoutBufferSize = 1 << 20;
 
 }  // namespace
 
+// The language of messages as the locale's variables choose it: LC_ALL, else LC_MESSAGES, else
+// LANG, the first that is set (zh_CN.UTF-8, zh_TW, zh ...).
+Language PosixToolEnvironment::UserLanguage() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    return std::string_view(value).starts_with("zh") ? Language::kChinese : Language::kEnglish;
+  }
+  return Language::kEnglish;
+}
+
+// The shell has expanded the wildcards already; a name holding * or ? is a name.
+std::vector<std::string> PosixToolEnvironment::Matches(const std::string& argument) {
+  return {argument};
+}
+
 ToolEnvironment::WholeInput PosixToolEnvironment::StandardInput(const std::string& name) {
   return WholeInput::From(SpooledInput::FromDescriptor(STDIN_FILENO, name));
 }
@@ -25,8 +45,31 @@ ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& p
   return WholeInput::From(SpooledInput::FromPath(path));
 }
 
+// Standard input whatever it is (read from where it stands to its end, it is used up), a FIFO or a
+// socket by path; known by device and inode, so "-" and /dev/stdin on one pipe are one stream.
+ToolEnvironment::Entry PosixToolEnvironment::LookAt(const std::string& file) {
+  struct stat info {};
+  Entry entry;
+  if (file == CommandLine::kStandardInput) {
+    if (::fstat(STDIN_FILENO, &info) != 0) {
+      entry.stream = file;
+      return entry;
+    }
+  } else if (::stat(file.c_str(), &info) != 0) {
+    return entry;
+  } else if (S_ISDIR(info.st_mode)) {
+    entry.folder = true;
+    return entry;
+  } else if (!S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode)) {
+    return entry;
+  }
+  entry.stream = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
+  return entry;
+}
+
 std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {
-  return std::make_unique<AppendingFile>(STDOUT_FILENO, "standard output", kStdoutBufferSize);
+  return std::make_unique<AppendingFile>(
+      STDOUT_FILENO, std::string(Localized("standard output", "标准输出")), kStdoutBufferSize);
 }
 
 bool PosixToolEnvironment::IsBrokenPipe(int code) const { return code == EPIPE; }
@@ -38,6 +81,14 @@ CodePage PosixToolEnvironment::OpenCodePage(const std::string& name) {
 }
 
 std::string PosixToolEnvironment::EncodingHelp() {
+  if (ProgramLanguage() == Language::kChinese) {
+    return R"(旧代码页，iconv 的名称，例如 GBK、BIG5、CP932 或 CP1252。
+                   不给时：用环境变量 LUMVEX_ENCODING，否则用区域设置本身的
+                   字符集（不是 UTF-8 也不是 ASCII 时），否则用区域设置的语言
+                   对应的 Windows 代码页（zh_CN：GBK，zh_TW：BIG5……，其他
+                   语言为 CP1252）。此时此地为 )" +
+           SystemCodePageName() + "。";
+  }
   return R"(the legacy code page, an iconv name such as GBK, BIG5, CP932 or CP1252.
                    Without it: the environment variable LUMVEX_ENCODING, else the locale's own
                    character set when it is neither UTF-8 nor ASCII, else the Windows code page

@@ -11,8 +11,11 @@ namespace lumvex {
 class PosixToolEnvironment : public ToolEnvironment {
  public:
   Platform& Files() override { return platform_; }
+  Language UserLanguage() override;
+  std::vector<std::string> Matches(const std::string& argument) override;
   WholeInput StandardInput(const std::string& name) override;
   WholeInput ReadToEnd(const std::string& path) override;
+  Entry LookAt(const std::string& file) override;
   std::unique_ptr<OutputFile> StandardOutput() override;
   bool IsBrokenPipe(int code) const override;
   std::string DefaultCodePageName() override;

@@ -9,4 +9,9 @@ void WriteDiagnostic(std::string_view text) {
   std::fflush(stderr);
 }
 
+void WriteHelp(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace lumvex

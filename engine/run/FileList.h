@@ -23,8 +23,8 @@ class FileList : public ScanSource {
  protected:
   // An entry that is no file (gone, or a folder): stepped over unless this throws.
   virtual Opened NoFile(const std::string& path);
-  // An entry whose directory entry gives size 0: opened as an empty file unless overridden (a
-  // FIFO or a /proc file shows that size too).
+  // An entry whose size the platform answers 0: opened as an empty file unless overridden (a
+  // FIFO shows that size too, and a /proc or /sys file, whose size the system cannot promise).
   virtual Opened SizeUnknown(const std::string& path);
 
   Platform& platform_;

@@ -29,14 +29,17 @@ class Platform {
   virtual void CreateDirectories(const std::string& path) = 0;
   // True when `path` names an existing file that is not a folder.
   virtual bool FileExists(const std::string& path) = 0;
-  // The size recorded in the file's directory entry; 0 when the lookup fails.
+  // The size recorded in the file's directory entry; 0 when the lookup fails, and where the system
+  // cannot promise it (a /proc or /sys file, whose entry shows 0 or 4096 whatever it holds).
   virtual std::int64_t FileSize(const std::string& path) = 0;
   // Opens an existing file for reading; other programs may go on using it. Throws IoError.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
   // Creates the file when missing and opens it for appending, held for this run alone until it is
   // closed (a lock, a share mode keeping other writers out). nullptr when another program holds
-  // it. Throws IoError naming the path when it cannot be opened, or when it is a symbolic link or
-  // anything but a regular file: lines are never written through a link planted at the name.
+  // it, or has written what it holds: only a file this platform's own runs left there, untouched
+  // since, is appended to. Throws IoError naming the path when it cannot be opened, or when it is a
+  // symbolic link or anything but a regular file: lines are never written through a link planted at
+  // the name.
   virtual std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) = 0;
   // Deletes a file; false when that failed. (A run deletes its empty result file through
   // OutputFile::RemoveIfEmpty, while it still holds it.)

@@ -12,6 +12,7 @@
 
 #include "engine/parallel/ScanListener.h"
 #include "engine/run/FileList.h"
+#include "engine/run/LegacyCodePageNote.h"
 #include "engine/run/LocalTime.h"
 #include "engine/run/OutputFile.h"
 #include "engine/run/ResultSink.h"
@@ -19,7 +20,6 @@
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
 #include "engine/scan/ScanFile.h"
-#include "engine/text/Utf8.h"
 
 namespace lumvex {
 
@@ -95,8 +95,8 @@ std::string ResultName(const std::string& stamp, int number) {
   return stamp + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".csv";
 }
 
-// Opens the first result file of this second that no other program holds, setting `path` to it.
-// Runs of this window hold their file only while they last, so they append to one file.
+// Opens the first result file of this second that no other program holds or wrote, setting `path`
+// to it. Runs of this window hold their file only while they last, so they append to one file.
 std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::string& folder,
                                                const std::string& stamp, std::string& path,
                                                const std::optional<IoError>& folderError) {
@@ -140,12 +140,9 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
 // A keyword with a character the legacy code page cannot store never matches a line in that code
 // page: the user with records in another one learns why nothing is found, and what to do.
 void WarnOfUnstorable(RunHost& host, const CodePage& legacy, const std::u16string& keyword) {
-  const std::u16string missing = legacy.FirstUnstorable(keyword);
-  if (missing.empty()) return;
-  const std::string character = Utf8::Encode(missing).value_or("?");
-  host.AddLogLine("注意：关键字中的“" + character + "”无法用旧代码页 " + legacy.Name() +
-                  " 表示，不是 UTF-8 的行都不会与它匹配。记录若是其他编码，请用环境变量 "
-                  "LUMVEX_ENCODING 指定（例如 LUMVEX_ENCODING=GBK）后重新启动程序。");
+  if (const auto note = LegacyCodePageNote(legacy, keyword, NoteReader::kWindow)) {
+    host.AddLogLine(*note);
+  }
 }
 
 // The window's side of a parallel search: the same log lines, counts and progress as the file

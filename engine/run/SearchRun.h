@@ -1,7 +1,7 @@
 #pragma once
 // SearchRun: one search over the chosen files. It trims the keyword, writes every matching line
 // plus CR LF into "<appPath>搜索结果/<yyyy-mm-dd hh-nn-ss>.csv" (" (2)", " (3)", ... before
-// ".csv" when other programs hold the files of that second), logs each file and its count,
+// ".csv" when other programs hold or wrote the files of that second), logs each file and its count,
 // honours a stop at every event-processing point ("已停止。" when it takes effect), always cleans
 // up (closes files, deletes an empty result file, returns the controls to idle), logs the result
 // file's full path ("结果文件：<path>") as its last line when it found lines, and finally asks

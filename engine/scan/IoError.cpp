@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "engine/text/ProgramLanguage.h"
+
 namespace lumvex {
 
 namespace {
@@ -24,10 +26,13 @@ std::string CLibraryText(int code) {
 }
 
 std::string TextForCode(int code) {
-  if (code == kReadBeyondEndOfFile) return "Read beyond end of file";
+  if (code == kReadBeyondEndOfFile) {
+    return std::string(Localized("Read beyond end of file", "读取时文件变短了"));
+  }
   std::string text;
   if (code > 0) text = systemText != nullptr ? systemText(code) : CLibraryText(code);
-  if (text.empty()) return "I/O error " + std::to_string(code);
+  if (text.empty())
+    return std::string(Localized("I/O error ", "输入输出错误 ")) + std::to_string(code);
   return text;
 }
 

@@ -16,7 +16,8 @@ class IoError : public std::runtime_error {
   IoError(int code, const std::string& message);
 
   // "<path>: <text>", where text is "Read beyond end of file" for kReadBeyondEndOfFile, the
-  // system's message for the code, or "I/O error <code>" where the system has none.
+  // system's message for the code, or "I/O error <code>" where the system has none (the program's
+  // own two texts in the program's language).
   static IoError ForPath(int code, const std::string& path);
 
   int code() const noexcept { return code_; }

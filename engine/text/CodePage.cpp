@@ -138,11 +138,11 @@ constexpr std::string_view kAsciiKept = "\r\nABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghi
 
 // The byte on its own, from the initial state, decodes to itself (a composing code page holds a
 // letter back until it knows no accent follows, so the decoding is flushed).
-bool KeepsAsciiByte(const Impl& impl, Iconv& stream, unsigned char byte) {
+bool KeepsAsciiByte(const Impl& impl, Iconv* stream, unsigned char byte) {
   if (impl.tabled) return !impl.lead[byte] && impl.single[byte] == byte;
   std::u16string out;
-  stream.Reset();
-  impl.DecodeSome(std::string(1, static_cast<char>(byte)), true, out, &stream);
+  stream->Reset();
+  impl.DecodeSome(std::string(1, static_cast<char>(byte)), true, out, stream);
   return out == std::u16string(1, static_cast<char16_t>(byte));
 }
 
@@ -171,14 +171,15 @@ bool StaysAsciiAfterShifts(const Impl& impl, Iconv& stream) {
   return true;
 }
 
-// `stream`: a converter of the code page, in any state.
-void RequireAsciiBytes(const Impl& impl, Iconv& stream) {
+// Every code page passes here, from iconv or from the system's own decoder. `stream`: a converter
+// of the code page, in any state; needed only without tables.
+void RequireAsciiBytes(const Impl& impl, Iconv* stream) {
   for (const char c : kAsciiKept) {
     if (!KeepsAsciiByte(impl, stream, static_cast<unsigned char>(c))) {
       throw UnsuitableCodePage(impl.name);
     }
   }
-  if (!impl.tabled && !StaysAsciiAfterShifts(impl, stream)) throw UnsuitableCodePage(impl.name);
+  if (!impl.tabled && !StaysAsciiAfterShifts(impl, *stream)) throw UnsuitableCodePage(impl.name);
 }
 
 }  // namespace
@@ -306,7 +307,7 @@ CodePage CodePage::Open(const std::string& name) {
   } else {
     impl->pairs.clear();
   }
-  RequireAsciiBytes(*impl, iconv);
+  RequireAsciiBytes(*impl, &iconv);
   return CodePage(std::move(impl));
 }
 
@@ -321,6 +322,7 @@ CodePage CodePage::FromDecoder(const std::string& name, const SequenceDecoder& d
     throw std::invalid_argument(name + " has characters longer than two bytes");
   }
   impl->tabled = true;
+  RequireAsciiBytes(*impl, nullptr);
   FinishTables(*impl);
   return CodePage(std::move(impl));
 }

@@ -19,7 +19,8 @@ class CodePage {
   // invalid_argument) when it does not keep the ASCII bytes of CR, LF and the letters.
   static CodePage Open(const std::string& name);
   // Builds the tables of a single- or double-byte code page from `decoder`; `name` is what
-  // Name() answers. Throws std::invalid_argument when the code page has longer characters.
+  // Name() answers. Throws std::invalid_argument when the code page has longer characters,
+  // UnsuitableCodePage when it does not keep the ASCII bytes of CR, LF and the letters.
   static CodePage FromDecoder(const std::string& name, const SequenceDecoder& decoder);
 
   CodePage(CodePage&&) noexcept;

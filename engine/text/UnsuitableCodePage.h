@@ -8,15 +8,19 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/text/ProgramLanguage.h"
+
 namespace lumvex {
 
 class UnsuitableCodePage : public std::invalid_argument {
  public:
   explicit UnsuitableCodePage(const std::string& name)
-      : std::invalid_argument(name +
-                              " cannot serve as the legacy code page: it does not keep the ASCII "
-                              "bytes of CR, LF and the letters, at which lines are cut and "
-                              "matched"),
+      : std::invalid_argument(
+            name + std::string(Localized(
+                       " cannot serve as the legacy code page: it does not keep the ASCII bytes of "
+                       "CR, LF and the letters, at which lines are cut and matched",
+                       " 不能用作旧代码页：它不以 ASCII 字节存放回车、换行和英文字母，"
+                       "而行正是在这些字节处切分和匹配的"))),
         name_(name) {}
 
   const std::string& Name() const { return name_; }

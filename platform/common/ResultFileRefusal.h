@@ -6,15 +6,22 @@
 #include <string>
 
 #include "engine/scan/IoError.h"
+#include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {
 
 inline IoError SymbolicLinkRefused(int code, const std::string& path) {
-  return IoError(code, path + ": Is a symbolic link; result files are never written through one");
+  std::string message = path;
+  message += Localized(": Is a symbolic link; result files are never written through one",
+                       ": 是符号链接，结果文件从不经由符号链接写入");
+  return IoError(code, message);
 }
 
 inline IoError NotRegularRefused(int code, const std::string& path) {
-  return IoError(code, path + ": Not a regular file; results are written only to regular files");
+  std::string message = path;
+  message += Localized(": Not a regular file; results are written only to regular files",
+                       ": 不是普通文件，结果只写入普通文件");
+  return IoError(code, message);
 }
 
 }  // namespace lumvex

@@ -29,10 +29,13 @@ class AppendingFile : public BufferedOutputFile {
   // Deletes the file at the path it was opened by, when it is empty and still this file.
   bool RemoveIfEmpty() override;
 
+ protected:
+  int CloseTarget() override;
+  int Descriptor() const { return fd_; }
+
  private:
   int WriteAll(std::string_view bytes, std::size_t& written) override;
   int Truncate(std::int64_t size) override;
-  int CloseTarget() override;
   bool IsOpen() const override { return fd_ >= 0; }
   int ClosedCode() const override;
 

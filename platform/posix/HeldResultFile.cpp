@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "engine/scan/IoError.h"
 #include "platform/common/ResultFileRefusal.h"
@@ -48,6 +49,28 @@ IoError OpenFailure(const std::string& path, int error) {
   return IoError::ForPath(error, path);
 }
 
+FileMark MarkOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::int64_t>(info.st_size)};
+}
+
+// A held result file that tells `own` how it leaves the file, before it lets go of its lock.
+class OwnedResultFile : public AppendingFile {
+ public:
+  OwnedResultFile(int fd, const std::string& path, std::shared_ptr<OwnResultFiles> own)
+      : AppendingFile(fd, path, kBufferSize), own_(std::move(own)) {}
+  ~OwnedResultFile() override { CloseQuietly(); }
+
+ private:
+  int CloseTarget() override {
+    struct stat info {};
+    if (::fstat(Descriptor(), &info) == 0) own_->Left(Name(), MarkOf(info));
+    return AppendingFile::CloseTarget();
+  }
+
+  std::shared_ptr<OwnResultFiles> own_;
+};
+
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -63,7 +86,8 @@ bool StillNamedBy(int fd, const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<AppendingFile> OpenHeldResultFile(const std::string& path) {
+std::unique_ptr<AppendingFile> OpenHeldResultFile(const std::string& path,
+                                                  std::shared_ptr<OwnResultFiles> own) {
   // Each round is lost only to another run deleting the file in between; a few always suffice.
   for (int attempt = 0; attempt < 100; ++attempt) {
     // O_NONBLOCK: a FIFO planted at the name must not make the open wait for a reader.
@@ -82,7 +106,10 @@ std::unique_ptr<AppendingFile> OpenHeldResultFile(const std::string& path) {
       }
     }
     if (!StillNamedBy(fd.get(), path)) continue;
-    return std::make_unique<AppendingFile>(fd.Release(), path, AppendingFile::kBufferSize);
+    // Written by another program, which has let go of it: its lines are not this run's to add to.
+    if (::fstat(fd.get(), &info) != 0) throw IoError::ForPath(errno, path);
+    if (!own->MayAppend(path, MarkOf(info))) return nullptr;
+    return std::make_unique<OwnedResultFile>(fd.Release(), path, std::move(own));
   }
   throw IoError::ForPath(EAGAIN, path);
 }

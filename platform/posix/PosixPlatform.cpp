@@ -10,6 +10,7 @@
 #include "engine/scan/IoError.h"
 #include "platform/posix/DocumentsFolder.h"
 #include "platform/posix/HeldResultFile.h"
+#include "platform/posix/MadeUpSize.h"
 #include "platform/posix/PosixInputFile.h"
 
 namespace lumvex {
@@ -71,7 +72,7 @@ bool PosixPlatform::FileExists(const std::string& path) {
 
 std::int64_t PosixPlatform::FileSize(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 0;
+  if (::stat(path.c_str(), &info) != 0 || info.st_size == 0 || SizeMadeUp(path, info)) return 0;
   return static_cast<std::int64_t>(info.st_size);
 }
 
@@ -80,7 +81,7 @@ std::unique_ptr<InputFile> PosixPlatform::OpenForReading(const std::string& path
 }
 
 std::unique_ptr<OutputFile> PosixPlatform::OpenForAppending(const std::string& path) {
-  return OpenHeldResultFile(path);
+  return OpenHeldResultFile(path, ownResults_);
 }
 
 bool PosixPlatform::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/scan/IoError.h"
+#include "platform/posix/MadeUpSize.h"
 
 namespace lumvex {
 
@@ -54,10 +55,14 @@ SpooledInput::SpooledInput(int spool, std::string name) : spool_(spool), name_(s
 SpooledInput::~SpooledInput() { ::close(spool_); }
 
 // A regular file with a size is read where it is, from the descriptor's offset on (a shell may
-// have consumed some of it already); nullptr for anything else.
+// have consumed some of it already); nullptr for anything else, and for a size the file system
+// makes up.
 std::unique_ptr<SpooledInput> SpooledInput::InPlace(int fd, const std::string& name) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return nullptr;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0 ||
+      SizeMadeUp(fd, info)) {
+    return nullptr;
+  }
   const off_t offset = ::lseek(fd, 0, SEEK_CUR);
   if (offset < 0) return nullptr;
   const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);

@@ -9,7 +9,7 @@
 
 namespace lumvex {
 
-bool NotepadLauncher::StartProcess(const std::wstring& commandLine) {
+UniqueHandle NotepadLauncher::Start(const std::wstring& commandLine) {
   // CreateProcessW may write into the command line, so it gets a copy of its own.
   std::wstring writable = commandLine;
   STARTUPINFOW startup{};
@@ -17,11 +17,28 @@ bool NotepadLauncher::StartProcess(const std::wstring& commandLine) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
                       &startup, &process)) {
-    return false;
+    return UniqueHandle();
   }
-  UniqueHandle(process.hProcess).Close();
   UniqueHandle(process.hThread).Close();
-  return true;
+  return UniqueHandle(process.hProcess);
+}
+
+bool NotepadLauncher::StartProcess(const std::wstring& commandLine) {
+  return Start(commandLine).Valid();
+}
+
+std::wstring NotepadLauncher::SystemNotepad() {
+  std::wstring folder(MAX_PATH, L'\0');
+  UINT length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+  if (length >= folder.size()) {  // too small: the length needed, its NUL included
+    folder.resize(length);
+    length = GetSystemDirectoryW(folder.data(), static_cast<UINT>(folder.size()));
+  }
+  // Without a system folder there is nothing safe to start.
+  if (length == 0 || length >= folder.size()) return {};
+  folder.resize(length);
+  if (folder.back() != L'\\') folder += L'\\';
+  return folder + L"notepad.exe";
 }
 
 NotepadLauncher::NotepadLauncher(std::wstring program, Starter starter)
@@ -38,6 +55,7 @@ std::wstring NotepadLauncher::CommandLineFor(const std::string& utf8Path) const 
 }
 
 bool NotepadLauncher::Open(const std::string& utf8Path) const {
+  if (program_.empty()) return false;
   return starter_(CommandLineFor(utf8Path));
 }
 

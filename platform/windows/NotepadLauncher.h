@@ -1,9 +1,14 @@
 #pragma once
 // NotepadLauncher: opens a result file in Notepad, the plain-text editor every Windows has. The
-// program is started with the path as one quoted argument and is not waited for.
+// program is started by its full path in the system folder, never by its bare name: Windows would
+// look for that first beside the running program and in the current folder, where anyone who can
+// put a file (an unpacked archive, a shared folder) could plant a notepad.exe of their own. The
+// path is passed as one quoted argument and the program is not waited for.
 
 #include <functional>
 #include <string>
+
+#include "platform/windows/UniqueHandle.h"
 
 namespace lumvex {
 
@@ -13,10 +18,16 @@ class NotepadLauncher {
   // recorder in place of the real starter.
   using Starter = std::function<bool(const std::wstring& commandLine)>;
 
-  // The real starter: CreateProcessW, its handles closed at once.
+  // The real start: CreateProcessW. Start answers the process's handle (not valid when it could
+  // not be started); StartProcess, the real starter, closes it at once.
+  static UniqueHandle Start(const std::wstring& commandLine);
   static bool StartProcess(const std::wstring& commandLine);
 
-  explicit NotepadLauncher(std::wstring program = L"notepad.exe", Starter starter = StartProcess);
+  // Notepad in the system folder (GetSystemDirectoryW), e.g. "C:\Windows\system32\notepad.exe";
+  // empty when the system cannot tell its folder, and then nothing is started.
+  static std::wstring SystemNotepad();
+
+  explicit NotepadLauncher(std::wstring program = SystemNotepad(), Starter starter = StartProcess);
 
   // `program` "path": a Windows path holds no quote, so quoting it whole keeps its spaces inside
   // the one argument.

@@ -60,6 +60,17 @@ bool DeletePending(const std::string& path, DWORD error) {
          GetLastError() == ERROR_ACCESS_DENIED;
 }
 
+// The volume, the file's number on it and its length; false when the system cannot tell.
+bool MarkOf(HANDLE handle, FileMark& mark) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(handle, &info)) return false;
+  mark.volume = info.dwVolumeSerialNumber;
+  mark.index = static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+  mark.size = static_cast<std::int64_t>(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32 |
+                                        info.nFileSizeLow);
+  return true;
+}
+
 void RefuseAnythingButARegularFile(HANDLE handle, const std::string& path) {
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(handle, &info)) throw WindowsError::Last(path);
@@ -74,8 +85,8 @@ void RefuseAnythingButARegularFile(HANDLE handle, const std::string& path) {
 
 }  // namespace
 
-std::unique_ptr<WindowsAppendingFile> WindowsAppendingFile::OpenHeld(const std::string& path,
-                                                                     std::size_t bufferSize) {
+std::unique_ptr<WindowsAppendingFile> WindowsAppendingFile::OpenHeld(
+    const std::string& path, std::shared_ptr<OwnResultFiles> own, std::size_t bufferSize) {
   const std::wstring name = WideText::ForFileCall(path);
   for (int attempt = 0;; ++attempt) {
     UniqueHandle file(OpenResult(name));
@@ -89,12 +100,18 @@ std::unique_ptr<WindowsAppendingFile> WindowsAppendingFile::OpenHeld(const std::
       throw OpenFailure(path, error);
     }
     RefuseAnythingButARegularFile(file.Get(), path);
+    // Written by another program, which has let go of it: its lines are not this run's to add to.
+    FileMark found;
+    if (!MarkOf(file.Get(), found)) throw WindowsError::Last(path);
+    if (!own->MayAppend(path, found)) return nullptr;
     LARGE_INTEGER end{};
     if (!SetFilePointerEx(file.Get(), LARGE_INTEGER{}, &end, FILE_END)) {
       throw WindowsError::Last(path);
     }
-    return std::unique_ptr<WindowsAppendingFile>(
+    std::unique_ptr<WindowsAppendingFile> held(
         new WindowsAppendingFile(std::move(file), path, bufferSize));
+    held->own_ = std::move(own);
+    return held;
   }
 }
 
@@ -156,6 +173,8 @@ bool WindowsAppendingFile::RemoveIfEmpty() {
 }
 
 int WindowsAppendingFile::CloseTarget() {
+  FileMark left;
+  if (own_ && MarkOf(handle_, left)) own_->Left(Name(), left);
   const int error = owned_.Close() ? 0 : static_cast<int>(GetLastError());
   handle_ = nullptr;
   return error;

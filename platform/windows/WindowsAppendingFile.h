@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/common/BufferedOutputFile.h"
+#include "platform/common/OwnResultFiles.h"
 #include "platform/windows/UniqueHandle.h"
 
 namespace lumvex {
@@ -24,9 +25,12 @@ class WindowsAppendingFile : public BufferedOutputFile {
   // Creates the file when missing and opens it for appending with a share mode that lets other
   // programs read (or delete) it but keeps every other writer out until it is closed. nullptr
   // when another program has it open for writing (or without letting others read), the Windows
-  // way of a file being held. Throws IoError naming the path when it cannot be opened, or when it
-  // is a symbolic link (any reparse point) or anything but a regular file.
+  // way of a file being held, and when it holds bytes that this program did not leave there
+  // (`own`, where the file as this run leaves it is recorded when it is closed). Throws IoError
+  // naming the path when it cannot be opened, or when it is a symbolic link (any reparse point)
+  // or anything but a regular file.
   static std::unique_ptr<WindowsAppendingFile> OpenHeld(const std::string& path,
+                                                        std::shared_ptr<OwnResultFiles> own,
                                                         std::size_t bufferSize = kBufferSize);
   // Writes to `handle`, which stays open (standard output belongs to the process); `name` stands
   // for the path in error messages.
@@ -49,6 +53,7 @@ class WindowsAppendingFile : public BufferedOutputFile {
 
   UniqueHandle owned_;
   HANDLE handle_ = nullptr;
+  std::shared_ptr<OwnResultFiles> own_;  // set for a held result file
 };
 
 }  // namespace lumvex

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "engine/text/UnsuitableCodePage.h"
 #include "platform/windows/MultiByteDecoder.h"
 #include "platform/windows/WideText.h"
 
@@ -77,7 +78,11 @@ CodePage WindowsCodePage::Open(const std::string& name) {
   if (!GetCPInfoExW(*number, 0, &info) || info.MaxCharSize > 2) {
     throw std::invalid_argument("Not a single- or double-byte code page: " + name);
   }
-  return CodePage::FromDecoder("CP" + std::to_string(*number), MultiByteDecoder(*number));
+  try {
+    return CodePage::FromDecoder("CP" + std::to_string(*number), MultiByteDecoder(*number));
+  } catch (const UnsuitableCodePage&) {
+    throw UnsuitableCodePage(name);  // named as the user wrote it
+  }
 }
 
 std::string WindowsCodePage::SystemName() {

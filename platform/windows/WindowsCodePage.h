@@ -17,7 +17,8 @@ class WindowsCodePage {
   static std::optional<unsigned> Number(const std::string& name);
 
   // Builds the code page's tables. Throws std::invalid_argument for an unknown name and for a
-  // code page with characters longer than two bytes (UTF-8, GB18030, ISO-2022).
+  // code page with characters longer than two bytes (UTF-8, GB18030, ISO-2022), and
+  // UnsuitableCodePage (naming it as given) for one that does not keep the ASCII bytes (EBCDIC).
   static CodePage Open(const std::string& name);
 
   // LUMVEX_ENCODING when set, else "CP" + the ANSI code page. A system whose ANSI code page is

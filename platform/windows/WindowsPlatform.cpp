@@ -151,7 +151,7 @@ std::unique_ptr<InputFile> WindowsPlatform::OpenForReading(const std::string& pa
 }
 
 std::unique_ptr<OutputFile> WindowsPlatform::OpenForAppending(const std::string& path) {
-  return WindowsAppendingFile::OpenHeld(path);
+  return WindowsAppendingFile::OpenHeld(path, ownResults_);
 }
 
 bool WindowsPlatform::RemoveFile(const std::string& path) {

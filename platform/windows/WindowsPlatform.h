@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/run/Platform.h"
+#include "platform/common/OwnResultFiles.h"
 #include "platform/windows/NotepadLauncher.h"
 
 namespace lumvex {
@@ -27,6 +28,7 @@ class WindowsPlatform : public Platform {
   bool FileExists(const std::string& path) override;
   std::int64_t FileSize(const std::string& path) override;
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
+  // nullptr also for a file another program wrote; this one's own earlier results are appended to.
   std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;
   LocalTime Now() override;
@@ -39,6 +41,7 @@ class WindowsPlatform : public Platform {
 
  private:
   NotepadLauncher editor_;
+  std::shared_ptr<OwnResultFiles> ownResults_ = std::make_shared<OwnResultFiles>();
 };
 
 }  // namespace lumvex

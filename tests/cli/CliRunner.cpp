@@ -21,12 +21,17 @@ namespace lumvex::test {
 namespace {
 
 // The sanitizers' settings pass through so the child obeys the same suppressions as the tests.
+// An entry of `extra` takes the place of a default of the same name.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
   std::vector<std::string> env = {"LC_ALL=C", "PATH=/usr/bin:/bin"};
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
     if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
   }
-  env.insert(env.end(), extra.begin(), extra.end());
+  for (const std::string& entry : extra) {
+    const std::string name = entry.substr(0, entry.find('=') + 1);
+    std::erase_if(env, [&](const std::string& e) { return e.starts_with(name); });
+    env.push_back(entry);
+  }
   return env;
 }
 
@@ -98,6 +103,8 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
   if (input.piped) {
     if (::pipe2(inFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
     posix_spawn_file_actions_adddup2(actions.get(), inFds[0], STDIN_FILENO);
+  } else if (input.file.empty()) {
+    posix_spawn_file_actions_addclose(actions.get(), STDIN_FILENO);
   } else {
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, input.file.c_str(), O_RDONLY, 0);
   }

@@ -16,10 +16,11 @@ struct CliResult {
   std::string err;
 };
 
-// What the program reads on standard input: nothing (/dev/null), bytes through a pipe, or a file.
+// What the program reads on standard input: nothing (/dev/null), bytes through a pipe, or a file;
+// or it starts with standard input closed.
 struct CliInput {
   std::optional<std::string> piped;  // written into a pipe while the program runs
-  std::string file = "/dev/null";    // opened otherwise
+  std::string file = "/dev/null";    // opened otherwise; "" leaves standard input closed
 };
 
 // Where the program's standard output goes.
@@ -37,8 +38,8 @@ class CliRunner {
   std::string WriteFile(const std::string& name, const std::string& bytes) const;
   std::string MakeFolder(const std::string& name) const;
 
-  // Runs lumvex-search with `args` in the C locale plus `env` ("NAME=value"); no LUMVEX_ENCODING
-  // unless `env` sets it.
+  // Runs lumvex-search with `args` in the C locale plus `env` ("NAME=value", LC_ALL=... in place of
+  // the C locale's); no LUMVEX_ENCODING unless `env` sets it.
   CliResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                 OutputTarget target = OutputTarget::kFile, const CliInput& input = {}) const;
 

@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,6 +52,12 @@ const std::vector<std::pair<std::string, std::string>> kFixtures = {
                                 "6\0,\x9F\x9A\x7F\xCA\x9A\x9E\0\n",
                                 14)},
 };
+
+// The note before a search whose keyword CP1252 cannot hold.
+const std::string kCannotStore =
+    "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so no line matches "
+    "in its CP1252 reading (UTF-8 lines and UTF-16 files still can); --encoding NAME or "
+    "LUMVEX_ENCODING names the code page of the files (such as GBK)\n";
 
 struct CliCase {
   const char* name;
@@ -95,13 +105,23 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        kGbkMatch + "4," + kNameUtf8 + "\r\n6," + kNameUtf8 + "\r\n3," + kNameUtf8 + ",Shanghai\r\n",
        0},
       // The C locale's code page is CP1252, which reads GBK bytes as Latin letters.
-      {"gbk without encoding in the C locale",
-       {kNameUtf8, "@gbk.csv"},
+      {"gbk without encoding in the C locale", {kNameUtf8, "@gbk.csv"}, {}, "", 1, kCannotStore},
+      // What the note says is true: a UTF-16 file's lines still match.
+      {"utf-16 file in the C locale",
+       {kNameUtf8, "@utf16le.txt"},
        {},
-       "",
-       1,
-       "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so only UTF-8 "
-       "lines can match; --encoding NAME or LUMVEX_ENCODING names the code page of the files\n"},
+       "4," + kNameUtf8 + "\r\n",
+       0,
+       kCannotStore},
+      // UTF-8 lines are UTF-8 anyway: no note that UTF-8 cannot store a character.
+      {"--encoding UTF-8",
+       {"--encoding", "UTF-8", kNameUtf8, "@utf8.csv"},
+       {},
+       "3," + kNameUtf8 + ",Shanghai\r\n",
+       0,
+       "lumvex-search: note: UTF-8 lines are always read as UTF-8; the legacy code page is for the "
+       "lines that are not UTF-8: --encoding NAME or LUMVEX_ENCODING names their code page (such "
+       "as GBK)\n"},
       {"gbk from LUMVEX_ENCODING", {kNameUtf8, "@gbk.csv"}, {"LUMVEX_ENCODING=GBK"}, kGbkMatch, 0},
       {"--encoding wins over LUMVEX_ENCODING",
        {"--encoding", "GBK", kNameUtf8, "@gbk.csv"},
@@ -144,6 +164,102 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.exitStatus, c.status);
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// A folder stands for the .txt and .csv files in it and its subfolders, in the order the window
+// takes a dropped folder's, on one worker and on several.
+TEST_F(LumvexSearchTest, AFolderStandsForItsRecordFiles) {
+  runner_.MakeFolder("folder");
+  runner_.MakeFolder("folder/sub");
+  runner_.MakeFolder("empty");
+  runner_.WriteFile("folder/b.csv", "def b\r\n");
+  runner_.WriteFile("folder/a.txt", "def a\nno\n");
+  runner_.WriteFile("folder/notes.log", "def log\n");
+  runner_.WriteFile("folder/sub/c.TXT", "x def c\r");
+  const std::string inFolder = "def a\r\ndef b\r\nx def c\r\n";
+  const std::vector<CliCase> cases = {
+      {"between files",
+       {"def", "@lf.txt", "@folder", "@crlf.txt"},
+       {},
+       "def2\r\ndef3\r\n" + inFolder + "def\r\nxdefy\r\n",
+       0},
+      {"three workers",
+       {"-j", "3", "def", "@folder", "@lf.txt"},
+       {},
+       inFolder + "def2\r\ndef3\r\n",
+       0},
+      {"a folder without record files", {"def", "@empty"}, {}, "", 1},
+  };
+  for (const CliCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// Messages, usage and help come in Chinese when the user's language is Chinese (LC_ALL, else
+// LC_MESSAGES, else LANG), in English otherwise.
+TEST_F(LumvexSearchTest, SpeaksTheUsersLanguage) {
+  struct LanguageCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> env;
+    std::vector<std::string> says;  // each on standard output or standard error
+    int status;
+    CliInput input = {};
+  };
+  const std::vector<std::string> chinese = {"LC_ALL=", "LANG=zh_CN.UTF-8"};
+  const std::vector<LanguageCase> cases = {
+      {"unknown option, LANG",
+       {"-v", "def"},
+       chinese,
+       {"lumvex-search: 未知的选项 -v\n", "请用“lumvex-search --help”查看说明。\n"},
+       2},
+      {"blank keyword, LC_MESSAGES",
+       {" ", "@crlf.txt"},
+       {"LC_ALL=", "LANG=en_US.UTF-8", "LC_MESSAGES=zh_TW.UTF-8"},
+       {"lumvex-search: 关键字是空白的\n"},
+       2},
+      {"LC_ALL comes first",
+       {"-v", "def"},
+       {"LC_ALL=C", "LANG=zh_CN.UTF-8"},
+       {"lumvex-search: unknown option -v\n", "Try 'lumvex-search --help' for more information.\n"},
+       2},
+      {"the keyword's note",
+       {kNameUtf8, "@gbk.csv"},
+       {"LC_ALL=", "LANG=zh_CN.UTF-8", "LUMVEX_ENCODING=CP1252"},
+       {"lumvex-search: 注意：关键字中的“\xE9\xBE\x9A”无法用旧代码页 CP1252 表示，按 CP1252 "
+        "读时任何行都不会与它匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，请用 "
+        "--encoding 或环境变量 LUMVEX_ENCODING 指定（例如 --encoding GBK）。\n"},
+       1},
+      {"standard input's name, closed",
+       {"def"},
+       chinese,
+       {"lumvex-search: (标准输入): "},
+       2,
+       {std::nullopt, ""}},
+      {"help",
+       {"--help"},
+       chinese,
+       {"用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]", "退出状态：",
+        "此时此地为 CP936。"},
+       0},
+      {"help in English",
+       {"--help"},
+       {},
+       {"Usage: lumvex-search", "Here and now that is CP1252."},
+       0},
+  };
+  for (const LanguageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env, OutputTarget::kFile, c.input);
+    for (const std::string& part : c.says) {
+      EXPECT_NE((r.out + r.err).find(part), std::string::npos) << part << "\n" << r.out << r.err;
+    }
+    EXPECT_EQ(r.exitStatus, c.status);
   }
 }
 
@@ -199,18 +315,12 @@ struct FailureCase {
 };
 
 TEST_F(LumvexSearchTest, ReportsErrorsWithStatusTwo) {
-  runner_.MakeFolder("folder");
   const std::vector<FailureCase> cases = {
       {"missing file among good ones",
        {"def", "@crlf.txt", "@missing.txt", "@lf.txt"},
        {},
        "def\r\nxdefy\r\ndef2\r\ndef3\r\n",
        {"lumvex-search: " + runner_.Path("missing.txt") + ": No such file or directory"}},
-      {"folder among good ones",
-       {"def", "@folder", "@lf.txt"},
-       {},
-       "def2\r\ndef3\r\n",
-       {"lumvex-search: " + runner_.Path("folder") + ": Is a directory"}},
       {"only a missing file", {"def", "@missing.txt"}, {}, "", {"missing.txt"}},
       {"unknown --encoding",
        {"--encoding", "NO-SUCH-CP", "def", "@crlf.txt"},
@@ -340,17 +450,107 @@ TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
   }
 }
 
-// A sysfs file's directory entry promises 4096 bytes and the file holds fewer: the short read is
-// reported with the file's name, like any file that shrank while it was read.
-TEST_F(LumvexSearchTest, ShortReadNamesTheFile) {
-  const std::string path = "/sys/kernel/mm/transparent_hugepage/enabled";
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || info.st_size != 4096) {
-    GTEST_SKIP() << path << " is not there to promise more than it holds";
+// A closed standard input is no empty one: reading it is an error, while the other files are
+// still searched.
+TEST_F(LumvexSearchTest, AClosedStandardInputIsAnError) {
+  const CliInput closed{std::nullopt, ""};
+  const std::vector<StreamCase> cases = {
+      {"no FILE", {"def"}, closed, "", 2},
+      {"- among files", {"def", "@lf.txt", "-"}, closed, "def2\r\ndef3\r\n", 2},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), {}, OutputTarget::kFile, c.input);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, "lumvex-search: (standard input): Bad file descriptor\n");
   }
-  const CliResult r = runner_.Run({"zzz", path});
-  EXPECT_EQ(r.exitStatus, 2);
-  EXPECT_EQ(r.err, "lumvex-search: " + path + ": Read beyond end of file\n");
+}
+
+// A stream is read once, whichever worker opens which naming of it first: a second "-" (or a
+// name of the same pipe) and the same FIFO again find it used up, as on one thread.
+TEST_F(LumvexSearchTest, AStreamNamedTwiceIsReadOnce) {
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += "def " + std::to_string(i) + "\r\n";
+  const std::string once = lines;
+  runner_.WriteFile("lines.txt", lines);
+  const CliInput fromFile{std::nullopt, runner_.Path("lines.txt")};
+  const std::vector<StreamCase> cases = {
+      {"- - from a file, one worker", {"-j", "1", "def", "-", "-"}, fromFile, once, 0},
+      {"- - from a file, three workers", {"-j", "3", "def", "-", "-"}, fromFile, once, 0},
+      {"- - through a pipe, three workers", {"-j", "3", "def", "-", "-"}, {lines, ""}, once, 0},
+      {"- and /dev/stdin on one pipe, three workers",
+       {"-j", "3", "def", "-", "@lf.txt", "/dev/stdin"},
+       {lines, ""},
+       once + "def2\r\ndef3\r\n",
+       0},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CliResult r = runner_.Run(Resolve(runner_, c.args), {}, OutputTarget::kFile, c.input);
+    EXPECT_TRUE(r.out == c.out) << r.out.size() << " bytes";
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string fifo = runner_.Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  for (const char* workers : {"1", "3"}) {
+    SCOPED_TRACE(std::string("the same FIFO twice, workers: ") + workers);
+    std::atomic<bool> ended{false};
+    std::thread writer([&] {
+      const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+      ASSERT_GE(fd, 0);
+      EXPECT_EQ(::write(fd, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+      ::close(fd);
+      // A program that opens the FIFO again would wait for a writer for ever: after a while it
+      // gets one, with a line that must not be found.
+      for (int i = 0; i < 500 && !ended; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (ended) return;
+      const int again = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+      if (again < 0) return;
+      EXPECT_GT(::write(again, "def again\r\n", 11), 0);
+      ::close(again);
+    });
+    const CliResult r = runner_.Run({"-j", workers, "def", fifo, fifo});
+    ended = true;
+    writer.join();
+    EXPECT_TRUE(r.out == once) << r.out.size() << " bytes";
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+}
+
+// A /sys attribute's directory entry shows 4096 bytes and the file holds a few: it is read to
+// its end, as grep reads it, never reported as a file that shrank.
+TEST_F(LumvexSearchTest, ASysFileIsReadToItsEnd) {
+  std::string path;
+  std::string content;
+  for (const char* candidate : {"/sys/kernel/mm/transparent_hugepage/enabled",
+                                "/sys/devices/system/cpu/online", "/sys/kernel/osrelease"}) {
+    struct stat info {};
+    if (::stat(candidate, &info) != 0 || info.st_size != 4096) continue;
+    std::ifstream file(candidate, std::ios::binary);
+    content.assign(std::istreambuf_iterator<char>(file), {});
+    if (!content.empty() && content.size() < 4096) {
+      path = candidate;
+      break;
+    }
+  }
+  if (path.empty()) GTEST_SKIP() << "no /sys file here shows more bytes than it holds";
+  const std::string line = content.substr(0, content.find('\n'));
+  const std::vector<StreamCase> cases = {
+      {"named, one worker", {"-j", "1", line, path}, {}, line + "\r\n", 0},
+      {"named, three workers", {"-j", "3", line, path}, {}, line + "\r\n", 0},
+      {"standard input", {line}, {std::nullopt, path}, line + "\r\n", 0},
+  };
+  for (const StreamCase& c : cases) {
+    SCOPED_TRACE(path + ", " + c.name);
+    const CliResult r = runner_.Run(c.args, {}, OutputTarget::kFile, c.input);
+    EXPECT_EQ(r.out.substr(0, c.out.size()), c.out);
+    EXPECT_EQ(r.exitStatus, c.status);
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST_F(LumvexSearchTest, FailedOutputEndsTheSearch) {

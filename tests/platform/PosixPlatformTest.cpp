@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -241,16 +242,15 @@ TEST(PosixPlatformTest, AResultFileIsHeldFromOpeningToClosing) {
   EXPECT_FALSE(platform.FileExists(path));
   held->Close();
 
-  // Closed, it is free again for whoever comes next.
+  // Closed, it is free again for this program's next run; another program leaves its lines alone.
   auto again = platform.OpenForAppending(path);
   ASSERT_NE(again, nullptr);
   again->Write("x");
   again->Close();
-  EXPECT_EQ(InChild([&] {
-              auto theirs = platform.OpenForAppending(path);
-              return theirs != nullptr && theirs->Size() == 1 ? 0 : 1;
-            }),
-            0);
+  EXPECT_EQ(InChild([&] { return PosixPlatform().OpenForAppending(path) == nullptr ? 0 : 1; }), 0);
+  auto mine = platform.OpenForAppending(path);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_EQ(mine->Size(), 1);
 }
 
 // A platform whose clock stands still, so runs in several processes share one second.
@@ -323,6 +323,51 @@ TEST(PosixPlatformTest, RunsOfThreeProgramsInOneSecondKeepTheirLinesApart) {
                 name == "2012-08-21 14-03-27 (3).csv")
         << name;
   }
+}
+
+// Two windows, each with its own platform, run one after the other in the same second. A window's
+// runs keep appending to the file it left; a run never appends to a file another program wrote,
+// nor to its own once another program has written to it since: it takes the next name.
+TEST(PosixPlatformTest, ARunAppendsOnlyToAResultFileItsOwnWindowLeft) {
+  TempFolder folder;
+  TempFolder::WriteFile(folder / "in.csv", "alpha 1\r\nbravo 2\r\n");
+  const CodePage legacy = CodePage::Open("CP1252");
+  OneSecondPlatform windowA;
+  OneSecondPlatform windowB;
+  OneSecondPlatform thirdProgram;
+  const std::string stamp = folder / "搜索结果/2012-08-21 14-03-27";
+  const auto search = [&](Platform& platform, const std::u16string& keyword) {
+    RecordingHost host(keyword, {folder / "in.csv"});
+    SearchRun run(host, platform, folder.Path() + "/", legacy);
+    run.Execute();
+    return run.ResultPath();
+  };
+  struct Step {
+    const char* name;
+    std::function<std::string()> run;
+    std::string path;
+    std::string content;  // of that file afterwards
+  };
+  const std::vector<Step> steps = {
+      {"window A", [&] { return search(windowA, u"alpha"); }, stamp + ".csv", "alpha 1\r\n"},
+      {"window B", [&] { return search(windowB, u"bravo"); }, stamp + " (2).csv", "bravo 2\r\n"},
+      {"window A again", [&] { return search(windowA, u"alpha"); }, stamp + ".csv",
+       "alpha 1\r\nalpha 1\r\n"},
+      {"window B after another program wrote to its file",
+       [&] {
+         std::ofstream(stamp + " (2).csv", std::ios::app) << "theirs\r\n";
+         return search(windowB, u"bravo");
+       },
+       stamp + " (3).csv", "bravo 2\r\n"},
+      {"a third program", [&] { return search(thirdProgram, u"2"); }, stamp + " (4).csv",
+       "bravo 2\r\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(step.run(), step.path);
+    EXPECT_EQ(TempFolder::ReadFile(step.path), step.content);
+  }
+  EXPECT_EQ(TempFolder::ReadFile(stamp + " (2).csv"), "bravo 2\r\ntheirs\r\n");
 }
 
 // Becomes the unprivileged user "nobody" when running as root, whom permissions do not stop.

@@ -626,7 +626,8 @@ TEST_F(SearchRunTest, KeywordTheLegacyCodePageCannotStoreIsPointedOut) {
 
   ASSERT_EQ(host.log.size(), 8u);
   EXPECT_EQ(host.log[0],
-            "注意：关键字中的“苹”无法用旧代码页 CP1252 表示，不是 UTF-8 的行都不会与它匹配。"
+            "注意：关键字中的“苹”无法用旧代码页 CP1252 表示，按 CP1252 读时任何行都不会与它匹配"
+            "（UTF-8 的行和 UTF-16 文件照常匹配）。"
             "记录若是其他编码，请用环境变量 LUMVEX_ENCODING 指定（例如 LUMVEX_ENCODING=GBK）"
             "后重新启动程序。");
   EXPECT_EQ(std::vector<std::string>(host.log.begin() + 1, host.log.end()),

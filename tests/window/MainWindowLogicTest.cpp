@@ -6,17 +6,21 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/posix/PosixPlatform.h"
 #include "tests/run/FakePlatform.h"
+#include "tests/support/TempFolder.h"
 #include "tests/window/FakeWindowView.h"
 
 namespace lumvex {
@@ -279,6 +283,71 @@ TEST_F(WindowLogic, UnusableCodePageIsAnErrorBoxNamingIt) {
   Logic().btnSearchClick();
   EXPECT_EQ(platform.files.at(kResult), "key one\r\n");
   EXPECT_EQ(view.errors.size(), 1u);
+}
+
+// The error box's text after a search of `file` for "key" in a window over `platform`, whose
+// program lies in `app`.
+std::string ErrorOfASearch(Platform& platform, const std::string& app, const std::string& file) {
+  FakeWindowView view;
+  WindowServices services;
+  services.codePageName = [] { return std::string("GBK"); };
+  MainWindowLogic logic(view, platform, std::move(services));
+  logic.FormCreate(app);
+  view.nextChoice = std::vector<std::string>{file};
+  logic.btnSelectClick();
+  view.keyword = u"key";
+  logic.btnSearchClick();
+  return view.errors.empty() ? std::string() : view.errors.front();
+}
+
+// A platform whose clock stands still, so the result file's name is known before the run.
+class StillClockPlatform : public PosixPlatform {
+ public:
+  LocalTime Now() override { return LocalTime{2012, 8, 21, 14, 3, 27}; }
+};
+
+// The window is Chinese: the errors the program makes up itself (a file that shrank, a result
+// name taken by a link or by something that is no file) reach its error box in Chinese.
+TEST(WindowLanguage, TheProgramsOwnErrorsAreChinese) {
+  struct LanguageCase {
+    const char* name;
+    std::function<std::string(const TempFolder&)> search;
+    std::string says;
+  };
+  const std::string stamp = "/搜索结果/2012-08-21 14-03-27.csv";
+  const std::vector<LanguageCase> cases = {
+      {"a file that shrank",
+       [](const TempFolder&) {
+         FakePlatform fake;
+         fake.files["/data/a.txt"] = "key one\r\n";
+         fake.faults.sizeExtra["/data/a.txt"] = 100;
+         return ErrorOfASearch(fake, "/app/", "/data/a.txt");
+       },
+       "/data/a.txt: 读取时文件变短了"},
+      {"a link at the result name",
+       [&](const TempFolder& app) {
+         std::filesystem::create_directory(app.Path() + "/搜索结果");
+         std::filesystem::create_symlink(app / "elsewhere.csv", app.Path() + stamp);
+         StillClockPlatform platform;
+         return ErrorOfASearch(platform, app.Path() + "/", app / "in.txt");
+       },
+       ": 是符号链接，结果文件从不经由符号链接写入"},
+      {"a FIFO at the result name",
+       [&](const TempFolder& app) {
+         std::filesystem::create_directory(app.Path() + "/搜索结果");
+         EXPECT_EQ(::mkfifo((app.Path() + stamp).c_str(), 0644), 0);
+         StillClockPlatform platform;
+         return ErrorOfASearch(platform, app.Path() + "/", app / "in.txt");
+       },
+       ": 不是普通文件，结果只写入普通文件"},
+  };
+  for (const LanguageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder app;
+    TempFolder::WriteFile(app / "in.txt", "key one\r\n");
+    const std::string error = c.search(app);
+    EXPECT_THAT(error, HasSubstr(c.says));
+  }
 }
 
 struct BatchCase {

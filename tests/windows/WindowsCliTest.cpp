@@ -165,10 +165,13 @@ TEST_F(WindowsCliTest, WritesTheMatchingLinesByteForByte) {
     DWORD status;
     std::string err = "";
   };
-  // A keyword the code page cannot store is pointed out, so that finding nothing is no riddle.
+  // A keyword the code page cannot store is pointed out, so that finding nothing is no riddle;
+  // the user's language is Chinese here, as on a Chinese Windows.
   const std::string cannotStore =
-      "lumvex-search: note: CP1252 cannot store '龚' of the keyword, so only UTF-8 lines can "
-      "match; --encoding NAME or LUMVEX_ENCODING names the code page of the files\r\n";
+      "lumvex-search: 注意：关键字中的“龚”无法用旧代码页 CP1252 表示，按 CP1252 "
+      "读时任何行都不会与它"
+      "匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，请用 --encoding 或环境变量 "
+      "LUMVEX_ENCODING 指定（例如 --encoding GBK）。\r\n";
   const std::string gbk = temp_ / "记录.csv";
   const std::string lf = temp_ / "lf.txt";
   const std::string utf8 = temp_ / "utf8.csv";
@@ -254,29 +257,83 @@ TEST_F(WindowsCliTest, ReportsErrorsWithStatusTwo) {
     std::vector<std::string> args;
     std::string out;
     std::string err;  // must appear on standard error
+    std::vector<std::wstring> env = {};
   };
   const std::vector<Case> cases = {
       {"missing file among good ones",
        {"def", missing, temp_ / "lf.txt"},
        "def2\r\ndef3\r\n",
        "lumvex-search: " + missing + ": " + WindowsError::Text(ERROR_FILE_NOT_FOUND)},
-      {"folder",
-       {"def", temp_.Path()},
-       "",
-       temp_.Path() + ": " + WindowsError::Text(ERROR_ACCESS_DENIED)},
       {"code page of more than two bytes",
        {"--encoding", "UTF-8", "def", missing},
        "",
-       "unknown encoding 'UTF-8'"},
-      {"blank keyword", {" ", missing}, "", "the keyword is blank"},
+       "lumvex-search: 未知的编码“UTF-8”\r\n请用“lumvex-search --help”查看说明。"},
+      {"blank keyword", {" ", missing}, "", "lumvex-search: 关键字是空白的"},
+      // EBCDIC keeps neither CR, LF nor the letters at their ASCII bytes.
+      {"EBCDIC code page",
+       {"--encoding", "IBM037", "def", temp_ / "lf.txt"},
+       "",
+       "IBM037 不能用作旧代码页"},
+      {"EBCDIC from LUMVEX_ENCODING",
+       {"def", temp_ / "lf.txt"},
+       "",
+       "500 不能用作旧代码页",
+       {L"LUMVEX_ENCODING=500"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Result r = Run(c.args);
+    const Result r = Run(c.args, c.env);
     EXPECT_EQ(r.status, 2u);
     EXPECT_EQ(r.out, c.out);
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
+}
+
+// The console leaves * and ? to the program: lumvex-search expands them itself, in name order; a
+// folder, named or matched, stands for its .txt and .csv files in the window's drop order.
+TEST_F(WindowsCliTest, WildcardsAndFoldersStandForTheirFiles) {
+  const std::string folder = temp_ / "记录夹";
+  CreateDirectoryW(WideText::ForFileCall(folder).c_str(), nullptr);
+  CreateDirectoryW(WideText::ForFileCall(folder + "\\sub").c_str(), nullptr);
+  TempFolder::WriteFile(folder + "\\b.csv", "def b\r\n");
+  TempFolder::WriteFile(folder + "\\a.txt", "def a\nno\n");
+  TempFolder::WriteFile(folder + "\\notes.log", "def log\n");
+  TempFolder::WriteFile(folder + "\\sub\\c.TXT", "x def c\r");
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    DWORD status;
+    std::string err = "";  // must appear on standard error
+  };
+  const std::vector<Case> cases = {
+      {"*.csv in the current folder", {"def", "*.csv"}, "def b\r\n", 0},
+      {"? for one character", {"def", "?.txt"}, "def a\r\n", 0},
+      // The matched folder "sub" stands for its record files; a matched file is searched whatever
+      // its name ends in.
+      {"* matches files and folders", {"def", "*"}, "def a\r\ndef b\r\ndef log\r\nx def c\r\n", 0},
+      {"a folder", {"def", folder}, "def a\r\ndef b\r\nx def c\r\n", 0},
+      {"the issue's command: a Chinese keyword and *.csv of another folder",
+       {"龚翊骞", temp_ / "*.csv"},
+       "3,龚翊骞,Shanghai\r\n" + kGbkMatch,
+       0},
+      {"a pattern that matches nothing",
+       {"def", "*.xyz", "a.txt"},
+       "def a\r\n",
+       2,
+       "lumvex-search: *.xyz: 没有与之相符的文件"},
+  };
+  wchar_t previous[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(WideText::FromUtf8(folder).c_str()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  SetCurrentDirectoryW(previous);
 }
 
 TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
@@ -285,12 +342,13 @@ TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
   EXPECT_EQ(r.err, "");
 }
 
+// The user's language is Chinese here, as on a Chinese Windows: so is the help.
 TEST_F(WindowsCliTest, HelpNamesTheSystemCodePage) {
   const Result r = Run({"--help"});
   EXPECT_EQ(r.status, 0u);
-  EXPECT_NE(r.out.find("Usage: lumvex-search [--encoding NAME] [-j N] KEYWORD [FILE...]"),
+  EXPECT_NE(r.out.find("用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]"),
             std::string::npos);
-  EXPECT_NE(r.out.find("that is CP936."), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("此时此地为 CP936。"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find('\r'), std::string::npos);  // binary output: the help keeps its LF
 }
 

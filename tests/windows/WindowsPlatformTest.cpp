@@ -20,6 +20,7 @@
 
 #include "engine/run/SearchRun.h"
 #include "engine/scan/IoError.h"
+#include "engine/text/UnsuitableCodePage.h"
 #include "platform/windows/ExecutableFolder.h"
 #include "platform/windows/NotepadLauncher.h"
 #include "platform/windows/UniqueHandle.h"
@@ -293,6 +294,56 @@ TEST(WindowsPlatformTest, AHeldResultFileKeepsOtherWritersOutAndTheRunTakesTheNe
   EXPECT_EQ(TempFolder::ReadFile(first), "theirs\r\n");
 }
 
+// Two windows, each with its own platform, run one after the other in the same second. A window's
+// runs keep appending to the file it left; a run never appends to a file another program wrote,
+// nor to its own once another program has written to it since: it takes the next name.
+TEST(WindowsPlatformTest, ARunAppendsOnlyToAResultFileItsOwnWindowLeft) {
+  TempFolder temp;
+  const std::string input = temp / "in.csv";
+  TempFolder::WriteFile(input, "alpha 1\r\nbravo 2\r\n");
+  const CodePage legacy = WindowsCodePage::Open("936");
+  FixedClockPlatform windowA;
+  FixedClockPlatform windowB;
+  FixedClockPlatform thirdProgram;
+  const std::string stamp = temp / "搜索结果\\2024-05-01 14-03-27";
+  const auto search = [&](Platform& platform, const std::u16string& keyword) {
+    RecordingHost host(keyword, {input});
+    SearchRun run(host, platform, temp.Path() + "\\", legacy);
+    run.Execute();
+    return run.ResultPath();
+  };
+  struct Step {
+    const char* name;
+    std::function<std::string()> run;
+    std::string path;
+    std::string content;  // of that file afterwards
+  };
+  const std::vector<Step> steps = {
+      {"window A", [&] { return search(windowA, u"alpha"); }, stamp + ".csv", "alpha 1\r\n"},
+      {"window B", [&] { return search(windowB, u"bravo"); }, stamp + " (2).csv", "bravo 2\r\n"},
+      {"window A again", [&] { return search(windowA, u"alpha"); }, stamp + ".csv",
+       "alpha 1\r\nalpha 1\r\n"},
+      {"window B after another program wrote to its file",
+       [&] {
+         UniqueHandle other = OpenLikeAnotherProgram(stamp + " (2).csv", FILE_APPEND_DATA,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE);
+         DWORD put = 0;
+         EXPECT_TRUE(WriteFile(other.Get(), "theirs\r\n", 8, &put, nullptr));
+         other.Close();
+         return search(windowB, u"bravo");
+       },
+       stamp + " (3).csv", "bravo 2\r\n"},
+      {"a third program", [&] { return search(thirdProgram, u"2"); }, stamp + " (4).csv",
+       "bravo 2\r\n"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    EXPECT_EQ(step.run(), step.path);
+    EXPECT_EQ(TempFolder::ReadFile(step.path), step.content);
+  }
+  EXPECT_EQ(TempFolder::ReadFile(stamp + " (2).csv"), "bravo 2\r\ntheirs\r\n");
+}
+
 TEST(WindowsPlatformTest, CutBackTakesBackBufferedAndWrittenBytes) {
   const std::string big(100000, 'x');  // larger than the buffer: written through at once
   struct Case {
@@ -312,8 +363,8 @@ TEST(WindowsPlatformTest, CutBackTakesBackBufferedAndWrittenBytes) {
     SCOPED_TRACE(c.name);
     TempFolder temp;
     const std::string path = temp / "cut.csv";
-    if (!c.before.empty()) TempFolder::WriteFile(path, c.before);
     WindowsPlatform platform;
+    if (!c.before.empty()) AppendWithPlatform(platform, path, c.before);
     const std::unique_ptr<OutputFile> out = platform.OpenForAppending(path);
     ASSERT_NE(out, nullptr);
     const std::int64_t start = static_cast<std::int64_t>(c.before.size());
@@ -350,8 +401,8 @@ TEST(WindowsPlatformTest, RemoveIfEmptyDeletesOnlyAnEmptyFileStillNamedByItsPath
     SCOPED_TRACE(c.name);
     TempFolder temp;
     const std::string path = temp / "2024-05-01 14-03-27.csv";
-    if (!c.before.empty()) TempFolder::WriteFile(path, c.before);
     WindowsPlatform platform;
+    if (!c.before.empty()) AppendWithPlatform(platform, path, c.before);
     const std::unique_ptr<OutputFile> out = platform.OpenForAppending(path);
     ASSERT_NE(out, nullptr);
     out->Write(c.write);
@@ -567,6 +618,16 @@ TEST(WindowsPlatformTest, CodePagesByNumberOrName) {
   for (const char* name : {"UTF-8", "65001", "54936", "NO-SUCH"}) {
     EXPECT_THROW(WindowsCodePage::Open(name), std::invalid_argument) << name;
   }
+  // EBCDIC keeps neither CR, LF nor the letters at their ASCII bytes: refused by name, as iconv's
+  // code pages are.
+  for (const char* name : {"IBM037", "037", "500", "875", "1026", "CP1026"}) {
+    try {
+      WindowsCodePage::Open(name);
+      ADD_FAILURE() << name << " was taken";
+    } catch (const UnsuitableCodePage& e) {
+      EXPECT_EQ(e.Name(), name);
+    }
+  }
 }
 
 TEST(WindowsPlatformTest, TheSystemCodePageIsTheAnsiCodePageUnlessOverridden) {
@@ -608,16 +669,23 @@ TEST(WindowsPlatformTest, TablesAgreeWithMultiByteToWideCharOnEverySequence) {
   EXPECT_EQ(WindowsCodePage::Open("GBK").Decode("\xD5\xC5\xC8\xFD"), u"张三");
 }
 
+// Notepad of the system folder, as the window's platform starts it.
+std::wstring SystemNotepad() {
+  wchar_t folder[MAX_PATH];
+  const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+  return std::wstring(folder, length) + L"\\notepad.exe";
+}
+
 TEST(WindowsPlatformTest, NotepadGetsThePathAsOneQuotedArgument) {
   const std::string path = "C:\\Lumvex\\搜索结果\\2024-05-01 14-03-27.csv";
   std::vector<std::wstring> started;
-  WindowsPlatform recorded(NotepadLauncher(L"notepad.exe", [&](const std::wstring& line) {
+  WindowsPlatform recorded(NotepadLauncher(SystemNotepad(), [&](const std::wstring& line) {
     started.push_back(line);
     return true;
   }));
   recorded.OpenInTextEditor(path);
   ASSERT_EQ(started.size(), 1u);
-  EXPECT_EQ(started[0], L"notepad.exe \"C:\\Lumvex\\搜索结果\\2024-05-01 14-03-27.csv\"");
+  EXPECT_EQ(started[0], SystemNotepad() + L" \"C:\\Lumvex\\搜索结果\\2024-05-01 14-03-27.csv\"");
 
   // A real process started the same way receives exactly the path as its one argument.
   TempFolder temp;
@@ -637,6 +705,50 @@ TEST(WindowsPlatformTest, NotepadGetsThePathAsOneQuotedArgument) {
     }
   }
   EXPECT_EQ(written, spaced + "\n");
+}
+
+// Windows looks for a program started by its bare name first beside the program that starts it,
+// then in the current folder. A notepad.exe planted in either (here the tests' own recorder) never
+// runs: the result opens in the system folder's Notepad. (Without a display it ends at once.)
+TEST(WindowsPlatformTest, APlantedNotepadIsNeverStarted) {
+  TempFolder temp;
+  const std::string record = temp / "planted notepad ran.txt";
+  SetEnvironmentVariableW(L"LUMVEX_RECORD_TO", WideText::FromUtf8(record).c_str());
+  const std::wstring recorder = WideText::ForFileCall(ExecutableFolder() + "argument_recorder.exe");
+  const std::string current = temp / "opened from here";
+  ASSERT_TRUE(CreateDirectoryW(WideText::ForFileCall(current).c_str(), nullptr));
+  wchar_t previous[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(WideText::FromUtf8(current).c_str()));
+  const NotepadLauncher launcher;  // as the window's platform has it
+  for (const std::string& folder : {ExecutableFolder(), current + "\\"}) {
+    SCOPED_TRACE("planted in " + folder);
+    const std::wstring planted = WideText::ForFileCall(folder + "notepad.exe");
+    ASSERT_TRUE(CopyFileW(recorder.c_str(), planted.c_str(), FALSE)) << GetLastError();
+    const UniqueHandle process =
+        NotepadLauncher::Start(launcher.CommandLineFor(temp / "2024-05-01 14-03-27.csv"));
+    EXPECT_TRUE(process.Valid());
+    std::wstring image(1024, L'\0');
+    DWORD length = static_cast<DWORD>(image.size());
+    if (process.Valid() && QueryFullProcessImageNameW(process.Get(), 0, image.data(), &length)) {
+      image.resize(length);
+      EXPECT_EQ(CompareStringOrdinal(image.c_str(), -1, SystemNotepad().c_str(), -1, TRUE),
+                CSTR_EQUAL)
+          << WideText::ToUtf8(image);
+    } else {
+      ADD_FAILURE() << "the started program is not known: " << GetLastError();
+    }
+    // The recorder writes its record and ends at once; Notepad on a display is ended here.
+    if (process.Valid() && WaitForSingleObject(process.Get(), 5000) == WAIT_TIMEOUT) {
+      TerminateProcess(process.Get(), 0);
+      WaitForSingleObject(process.Get(), INFINITE);
+    }
+    EXPECT_TRUE(DeleteFileW(planted.c_str())) << GetLastError();
+    EXPECT_EQ(GetFileAttributesW(WideText::ForFileCall(record).c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the planted notepad.exe ran";
+    DeleteFileW(WideText::ForFileCall(record).c_str());
+  }
+  SetCurrentDirectoryW(previous);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# lumvex-search.exe's error about a missing file with a Chinese name, shown in a console. Wine
+# lumvex-search.exe's error about a missing file with a Chinese name, and its help in Chinese (the
+# user's language under zh_CN), shown in a console. Wine
 # gives a program started from a terminal a console, and `script` lends it a terminal. A console
 # shows bytes in its own code page (936 under zh_CN), so the name written as UTF-8 bytes would
 # come out garbled: it has to arrive as characters.
@@ -19,3 +20,13 @@ if [[ $shown != *"$expected"* ]]; then
   exit 1
 fi
 echo "the console showed: $shown"
+
+command=$(printf '%q ' "$wine_run" "$prefix" "$exe" --help)
+shown=$(script -qc "$command" /dev/null </dev/null | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tr -d '\r') || true
+expected="用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]"
+if [[ $shown != *"$expected"* ]]; then
+  echo "expected the help to start: $expected" >&2
+  echo "the console showed: $shown" >&2
+  exit 1
+fi
+echo "the console showed the help: ${shown%%$'\n'*}"

@@ -1,0 +1,27 @@
+#pragma once
+// FileArguments: the files lumvex-search's FILE arguments stand for, in their order. "-" is
+// standard input. A name with wildcards, where the system leaves them to the program (Windows),
+// stands for the names it matches; a folder for the .txt and .csv files in it and its subfolders,
+// in the order the window takes a dropped folder's; any other name for itself. A stream (standard
+// input, a FIFO) is read once: named again, by the same name or another, it is used up.
+
+#include <string>
+#include <vector>
+
+#include "cli/ToolEnvironment.h"
+
+namespace lumvex {
+
+struct FileArguments {
+  std::vector<std::string> files;
+  // For each file: a stream an earlier file reads already, so nothing is left in it for this one.
+  std::vector<bool> usedUp;
+  // A pattern matched nothing; it was reported on standard error, the other files are still taken.
+  bool failed = false;
+
+  // One look at each name's directory entry tells a folder and a stream apart from a file.
+  static FileArguments Expand(ToolEnvironment& environment,
+                              const std::vector<std::string>& arguments);
+};
+
+}  // namespace lumvex

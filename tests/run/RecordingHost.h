@@ -33,11 +33,13 @@ class RecordingHost : public RunHost {
   bool searchEnabled = true;
   std::string caption = "停止";
   bool searching = true;
+  ResultEncoding resultEncoding = ResultEncoding::kOriginal;
 
   bool Idle() const;
 
   std::u16string KeywordText() const override { return keyword_; }
   std::vector<std::string> Selection() const override { return selection_; }
+  ResultEncoding ChosenResultEncoding() const override { return resultEncoding; }
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;

@@ -13,6 +13,7 @@ namespace lumvex {
 namespace {
 
 constexpr std::string_view kEncodingOption = "--encoding";
+constexpr std::string_view kOutputEncodingOption = "--output-encoding";
 constexpr std::string_view kEndOfOptions = "--";
 constexpr unsigned kMostJobs = 256;
 
@@ -31,6 +32,16 @@ unsigned ParseJobs(std::string_view text) {
   return jobs;
 }
 
+// One of the names of ResultEncodingName.
+ResultEncoding ParseOutputEncoding(std::string_view text) {
+  if (const std::optional<ResultEncoding> encoding = ResultEncodingNamed(text)) return *encoding;
+  throw UsageError(ProgramLanguage() == Language::kChinese
+                       ? "未知的输出编码“" + std::string(text) +
+                             "”（可用 original、legacy、utf-8 或 utf-8-bom）"
+                       : "unknown output encoding '" + std::string(text) +
+                             "' (original, legacy, utf-8 or utf-8-bom)");
+}
+
 // Takes one option at argv[i]; returns false when argv[i] is no option (the keyword begins).
 bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
   const std::string_view arg = argv[i];
@@ -42,6 +53,13 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
                                              "选项 --encoding 需要代码页的名称")));
     }
     line.encoding = argv[++i];
+  } else if (arg == kOutputEncodingOption) {
+    if (i + 1 >= argc) {
+      throw UsageError(std::string(
+          Localized("option --output-encoding needs original, legacy, utf-8 or utf-8-bom",
+                    "选项 --output-encoding 需要 original、legacy、utf-8 或 utf-8-bom")));
+    }
+    line.outputEncoding = ParseOutputEncoding(argv[++i]);
   } else if (arg == "-j") {
     if (i + 1 >= argc) {
       throw UsageError(
@@ -52,6 +70,8 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
     line.jobs = ParseJobs(arg.substr(2));
   } else if (arg.starts_with("--encoding=")) {
     line.encoding = std::string(arg.substr(kEncodingOption.size() + 1));
+  } else if (arg.starts_with("--output-encoding=")) {
+    line.outputEncoding = ParseOutputEncoding(arg.substr(kOutputEncodingOption.size() + 1));
   } else if (arg.size() > 1 && arg[0] == '-') {
     throw UsageError(std::string(Localized("unknown option ", "未知的选项 ")) + std::string(arg));
   } else {

@@ -1,11 +1,13 @@
 #pragma once
-// CommandLine: the arguments of lumvex-search, "[--encoding NAME] [-j N] KEYWORD [FILE...]", taken
-// apart without judging them further (the keyword is still the raw UTF-8 argument). No FILE means
-// standard input, "-".
+// CommandLine: the arguments of lumvex-search, "[--encoding NAME] [--output-encoding MODE] [-j N]
+// KEYWORD [FILE...]", taken apart without judging them further (the keyword is still the raw UTF-8
+// argument). No FILE means standard input, "-".
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/run/ResultEncoding.h"
 
 namespace lumvex {
 
@@ -15,6 +17,7 @@ struct CommandLine {
 
   bool help = false;
   std::optional<std::string> encoding;
+  ResultEncoding outputEncoding = ResultEncoding::kOriginal;
   std::optional<unsigned> jobs;  // workers; 1 scans on the calling thread alone
   std::string keyword;
   std::vector<std::string> files;

@@ -7,7 +7,7 @@ namespace lumvex {
 namespace {
 
 std::string EnglishHelp(const std::string& encodingHelp) {
-  return R"(Usage: lumvex-search [--encoding NAME] [-j N] KEYWORD [FILE...]
+  return R"(Usage: lumvex-search [--encoding NAME] [--output-encoding MODE] [-j N] KEYWORD [FILE...]
 Search each FILE for the lines that contain KEYWORD and write those lines to standard output byte
 for byte, each followed by CR LF, in the order of the files and of the lines in them: exactly the
 bytes the Lumvex window writes into its result file. With no FILE, or where FILE is -, read
@@ -31,6 +31,16 @@ are written as UTF-8 (each followed by CR LF like every other line).
 Options:
   --encoding NAME  )" +
          encodingHelp + R"(
+  --output-encoding MODE
+                   the encoding the lines are written in. original (the default): each line's
+                   own bytes, so lines of files in different encodings come out mixed. legacy:
+                   every line in the legacy code page, a character it cannot hold written as ?.
+                   utf-8: every line in UTF-8, a byte the legacy code page cannot decode written
+                   as U+FFFD. utf-8-bom: the same, the output starting with the UTF-8 mark
+                   (EF BB BF) that Excel needs to read a .csv as UTF-8, unless it is added to a
+                   file that holds something already. Notes on standard error tell how many lines
+                   lost characters in the legacy code page, that original output mixes encodings
+                   when it does, and that Excel shows only 1048576 rows of a longer output.
   -j N             search with N workers at once (1 to 256); without it, one per processor core.
                    Several files are shared out among them and a big file is cut into pieces;
                    the output is the same as with -j 1, which searches on one thread alone.
@@ -49,7 +59,7 @@ LC_ALL zh_...; on Windows the user's display language).
 }
 
 std::string ChineseHelp(const std::string& encodingHelp) {
-  return R"(用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]
+  return R"(用法：lumvex-search [--encoding 名称] [--output-encoding 方式] [-j N] 关键字 [文件...]
 在每个文件中搜索含有关键字的行，把这些行原样逐字节写到标准输出，每行后加 CR LF，
 按文件的顺序和行在文件中的顺序：与 Lumvex 窗口写入结果文件的字节完全相同。没有给出
 文件，或文件为 - 时，读标准输入。FIFO、设备和目录项不知道其大小的文件（/proc、/sys）
@@ -70,6 +80,14 @@ CR LF）。
 选项：
   --encoding 名称  )" +
          encodingHelp + R"(
+  --output-encoding 方式
+                   写出的行所用的编码。original（默认）：每行原样的字节，不同编码的文件
+                   的行混在一起。legacy：每行都用旧代码页，旧代码页无法表示的字符写成 ?。
+                   utf-8：每行都用 UTF-8，旧代码页无法解码的字节写成 U+FFFD。utf-8-bom：
+                   同 utf-8，并在输出开头写 UTF-8 标记（EF BB BF），Excel 凭它把 .csv 按
+                   UTF-8 读；追加到已有内容的文件时不写。标准错误上的注意事项会说明有多少行
+                   在旧代码页中丢失了字符、original 的输出是否混有多种编码，以及输出超过
+                   1048576 行时 Excel 只显示这么多行。
   -j N             同时用 N 个工作线程搜索（1 到 256）；不给时每个处理器核心一个。
                    多个文件分给它们，大文件切成若干片；输出与 -j 1 相同，-j 1 只用
                    一个线程搜索。

@@ -56,6 +56,7 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   const unsigned workers = line.jobs ? *line.jobs : ParallelScan::DefaultWorkers();
   const FileArguments files = FileArguments::Expand(environment, line.files);
   SearchCommand command(environment, std::move(keyword), legacy, workers);
+  command.EncodeOutput(line.outputEncoding);
   return command.Run(files, sink);
 }
 

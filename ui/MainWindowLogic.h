@@ -9,8 +9,9 @@
 // - Once its controls exist, call FormCreate with the executable's folder (ending in the path
 //   separator); that also fills the log pane with the help text.
 // - Forward the file button to btnSelectClick, the Search button (and Enter in the keyword
-//   field) to btnSearchClick, and Escape to EscapePressed. The keyword field takes text of any
-//   length: a keyword is never cut.
+//   field) to btnSearchClick, Escape to EscapePressed, and a pick in the result encoding choice
+//   (placed beside the file button, right of it) to ResultEncodingChosen. The keyword field takes
+//   text of any length: a keyword is never cut.
 // - Give the log pane a context menu with kOpenResultText and kShowFolderText after its own
 //   entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder.
 // - On a request to close the window, close only when CloseRequested() answers true; otherwise
@@ -33,6 +34,7 @@
 
 #include "engine/run/ActivityLog.h"
 #include "engine/run/Platform.h"
+#include "engine/run/ResultEncoding.h"
 #include "engine/run/RunHost.h"
 #include "engine/text/CodePage.h"
 #include "platform/common/SearchableFiles.h"
@@ -59,6 +61,11 @@ struct WindowServices {
   std::function<void(const std::string& path)> showInFolder;
   // A monotonic clock in milliseconds; unset: std::chrono::steady_clock.
   std::function<std::int64_t()> milliseconds;
+  // The user's settings kept between runs of the program (QSettings on Linux, the registry under
+  // HKEY_CURRENT_USER\Software\Lumvex on Windows): a value by name, none when there is none.
+  // Unset: nothing is kept.
+  std::function<std::optional<std::string>(const std::string& name)> loadSetting;
+  std::function<void(const std::string& name, const std::string& value)> saveSetting;
 };
 
 class MainWindowLogic : public RunHost, private ActivityLog::Listener {
@@ -72,6 +79,12 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // a file never holds one, so such a keyword could never match.
   static constexpr const char* kLineBreakMessage =
       "关键字中有换行。一次只能搜索一个关键字，请只留下一行再搜索。";
+  // The entries of the result encoding choice, in order: each line's own bytes (the default), the
+  // legacy code page (Notepad's ANSI), UTF-8 with the mark Excel reads it by.
+  static constexpr ResultEncoding kResultEncodings[] = {
+      ResultEncoding::kOriginal, ResultEncoding::kLegacy, ResultEncoding::kUtf8Bom};
+  // The setting that keeps the choice, as ResultEncodingName writes it.
+  static constexpr const char* kResultEncodingSetting = "ResultEncoding";
   // The log pane and the progress bar are brought up to date at most this often during a run.
   static constexpr std::int64_t kRefreshMs = 100;
 
@@ -80,7 +93,8 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   MainWindowLogic(const MainWindowLogic&) = delete;
   MainWindowLogic& operator=(const MainWindowLogic&) = delete;
 
-  // Remembers the executable's folder (results go below it) and shows the log's help text.
+  // Remembers the executable's folder (results go below it), shows the log's help text and the
+  // result encoding chosen last time.
   void FormCreate(std::string appPath);
   // Opens the chooser; a confirmed choice replaces the selection, a cancelled one keeps it.
   void btnSelectClick();
@@ -101,6 +115,10 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // kept) during a run or when nothing is left.
   bool TakeFiles(const std::vector<std::string>& paths);
 
+  // The user picked entry `index` of kResultEncodings; the next runs write in it, also after a
+  // restart.
+  void ResultEncodingChosen(int index);
+
   // True when a run has kept lines in a result file and that file is still there.
   bool HasResult();
   // Opens that file in the text editor, as a run does when it ends.
@@ -115,6 +133,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // RunHost
   std::u16string KeywordText() const override;
   std::vector<std::string> Selection() const override { return selection_; }
+  ResultEncoding ChosenResultEncoding() const override { return resultEncoding_; }
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
@@ -143,6 +162,8 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   void FlushLog();
   bool RefreshDue(std::optional<std::int64_t>& last);
   const CodePage& LegacyCodePage();
+  std::string CodePageName() const;
+  void ShowResultEncodings();
 
   WindowView& view_;
   Platform& platform_;
@@ -152,6 +173,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   std::vector<std::string> selection_;
   std::string caption_ = kSearchCaption;
   std::optional<CodePage> legacy_;
+  ResultEncoding resultEncoding_ = ResultEncoding::kOriginal;
   // The result file of the last run that kept lines.
   std::optional<std::string> result_;
   // When the running search was started, by the clock of `services_`.

@@ -20,12 +20,13 @@ struct ViewState {
   bool searchEnabled = true;
   std::string searchCaption = "搜索";
   bool progressVisible = false;
+  bool resultEncodingEnabled = true;
 
   bool operator==(const ViewState&) const = default;
   friend void PrintTo(const ViewState& s, std::ostream* os) {
     *os << "{select " << s.selectEnabled << ", keyword " << s.keywordEnabled << ", search "
         << s.searchEnabled << " \"" << s.searchCaption << "\", progress " << s.progressVisible
-        << "}";
+        << ", result encoding " << s.resultEncodingEnabled << "}";
   }
 };
 
@@ -45,6 +46,8 @@ class FakeWindowView : public WindowView {
   std::vector<std::string> errors;
   std::vector<ViewState> statesAtError;
   std::optional<std::vector<std::string>> nextChoice;  // the chooser's answer (nothing: cancel)
+  std::vector<std::string> resultEncodings;            // the choice's entries
+  int resultEncoding = -1;                             // the entry chosen
   int focusRequests = 0;
   int doubleClickMs = 0;  // the system's double-click time
   bool closed = false;
@@ -75,6 +78,11 @@ class FakeWindowView : public WindowView {
     ++logBatches;
     pane.insert(pane.end(), lines.begin(), lines.end());
   }
+  void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) override {
+    resultEncodings = entries;
+    resultEncoding = chosen;
+  }
+  void SetResultEncodingEnabled(bool enabled) override { state.resultEncodingEnabled = enabled; }
   void CloseWindow() override {
     closed = true;
     statesAtClose.push_back(state);

@@ -17,6 +17,7 @@
 #include "ui/WindowView.h"
 #include "ui/qt/FormSeams.h"
 
+class QComboBox;
 class QLabel;
 class QMenu;
 class QLineEdit;
@@ -26,6 +27,7 @@ class QPushButton;
 namespace lumvex {
 
 class LogView;
+class UserSettings;
 
 class TForm1 : public QWidget, private WindowView {
  public:
@@ -74,6 +76,8 @@ class TForm1 : public QWidget, private WindowView {
   void AppendLogLines(const std::vector<std::string>& lines) override;
   void CloseWindow() override;
   int DoubleClickMilliseconds() const override;
+  void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) override;
+  void SetResultEncodingEnabled(bool enabled) override;
 
   void AddResultEntries(QMenu& menu);
   bool TakeDragAsCopy(QDropEvent* event);
@@ -91,11 +95,15 @@ class TForm1 : public QWidget, private WindowView {
   QPushButton* btnSelect = nullptr;
   QLineEdit* edtKeyword = nullptr;
   QPushButton* btnSearch = nullptr;
+  // The result's encoding, right of the file button.
+  QLabel* Label3 = nullptr;
+  QComboBox* cboEncoding = nullptr;
   // The file-open chooser.
   std::function<std::optional<std::vector<std::string>>(QWidget*)> OpenDialog1;
 
   FormSeams seams_;
   std::unique_ptr<Platform> ownedPlatform_;
+  std::unique_ptr<UserSettings> settings_;
   std::unique_ptr<MainWindowLogic> logic_;
 };
 

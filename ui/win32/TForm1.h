@@ -36,7 +36,16 @@ class TForm1 : public WindowView {
   };
   static Dialogs SystemDialogs();
 
-  enum ControlId { kSelectId = 101, kKeywordId, kSearchId, kMemoId, kLabelId, kProgressId };
+  enum ControlId {
+    kSelectId = 101,
+    kKeywordId,
+    kSearchId,
+    kMemoId,
+    kLabelId,
+    kProgressId,
+    kEncodingLabelId,
+    kEncodingId
+  };
   // The entries of the log's context menu.
   enum MenuId { kCopyId = 201, kSelectAllId, kOpenResultId, kShowFolderId };
 
@@ -77,6 +86,8 @@ class TForm1 : public WindowView {
   void AppendLogLines(const std::vector<std::string>& lines) override;
   void CloseWindow() override;
   int DoubleClickMilliseconds() const override;
+  void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) override;
+  void SetResultEncodingEnabled(bool enabled) override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -89,7 +100,7 @@ class TForm1 : public WindowView {
   void UseDpi(int dpi);
   void Arrange();
   void Paint();
-  void Command(int id);
+  void Command(int id, int notification);
   void Dropped(HDROP drop);
   void ShowLogMenu(LPARAM where);
   void MinimumSize(MINMAXINFO& limits) const;

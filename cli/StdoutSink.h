@@ -20,7 +20,7 @@ class StdoutSink : public MatchSink {
  public:
   // `isBrokenPipe(code)` tells whether a write failed because the pipe's reader has gone away.
   StdoutSink(std::unique_ptr<OutputFile> file, std::function<bool(int)> isBrokenPipe)
-      : file_(std::move(file)), lines_(*file_), isBrokenPipe_(std::move(isBrokenPipe)) {}
+      : file_(std::move(file)), lines_(*file_, false), isBrokenPipe_(std::move(isBrokenPipe)) {}
 
   // All four throw OutputError when writing fails.
   void Write(std::string_view bytes) override;

@@ -1,6 +1,7 @@
 #include "engine/find/MultiLiteralSearcher.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/find/FingerprintFilter.h"
 #include "engine/find/ShortLiteralFilter.h"
@@ -24,7 +25,8 @@ MultiLiteralSearcher::MultiLiteralSearcher(const std::vector<std::string>& liter
                                            SimdLevel level)
     : literals_(literals, foldCase), level_(SimdLevels::Clamp(level)) {
   std::vector<std::uint32_t> shortIds, longIds;
-  std::size_t shortestLong = SIZE_MAX;
+  std::array<std::size_t, 256> shortestFrom;  // by first byte, among the long strings
+  shortestFrom.fill(SIZE_MAX);
   for (std::uint32_t id = 0; id < literals_.size(); ++id) {
     const std::size_t length = literals_.Length(id);
     if (length == 0) continue;
@@ -32,30 +34,27 @@ MultiLiteralSearcher::MultiLiteralSearcher(const std::vector<std::string>& liter
       shortIds.push_back(id);
     } else {
       longIds.push_back(id);
-      shortestLong = std::min(shortestLong, length);
+      std::size_t& shortest = shortestFrom[static_cast<unsigned char>(literals_.Bytes(id)[0])];
+      shortest = std::min(shortest, length);
     }
   }
   if (!shortIds.empty()) short_ = std::make_unique<ShortLiteralFilter>(literals_, shortIds);
   if (longIds.empty()) return;
-  // One window for all when the shortest strings give a window of 6 bytes or more. Shorter ones
-  // (two Chinese characters in GBK) would key long strings by a prefix many of them share (the
-  // first digits of phone numbers), so strings of kWidestWindow bytes and more get a filter of
-  // their own.
+  // A string is keyed by as many first bytes as the shortest string with its first byte has.
+  // Fewer than 6 (two Chinese characters in GBK) would key long strings by a prefix many of them
+  // share (the first digits of phone numbers), so those of 8 bytes and more get a filter of their
+  // own.
   std::vector<std::uint32_t> wide;
-  if (shortestLong < kSplitBelow) {
-    std::erase_if(longIds, [&](std::uint32_t id) {
-      if (literals_.Length(id) < kWidestWindow) return false;
-      wide.push_back(id);
-      return true;
-    });
-  }
-  if (!longIds.empty()) {
-    long_.push_back(std::make_unique<FingerprintFilter>(literals_, longIds,
-                                                        std::min(shortestLong, kWidestWindow)));
-  }
-  if (!wide.empty()) {
-    long_.push_back(std::make_unique<FingerprintFilter>(literals_, wide, kWidestWindow));
-  }
+  std::erase_if(longIds, [&](std::uint32_t id) {
+    if (literals_.Length(id) < kWidestWindow ||
+        shortestFrom[static_cast<unsigned char>(literals_.Bytes(id)[0])] >= kSplitBelow) {
+      return false;
+    }
+    wide.push_back(id);
+    return true;
+  });
+  if (!longIds.empty()) long_.push_back(std::make_unique<FingerprintFilter>(literals_, longIds));
+  if (!wide.empty()) long_.push_back(std::make_unique<FingerprintFilter>(literals_, wide));
 }
 
 MultiLiteralSearcher::~MultiLiteralSearcher() = default;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -235,13 +236,16 @@ const char* PatternSearcher::Find(const char* first, const char* last) const {
   return FindSimple(first, last);
 }
 
+// The tail shorter than a block (and all of a short line a hit is confirmed in): each pattern
+// looked for on its own, the earliest place kept.
 const char* PatternSearcher::FindSimple(const char* first, const char* last) const {
-  for (; first != last; ++first) {
-    for (const Pattern& pattern : patterns_) {
-      if (WholeAt(first, last, pattern)) return first;
-    }
+  const std::string_view text(first, static_cast<std::size_t>(last - first));
+  std::size_t earliest = text.size();
+  for (const Pattern& pattern : patterns_) {
+    earliest = std::min(earliest, text.substr(0, earliest + pattern.bytes.size() - 1)
+                                      .find(pattern.bytes));
   }
-  return last;
+  return first + std::min(earliest, text.size());
 }
 
 }  // namespace lumvex

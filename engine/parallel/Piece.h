@@ -52,6 +52,8 @@ struct Piece {
   // Where the unit after the piece's last one begins, once it was scanned: where the next piece
   // must begin for its units to be the file's.
   std::int64_t next = 0;
+  // Where a running piece found to begin inside a unit is to be scanned again from.
+  std::int64_t restartAt = 0;
   // The keywords its units hold, when they are wanted: they count once the units are written.
   FoundKeywords found;
 

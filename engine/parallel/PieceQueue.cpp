@@ -193,6 +193,8 @@ bool PieceQueue::Abandon(Piece& piece) {
 bool PieceQueue::ScanAgain(Piece& piece) {
   if (!piece.rescan.load(std::memory_order_relaxed)) return false;
   piece.rescan.store(false, std::memory_order_relaxed);
+  piece.begin = piece.restartAt;
+  piece.end = std::max(piece.end, piece.begin);
   piece.out.clear();
   piece.units.clear();
   piece.found.Clear();
@@ -205,9 +207,10 @@ bool PieceQueue::ScanAgain(Piece& piece) {
 bool PieceQueue::CheckStart(Piece& piece) {
   if (piece.key.index == 0 || piece.begin == headBegin_) return true;
   ++rescanned_;
-  piece.begin = headBegin_;
-  piece.end = std::max(piece.end, piece.begin);
   if (piece.done) {
+    // Its worker has let go of it: it is scanned again as a piece handed out anew.
+    piece.begin = headBegin_;
+    piece.end = std::max(piece.end, piece.begin);
     piece.done = false;
     piece.error = nullptr;
     piece.out.clear();
@@ -216,7 +219,9 @@ bool PieceQueue::CheckStart(Piece& piece) {
     piece.scanned.store(piece.begin, std::memory_order_relaxed);
     piece.queued = true;
   } else {
-    // Its worker stops at its next read or hand-over and scans it again.
+    // Its worker stops at its next read or hand-over and scans it again from there; the range
+    // it reads is its own until then.
+    piece.restartAt = headBegin_;
     piece.rescan.store(true, std::memory_order_relaxed);
   }
   workers_.notify_all();

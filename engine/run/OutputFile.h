@@ -17,6 +17,10 @@ class OutputFile {
 
   // Where the next Write lands: the file's length, buffered bytes included.
   virtual std::int64_t Size() const = 0;
+  // The bytes that surely reached the file (the buffered ones not).
+  virtual std::int64_t Written() const = 0;
+  // Writes out the buffered bytes. Throws IoError; then the bytes that reached the file stay.
+  virtual void Flush() = 0;
 
   // Makes the file end after its first `size` bytes (at most Size()), buffered bytes included:
   // takes back a line that could not be completed. Throws IoError.

@@ -1,9 +1,11 @@
 #pragma once
 // ResultSink: writes each matching line into an output file followed by CR LF, the line end of
 // every result, whatever line ends the input files had. A line abandoned half-way is cut off the
-// file again, so the file never ends in a partial line.
+// file again, so the file never ends in a partial line; so is whatever a failed write (a full
+// disk) left of a line, back to the end of the last line that reached the file whole.
 
 #include <cstdint>
+#include <deque>
 #include <string_view>
 
 #include "engine/run/OutputFile.h"
@@ -13,29 +15,29 @@ namespace lumvex {
 
 class ResultSink : public MatchSink {
  public:
-  explicit ResultSink(OutputFile& out) : out_(out) {}
+  // `takeBack`: cut the file back on failures. Off where the output is no file of this run's
+  // own (standard output may be a pipe, or a file the shell opened to append to).
+  explicit ResultSink(OutputFile& out, bool takeBack = true);
 
-  void Write(std::string_view bytes) override {
-    if (!inLine_) {
-      lineStart_ = out_.Size();
-      inLine_ = true;
-    }
-    out_.Write(bytes);
-  }
-  void EndLine() override {
-    inLine_ = false;
-    out_.Write("\r\n");
-  }
-  void AbandonLine() override {
-    if (!inLine_) return;
-    inLine_ = false;
-    out_.CutBack(lineStart_);
-  }
+  // All three throw the IoError of a failed write, after cutting the file back to whole lines.
+  void Write(std::string_view bytes) override;
+  void EndLine() override;
+  // Writes out what is buffered: the lines are in the file, or it is cut back to whole lines.
+  void Flush();
+  void AbandonLine() override;
 
  private:
+  template <typename Action>
+  void TakingBackOnFailure(Action action);
+  void CutBackToWholeLines() noexcept;
+
   OutputFile& out_;
+  bool takeBack_;
   bool inLine_ = false;
   std::int64_t lineStart_ = 0;
+  // Where lines ended that may not have reached the file yet, the first one at or before what
+  // surely did: a failure cuts back to the last of them that is in the file.
+  std::deque<std::int64_t> ends_;
 };
 
 }  // namespace lumvex

@@ -16,6 +16,11 @@ class RunHost {
 
   // The keyword field's text as typed (UTF-16, untrimmed: trimming is the run's job).
   virtual std::u16string KeywordText() const = 0;
+  // The keyword list's text, one keyword a line, searched together with the keyword field's
+  // (empty where there is no list); each line is taken as the field's text is.
+  virtual std::u16string KeywordListText() const { return {}; }
+  // Whether A-Z and a-z in the keywords match either case.
+  virtual bool IgnoreCase() const { return false; }
   // The chosen files' full paths, in the chooser's order.
   virtual std::vector<std::string> Selection() const = 0;
   // The encoding the user chose for the result; unless told otherwise each line keeps its bytes.

@@ -22,6 +22,7 @@
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
 #include "engine/scan/ScanFile.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 
@@ -47,7 +48,9 @@ std::string CountLine(std::string_view before, std::int64_t count) {
 
 // What one run carries between its steps.
 struct RunState {
-  std::u16string keyword;
+  SearchQuery query;
+  // The keywords the written lines hold: kept for a list, to name those that found nothing.
+  std::optional<FoundKeywords> found;
   std::string resultPath;
   std::unique_ptr<OutputFile> result;
   std::vector<std::string> selection;
@@ -140,7 +143,8 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
     host.PumpEvents();
     return host.Searching();
   };
-  const ScanResult scan = ScanFile(scanner, path, *input, size, keepGoing, sink);
+  const ScanResult scan =
+      ScanFile(scanner, path, *input, size, keepGoing, sink, state.found ? &*state.found : nullptr);
   // The lines of a stopped file are already in the result file, so they count as well.
   state.runTotal += scan.matches;
   if (scan.stopped) {
@@ -152,10 +156,14 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
 }
 
 // A keyword with a character the legacy code page cannot store never matches a line in that code
-// page: the user with records in another one learns why nothing is found, and what to do.
-void WarnOfUnstorable(RunHost& host, const CodePage& legacy, const std::u16string& keyword) {
-  if (const auto note = LegacyCodePageNote(legacy, keyword, NoteReader::kWindow)) {
+// page: the user with records in another one learns why nothing is found, and what to do. A list
+// is told once, of its first such keyword.
+void WarnOfUnstorable(RunHost& host, const CodePage& legacy, const SearchQuery& query) {
+  for (const std::u16string& keyword : query.keywords) {
+    const auto note = LegacyCodePageNote(legacy, keyword, NoteReader::kWindow);
+    if (!note) continue;
     host.AddLogLine(*note);
+    return;
   }
 }
 
@@ -197,11 +205,12 @@ class RunReporter : public ScanListener {
 
 bool SearchFilesInParallel(RunHost& host, Platform& platform, const CodePage& legacy,
                            const ParallelOptions& options, RunState& state) {
-  ParallelScan scan(state.keyword, legacy, options);
+  ParallelScan scan(state.query, legacy, options);
   FileList selection(platform, state.selection);
   RunReporter reporter(host, state, platform.PathSeparator());
-  MatchSink& sink = *state.sink;
-  const ParallelResult result = scan.Run(selection, reporter, sink);
+  const ParallelResult result =
+      scan.Run(selection, reporter, *state.sink, state.found ? &*state.found : nullptr);
+  state.lines->Flush();
   if (result.stopped) {
     reporter.Stopped(result.matches);
     host.AddLogLine(std::string(kStoppedLine));
@@ -214,8 +223,11 @@ bool SearchFilesInParallel(RunHost& host, Platform& platform, const CodePage& le
 // The file loop; true when every entry was visited, false when the user stopped the run.
 bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
                  const ParallelOptions& parallel, RunState& state) {
-  if (state.keyword.empty()) throw std::invalid_argument("The keyword is blank.");
-  WarnOfUnstorable(host, legacy, state.keyword);
+  if (state.query.Empty()) throw std::invalid_argument("The keyword is blank.");
+  WarnOfUnstorable(host, legacy, state.query);
+  if (state.query.Size() > 1) {
+    host.AddLogLine("关键字列表：共 " + std::to_string(state.query.Size()) + " 个关键字。");
+  }
   const unsigned workers =
       parallel.workers == 0 ? ParallelScan::DefaultWorkers() : parallel.workers;
   ParallelOptions options = parallel;
@@ -224,20 +236,27 @@ bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
     return SearchFilesInParallel(host, platform, legacy, options, state);
   }
   options.scan.bufferSize = platform.ReadBlockSize(1);
-  LineScanner scanner(state.keyword, legacy, options.scan);
+  LineScanner scanner(state.query, legacy, options.scan);
+  // The encoder takes the lines; what it passes on is flushed from the result sink behind it.
   MatchSink& sink = *state.sink;
+  ResultSink& lines = *state.lines;
   std::int64_t done = 0;  // bytes of the entries already passed, for the progress
   for (std::size_t i = 0; i < state.selection.size(); done += state.sizes[i], ++i) {
     host.ShowProgress(done, state.progressTotal);
     host.PumpEvents();
     if (!host.Searching()) {
+      lines.Flush();
       host.AddLogLine(std::string(kStoppedLine));
       return false;
     }
     const std::string& path = state.selection[i];
     if (!platform.FileExists(path)) continue;
-    if (!SearchFile(host, platform, path, done, state, scanner, sink)) return false;
+    if (!SearchFile(host, platform, path, done, state, scanner, sink)) {
+      lines.Flush();
+      return false;
+    }
   }
+  lines.Flush();
   host.ShowProgress(state.progressTotal, state.progressTotal);
   return true;
 }
@@ -267,14 +286,35 @@ void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
   host.AddLogLine("搜索结束！");
 }
 
+// How many keywords of a list found nothing, and the first of them by name.
+std::string UnmatchedLine(const SearchQuery& query, const std::vector<std::u16string>& unmatched) {
+  const std::string count = std::to_string(query.Size());
+  if (unmatched.empty()) return "列表中的 " + count + " 个关键字都搜索到了结果。";
+  std::string line = "列表中的 " + count + " 个关键字有 " + std::to_string(unmatched.size()) +
+                     " 个没有搜索到结果：";
+  for (std::size_t i = 0; i < unmatched.size() && i < SearchRun::kUnmatchedNamed; ++i) {
+    if (i > 0) line += "、";
+    line += Utf8::Encode(unmatched[i]).value_or("?");
+  }
+  if (unmatched.size() > SearchRun::kUnmatchedNamed) line += "……";
+  return line;
+}
+
 }  // namespace
 
-std::u16string SearchRun::TrimKeyword(std::u16string_view text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && text[begin] <= u' ') ++begin;
-  while (end > begin && text[end - 1] <= u' ') --end;
-  return std::u16string(text.substr(begin, end - begin));
+void SearchRun::ReportUnmatched(const SearchQuery& query, const FoundKeywords& found) {
+  for (const std::uint32_t k : found.Missing()) unmatched_.push_back(query.keywords[k]);
+  host_.AddLogLine(UnmatchedLine(query, unmatched_));
+}
+
+std::u16string SearchRun::TrimKeyword(std::u16string_view text) { return SearchQuery::Trim(text); }
+
+SearchQuery SearchRun::QueryOf(const RunHost& host) {
+  SearchQuery query;
+  query.ignoreCase = host.IgnoreCase();
+  query.Add(host.KeywordText());
+  query.AddLines(host.KeywordListText());
+  return query;
 }
 
 SearchRun::SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
@@ -288,7 +328,9 @@ SearchRun::SearchRun(RunHost& host, Platform& platform, std::string appPath, con
 void SearchRun::Execute() {
   runTotal_ = 0;
   RunState state;
-  state.keyword = TrimKeyword(host_.KeywordText());
+  state.query = QueryOf(host_);
+  unmatched_.clear();
+  if (state.query.Size() > 1) state.found.emplace(state.query.Size());
   std::exception_ptr failure;
   bool completed = false;
   try {
@@ -313,6 +355,8 @@ void SearchRun::Execute() {
     if (resultKept_) host_.AddLogLine("出错前搜索到的结果已保留。");
   } else {
     host_.AddLogLine(CountLine(completed ? "共搜索到 " : "停止前共搜索到 ", runTotal_));
+    // Only a search that went through every file can say which keywords are nowhere.
+    if (completed && state.found) ReportUnmatched(state.query, *state.found);
   }
   if (state.sink) {
     for (const std::string& note :

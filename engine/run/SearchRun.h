@@ -14,10 +14,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/parallel/ParallelScan.h"
 #include "engine/run/Platform.h"
 #include "engine/run/RunHost.h"
+#include "engine/scan/FoundKeywords.h"
+#include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 
 namespace lumvex {
@@ -31,9 +34,15 @@ class SearchRun {
   SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
             ParallelOptions parallel = {});
 
+  // A list's keywords found nothing are named in the log up to this many.
+  static constexpr std::size_t kUnmatchedNamed = 20;
+
   // The keyword as searched: the text with the code units of value 32 or less (spaces and control
   // characters) removed at both ends. Empty means blank.
   static std::u16string TrimKeyword(std::u16string_view text);
+  // What the host asks to search for: the keyword field's text and the list's lines, each
+  // trimmed, blank ones dropped, each once.
+  static SearchQuery QueryOf(const RunHost& host);
 
   // Runs to the end, a stop or a failure. Throws IoError (after the cleanup) on failure.
   void Execute();
@@ -44,8 +53,13 @@ class SearchRun {
   // True when the last Execute() left lines in the result file, whether it ended, was stopped or
   // failed (the log then names the file).
   bool ResultKept() const { return resultKept_; }
+  // After a search of a list that went through every file: the keywords no written line holds,
+  // in the list's order.
+  const std::vector<std::u16string>& Unmatched() const { return unmatched_; }
 
  private:
+  void ReportUnmatched(const SearchQuery& query, const FoundKeywords& found);
+
   RunHost& host_;
   Platform& platform_;
   std::string appPath_;
@@ -54,6 +68,7 @@ class SearchRun {
   std::int64_t runTotal_ = 0;
   std::string resultPath_;
   bool resultKept_ = false;
+  std::vector<std::u16string> unmatched_;
 };
 
 }  // namespace lumvex

@@ -4,8 +4,20 @@
 
 namespace lumvex {
 
-DecodedKeywords::DecodedKeywords(const SearchQuery& query,
-                                 const std::vector<std::uint32_t>& which)
+namespace {
+
+std::vector<std::uint32_t> Every(std::size_t count) {
+  std::vector<std::uint32_t> every(count);
+  for (std::uint32_t k = 0; k < count; ++k) every[k] = k;
+  return every;
+}
+
+}  // namespace
+
+DecodedKeywords::DecodedKeywords(const SearchQuery& query)
+    : DecodedKeywords(query, Every(query.keywords.size())) {}
+
+DecodedKeywords::DecodedKeywords(const SearchQuery& query, const std::vector<std::uint32_t>& which)
     : foldCase_(query.ignoreCase), numbers_(which) {
   for (const std::uint32_t k : which) {
     const std::u16string& keyword = query.keywords[k];

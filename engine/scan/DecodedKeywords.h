@@ -16,6 +16,8 @@ namespace lumvex {
 class DecodedKeywords {
  public:
   DecodedKeywords() = default;
+  // Every keyword of `query`.
+  explicit DecodedKeywords(const SearchQuery& query);
   // The keywords of `query` numbered in `which`.
   DecodedKeywords(const SearchQuery& query, const std::vector<std::uint32_t>& which);
 

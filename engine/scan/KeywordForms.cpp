@@ -84,8 +84,9 @@ const char* KeywordForms::Find(const char* first, const char* last) const {
 
 bool KeywordForms::OccursAt(const Form& form, const char* at, const char* last) const {
   const std::string& bytes = Bytes(form);
-  return static_cast<std::size_t>(last - at) >= bytes.size() &&
-         std::memcmp(at, bytes.data(), bytes.size()) == 0;
+  // The first byte tells most places apart without a call.
+  return static_cast<std::size_t>(last - at) >= bytes.size() && *at == bytes.front() &&
+         std::memcmp(at + 1, bytes.data() + 1, bytes.size() - 1) == 0;
 }
 
 bool KeywordForms::StrictBytesMatch(std::uint32_t id, const char* at) const {

@@ -8,12 +8,6 @@ namespace lumvex {
 
 namespace {
 
-std::vector<std::uint32_t> Every(std::size_t count) {
-  std::vector<std::uint32_t> every(count);
-  for (std::uint32_t k = 0; k < count; ++k) every[k] = k;
-  return every;
-}
-
 bool NulCanMatter(const SearchQuery& query, const CodePage::Impl& legacy) {
   for (const std::u16string& keyword : query.keywords) {
     if (keyword.find(u'\0') != std::u16string::npos) return true;
@@ -32,7 +26,7 @@ KeywordMatcher::KeywordMatcher(const SearchQuery& query, const CodePage& legacy)
     : legacy_(legacy.impl()),
       forms_(query, legacy_),
       decoded_(query, forms_.Inexact()),
-      all_(query, Every(query.keywords.size())),
+      all_(query),
       nulMatters_(NulCanMatter(query, legacy_)) {
   if (!legacy_.tabled) stream_ = std::make_unique<Iconv>(legacy_.name);
 }
@@ -41,7 +35,8 @@ std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool ut
                                                   std::size_t from) {
   if (utf8File) {
     if (Utf8::IsValid(line)) {
-      if (SearchForms(line, from, false, true, nullptr).utf8 || SearchDecoded(line, true, nullptr)) {
+      if (SearchForms(line, from, false, true, nullptr).utf8 ||
+          SearchDecoded(line, true, nullptr)) {
         return LineEncoding::kUtf8;
       }
     } else if (SearchForms(line, from, true, false, nullptr).legacy ||
@@ -73,9 +68,7 @@ KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::siz
   const char* const start = line.data();
   const char* const last = start + line.size();
   std::size_t boundary = 0;  // a character boundary of the legacy reading at or before the hit
-  for (const char* first = start + from; first < last;) {
-    const char* hit = forms_.Find(first, last);
-    if (hit == last) break;
+  const auto note = [&](const char* hit) {
     const auto at = static_cast<std::size_t>(hit - start);
     forms_.ForEachAt(hit, last, [&](const KeywordForms::Form& form) {
       if (form.kind == KeywordForms::Kind::kUtf8) {
@@ -90,7 +83,19 @@ KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::siz
       }
       if (found != nullptr) found->Mark(form.keyword);
     });
-    if (hits.legacy && found == nullptr) break;
+  };
+  // Decided: a legacy hit comes first, and a UTF-8 hit where the legacy reading does not count.
+  const auto decided = [&] { return found == nullptr && (hits.legacy || (hits.utf8 && !legacy)); };
+  const char* first = start + from;
+  // The search usually hit right here: no search is needed to see what begins at `from`.
+  if (first < last) {
+    note(first);
+    ++first;
+  }
+  while (first < last && !decided()) {
+    const char* hit = forms_.Find(first, last);
+    if (hit == last) break;
+    note(hit);
     first = hit + 1;
   }
   return hits;

@@ -63,7 +63,7 @@ class LongLineMatcher {
   std::int64_t legacyUsed_ = 0;  // bytes of the line read in the legacy code page (a boundary)
   std::u16string utf8Text_;
   std::u16string legacyText_;
-  FoundKeywords utf8Keywords_;    // while collecting: the keywords each reading holds
+  FoundKeywords utf8Keywords_;  // while collecting: the keywords each reading holds
   FoundKeywords legacyKeywords_;
 };
 

@@ -4,21 +4,11 @@
 
 namespace lumvex {
 
-namespace {
-
-std::vector<std::uint32_t> Every(std::size_t count) {
-  std::vector<std::uint32_t> every(count);
-  for (std::uint32_t k = 0; k < count; ++k) every[k] = k;
-  return every;
-}
-
-}  // namespace
-
 Utf16UnitTester::Utf16UnitTester(const SearchQuery& query, bool prefilter, std::size_t bufferSize)
     : query_(query),
       wantPrefilter_(prefilter),
       bufferSize_(bufferSize),
-      all_(query_, Every(query_.keywords.size())),
+      all_(query_),
       longKeywords_(query_.keywords.size()) {}
 
 Utf16UnitTester::~Utf16UnitTester() = default;
@@ -45,8 +35,7 @@ std::optional<LineEncoding> Utf16UnitTester::Test(std::string_view unit, std::si
 void Utf16UnitTester::Collect(std::string_view unit, LineEncoding, FoundKeywords& found) {
   const char* const first = unit.data();
   const char* const last = first + unit.size();
-  for (const char* at = forms_->Find(first, last); at != last;
-       at = forms_->Find(at + 2, last)) {
+  for (const char* at = forms_->Find(first, last); at != last; at = forms_->Find(at + 2, last)) {
     forms_->ForEachAt(at, last, [&](std::uint32_t keyword) { found.Mark(keyword); });
   }
   SearchDecoded(unit, inexact_, &found);

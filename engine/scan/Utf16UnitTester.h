@@ -15,8 +15,8 @@
 
 #include "engine/scan/DecodedKeywords.h"
 #include "engine/scan/SearchQuery.h"
-#include "engine/scan/Utf16KeywordForms.h"
 #include "engine/scan/UnitTester.h"
+#include "engine/scan/Utf16KeywordForms.h"
 
 namespace lumvex {
 
@@ -44,8 +44,7 @@ class Utf16UnitTester : public UnitTester {
 
  private:
   // Whether the decoded text of `unit` holds one of `keywords`; marks them in `found`.
-  bool SearchDecoded(std::string_view unit, const DecodedKeywords& keywords,
-                     FoundKeywords* found);
+  bool SearchDecoded(std::string_view unit, const DecodedKeywords& keywords, FoundKeywords* found);
 
   const SearchQuery query_;
   bool wantPrefilter_;

@@ -19,6 +19,8 @@ class BufferedOutputFile : public OutputFile {
   void Write(std::string_view bytes) override;
   // The file's length (a pipe or terminal counts the bytes written through this writer).
   std::int64_t Size() const override { return flushed_ + static_cast<std::int64_t>(used_); }
+  std::int64_t Written() const override { return flushed_; }
+  void Flush() override;
   void CutBack(std::int64_t size) override;
   void Close() override;
 
@@ -47,7 +49,6 @@ class BufferedOutputFile : public OutputFile {
   void StartAt(std::int64_t length) { flushed_ = length; }
 
  private:
-  void Flush();
   void WriteThrough(std::string_view bytes);
 
   std::string name_;

@@ -5,7 +5,6 @@
 // UTF-16 text), with and without case, on one scanner and on the parallel scan.
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <algorithm>
 #include <optional>
@@ -18,26 +17,13 @@
 #include "engine/text/CodePage.h"
 #include "engine/text/Utf16.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/engine/ScanReference.h"
 
 namespace lumvex {
 namespace {
 
 using Lines = std::vector<std::string>;
 using Numbers = std::vector<std::uint32_t>;
-
-std::optional<std::u16string> ReferenceUtf8(const std::string& line) {
-  iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
-  std::u16string out(line.size() + 1, u'\0');
-  char* in = const_cast<char*>(line.data());
-  std::size_t inLeft = line.size();
-  char* to = reinterpret_cast<char*>(out.data());
-  std::size_t toLeft = out.size() * 2;
-  const std::size_t rc = iconv(cd, &in, &inLeft, &to, &toLeft);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - toLeft / 2);
-  return out;
-}
 
 std::u16string Fold(std::u16string text, bool fold) {
   return fold ? SearchQuery::Folded(text) : text;
@@ -51,18 +37,14 @@ struct Expected {
 // The lines of 8-bit text (no records), each read as the program reads it, tested keyword by
 // keyword.
 Expected Reference(const std::string& bytes, const SearchQuery& query, const CodePage& legacy) {
-  const std::string head = bytes.substr(0, 64 * 1024);
-  const bool utf8File = bytes.starts_with("\xEF\xBB\xBF") ||
-                        (std::count_if(head.begin(), head.end(),
-                                       [](char c) { return (c & 0xC0) == 0xC0; }) >= 8 &&
-                         ReferenceUtf8(head).has_value());
+  const bool utf8File = test::ReferenceUtf8File(bytes);
   Expected expected;
   std::vector<bool> found(query.keywords.size());
   std::string line;
   const auto endLine = [&] {
     if (line.empty()) return;
     std::replace(line.begin(), line.end(), '\0', ' ');
-    const std::optional<std::u16string> utf8 = ReferenceUtf8(line);
+    const std::optional<std::u16string> utf8 = test::ReferenceUtf8(line);
     std::vector<std::u16string> readings;
     if (!utf8File || !utf8) readings.push_back(Fold(legacy.Decode(line), query.ignoreCase));
     if (utf8) readings.push_back(Fold(*utf8, query.ignoreCase));
@@ -108,8 +90,8 @@ Expected Scan(const std::string& bytes, const SearchQuery& query, const CodePage
   test::MemoryFile file(bytes);
   test::LineCollector sink;
   FoundKeywords found(query.Size());
-  const ScanResult result =
-      scanner.Scan(file, file.size(), [](std::int64_t) { return true; }, sink, 0, &found);
+  const ScanResult result = scanner.Scan(
+      file, file.size(), [](std::int64_t) { return true; }, sink, 0, &found);
   EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
   return {sink.lines, Found(found)};
 }
@@ -126,7 +108,7 @@ SearchQuery Query(std::vector<std::u16string> keywords, bool ignoreCase = false)
   return query;
 }
 
-const std::string kZhangGbk = "\xD5\xC5\xC8\xFD";    // 张三
+const std::string kZhangGbk = "\xD5\xC5\xC8\xFD";        // 张三
 const std::string kYaoGbk = "\xD2\xA6\xD6\xBE\xC7\xBF";  // 姚志强, valid UTF-8 as well
 
 struct ListCase {
@@ -140,33 +122,70 @@ struct ListCase {
 TEST(KeywordList, AnyKeywordMatchesAndTheLineIsWrittenOnce) {
   const CodePage gbk = CodePage::Open("GBK");
   const std::vector<ListCase> cases = {
-      {"EachLineOnce", "1,张三,李四\r\n2,王五\r\n3,赵六\r\n", Query({u"张三", u"李四", u"赵六"}),
-       {"1,张三,李四", "3,赵六"}, {0, 1, 2}},
-      {"OverlappingKeywords", "abcd\r\nxbcx\r\n", Query({u"abc", u"bcd", u"zz"}), {"abcd"},
+      {"EachLineOnce",
+       "1,张三,李四\r\n2,王五\r\n3,赵六\r\n",
+       Query({u"张三", u"李四", u"赵六"}),
+       {"1,张三,李四", "3,赵六"},
+       {0, 1, 2}},
+      {"OverlappingKeywords", "abcd\r\nxbcx\r\n", Query({u"abc", u"bcd", u"zz"}), {"abcd"}, {0, 1}},
+      {"OnePrefixOfAnother",
+       "DD2024001\r\nDD20240015\r\n",
+       Query({u"DD2024001", u"DD20240015"}),
+       {"DD2024001", "DD20240015"},
        {0, 1}},
-      {"OnePrefixOfAnother", "DD2024001\r\nDD20240015\r\n", Query({u"DD2024001", u"DD20240015"}),
-       {"DD2024001", "DD20240015"}, {0, 1}},
       {"TheSameKeywordTwice", "a张三b\r\n", Query({u"张三", u"张三"}), {"a张三b"}, {0, 1}},
-      {"GbkAndUtf8Lines", "1," + kZhangGbk + "\r\n2,李四\r\n3,x\r\n", Query({u"张三", u"李四"}),
-       {"1," + kZhangGbk, "2,李四"}, {0, 1}},
-      {"GbkNameValidAsUtf8", kYaoGbk + ",1\r\n", Query({u"王五", u"姚志强"}), {kYaoGbk + ",1"},
+      {"GbkAndUtf8Lines",
+       "1," + kZhangGbk + "\r\n2,李四\r\n3,x\r\n",
+       Query({u"张三", u"李四"}),
+       {"1," + kZhangGbk, "2,李四"},
+       {0, 1}},
+      {"GbkNameValidAsUtf8",
+       kYaoGbk + ",1\r\n",
+       Query({u"王五", u"姚志强"}),
+       {kYaoGbk + ",1"},
        {1}},
       {"NoneMatches", "1,2,3\r\n", Query({u"张三", u"4"}), {}, {}},
       {"CaseKept", "dd2024\r\nDD2024\r\n", Query({u"DD2024", u"zz"}), {"DD2024"}, {0}},
-      {"CaseIgnored", "dd2024\r\nDd2024 张三\r\nx\r\n", Query({u"DD2024", u"张三"}, true),
-       {"dd2024", "Dd2024 张三"}, {0, 1}},
+      {"CaseIgnored",
+       "dd2024\r\nDd2024 张三\r\nx\r\n",
+       Query({u"DD2024", u"张三"}, true),
+       {"dd2024", "Dd2024 张三"},
+       {0, 1}},
       // 丄 is 81 41 in GBK and 乣 81 61: their trail bytes are 'A' and 'a', but only a letter that
       // is a character of its own folds.
-      {"TrailBytesDoNotFold", "\x81" "a\r\nA\r\n", Query({u"丄", u"b"}, true), {}, {}},
-      {"TrailByteKept", "x\x81" "A\r\n", Query({u"丄", u"b"}, true), {"x\x81" "A"}, {0}},
-      {"LetterAfterAGbkCharacterFolds", kZhangGbk + "a\r\n", Query({u"张三A", u"b"}, true),
-       {kZhangGbk + "a"}, {0}},
+      {"TrailBytesDoNotFold",
+       "\x81"
+       "a\r\nA\r\n",
+       Query({u"丄", u"b"}, true),
+       {},
+       {}},
+      {"TrailByteKept",
+       "x\x81"
+       "A\r\n",
+       Query({u"丄", u"b"}, true),
+       {"x\x81"
+        "A"},
+       {0}},
+      {"LetterAfterAGbkCharacterFolds",
+       kZhangGbk + "a\r\n",
+       Query({u"张三A", u"b"}, true),
+       {kZhangGbk + "a"},
+       {0}},
       // A keyword the code page cannot store is found in UTF-8 lines, the others as ever.
-      {"KeywordWithoutLegacyBytes", "1,😀\r\n2," + kZhangGbk + "\r\n", Query({u"😀", u"张三"}),
-       {"1,😀", "2," + kZhangGbk}, {0, 1}},
+      {"KeywordWithoutLegacyBytes",
+       "1,😀\r\n2," + kZhangGbk + "\r\n",
+       Query({u"😀", u"张三"}),
+       {"1,😀", "2," + kZhangGbk},
+       {0, 1}},
       // U+FFFD comes from any undecodable byte: that keyword is looked for in decoded lines.
-      {"KeywordFoundByDecoding", "a\xFF" "b\r\nx张三\r\n", Query({u"\uFFFD", u"张三"}),
-       {"a\xFF" "b", "x张三"}, {0, 1}},
+      {"KeywordFoundByDecoding",
+       "a\xFF"
+       "b\r\nx张三\r\n",
+       Query({u"\uFFFD", u"张三"}),
+       {"a\xFF"
+        "b",
+        "x张三"},
+       {0, 1}},
   };
   for (const ListCase& c : cases) {
     for (const std::size_t bufferSize : {16, 37, 256 * 1024}) {
@@ -174,9 +193,8 @@ TEST(KeywordList, AnyKeywordMatchesAndTheLineIsWrittenOnce) {
         ScanOptions options;
         options.bufferSize = bufferSize;
         options.prefilter = prefilter;
-        const std::string setting =
-            std::string(c.name) + " buffer " + std::to_string(bufferSize) +
-            (prefilter ? " prefilter" : "");
+        const std::string setting = std::string(c.name) + " buffer " + std::to_string(bufferSize) +
+                                    (prefilter ? " prefilter" : "");
         ExpectEqual(Scan(c.bytes, c.query, gbk, options), {c.lines, c.found}, setting);
         ExpectEqual(Reference(c.bytes, c.query, gbk), {c.lines, c.found}, setting + " reference");
       }
@@ -187,12 +205,14 @@ TEST(KeywordList, AnyKeywordMatchesAndTheLineIsWrittenOnce) {
 // Keywords built from pieces that make them overlap, share prefixes and bytes with other
 // characters' trail bytes, in the letters' other case now and then.
 std::vector<std::u16string> RandomKeywords(std::mt19937& rng) {
-  static const std::vector<std::u16string> pieces = {
-      u"a", u"B", u"ab", u"张", u"三", u"丄", u"d", u"€", u"😀", u"中", u" ", u"Z", u"z1", u"\x4161"};
+  static const std::vector<std::u16string> pieces = {u"a",  u"B", u"ab", u"张",    u"三",
+                                                     u"丄", u"d", u"€",  u"😀",     u"中",
+                                                     u" ",  u"Z", u"z1", u"\x4161"};
   std::vector<std::u16string> keywords;
   for (int count = static_cast<int>(rng() % 6) + 1; count > 0; --count) {
     std::u16string keyword;
-    for (int n = static_cast<int>(rng() % 3) + 1; n > 0; --n) keyword += pieces[rng() % pieces.size()];
+    for (int n = static_cast<int>(rng() % 3) + 1; n > 0; --n)
+      keyword += pieces[rng() % pieces.size()];
     const std::u16string trimmed = SearchQuery::Trim(keyword);
     if (!trimmed.empty()) keywords.push_back(trimmed);
   }
@@ -202,10 +222,33 @@ std::vector<std::u16string> RandomKeywords(std::mt19937& rng) {
 }
 
 std::string RandomText(std::mt19937& rng) {
-  static const std::vector<std::string> pieces = {
-      "a", "A", "b", "B", "ab", "AB", "z1", "Z1", "d", "\r\n", "\n", "\r", " ", "x",
-      "\xD5\xC5", "\xC8\xFD", "张", "三", "\x81\x41", "\x81\x61", "\x80", "€", "\xFF",
-      "😀", "中", "\xEF\xBB\xBF", std::string(1, '\0')};
+  static const std::vector<std::string> pieces = {"a",
+                                                  "A",
+                                                  "b",
+                                                  "B",
+                                                  "ab",
+                                                  "AB",
+                                                  "z1",
+                                                  "Z1",
+                                                  "d",
+                                                  "\r\n",
+                                                  "\n",
+                                                  "\r",
+                                                  " ",
+                                                  "x",
+                                                  "\xD5\xC5",
+                                                  "\xC8\xFD",
+                                                  "张",
+                                                  "三",
+                                                  "\x81\x41",
+                                                  "\x81\x61",
+                                                  "\x80",
+                                                  "€",
+                                                  "\xFF",
+                                                  "😀",
+                                                  "中",
+                                                  "\xEF\xBB\xBF",
+                                                  std::string(1, '\0')};
   std::string text;
   for (int n = static_cast<int>(rng() % 80); n > 0; --n) text += pieces[rng() % pieces.size()];
   if (rng() % 10 == 0) text = "中文中文中文中文\n" + text;  // a UTF-8 file
@@ -237,24 +280,6 @@ INSTANTIATE_TEST_SUITE_P(CodePages, KeywordListAgainstReference,
 
 // ---- UTF-16 text ----
 
-// A line's units as text: NUL to space, every surrogate that is not half of a pair to U+FFFD.
-std::u16string Text16(const std::u16string& units) {
-  std::u16string text = units;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
-    const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
-    const bool lowNext = i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    if (text[i] == u'\0') {
-      text[i] = u' ';
-    } else if (high && lowNext) {
-      ++i;
-    } else if (high || low) {
-      text[i] = u'\uFFFD';
-    }
-  }
-  return text;
-}
-
 // The keywords found in the units of UTF-16 text (without its mark), as units: lines and found.
 std::pair<std::vector<std::u16string>, Numbers> Reference16(const std::u16string& units,
                                                             const SearchQuery& query) {
@@ -263,7 +288,7 @@ std::pair<std::vector<std::u16string>, Numbers> Reference16(const std::u16string
   std::u16string line;
   const auto endLine = [&] {
     if (line.empty()) return;
-    const std::u16string text = Fold(Text16(line), query.ignoreCase);
+    const std::u16string text = Fold(test::ReferenceText(line), query.ignoreCase);
     bool matched = false;
     std::vector<bool> here(query.keywords.size());
     for (std::size_t k = 0; k < query.keywords.size(); ++k) {
@@ -272,7 +297,7 @@ std::pair<std::vector<std::u16string>, Numbers> Reference16(const std::u16string
       }
     }
     if (matched) {
-      lines.push_back(Text16(line));
+      lines.push_back(test::ReferenceText(line));
       for (std::size_t k = 0; k < here.size(); ++k) found[k] = found[k] || here[k];
     }
     line.clear();
@@ -294,17 +319,30 @@ std::pair<std::vector<std::u16string>, Numbers> Reference16(const std::u16string
 
 std::string Utf8Of(const std::u16string& text) {
   std::string out;
-  Utf16::ToUtf8(Utf16::Encode(text, ByteOrder::kLittleEndian), ByteOrder::kLittleEndian, true,
-                out);
+  Utf16::ToUtf8(Utf16::Encode(text, ByteOrder::kLittleEndian), ByteOrder::kLittleEndian, true, out);
   return out;
 }
 
 // U+6141 is stored as 41 61 little-endian: 'A' and 'a' as bytes, but one unit that never folds.
 TEST(KeywordList, RandomUtf16FilesAgainstReference) {
   const CodePage legacy = CodePage::Open("GBK");
-  static const std::vector<std::u16string> pieces = {
-      u"a", u"A", u"b", u"ab", u"AB", u"张", u"三", u"\x6141", u"\x4161", u"😀", u"\xD83D",
-      u"\r\n", u"\n", u" ", u"z1", u"Z1", std::u16string(1, u'\0')};
+  static const std::vector<std::u16string> pieces = {u"a",
+                                                     u"A",
+                                                     u"b",
+                                                     u"ab",
+                                                     u"AB",
+                                                     u"张",
+                                                     u"三",
+                                                     u"\x6141",
+                                                     u"\x4161",
+                                                     u"😀",
+                                                     u"\xD83D",
+                                                     u"\r\n",
+                                                     u"\n",
+                                                     u" ",
+                                                     u"z1",
+                                                     u"Z1",
+                                                     std::u16string(1, u'\0')};
   std::mt19937 rng(20261218);
   for (int round = 0; round < 300; ++round) {
     const SearchQuery query = Query(RandomKeywords(rng), rng() % 2 == 0);
@@ -322,21 +360,6 @@ TEST(KeywordList, RandomUtf16FilesAgainstReference) {
     if (HasFailure()) return;
   }
 }
-
-// In-memory files for the parallel scan.
-class MemoryFiles : public ScanSource {
- public:
-  explicit MemoryFiles(std::vector<std::string> files) : files_(std::move(files)) {}
-  std::size_t Count() const override { return files_.size(); }
-  Opened Open(std::size_t index) override {
-    return {std::make_unique<test::SharedFile>(files_[index]),
-            static_cast<std::int64_t>(files_[index].size())};
-  }
-  std::string Path(std::size_t index) const override { return "f" + std::to_string(index); }
-
- private:
-  std::vector<std::string> files_;
-};
 
 class Quiet : public ScanListener {
  public:
@@ -373,7 +396,7 @@ TEST(KeywordList, FoundOnSeveralWorkersAsOnOne) {
     options.pieces.splitAt = static_cast<std::int64_t>(rng() % 100);
     options.pieces.capacity = rng() % 64 + 1;
     ParallelScan scan(query, legacy, options);
-    MemoryFiles source(files);
+    test::MemoryFiles source(files);
     Quiet listener;
     test::LineCollector sink;
     FoundKeywords found(query.Size());

@@ -22,26 +22,12 @@
 #include "engine/scan/LineScanner.h"
 #include "engine/text/CodePage.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/engine/ScanReference.h"
 
 namespace lumvex {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-// The line as UTF-16 when iconv takes it as UTF-8 as a whole.
-std::optional<std::u16string> ReferenceUtf8(const std::string& line) {
-  iconv_t cd = iconv_open("UTF-16LE", "UTF-8");
-  std::u16string out(line.size() + 1, u'\0');
-  char* in = const_cast<char*>(line.data());
-  std::size_t inLeft = line.size();
-  char* to = reinterpret_cast<char*>(out.data());
-  std::size_t toLeft = out.size() * 2;
-  const std::size_t rc = iconv(cd, &in, &inLeft, &to, &toLeft);
-  iconv_close(cd);
-  if (rc == static_cast<std::size_t>(-1) || inLeft != 0) return std::nullopt;
-  out.resize(out.size() - toLeft / 2);
-  return out;
-}
 
 // The units of a text, empty ones left out: lines, or with a delimiter records, cut the plain
 // way: a quote at a field's start opens a field when a lone quote closes it within `longest`
@@ -84,21 +70,13 @@ std::vector<Text> ReferenceUnits(const Text& text, char delimiter, std::size_t l
   return units;
 }
 
-bool ReferenceUtf8File(const std::string& bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return true;
-  const std::string head = bytes.substr(0, 64 * 1024);
-  const auto beyondAscii =
-      std::count_if(head.begin(), head.end(), [](char c) { return (c & 0xC0) == 0xC0; });
-  return beyondAscii >= 8 && ReferenceUtf8(head).has_value();
-}
-
 Lines Reference(const std::string& bytes, const std::u16string& keyword, const CodePage& legacy,
                 char delimiter = 0, std::size_t longest = 0) {
-  const bool utf8File = ReferenceUtf8File(bytes);
+  const bool utf8File = test::ReferenceUtf8File(bytes);
   Lines matches;
   for (std::string unit : ReferenceUnits(bytes, delimiter, longest)) {
     std::replace(unit.begin(), unit.end(), '\0', ' ');
-    const std::optional<std::u16string> utf8 = ReferenceUtf8(unit);
+    const std::optional<std::u16string> utf8 = test::ReferenceUtf8(unit);
     const bool inUtf8 = utf8 && utf8->find(keyword) != std::u16string::npos;
     const bool inLegacy = legacy.Decode(unit).find(keyword) != std::u16string::npos;
     if (utf8File ? (utf8 ? inUtf8 : inLegacy) : inLegacy || inUtf8) matches.push_back(unit);
@@ -269,24 +247,6 @@ std::string Utf8ByIconv(const std::u16string& text) {
   return out;
 }
 
-// A line's units as text: NUL to space, every surrogate that is not half of a pair to U+FFFD.
-std::u16string ReferenceText(const std::u16string& units) {
-  std::u16string text = units;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF;
-    const bool low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
-    const bool lowNext = i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    if (text[i] == u'\0') {
-      text[i] = u' ';
-    } else if (high && lowNext) {
-      ++i;
-    } else if (high || low) {
-      text[i] = u'\uFFFD';
-    }
-  }
-  return text;
-}
-
 Lines ReferenceUtf16(const std::string& bytes, const std::u16string& keyword, bool bigEndian,
                      char delimiter = 0, std::size_t longest = 0) {
   std::u16string units;
@@ -301,7 +261,7 @@ Lines ReferenceUtf16(const std::string& bytes, const std::u16string& keyword, bo
   }
   Lines matches;
   for (const std::u16string& unit : ReferenceUnits(units, delimiter, (longest + 1) / 2)) {
-    const std::u16string text = ReferenceText(unit);
+    const std::u16string text = test::ReferenceText(unit);
     if (text.find(keyword) != std::u16string::npos) matches.push_back(Utf8ByIconv(text));
   }
   return matches;
@@ -367,23 +327,6 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
   }
 }
 
-// In-memory files for the parallel scan.
-class MemoryFiles : public ScanSource {
- public:
-  MemoryFiles(std::vector<std::string> files, std::vector<std::string> names)
-      : files_(std::move(files)), names_(std::move(names)) {}
-  std::size_t Count() const override { return files_.size(); }
-  Opened Open(std::size_t index) override {
-    return {std::make_unique<test::SharedFile>(files_[index]),
-            static_cast<std::int64_t>(files_[index].size())};
-  }
-  std::string Path(std::size_t index) const override { return names_[index]; }
-
- private:
-  std::vector<std::string> files_;
-  std::vector<std::string> names_;
-};
-
 // Keeps each entry's count as the scan reports it.
 class CountRecorder : public ScanListener {
  public:
@@ -447,7 +390,7 @@ TEST_P(ParallelAgainstScanner, RandomFilesAtEveryPieceSize) {
     options.pieces.capacity = static_cast<std::size_t>(between(1, 64));
     options.pieces.flushSize = static_cast<std::size_t>(between(1, 64));
     ParallelScan parallel(keyword.text, legacy, options);
-    MemoryFiles source(files, names);
+    test::MemoryFiles source(files, names);
     CountRecorder recorder;
     test::LineCollector sink;
     const ParallelResult result = parallel.Run(source, recorder, sink);

@@ -255,14 +255,17 @@ TEST(MultiLiteralSearcher, Cases) {
 }
 
 // Random strings and texts over an alphabet of letters in both cases, look-alikes of letters
-// and high bytes, so that strings occur, overlap and fold often; lists from one string to
-// thousands (the sizes at which the searcher changes its tables), texts of odd sizes.
+// and high bytes, so that strings occur, overlap and fold often; or (every other eight rounds)
+// strings of high bytes only, as Chinese names are, in texts with ASCII among them. Lists from one
+// string to thousands (the sizes at which the searcher changes its tables), texts of odd sizes.
 TEST(MultiLiteralSearcher, AgreesWithPlainSearch) {
   std::mt19937 random(20260514);
-  const std::string alphabet("aAzZbB@`[{\x00\xFF\x80\xC1\xE1\xD5", 16);
+  const std::string mixed("aAzZbB@`[{\x00\xFF\x80\xC1\xE1\xD5", 16);
+  const std::string chinese("\xD5\xC5\xE5\xBC\xA0\xB0\xA1\xFE\x80\xFF,1a\x00", 14);
   const auto pick = [&](std::size_t n) {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
   };
+  std::string alphabet;
   const auto randomText = [&](std::size_t size, std::size_t letters) {
     std::string text(size, ' ');
     for (char& c : text) c = alphabet[pick(letters)];
@@ -270,7 +273,10 @@ TEST(MultiLiteralSearcher, AgreesWithPlainSearch) {
   };
   for (int round = 0; round < 60; ++round) {
     const std::size_t count = std::vector<std::size_t>{1, 2, 3, 9, 17, 40, 300, 3000}[round % 8];
-    const std::size_t letters = 3 + pick(alphabet.size() - 2);
+    const bool high = round / 8 % 2 == 1;
+    alphabet = high ? chinese : mixed;
+    // Strings of high bytes only, over the first 10 of them; the text has the rest too.
+    const std::size_t letters = high ? 10 : 3 + pick(alphabet.size() - 2);
     std::vector<std::string> literals;
     for (std::size_t i = 0; i < count; ++i) {
       // Mostly short, some longer than a vector block; a few copies of earlier ones.
@@ -288,14 +294,14 @@ TEST(MultiLiteralSearcher, AgreesWithPlainSearch) {
       if (pick(4) == 0) {
         text += literals[pick(literals.size())];
       } else {
-        text += randomText(1 + pick(40), letters);
+        text += randomText(1 + pick(40), high ? alphabet.size() : letters);
       }
     }
     text.resize(size - pick(std::min<std::size_t>(size, 7)));
     const bool fold = round % 3 == 0;
     SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(count) +
-                 " strings, text of " + std::to_string(text.size()) + " bytes" +
-                 (fold ? ", folding" : ""));
+                 (high ? " high-byte" : "") + " strings, text of " + std::to_string(text.size()) +
+                 " bytes" + (fold ? ", folding" : ""));
     const ExactBuffer buffer(text);
     const std::size_t skip = std::min<std::size_t>(text.size(), pick(5));
     const Hits want = NaiveHits(literals, buffer.first() + skip, buffer.last(), fold);

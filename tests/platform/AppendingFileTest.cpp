@@ -1,11 +1,16 @@
 #include "platform/posix/AppendingFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <string>
 #include <vector>
 
+#include "engine/run/ResultSink.h"
 #include "engine/scan/IoError.h"
 #include "tests/support/TempFolder.h"
 
@@ -137,6 +142,53 @@ TEST(AppendingFileTest, ReportsFailuresNamingTheFile) {
       EXPECT_EQ(error.code(), ENOSPC);
     }
   }  // the destructor meets the same failure and must not throw
+}
+
+// A disk that fills up takes part of a flush: the file keeps only the lines that reached it
+// whole. The limit on a file's size (RLIMIT_FSIZE, in a child process) stands for the full disk:
+// a write across it writes up to it, the next one fails.
+TEST(AppendingFileTest, AFullDiskLeavesOnlyWholeLines) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i)
+    lines.push_back("line " + std::to_string(i) + std::string(i % 7, 'x'));
+  for (const rlim_t limit : {3, 10 + 9, 10 + 10, 10 + 11, 200, 333}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    TempFolder folder;
+    const std::string path = folder / "result.csv";
+    TempFolder::WriteFile(path, "earlier\r\n");  // 9 bytes of an earlier run
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit size { limit, limit };
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      int status = 1;
+      try {
+        AppendingFile file(path, 64);
+        ResultSink sink(file);
+        for (const std::string& line : lines) {
+          sink.StartLine(LineEncoding::kLegacy);
+          sink.Write(line);
+          sink.EndLine();
+        }
+        sink.Flush();
+      } catch (const IoError& error) {
+        status = error.code() == EFBIG ? 0 : 2;
+      }
+      ::_exit(status);
+    }
+    int wait = 0;
+    ASSERT_EQ(::waitpid(child, &wait, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(WEXITSTATUS(wait), 0) << "no EFBIG";
+    std::string whole = "earlier\r\n";
+    std::string expected = whole;
+    for (const std::string& line : lines) {
+      whole += line + "\r\n";
+      if (whole.size() <= limit) expected = whole;
+    }
+    EXPECT_EQ(TempFolder::ReadFile(path), expected);
+  }
 }
 
 }  // namespace

@@ -83,6 +83,9 @@ class FakeOutput : public OutputFile {
     std::lock_guard lock(Turns());
     return removed_ ? 0 : static_cast<std::int64_t>(platform_.files.at(path_).size());
   }
+  // Every byte reaches the file at once.
+  std::int64_t Written() const override { return Size(); }
+  void Flush() override {}
 
   void CutBack(std::int64_t size) override {
     std::lock_guard lock(Turns());

@@ -37,7 +37,13 @@ class RecordingHost : public RunHost {
 
   bool Idle() const;
 
+  // A keyword list beside the keyword field, and whether case is ignored.
+  std::u16string list;
+  bool ignoreCase = false;
+
   std::u16string KeywordText() const override { return keyword_; }
+  std::u16string KeywordListText() const override { return list; }
+  bool IgnoreCase() const override { return ignoreCase; }
   std::vector<std::string> Selection() const override { return selection_; }
   ResultEncoding ChosenResultEncoding() const override { return resultEncoding; }
   void SetSelectEnabled(bool enabled) override;

@@ -114,7 +114,7 @@ TEST(ResultEncoder, WritesEveryLineInTheChosenEncodingWhateverPiecesItComesIn) {
     SCOPED_TRACE(c.name);
     // Whole lines, then every line cut into pieces of 1 to 9 bytes: characters cut anywhere.
     for (std::size_t pieceSize = 0; pieceSize <= 9; ++pieceSize) {
-      SCOPED_TRACE("pieces of " + std::to_string(pieceSize));
+      SCOPED_TRACE(pieceSize);
       Output output(c.encoding, gbk);
       output.WriteLines(c.lines, pieceSize);
       EXPECT_EQ(output.Bytes(), c.bytes);

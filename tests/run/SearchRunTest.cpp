@@ -318,8 +318,8 @@ TEST_F(SearchRunTest, AResultLongerThanExcelShowsIsPointedOut) {
 
     EXPECT_FALSE(Run(host).has_value());
 
-    const std::string note =
-        "注意：结果有 " + std::to_string(lines) + " 行，Excel 只显示前 1048576 行。";
+    std::string note = "注意：结果有 ";
+    note.append(std::to_string(lines)).append(" 行，Excel 只显示前 1048576 行。");
     EXPECT_EQ(std::count(host.log.begin(), host.log.end(), note), noted ? 1 : 0);
     EXPECT_EQ(host.log.back(), "结果文件：" + kResult);
   }
@@ -382,6 +382,65 @@ TEST_P(SearchRunBothWays, ALongLineIsConvertedPieceByPieceAndTakenBackWhole) {
       EXPECT_TRUE(*result == *c.result) << "the bytes differ";
     }
     ExpectCleanedUp(host);
+  }
+}
+
+// A list of keywords beside the keyword field: a line with any of them is written once, and the
+// log ends naming the keywords that found nothing, up to twenty.
+TEST_P(SearchRunBothWays, AKeywordListFindsAnyOfItsKeywordsAndNamesThoseThatFoundNothing) {
+  struct ListCase {
+    const char* name;
+    std::u16string keyword;
+    std::u16string list;
+    bool ignoreCase;
+    std::string result;
+    std::vector<std::string> log;
+  };
+  std::u16string many;
+  std::string named;
+  for (int i = 0; i < 25; ++i) {
+    const std::string word = "none" + std::to_string(i);
+    many += std::u16string(word.begin(), word.end()) + u"\r\n";
+    if (i < 20) named += (i > 0 ? "、" : "") + word;
+  }
+  const std::vector<ListCase> cases = {
+      {"a pasted column and the field together",
+       u"banana",
+       u"apple pie\r\n  apple tart \r\nmissing\r\n\r\napple pie\r\n",
+       false,
+       "1,apple pie\r\n2,banana\r\n4,apple tart\r\n",
+       {"关键字列表：共 4 个关键字。", "正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv",
+        "搜索到 1 个结果。", "共搜索到 3 个结果。",
+        "列表中的 4 个关键字有 1 个没有搜索到结果：missing", "结果文件：" + kResult}},
+      {"every keyword found",
+       u"",
+       u"BANANA\nApple Tart\n",
+       true,
+       "2,banana\r\n4,apple tart\r\n",
+       {"关键字列表：共 2 个关键字。", "正在搜索 a.csv", "搜索到 1 个结果。", "正在搜索 b.csv",
+        "搜索到 1 个结果。", "共搜索到 2 个结果。", "列表中的 2 个关键字都搜索到了结果。",
+        "结果文件：" + kResult}},
+      {"the first twenty of those that found nothing",
+       u"apple",
+       many,
+       false,
+       "1,apple pie\r\n3,apple\r\n4,apple tart\r\n",
+       {"关键字列表：共 26 个关键字。", "正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv",
+        "搜索到 1 个结果。", "共搜索到 3 个结果。",
+        "列表中的 26 个关键字有 25 个没有搜索到结果：" + named + "……", "结果文件：" + kResult}},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    RecordingHost host(c.keyword, {"/data/a.csv", "/data/b.csv"});
+    host.list = c.list;
+    host.ignoreCase = c.ignoreCase;
+    EXPECT_FALSE(Run(host).has_value());
+    EXPECT_EQ(Result(), c.result);
+    std::vector<std::string> log = host.log;
+    std::erase(log, std::string("搜索结束！"));
+    EXPECT_EQ(log, c.log);
   }
 }
 
@@ -656,13 +715,21 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 plain.csv", "搜索结束！", kKept,
         "结果文件：" + kResult},
        aLines},
-      {"the result file fills up",
+      // A full disk cuts a line short: the file goes back to the lines that reached it whole.
+      {"the result file fills up in its first line",
        {"/data/a.csv"},
        [](FakePlatform& p) { p.faults.resultCapacity = 5; },
        ENOSPC,
        kResult + ": No space left on device",
+       {"正在搜索 a.csv", "搜索结束！"},
+       std::nullopt},
+      {"the result file fills up in its second line",
+       {"/data/a.csv"},
+       [](FakePlatform& p) { p.faults.resultCapacity = 20; },
+       ENOSPC,
+       kResult + ": No space left on device",
        {"正在搜索 a.csv", "搜索结束！", kKept, "结果文件：" + kResult},
-       "1,app"},
+       "1,apple pie\r\n"},
       {"the result file fails to close",
        {"/data/a.csv"},
        [](FakePlatform& p) { p.faults.closeResult = EIO; },

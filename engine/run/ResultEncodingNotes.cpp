@@ -56,8 +56,14 @@ std::string ExcelNote(std::int64_t lines, NoteReader reader) {
 
 std::string ResultEncodingLabel(ResultEncoding encoding, const std::string& legacyName) {
   switch (encoding) {
-    case ResultEncoding::kLegacy:
-      return "旧代码页（" + legacyName + "）";
+    case ResultEncoding::kLegacy: {
+      // The Windows window names the system's page by its number (936); the log's notes call the
+      // same page CP936, and so does the choice.
+      const bool number =
+          !legacyName.empty() && legacyName.find_first_not_of("0123456789") == std::string::npos;
+      std::string label = "旧代码页（";
+      return label.append(number ? "CP" : "").append(legacyName).append("）");
+    }
     case ResultEncoding::kUtf8:
       return "UTF-8";
     case ResultEncoding::kUtf8Bom:

@@ -18,7 +18,8 @@ namespace lumvex {
 // The most rows Excel shows of a sheet.
 constexpr std::int64_t kExcelRows = 1048576;
 
-// The window's name of a choice: 原样, 旧代码页（GBK）, UTF-8（带 BOM）, ...
+// The window's name of a choice: 原样, 旧代码页（GBK）, 旧代码页（CP936） for a page named by its
+// number, UTF-8（带 BOM）, ...
 std::string ResultEncodingLabel(ResultEncoding encoding, const std::string& legacyName);
 
 // The notes on what was written, in the order they are given; none when there is nothing to say.

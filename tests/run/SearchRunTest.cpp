@@ -144,9 +144,15 @@ struct NormalCase {
 
 // With each line's own bytes, a result that holds lines in GBK and in UTF-8 beyond ASCII says so,
 // and which choice gives one encoding.
+// The page is named as the system names it: GBK by iconv, CP936 on Windows.
+const std::string kGbkName = test::TestCodePage("GBK").Name();
 const std::string kMixedNote =
-    "注意：结果中既有旧代码页 GBK 的行，也有 UTF-8 的行，记事本和 Excel 会把其中一种显示成乱码。"
-    "结果编码选“旧代码页（GBK）”或“UTF-8（带 BOM）”，结果就只用一种编码。";
+    std::string("注意：结果中既有旧代码页 ")
+        .append(kGbkName)
+        .append(
+            " 的行，也有 UTF-8 的行，记事本和 Excel 会把其中一种显示成乱码。结果编码选“旧代码页（")
+        .append(kGbkName)
+        .append("）”或“UTF-8（带 BOM）”，结果就只用一种编码。");
 
 TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
   const auto none = [](FakePlatform::Faults&) {};
@@ -280,8 +286,10 @@ TEST_P(SearchRunBothWays, EachResultEncodingWritesItsOwnBytesForEveryKindOfFile)
        ResultEncoding::kLegacy,
        gbkApple + ",1\r\n" + gbkApple + ",2\r\n" + gbkApple + ",4\r\n" + gbkApple + ",5\r\n?" +
            gbkApple + ",6\r\n?" + gbkApple + ",7\r\n" + gbkApple + ",8,\x81\x7F\r\n",
-       {"注意：有 2 行含有旧代码页 GBK 无法表示的字符，这些字符在结果中写成了“?”。"
-        "结果编码选“UTF-8（带 BOM）”可保留它们。"}},
+       {std::string("注意：有 2 行含有旧代码页 ")
+            .append(kGbkName)
+            .append(" 无法表示的字符，这些字符在结果中写成了“?”。结果编码选“UTF-8（带 "
+                    "BOM）”可保留它们。")}},
       {"UTF-8", ResultEncoding::kUtf8, utf8, {}},
       {"UTF-8 with the mark", ResultEncoding::kUtf8Bom, "\xEF\xBB\xBF" + utf8, {}},
   };

@@ -657,7 +657,7 @@ TEST_F(Win32WindowTest, TheResultEncodingIsKeptInTheRegistryAcrossARestart) {
       SendMessageW(choice, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
       entries.push_back(WideText::ToUtf8(text));
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"原样", "旧代码页（936）", "UTF-8（带 BOM）"}));
+    EXPECT_EQ(entries, (std::vector<std::string>{"原样", "旧代码页（CP936）", "UTF-8（带 BOM）"}));
     EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), c.chosen);
     EXPECT_EQ(settings.Load("ResultEncoding"), c.saved);
     chosen_ = std::vector<std::string>{temp_ / "甲.csv", temp_ / "乙.csv"};

@@ -23,7 +23,7 @@ echo "the console showed: $shown"
 
 command=$(printf '%q ' "$wine_run" "$prefix" "$exe" --help)
 shown=$(script -qc "$command" /dev/null </dev/null | sed 's/\x1b\[[?0-9;]*[a-zA-Z]//g' | tr -d '\r') || true
-expected="用法：lumvex-search [--encoding 名称] [-j N] 关键字 [文件...]"
+expected="用法：lumvex-search [--encoding 名称] [--output-encoding 方式] [-j N] 关键字 [文件...]"
 if [[ $shown != *"$expected"* ]]; then
   echo "expected the help to start: $expected" >&2
   echo "the console showed: $shown" >&2

@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
   seams.appPath = QFile::encodeName(results.path()).toStdString() + "/";
   seams.showMessage = Report;
   seams.showError = Report;
+  seams.settingsFile = results.path() + "/settings.ini";
   lumvex::TForm1 form(seams);
   form.show();
   const std::vector<std::string> paths(argv + 2, argv + argc);

@@ -15,6 +15,7 @@ namespace lumvex {
 namespace {
 
 constexpr std::string_view kEncodingOption = "--encoding";
+constexpr std::string_view kOutputEncodingOption = "--output-encoding";
 constexpr std::string_view kEndOfOptions = "--";
 constexpr unsigned kMostJobs = 256;
 
@@ -56,6 +57,16 @@ void RefuseStandardOutput(const std::string& name) {
                 "选项 --unmatched 需要文件名：标准输出用于写出搜索到的行")));
 }
 
+// One of the names of ResultEncodingName.
+ResultEncoding ParseOutputEncoding(std::string_view text) {
+  if (const std::optional<ResultEncoding> encoding = ResultEncodingNamed(text)) return *encoding;
+  throw UsageError(ProgramLanguage() == Language::kChinese
+                       ? "未知的输出编码“" + std::string(text) +
+                             "”（可用 original、legacy、utf-8 或 utf-8-bom）"
+                       : "unknown output encoding '" + std::string(text) +
+                             "' (original, legacy, utf-8 or utf-8-bom)");
+}
+
 // Takes one option at argv[i]; returns false when argv[i] is no option (the keyword or, after a
 // list, the first file begins).
 bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
@@ -68,6 +79,11 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
                                  Localized("option --encoding needs a code page name",
                                            "选项 --encoding 需要代码页的名称"))) {
     line.encoding = std::move(*name);
+  } else if (auto mode = ValueOf(
+                 kOutputEncodingOption, argc, argv, i,
+                 Localized("option --output-encoding needs original, legacy, utf-8 or utf-8-bom",
+                           "选项 --output-encoding 需要 original、legacy、utf-8 或 utf-8-bom"))) {
+    line.outputEncoding = ParseOutputEncoding(*mode);
   } else if (auto jobs = ValueOf(
                  "-j", argc, argv, i,
                  Localized("option -j needs a number of workers", "选项 -j 需要工作线程数"))) {

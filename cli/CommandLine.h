@@ -1,12 +1,14 @@
 #pragma once
 // CommandLine: the arguments of lumvex-search, "[OPTION...] KEYWORD [FILE...]" or, with a keyword
 // list, "[OPTION...] -e KEYWORD | -f FILE ... [FILE...]", taken apart without judging them further
-// (keywords are still the raw UTF-8 arguments, keyword files are not read yet). No FILE means
-// standard input, "-".
+// (keywords are still the raw UTF-8 arguments, keyword files are not read yet; the output encoding
+// is one of its names). No FILE means standard input, "-".
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "engine/run/ResultEncoding.h"
 
 namespace lumvex {
 
@@ -23,6 +25,7 @@ struct CommandLine {
   bool help = false;
   bool ignoreCase = false;  // -i: the ASCII letters match in either case
   std::optional<std::string> encoding;
+  ResultEncoding outputEncoding = ResultEncoding::kOriginal;
   std::optional<unsigned> jobs;  // workers; 1 scans on the calling thread alone
   // The KEYWORD argument; with any -e or -f there is none, and every argument is a FILE.
   std::string keyword;

@@ -50,6 +50,16 @@ Options:
                    list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
                    found. FILE is made empty before the search, and removed when an input could
                    not be read or the output failed, since a keyword may be in what was not read.
+  --output-encoding MODE
+                   the encoding the lines are written in. original (the default): each line's
+                   own bytes, so lines of files in different encodings come out mixed. legacy:
+                   every line in the legacy code page, a character it cannot hold written as ?.
+                   utf-8: every line in UTF-8, a byte the legacy code page cannot decode written
+                   as U+FFFD. utf-8-bom: the same, the output starting with the UTF-8 mark
+                   (EF BB BF) that Excel needs to read a .csv as UTF-8, unless it is added to a
+                   file that holds something already. Notes on standard error tell how many lines
+                   lost characters in the legacy code page, that original output mixes encodings
+                   when it does, and that Excel shows only 1048576 rows of a longer output.
   -j N             search with N workers at once (1 to 256); without it, one per processor core.
                    Several files are shared out among them and a big file is cut into pieces;
                    the output is the same as with -j 1, which searches on one thread alone.
@@ -107,6 +117,14 @@ CR LF）。
                    编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
                    “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有
                    这些关键字。
+  --output-encoding 方式
+                   写出的行所用的编码。original（默认）：每行原样的字节，不同编码的文件
+                   的行混在一起。legacy：每行都用旧代码页，旧代码页无法表示的字符写成 ?。
+                   utf-8：每行都用 UTF-8，旧代码页无法解码的字节写成 U+FFFD。utf-8-bom：
+                   同 utf-8，并在输出开头写 UTF-8 标记（EF BB BF），Excel 凭它把 .csv 按
+                   UTF-8 读；追加到已有内容的文件时不写。标准错误上的注意事项会说明有多少行
+                   在旧代码页中丢失了字符、original 的输出是否混有多种编码，以及输出超过
+                   1048576 行时 Excel 只显示这么多行。
   -j N             同时用 N 个工作线程搜索（1 到 256）；不给时每个处理器核心一个。
                    多个文件分给它们，大文件切成若干片；输出与 -j 1 相同，-j 1 只用
                    一个线程搜索。

@@ -10,6 +10,8 @@
 #include "cli/OutputError.h"
 #include "engine/parallel/ScanListener.h"
 #include "engine/run/FileList.h"
+#include "engine/run/ResultEncoder.h"
+#include "engine/run/ResultEncodingNotes.h"
 #include "engine/scan/IoError.h"
 #include "engine/scan/ScanFile.h"
 #include "engine/text/ProgramLanguage.h"
@@ -114,14 +116,19 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, SearchQuery query,
 int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found) {
   bool failed = arguments.failed;
   std::int64_t total = 0;
+  ResultEncoder lines(sink, encoding_, legacy_, [&sink] { return sink.Empty(); });
   try {
-    total = WorthParallel(arguments.files) ? SearchParallel(arguments, sink, failed, found)
-                                           : SearchEach(arguments, sink, failed, found);
+    total = WorthParallel(arguments.files) ? SearchParallel(arguments, lines, failed, found)
+                                           : SearchEach(arguments, lines, failed, found);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
     if (!e.BrokenPipe()) ReportError(e.what());
     return kError;
+  }
+  for (const std::string& note :
+       ResultEncodingNotes(lines.Counts(), legacy_.Name(), NoteReader::kCommandLine)) {
+    ReportError(note);
   }
   if (failed) return kError;
   return total > 0 ? kMatched : kNoMatch;

@@ -15,6 +15,7 @@
 #include "engine/parallel/ParallelScan.h"
 #include "engine/parallel/ScanSource.h"
 #include "engine/run/Platform.h"
+#include "engine/run/ResultEncoding.h"
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/SearchQuery.h"
@@ -33,6 +34,11 @@ class SearchCommand {
   // `query` holds at least one keyword; `workers` 1 searches on the calling thread alone.
   SearchCommand(ToolEnvironment& environment, SearchQuery query, const CodePage& legacy,
                 unsigned workers = 1);
+
+  // The encoding the lines are written in (unless set, each line's own bytes). What the lines
+  // written call for (lost characters, mixed encodings, more rows than Excel shows) is said on
+  // standard error after them.
+  void EncodeOutput(ResultEncoding encoding) { encoding_ = encoding; }
 
   // Returns the exit status: kError when any file failed, the output did or an argument matched
   // nothing (an error wins), else kMatched when a line matched, else kNoMatch. With `found`
@@ -55,6 +61,7 @@ class SearchCommand {
   SearchQuery query_;
   const CodePage& legacy_;
   unsigned workers_;
+  ResultEncoding encoding_ = ResultEncoding::kOriginal;
   LineScanner scanner_;
 };
 

@@ -61,6 +61,7 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   const unsigned workers = line.jobs ? *line.jobs : ParallelScan::DefaultWorkers();
   const FileArguments files = FileArguments::Expand(environment, line.files, keywords.streamsRead);
   SearchCommand command(environment, keywords.query, legacy, workers);
+  command.EncodeOutput(line.outputEncoding);
   return unmatched.Report(command.Run(files, sink, unmatched.Found()));
 }
 

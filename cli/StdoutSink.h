@@ -29,6 +29,9 @@ class StdoutSink : public MatchSink {
   void AbandonLine() override;
   // Writes out what is buffered and closes standard output.
   void Close();
+  // Nothing is in standard output yet: this run wrote nothing, and it is no file that already
+  // held something (appended to with >>).
+  bool Empty() const { return file_->Size() == 0; }
 
  private:
   template <typename Action>

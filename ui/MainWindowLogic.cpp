@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/run/ResultEncodingNotes.h"
 #include "engine/run/SearchRun.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/text/ProgramLanguage.h"
@@ -61,6 +62,7 @@ MainWindowLogic::~MainWindowLogic() { log_.SetListener(nullptr); }
 
 void MainWindowLogic::FormCreate(std::string appPath) {
   appPath_ = std::move(appPath);
+  ShowResultEncodings();
   view_.ClearLog();
   const std::deque<std::string>& lines = log_.Lines();
   view_.AppendLogLines({lines.begin(), lines.end()});
@@ -91,6 +93,7 @@ void MainWindowLogic::btnSearchClick() {
   }
   startedAt_ = services_.milliseconds();
   view_.SetSelectEnabled(false);
+  view_.SetResultEncodingEnabled(false);
   view_.SetKeywordEnabled(false);
   SetSearchCaption(kStopCaption);
   lumvex::Searching = true;
@@ -218,6 +221,32 @@ void MainWindowLogic::CopyUnmatched() {
   if (!lines.empty()) view_.CopyLines(lines);
 }
 
+// A choice kept by another version of the program, or one the window does not offer (the command
+// line's utf-8), leaves the default.
+void MainWindowLogic::ShowResultEncodings() {
+  const std::optional<std::string> saved =
+      services_.loadSetting ? services_.loadSetting(kResultEncodingSetting) : std::nullopt;
+  const std::optional<ResultEncoding> named = saved ? ResultEncodingNamed(*saved) : std::nullopt;
+  std::vector<std::string> entries;
+  int chosen = 0;
+  for (const ResultEncoding encoding : kResultEncodings) {
+    if (named == encoding) {
+      chosen = static_cast<int>(entries.size());
+      resultEncoding_ = encoding;
+    }
+    entries.push_back(ResultEncodingLabel(encoding, CodePageName()));
+  }
+  view_.ShowResultEncodings(entries, chosen);
+}
+
+void MainWindowLogic::ResultEncodingChosen(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kResultEncodings))) return;
+  resultEncoding_ = kResultEncodings[index];
+  if (services_.saveSetting) {
+    services_.saveSetting(kResultEncodingSetting, std::string(ResultEncodingName(resultEncoding_)));
+  }
+}
+
 bool MainWindowLogic::HasResult() { return result_ && platform_.FileExists(*result_); }
 
 void MainWindowLogic::OpenResultFile() {
@@ -245,6 +274,7 @@ void MainWindowLogic::RequestStop() {
 
 void MainWindowLogic::RestoreIdle() {
   view_.SetSelectEnabled(true);
+  view_.SetResultEncodingEnabled(true);
   view_.SetKeywordEnabled(true);
   SetSearchCaption(kSearchCaption);
   view_.SetSearchEnabled(true);
@@ -269,9 +299,13 @@ std::string MainWindowLogic::SelectionTooltip(const std::vector<std::string>& pa
   return text;
 }
 
+std::string MainWindowLogic::CodePageName() const {
+  return services_.codePageName ? services_.codePageName() : "CP1252";
+}
+
 const CodePage& MainWindowLogic::LegacyCodePage() {
   if (!legacy_) {
-    const std::string name = services_.codePageName ? services_.codePageName() : "CP1252";
+    const std::string name = CodePageName();
     try {
       // An empty name would make iconv pick the locale's character set behind our back.
       if (name.empty()) throw std::invalid_argument("empty code page name");
@@ -292,7 +326,11 @@ std::u16string MainWindowLogic::KeywordText() const { return view_.KeywordText()
 
 bool MainWindowLogic::IgnoreCase() const { return view_.IgnoreCaseChecked(); }
 
-void MainWindowLogic::SetSelectEnabled(bool enabled) { view_.SetSelectEnabled(enabled); }
+// The encoding of a run's result is settled when it starts: the choice goes with the file button.
+void MainWindowLogic::SetSelectEnabled(bool enabled) {
+  view_.SetSelectEnabled(enabled);
+  view_.SetResultEncodingEnabled(enabled);
+}
 
 void MainWindowLogic::SetKeywordEnabled(bool enabled) { view_.SetKeywordEnabled(enabled); }
 

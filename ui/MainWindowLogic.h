@@ -9,9 +9,10 @@
 // - Once its controls exist, call FormCreate with the executable's folder (ending in the path
 //   separator); that also fills the log pane with the help text.
 // - Forward the file button to btnSelectClick, the Search button (and Enter in the keyword
-//   field) to btnSearchClick, and Escape to EscapePressed. The keyword field takes text of any
-//   length (a keyword is never cut) and keeps the line breaks of a paste; every change of its
-//   text goes to KeywordEdited.
+//   field) to btnSearchClick, Escape to EscapePressed, and a pick in the result encoding choice
+//   (placed beside the file button, right of it) to ResultEncodingChosen. The keyword field takes
+//   text of any length (a keyword is never cut) and keeps the line breaks of a paste; every
+//   change of its text goes to KeywordEdited.
 // - Beside the keyword field, without moving it: a button captioned kListCaption (SetListCaption
 //   changes it) forwarded to btnListClick, and a check box kIgnoreCaseText, off at the start, each
 //   change forwarded to IgnoreCaseToggled. SetKeywordEnabled covers both of them.
@@ -38,6 +39,7 @@
 
 #include "engine/run/ActivityLog.h"
 #include "engine/run/Platform.h"
+#include "engine/run/ResultEncoding.h"
 #include "engine/run/RunHost.h"
 #include "engine/text/CodePage.h"
 #include "platform/common/SearchableFiles.h"
@@ -64,6 +66,11 @@ struct WindowServices {
   std::function<void(const std::string& path)> showInFolder;
   // A monotonic clock in milliseconds; unset: std::chrono::steady_clock.
   std::function<std::int64_t()> milliseconds;
+  // The user's settings kept between runs of the program (QSettings on Linux, the registry under
+  // HKEY_CURRENT_USER\Software\Lumvex on Windows): a value by name, none when there is none.
+  // Unset: nothing is kept.
+  std::function<std::optional<std::string>(const std::string& name)> loadSetting;
+  std::function<void(const std::string& name, const std::string& value)> saveSetting;
 };
 
 class MainWindowLogic : public RunHost, private ActivityLog::Listener {
@@ -82,6 +89,12 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   static constexpr const char* kListTooltip = "关键字列表：每行一个关键字，与关键字框中的一起搜索";
   // The check box beside it: off, the search is exact and case-sensitive.
   static constexpr const char* kIgnoreCaseText = "忽略大小写";
+  // The entries of the result encoding choice, in order: each line's own bytes (the default), the
+  // legacy code page (Notepad's ANSI), UTF-8 with the mark Excel reads it by.
+  static constexpr ResultEncoding kResultEncodings[] = {
+      ResultEncoding::kOriginal, ResultEncoding::kLegacy, ResultEncoding::kUtf8Bom};
+  // The setting that keeps the choice, as ResultEncodingName writes it.
+  static constexpr const char* kResultEncodingSetting = "ResultEncoding";
   // The log pane and the progress bar are brought up to date at most this often during a run.
   static constexpr std::int64_t kRefreshMs = 100;
 
@@ -90,7 +103,8 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   MainWindowLogic(const MainWindowLogic&) = delete;
   MainWindowLogic& operator=(const MainWindowLogic&) = delete;
 
-  // Remembers the executable's folder (results go below it) and shows the log's help text.
+  // Remembers the executable's folder (results go below it), shows the log's help text and the
+  // result encoding chosen last time.
   void FormCreate(std::string appPath);
   // Opens the chooser; a confirmed choice replaces the selection, a cancelled one keeps it.
   void btnSelectClick();
@@ -118,6 +132,10 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // kept) during a run or when nothing is left.
   bool TakeFiles(const std::vector<std::string>& paths);
 
+  // The user picked entry `index` of kResultEncodings; the next runs write in it, also after a
+  // restart.
+  void ResultEncodingChosen(int index);
+
   // True when a run has kept lines in a result file and that file is still there.
   bool HasResult();
   // Opens that file in the text editor, as a run does when it ends.
@@ -138,6 +156,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   std::u16string KeywordListText() const override { return list_; }
   bool IgnoreCase() const override;
   std::vector<std::string> Selection() const override { return selection_; }
+  ResultEncoding ChosenResultEncoding() const override { return resultEncoding_; }
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
@@ -168,6 +187,8 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   void FlushLog();
   bool RefreshDue(std::optional<std::int64_t>& last);
   const CodePage& LegacyCodePage();
+  std::string CodePageName() const;
+  void ShowResultEncodings();
 
   WindowView& view_;
   Platform& platform_;
@@ -181,6 +202,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   std::vector<std::u16string> unmatched_;
   std::string caption_ = kSearchCaption;
   std::optional<CodePage> legacy_;
+  ResultEncoding resultEncoding_ = ResultEncoding::kOriginal;
   // The result file of the last run that kept lines.
   std::optional<std::string> result_;
   // When the running search was started, by the clock of `services_`.

@@ -59,6 +59,11 @@ class WindowView {
   virtual void ClearLog() = 0;
   virtual void AppendLogLines(const std::vector<std::string>& lines) = 0;
 
+  // The choice of the result's encoding: its entries in order, and the one chosen. The front end
+  // hands the user's picks to MainWindowLogic::ResultEncodingChosen.
+  virtual void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) = 0;
+  virtual void SetResultEncodingEnabled(bool enabled) = 0;
+
   // Closes the window for good (asked for during a run, done once the run has cleaned up).
   virtual void CloseWindow() = 0;
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/run/ResultEncoding.h"
+
 namespace lumvex {
 
 class RunHost {
@@ -21,6 +23,8 @@ class RunHost {
   virtual bool IgnoreCase() const { return false; }
   // The chosen files' full paths, in the chooser's order.
   virtual std::vector<std::string> Selection() const = 0;
+  // The encoding the user chose for the result; unless told otherwise each line keeps its bytes.
+  virtual ResultEncoding ChosenResultEncoding() const { return ResultEncoding::kOriginal; }
 
   virtual void SetSelectEnabled(bool enabled) = 0;
   virtual void SetKeywordEnabled(bool enabled) = 0;

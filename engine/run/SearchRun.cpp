@@ -15,6 +15,8 @@
 #include "engine/run/LegacyCodePageNote.h"
 #include "engine/run/LocalTime.h"
 #include "engine/run/OutputFile.h"
+#include "engine/run/ResultEncoder.h"
+#include "engine/run/ResultEncodingNotes.h"
 #include "engine/run/ResultSink.h"
 #include "engine/scan/IoError.h"
 #include "engine/scan/LineScanner.h"
@@ -56,6 +58,9 @@ struct RunState {
   std::int64_t progressTotal = 0;
   std::int64_t runTotal = 0;
   std::int64_t resultSizeAtStart = 0;  // the lines of earlier runs of this second
+  // The way into the result file, through the encoding the user chose.
+  std::unique_ptr<ResultSink> lines;
+  std::unique_ptr<ResultEncoder> sink;
 };
 
 // Beside the program when results can be written there, else in the user's documents folder
@@ -109,6 +114,15 @@ std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::st
     if (file) return file;
   }
   throw IoError::ForPath(EBUSY, folder + platform.PathSeparator() + ResultName(stamp, 1));
+}
+
+// The lines reach the result file in the encoding the user chose; with the UTF-8 mark, only a
+// file still empty gets it.
+void OpenLines(RunHost& host, const CodePage& legacy, RunState& state) {
+  OutputFile& result = *state.result;
+  state.lines = std::make_unique<ResultSink>(result);
+  state.sink = std::make_unique<ResultEncoder>(*state.lines, host.ChosenResultEncoding(), legacy,
+                                               [&result] { return result.Size() == 0; });
 }
 
 void LookUpSizes(Platform& platform, RunState& state) {
@@ -194,10 +208,9 @@ bool SearchFilesInParallel(RunHost& host, Platform& platform, const CodePage& le
   ParallelScan scan(state.query, legacy, options);
   FileList selection(platform, state.selection);
   RunReporter reporter(host, state, platform.PathSeparator());
-  ResultSink sink(*state.result);
   const ParallelResult result =
-      scan.Run(selection, reporter, sink, state.found ? &*state.found : nullptr);
-  sink.Flush();
+      scan.Run(selection, reporter, *state.sink, state.found ? &*state.found : nullptr);
+  state.lines->Flush();
   if (result.stopped) {
     reporter.Stopped(result.matches);
     host.AddLogLine(std::string(kStoppedLine));
@@ -224,24 +237,26 @@ bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
   }
   options.scan.bufferSize = platform.ReadBlockSize(1);
   LineScanner scanner(state.query, legacy, options.scan);
-  ResultSink sink(*state.result);
+  // The encoder takes the lines; what it passes on is flushed from the result sink behind it.
+  MatchSink& sink = *state.sink;
+  ResultSink& lines = *state.lines;
   std::int64_t done = 0;  // bytes of the entries already passed, for the progress
   for (std::size_t i = 0; i < state.selection.size(); done += state.sizes[i], ++i) {
     host.ShowProgress(done, state.progressTotal);
     host.PumpEvents();
     if (!host.Searching()) {
-      sink.Flush();
+      lines.Flush();
       host.AddLogLine(std::string(kStoppedLine));
       return false;
     }
     const std::string& path = state.selection[i];
     if (!platform.FileExists(path)) continue;
     if (!SearchFile(host, platform, path, done, state, scanner, sink)) {
-      sink.Flush();
+      lines.Flush();
       return false;
     }
   }
-  sink.Flush();
+  lines.Flush();
   host.ShowProgress(state.progressTotal, state.progressTotal);
   return true;
 }
@@ -324,6 +339,7 @@ void SearchRun::Execute() {
     const std::string stamp = FormatFileStamp(platform_.Now());
     state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
     state.resultSizeAtStart = state.result->Size();
+    OpenLines(host_, legacy_, state);
     state.selection = host_.Selection();
     LookUpSizes(platform_, state);
     completed = SearchFiles(host_, platform_, legacy_, parallel_, state);
@@ -341,6 +357,12 @@ void SearchRun::Execute() {
     host_.AddLogLine(CountLine(completed ? "共搜索到 " : "停止前共搜索到 ", runTotal_));
     // Only a search that went through every file can say which keywords are nowhere.
     if (completed && state.found) ReportUnmatched(state.query, *state.found);
+  }
+  if (state.sink) {
+    for (const std::string& note :
+         ResultEncodingNotes(state.sink->Counts(), legacy_.Name(), NoteReader::kWindow)) {
+      host_.AddLogLine(note);
+    }
   }
   // Ended, stopped or failed, the user learns where the lines found are.
   if (resultKept_) host_.AddLogLine(std::string(kResultFileLine) + resultPath_);

@@ -12,6 +12,10 @@ Iconv::Iconv(const std::string& fromCharset) : cd_(nullptr) {
   throw std::invalid_argument("No iconv on this system to convert " + fromCharset);
 }
 
+Iconv::Iconv(FromUtf8, const std::string& toCharset) : cd_(nullptr) {
+  throw std::invalid_argument("No iconv on this system to convert into " + toCharset);
+}
+
 Iconv::~Iconv() = default;
 
 Iconv::Status Iconv::Convert(std::string_view, std::u16string&, std::size_t& used) {
@@ -26,7 +30,14 @@ Iconv::Status Iconv::ConvertInto(std::string_view, std::span<char16_t>, std::siz
   return Status::kInvalid;
 }
 
+Iconv::Status Iconv::ConvertBytes(std::string_view, std::string&, std::size_t& used) {
+  used = 0;
+  return Status::kInvalid;
+}
+
 void Iconv::Flush(std::u16string&) {}
+
+void Iconv::FlushBytes(std::string&) {}
 
 void Iconv::Reset() {}
 

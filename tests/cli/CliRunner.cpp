@@ -113,6 +113,10 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category());
     ::close(pipeFds[0]);  // no reader from the start, so the first write fails
     posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDOUT_FILENO);
+  } else if (target == OutputTarget::kAppended) {
+    WriteFile(".stdout", kEarlierOutput);
+    posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, outPath.c_str(),
+                                     O_WRONLY | O_APPEND, 0);
   } else {
     const char* path = target == OutputTarget::kFile ? outPath.c_str() : "/dev/full";
     posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, path,
@@ -146,7 +150,9 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
   if (feeder.joinable()) feeder.join();
   CliResult result;
   result.exitStatus = ExitStatus(waitStatus);
-  if (target == OutputTarget::kFile) result.out = TempFolder::ReadFile(outPath);
+  if (target == OutputTarget::kFile || target == OutputTarget::kAppended) {
+    result.out = TempFolder::ReadFile(outPath);
+  }
   result.err = TempFolder::ReadFile(errPath);
   return result;
 }

@@ -23,9 +23,13 @@ struct CliInput {
   std::string file = "/dev/null";    // opened otherwise; "" leaves standard input closed
 };
 
+// What the file holds that standard output is appended to with OutputTarget::kAppended.
+inline constexpr const char* kEarlierOutput = "earlier\r\n";
+
 // Where the program's standard output goes.
 enum class OutputTarget {
   kFile,        // captured into CliResult::out
+  kAppended,    // appended (>>) to a file that holds kEarlierOutput, captured with it
   kClosedPipe,  // a pipe nobody reads any more: writes fail with EPIPE
   kFullDevice,  // /dev/full: writes fail with ENOSPC
 };

@@ -65,6 +65,21 @@ std::string Lines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// Standard error without the note that the output mixes GBK and UTF-8 lines: these fixtures mix
+// them on purpose, and the note is the output encoding's tests' business.
+std::string WithoutMixedNote(const std::string& err) {
+  const std::string note = "lumvex-search: note: the output mixes lines";
+  std::string kept;
+  std::size_t at = 0;
+  while (at < err.size()) {
+    std::size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(at, note.size(), note) != 0) kept.append(err, at, end - at);
+    at = end;
+  }
+  return kept;
+}
+
 struct ListCase {
   const char* name;
   std::vector<std::string> args;  // "@name": the fixture's full path
@@ -97,7 +112,7 @@ class KeywordListCliTest : public ::testing::Test {
       const CliResult r = runner_.Run(Args(c.args), env, OutputTarget::kFile, c.input);
       EXPECT_EQ(r.out, c.out);
       EXPECT_EQ(r.exitStatus, c.status);
-      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(WithoutMixedNote(r.err), c.err);
     }
   }
 
@@ -270,7 +285,7 @@ TEST_F(KeywordListCliTest, TheKeywordsThatFoundNothingGoToTheUnmatchedFile) {
     for (const std::string& a : Args(c.args)) args.push_back(a);
     const CliResult r = runner_.Run(args, c.env);
     EXPECT_EQ(r.exitStatus, c.status);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(WithoutMixedNote(r.err), c.err);
     ASSERT_TRUE(std::filesystem::exists(list));
     EXPECT_EQ(TempFolder::ReadFile(list), c.unmatched);
   }
@@ -322,7 +337,7 @@ TEST_F(KeywordListCliTest, NoUnmatchedFileAfterASearchThatMissedAnInput) {
     const CliResult r = runner_.Run(args, {}, c.target);
     EXPECT_EQ(r.exitStatus, 2);
     EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(WithoutMixedNote(r.err), c.err);
     EXPECT_FALSE(std::filesystem::exists(list));
   }
 }
@@ -577,10 +592,11 @@ TEST(KeywordListCliReferenceTest, TenThousandKeywordsAsAPlainReferenceFindsThem)
       EXPECT_TRUE(r.out == expected.out)
           << r.out.size() << " bytes, expected " << expected.out.size();
       EXPECT_TRUE(TempFolder::ReadFile(unmatchedPath) == expected.unmatched);
-      EXPECT_EQ(r.err.rfind(kPrefix + std::to_string(expected.missing) + " of the " +
-                                std::to_string(expected.keywords) + " keywords",
-                            0),
-                0u)
+      EXPECT_EQ(
+          WithoutMixedNote(r.err).rfind(kPrefix + std::to_string(expected.missing) + " of the " +
+                                            std::to_string(expected.keywords) + " keywords",
+                                        0),
+          0u)
           << r.err;
     }
   }

@@ -47,6 +47,8 @@ const std::vector<std::pair<std::string, std::string>> kFixtures = {
     {"blacklist.csv", "1,\xD2\xA6\xD6\xBE\xC7\xBF,13900001111\r\n2,x\r\n"},
     // Excel's export: a quoted cell with a line break in it.
     {"excel.csv", "1,\"a\nKEY\",x\r\n2,KEY\r\n3,no\r\n"},
+    // The name in UTF-8 beside a character GBK cannot hold (😀).
+    {"unstorable.txt", "8," + kNameUtf8 + "\xF0\x9F\x98\x80\n"},
     {"utf16be.txt", std::string("\xFE\xFF"
                                 "\0"
                                 "6\0,\x9F\x9A\x7F\xCA\x9A\x9E\0\n",
@@ -58,6 +60,12 @@ const std::string kCannotStore =
     "lumvex-search: note: CP1252 cannot store '\xE9\xBE\x9A' of the keyword, so no line matches "
     "in its CP1252 reading (UTF-8 lines and UTF-16 files still can); --encoding NAME or "
     "LUMVEX_ENCODING names the code page of the files (such as GBK)\n";
+
+// The note after a run that wrote GBK and UTF-8 lines as they were.
+const std::string kMixedNote =
+    "lumvex-search: note: the output mixes lines in GBK and in UTF-8, one of which Notepad and "
+    "Excel show garbled; --output-encoding legacy, utf-8 or utf-8-bom writes them all in one "
+    "encoding\n";
 
 struct CliCase {
   const char* name;
@@ -97,13 +105,15 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        {"--encoding", "GBK", kNameUtf8, "@gbk.csv", "@utf8.csv"},
        {},
        kGbkMatch + "3," + kNameUtf8 + ",Shanghai\r\n",
-       0},
+       0,
+       kMixedNote},
       // UTF-16 lines are written as UTF-8, whatever the legacy code page.
       {"utf-16 files of both byte orders between gbk and utf-8",
        {"--encoding", "GBK", kNameUtf8, "@gbk.csv", "@utf16le.txt", "@utf16be.txt", "@utf8.csv"},
        {},
        kGbkMatch + "4," + kNameUtf8 + "\r\n6," + kNameUtf8 + "\r\n3," + kNameUtf8 + ",Shanghai\r\n",
-       0},
+       0,
+       kMixedNote},
       // The C locale's code page is CP1252, which reads GBK bytes as Latin letters.
       {"gbk without encoding in the C locale", {kNameUtf8, "@gbk.csv"}, {}, "", 1, kCannotStore},
       // What the note says is true: a UTF-16 file's lines still match.
@@ -244,8 +254,8 @@ TEST_F(LumvexSearchTest, SpeaksTheUsersLanguage) {
       {"help",
        {"--help"},
        chinese,
-       {"用法：lumvex-search [选项...] 关键字 [文件...]", "-f 列表 ... [文件...]", "退出状态：",
-        "此时此地为 CP936。"},
+       {"用法：lumvex-search [选项...] 关键字 [文件...]", "-f 列表 ... [文件...]",
+        "--output-encoding 方式", "退出状态：", "此时此地为 CP936。"},
        0},
       {"help in English",
        {"--help"},
@@ -260,6 +270,99 @@ TEST_F(LumvexSearchTest, SpeaksTheUsersLanguage) {
       EXPECT_NE((r.out + r.err).find(part), std::string::npos) << part << "\n" << r.out << r.err;
     }
     EXPECT_EQ(r.exitStatus, c.status);
+  }
+}
+
+struct OutputEncodingCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::vector<std::string> env;
+  OutputTarget target;
+  std::string out;
+  std::string err;
+};
+
+// A GBK, a UTF-8, a UTF-16 file and a character GBK cannot hold in one run: each output encoding
+// against the exact bytes and the notes on standard error, on one worker and on three.
+TEST_F(LumvexSearchTest, EachOutputEncodingWritesItsOwnBytes) {
+  const std::string gbkName = kNameGbk;
+  const std::string utf8 = "2," + kNameUtf8 + ",上海\r\n3," + kNameUtf8 + ",Shanghai\r\n4," +
+                           kNameUtf8 + "\r\n8," + kNameUtf8 + "\xF0\x9F\x98\x80\r\n";
+  const std::vector<OutputEncodingCase> cases = {
+      {"original",
+       {},
+       {},
+       OutputTarget::kFile,
+       kGbkMatch + "3," + kNameUtf8 + ",Shanghai\r\n4," + kNameUtf8 + "\r\n8," + kNameUtf8 +
+           "\xF0\x9F\x98\x80\r\n",
+       kMixedNote},
+      {"original, said in Chinese",
+       {"--output-encoding", "original"},
+       {"LANG=zh_CN.UTF-8"},
+       OutputTarget::kFile,
+       kGbkMatch + "3," + kNameUtf8 + ",Shanghai\r\n4," + kNameUtf8 + "\r\n8," + kNameUtf8 +
+           "\xF0\x9F\x98\x80\r\n",
+       "lumvex-search: 注意：输出中既有 GBK 的行，也有 UTF-8 的行，记事本和 Excel "
+       "会把其中一种显示成乱码；用 --output-encoding legacy、utf-8 或 utf-8-bom，"
+       "输出就只用一种编码。\n"},
+      {"legacy",
+       {"--output-encoding", "legacy"},
+       {},
+       OutputTarget::kFile,
+       kGbkMatch + "3," + gbkName + ",Shanghai\r\n4," + gbkName + "\r\n8," + gbkName + "?\r\n",
+       "lumvex-search: note: 1 line holds characters GBK cannot store, written as '?'; "
+       "--output-encoding utf-8 (or utf-8-bom) keeps them\n"},
+      {"utf-8", {"--output-encoding=utf-8"}, {}, OutputTarget::kFile, utf8, ""},
+      {"utf-8-bom",
+       {"--output-encoding", "utf-8-bom"},
+       {},
+       OutputTarget::kFile,
+       "\xEF\xBB\xBF" + utf8,
+       ""},
+      {"utf-8-bom added to a file that holds something: no mark",
+       {"--output-encoding", "utf-8-bom"},
+       {},
+       OutputTarget::kAppended,
+       kEarlierOutput + utf8,
+       ""},
+  };
+  for (const OutputEncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* jobs : {"-j1", "-j3"}) {
+      SCOPED_TRACE(jobs);
+      std::vector<std::string> args = {"--encoding", "GBK", jobs};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      for (const char* arg :
+           {"--", kNameUtf8.c_str(), "@gbk.csv", "@utf8.csv", "@utf16le.txt", "@unstorable.txt"}) {
+        args.push_back(arg);
+      }
+      std::vector<std::string> env = {"LC_ALL="};
+      env.insert(env.end(), c.env.begin(), c.env.end());
+
+      const CliResult r = runner_.Run(Resolve(runner_, args), env, c.target);
+
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.exitStatus, 0);
+    }
+  }
+}
+
+TEST_F(LumvexSearchTest, AnOutputEncodingItDoesNotKnowIsAUsageError) {
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--output-encoding", "gbk", "def", "@crlf.txt"},
+       "lumvex-search: unknown output encoding 'gbk' (original, legacy, utf-8 or utf-8-bom)\n"},
+      {{"--output-encoding=UTF-8", "def", "@crlf.txt"},
+       "lumvex-search: unknown output encoding 'UTF-8' (original, legacy, utf-8 or utf-8-bom)\n"},
+      {{"--output-encoding"},
+       "lumvex-search: option --output-encoding needs original, legacy, utf-8 or utf-8-bom\n"},
+  };
+  for (const auto& [args, message] : cases) {
+    SCOPED_TRACE(args.front());
+    const CliResult r = runner_.Run(Resolve(runner_, args));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, message + "Try 'lumvex-search --help' for more information.\n");
+    EXPECT_EQ(r.exitStatus, 2);
   }
 }
 
@@ -576,12 +679,13 @@ TEST_F(LumvexSearchTest, HelpExplainsUsageEncodingAndExitStatus) {
   const CliResult r = runner_.Run({"--help"}, {"LUMVEX_ENCODING=BIG5"});
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.err, "");
-  for (const char* part : {"Usage: lumvex-search [OPTION...] KEYWORD [FILE...]",
-                           "or:  lumvex-search [OPTION...] -e KEYWORD | -f LIST ... [FILE...]",
-                           "\n  --unmatched FILE write the keywords", "\n  -i  ",
-                           "With no FILE, or where FILE is -, read\nstandard input", "CR LF",
-                           "lone LF", "LUMVEX_ENCODING", "UTF-16", "that is BIG5", "--  ", "-j N",
-                           "Exit status: 0 when a line matched, 1 when none did, 2 when"}) {
+  for (const char* part :
+       {"Usage: lumvex-search [OPTION...] KEYWORD [FILE...]",
+        "or:  lumvex-search [OPTION...] -e KEYWORD | -f LIST ... [FILE...]",
+        "\n  --unmatched FILE write the keywords", "\n  -i  ", "--output-encoding MODE",
+        "utf-8-bom", "U+FFFD", "With no FILE, or where FILE is -, read\nstandard input", "CR LF",
+        "lone LF", "LUMVEX_ENCODING", "UTF-16", "that is BIG5", "--  ", "-j N",
+        "Exit status: 0 when a line matched, 1 when none did, 2 when"}) {
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   }
 }

@@ -33,6 +33,7 @@ class RecordingHost : public RunHost {
   bool searchEnabled = true;
   std::string caption = "停止";
   bool searching = true;
+  ResultEncoding resultEncoding = ResultEncoding::kOriginal;
 
   bool Idle() const;
 
@@ -44,6 +45,7 @@ class RecordingHost : public RunHost {
   std::u16string KeywordListText() const override { return list; }
   bool IgnoreCase() const override { return ignoreCase; }
   std::vector<std::string> Selection() const override { return selection_; }
+  ResultEncoding ChosenResultEncoding() const override { return resultEncoding; }
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;

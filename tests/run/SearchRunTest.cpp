@@ -64,6 +64,8 @@ const std::map<std::string, std::string> kFiles = {
      "\xFF\xFE" + Utf16::Encode(u"苹果,4\r\n不\n苹果,5\r\x0D0A苹果,6", ByteOrder::kLittleEndian)},
     // UTF-8 with its mark: the mark stays part of the first line.
     {"/data/zh8.csv", "\xEF\xBB\xBF苹果,7\r\n"},
+    // GBK with a lead byte whose second byte makes no character.
+    {"/data/gbk.csv", "\xC6\xBB\xB9\xFB,8,\x81\x7F\r\n"},
     // A GBK blacklist: the bytes of 姚志强 happen to be valid UTF-8 ("Ҧ־ǿ").
     {"/data/blacklist.csv",
      "1,\xD2\xA6\xD6\xBE\xC7\xBF,13900001111\r\n2,\xD5\xC5\xC8\xFD,13900002222\r\n"},
@@ -137,7 +139,20 @@ struct NormalCase {
   std::vector<std::string> fileLog;
   std::optional<std::string> result;
   std::int64_t total;
+  std::vector<std::string> notes = {};
 };
+
+// With each line's own bytes, a result that holds lines in GBK and in UTF-8 beyond ASCII says so,
+// and which choice gives one encoding.
+// The page is named as the system names it: GBK by iconv, CP936 on Windows.
+const std::string kGbkName = test::TestCodePage("GBK").Name();
+const std::string kMixedNote =
+    std::string("注意：结果中既有旧代码页 ")
+        .append(kGbkName)
+        .append(
+            " 的行，也有 UTF-8 的行，记事本和 Excel 会把其中一种显示成乱码。结果编码选“旧代码页（")
+        .append(kGbkName)
+        .append("）”或“UTF-8（带 BOM）”，结果就只用一种编码。");
 
 TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
   const auto none = [](FakePlatform::Faults&) {};
@@ -191,7 +206,8 @@ TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
        none,
        {"正在搜索 zh.csv", "搜索到 2 个结果。"},
        "\xC6\xBB\xB9\xFB,1\r\n\xE8\x8B\xB9\xE6\x9E\x9C,2\r\n",
-       2},
+       2,
+       {kMixedNote}},
       {"a UTF-16 file between a legacy and a UTF-8 file: each read by its own rule, in order",
        u"苹果",
        {"/data/zh.csv", "/data/zh16.txt", "/data/zh8.csv"},
@@ -200,7 +216,8 @@ TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
         "正在搜索 zh8.csv", "搜索到 1 个结果。"},
        "\xC6\xBB\xB9\xFB,1\r\n苹果,2\r\n苹果,4\r\n苹果,5\r\n\xE0\xB4\x8A苹果,6\r\n"
        "\xEF\xBB\xBF苹果,7\r\n",
-       6},
+       6,
+       {kMixedNote}},
       {"a GBK name whose bytes are also valid UTF-8 is found by its name",
        u"姚志强",
        {"/data/blacklist.csv"},
@@ -226,6 +243,7 @@ TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
     EXPECT_FALSE(Run(host).has_value());
 
     std::vector<std::string> after = {"共搜索到 " + std::to_string(c.total) + " 个结果。"};
+    after.insert(after.end(), c.notes.begin(), c.notes.end());
     if (c.total > 0) after.push_back("结果文件：" + kResult);
     if (c.total > 0) after.push_back("[open " + kResult + "]");
     EXPECT_EQ(host.journal, Journal(c.fileLog, after));
@@ -239,6 +257,139 @@ TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
     EXPECT_TRUE(platform.editorRequests.empty());
     EXPECT_FALSE(host.progressInvalid);
     EXPECT_EQ(host.lastScanned, host.lastTotal);
+  }
+}
+
+struct EncodingCase {
+  const char* name;
+  ResultEncoding encoding;
+  std::string result;
+  std::vector<std::string> notes;
+};
+
+// A GBK file with a UTF-8 line in it, a UTF-16 file, a UTF-8 file with its mark and a GBK line
+// with a byte GBK cannot decode, in one run: each choice against the exact bytes and notes.
+TEST_P(SearchRunBothWays, EachResultEncodingWritesItsOwnBytesForEveryKindOfFile) {
+  const std::string gbkApple = "\xC6\xBB\xB9\xFB";
+  // U+0D0A (its UTF-16 units hold a CR and an LF) and the UTF-8 mark are no GBK characters.
+  const std::string utf8 =
+      "苹果,1\r\n苹果,2\r\n苹果,4\r\n苹果,5\r\n\xE0\xB4\x8A苹果,6\r\n\xEF\xBB\xBF苹果,7\r\n"
+      "苹果,8,\xEF\xBF\xBD\x7F\r\n";
+  const std::vector<EncodingCase> cases = {
+      {"original",
+       ResultEncoding::kOriginal,
+       gbkApple +
+           ",1\r\n苹果,2\r\n苹果,4\r\n苹果,5\r\n\xE0\xB4\x8A苹果,6\r\n\xEF\xBB\xBF苹果,7\r\n" +
+           gbkApple + ",8,\x81\x7F\r\n",
+       {kMixedNote}},
+      {"legacy",
+       ResultEncoding::kLegacy,
+       gbkApple + ",1\r\n" + gbkApple + ",2\r\n" + gbkApple + ",4\r\n" + gbkApple + ",5\r\n?" +
+           gbkApple + ",6\r\n?" + gbkApple + ",7\r\n" + gbkApple + ",8,\x81\x7F\r\n",
+       {std::string("注意：有 2 行含有旧代码页 ")
+            .append(kGbkName)
+            .append(" 无法表示的字符，这些字符在结果中写成了“?”。结果编码选“UTF-8（带 "
+                    "BOM）”可保留它们。")}},
+      {"UTF-8", ResultEncoding::kUtf8, utf8, {}},
+      {"UTF-8 with the mark", ResultEncoding::kUtf8Bom, "\xEF\xBB\xBF" + utf8, {}},
+  };
+  for (const EncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    RecordingHost host(u"苹果",
+                       {"/data/zh.csv", "/data/zh16.txt", "/data/zh8.csv", "/data/gbk.csv"});
+    host.resultEncoding = c.encoding;
+
+    EXPECT_FALSE(Run(host).has_value());
+
+    EXPECT_EQ(Result(), c.result);
+    std::vector<std::string> after = {"共搜索到 7 个结果。"};
+    after.insert(after.end(), c.notes.begin(), c.notes.end());
+    after.push_back("结果文件：" + kResult);
+    EXPECT_EQ(
+        std::vector<std::string>(host.log.end() - static_cast<long>(after.size()), host.log.end()),
+        after);
+  }
+}
+
+// Excel shows 1,048,576 rows: a result with more says so, once.
+TEST_F(SearchRunTest, AResultLongerThanExcelShowsIsPointedOut) {
+  const std::vector<std::pair<int, bool>> cases = {{1048576, false}, {1048577, true}};
+  for (const auto& [lines, noted] : cases) {
+    SCOPED_TRACE(lines);
+    platform = FakePlatform();
+    std::string rows;
+    for (int i = 0; i < lines; ++i) rows += "a\n";
+    platform.files["/data/rows.txt"] = rows;
+    RecordingHost host(u"a", {"/data/rows.txt"});
+
+    EXPECT_FALSE(Run(host).has_value());
+
+    std::string note = "注意：结果有 ";
+    note.append(std::to_string(lines)).append(" 行，Excel 只显示前 1048576 行。");
+    EXPECT_EQ(std::count(host.log.begin(), host.log.end(), note), noted ? 1 : 0);
+    EXPECT_EQ(host.log.back(), "结果文件：" + kResult);
+  }
+}
+
+struct LongConvertedCase {
+  const char* name;
+  ResultEncoding encoding;
+  std::string before;    // the line before the long one, in the file's bytes
+  std::string longLine;  // in the file's bytes
+  bool stop;             // a stop comes while the long line is copied
+  std::optional<std::string> result;
+};
+
+// A matching line longer than the read buffer reaches the result in pieces that cut its
+// characters anywhere; converted piece by piece it comes out whole, and a stop during its copy
+// takes back all of it (with the UTF-8 mark that came with it, leaving no result at all).
+TEST_P(SearchRunBothWays, ALongLineIsConvertedPieceByPieceAndTakenBackWhole) {
+  const std::string path = "/data/long.csv";
+  // 果 (fruit): its GBK bytes are no UTF-8. Seven bytes come before the characters, so the read
+  // buffer's even size cuts two-byte characters.
+  const std::size_t count = 3 << 19;
+  std::string gbk = "apple! ";
+  std::string utf8 = "apple! ";
+  for (std::size_t i = 0; i < count; ++i) {
+    gbk += "\xB9\xFB";
+    utf8 += "果";
+  }
+  const std::vector<LongConvertedCase> cases = {
+      {"GBK into UTF-8", ResultEncoding::kUtf8, "apple 1\r\n", gbk, false,
+       "apple 1\r\n" + utf8 + "\r\napple end\r\n"},
+      {"UTF-8 into GBK", ResultEncoding::kLegacy, "apple 1\r\n", utf8, false,
+       "apple 1\r\n" + gbk + "\r\napple end\r\n"},
+      {"stopped: the line before it stays", ResultEncoding::kLegacy, "apple 1\r\n", utf8, true,
+       "apple 1\r\n"},
+      {"stopped on the first line: no mark left behind", ResultEncoding::kUtf8Bom, "", gbk, true,
+       std::nullopt},
+  };
+  for (const LongConvertedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files[path] = c.before + c.longLine + "\r\napple end\r\n";
+    RecordingHost host(u"apple", {path});
+    host.resultEncoding = c.encoding;
+    if (c.stop) {
+      platform.faults.readDelay[path] = std::chrono::milliseconds(25);
+      const std::size_t into = c.before.size() + 1000;
+      host.stopWhen = [this, into](const RecordingHost&) {
+        const auto result = platform.files.find(kResult);
+        return result != platform.files.end() && result->second.size() > into;
+      };
+    }
+
+    EXPECT_FALSE(Run(host).has_value());
+
+    const std::optional<std::string> result = Result();
+    EXPECT_EQ(result.has_value(), c.result.has_value());
+    if (result && c.result) {
+      EXPECT_EQ(result->size(), c.result->size());
+      EXPECT_TRUE(*result == *c.result) << "the bytes differ";
+    }
+    ExpectCleanedUp(host);
   }
 }
 

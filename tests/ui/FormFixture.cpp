@@ -1,6 +1,7 @@
 #include "tests/ui/FormFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -20,14 +21,14 @@
 
 namespace lumvex {
 
-const ControlState kIdle{true, true, true, QString::fromUtf8("搜索"), false};
-const ControlState kRunning{false, false, true, QString::fromUtf8("停止"), true};
-const ControlState kStopping{false, false, false, QString::fromUtf8("停止"), true};
+const ControlState kIdle{true, true, true, QString::fromUtf8("搜索"), false, true};
+const ControlState kRunning{false, false, true, QString::fromUtf8("停止"), true, false};
+const ControlState kStopping{false, false, false, QString::fromUtf8("停止"), true, false};
 
 void PrintTo(const ControlState& s, std::ostream* os) {
   *os << "{select " << s.selectEnabled << ", keyword " << s.keywordEnabled << ", search "
       << s.searchEnabled << " \"" << s.searchCaption.toStdString() << "\", progress "
-      << s.progressVisible << "}";
+      << s.progressVisible << ", encoding " << s.encodingEnabled << "}";
 }
 
 namespace {
@@ -42,6 +43,7 @@ FormFixture::FormFixture() {
   appPath_ = QFile::encodeName(dir_.path()).toStdString() + "/app/";
   seams.platform = &platform;
   seams.appPath = appPath_;
+  seams.settingsFile = SettingsFile();
   seams.showMessage = [this](QWidget*, const QString& text) { messages.push_back(text); };
   seams.showError = [this](QWidget*, const QString& text) {
     errors.push_back(text);
@@ -75,10 +77,20 @@ TForm1& FormFixture::Form() {
 QPushButton* FormFixture::SelectButton() { return Form().findChild<QPushButton*>("btnSelect"); }
 QPushButton* FormFixture::SearchButton() { return Form().findChild<QPushButton*>("btnSearch"); }
 QLineEdit* FormFixture::KeywordEdit() { return Form().findChild<QLineEdit*>("edtKeyword"); }
+QComboBox* FormFixture::EncodingChoice() { return Form().findChild<QComboBox*>("cboEncoding"); }
+
+void FormFixture::Restart() {
+  form_.reset();
+  Form();
+}
 
 ControlState FormFixture::State() {
-  return {SelectButton()->isEnabled(), KeywordEdit()->isEnabled(), SearchButton()->isEnabled(),
-          SearchButton()->text(), Form().findChild<QProgressBar*>("progressBar")->isVisible()};
+  return {SelectButton()->isEnabled(),
+          KeywordEdit()->isEnabled(),
+          SearchButton()->isEnabled(),
+          SearchButton()->text(),
+          Form().findChild<QProgressBar*>("progressBar")->isVisible(),
+          EncodingChoice()->isEnabled()};
 }
 
 std::string FormFixture::WriteInput(const std::string& name, const std::string& bytes) {

@@ -21,6 +21,7 @@
 #include "ui/qt/TForm1.h"
 
 class QPushButton;
+class QComboBox;
 class QLineEdit;
 
 namespace lumvex {
@@ -32,6 +33,7 @@ struct ControlState {
   bool searchEnabled;
   QString searchCaption;
   bool progressVisible;
+  bool encodingEnabled;
 
   bool operator==(const ControlState&) const = default;
 };
@@ -60,6 +62,7 @@ class FormFixture : public ::testing::Test {
   QPushButton* SelectButton();
   QPushButton* SearchButton();
   QLineEdit* KeywordEdit();
+  QComboBox* EncodingChoice();
   ControlState State();
 
   // Writes an input file into the temporary folder and answers its full path (`name` is bytes,
@@ -78,6 +81,10 @@ class FormFixture : public ::testing::Test {
 
   const std::string& AppPath() const { return appPath_; }
   std::string ResultFolder() const { return appPath_ + "搜索结果/"; }
+  // The INI file that keeps the window's settings, in the temporary folder (never the user's).
+  QString SettingsFile() const { return dir_.path() + "/settings.ini"; }
+  // Closes the window and opens a new one with the same seams, as a restart of the program.
+  void Restart();
   // The result files of the runs so far: their contents, in name order.
   std::vector<std::string> ResultContents() const;
   // The log lines written since the window opened, without their time prefixes.

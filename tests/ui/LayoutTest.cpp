@@ -35,6 +35,8 @@ TEST_F(Layout, ComponentsFollowTheWindowSize) {
       {"btnSearch", {303, 76, 75, 25}, {417, 76, 75, 25}},
       {"Memo1", {0, 107, 386, 184}, {0, 107, 500, 293}},
       {"progressBar", {195, 27, 183, 5}, {195, 27, 297, 5}},
+      {"Label3", {203, 50, 48, 13}, {317, 50, 48, 13}},
+      {"cboEncoding", {255, 46, 123, 21}, {369, 46, 123, 21}},
   };
   EXPECT_EQ(Form().size(), QSize(386, 291));
   for (const Place& p : places) {
@@ -61,6 +63,7 @@ TEST_F(Layout, TextsStackingAndTabOrder) {
   EXPECT_EQ(SelectButton()->text(), QString::fromUtf8("选择要搜索的文件.."));
   EXPECT_EQ(SearchButton()->text(), QString::fromUtf8("搜索"));
   EXPECT_EQ(Form().findChild<QLabel*>("Label1")->text(), QString::fromUtf8("关键字"));
+  EXPECT_EQ(Form().findChild<QLabel*>("Label3")->text(), QString::fromUtf8("结果编码"));
   EXPECT_TRUE(KeywordEdit()->text().isEmpty());
   EXPECT_EQ(Form().findChild<QLabel*>("Label2")->palette().color(QPalette::Window),
             QColor(33, 89, 201));
@@ -80,7 +83,7 @@ TEST_F(Layout, TextsStackingAndTabOrder) {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w->objectName());
   }
   EXPECT_THAT(order, ::testing::ElementsAre("btnSelect", "edtKeyword", "btnList", "chkIgnoreCase",
-                                            "btnSearch"));
+                                            "btnSearch", "cboEncoding"));
 }
 
 TEST_F(Layout, LogPaneMirrorsTheLogAndShowsTheNewestLine) {

@@ -74,6 +74,7 @@ TEST(WindowOnScreen, TitleBannerAndLogoAsLaidOut) {
   FormSeams seams;
   seams.platform = &platform;
   seams.appPath = dir.path().toStdString() + "/";
+  seams.settingsFile = dir.path() + "/settings.ini";
   TForm1 form(seams);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));

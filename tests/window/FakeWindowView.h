@@ -20,12 +20,13 @@ struct ViewState {
   bool searchEnabled = true;
   std::string searchCaption = "搜索";
   bool progressVisible = false;
+  bool resultEncodingEnabled = true;
 
   bool operator==(const ViewState&) const = default;
   friend void PrintTo(const ViewState& s, std::ostream* os) {
     *os << "{select " << s.selectEnabled << ", keyword " << s.keywordEnabled << ", search "
         << s.searchEnabled << " \"" << s.searchCaption << "\", progress " << s.progressVisible
-        << "}";
+        << ", result encoding " << s.resultEncodingEnabled << "}";
   }
 };
 
@@ -51,7 +52,9 @@ class FakeWindowView : public WindowView {
   // confirmed (nothing: cancelled). Unset: cancelled.
   std::function<std::optional<std::u16string>(const std::u16string&, const KeywordListEditor&)>
       editList;
-  std::vector<std::string> clipboard;  // the lines last copied
+  std::vector<std::string> clipboard;        // the lines last copied
+  std::vector<std::string> resultEncodings;  // the choice's entries
+  int resultEncoding = -1;                   // the entry chosen
   int focusRequests = 0;
   int doubleClickMs = 0;  // the system's double-click time
   bool closed = false;
@@ -91,6 +94,11 @@ class FakeWindowView : public WindowView {
     ++logBatches;
     pane.insert(pane.end(), lines.begin(), lines.end());
   }
+  void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) override {
+    resultEncodings = entries;
+    resultEncoding = chosen;
+  }
+  void SetResultEncodingEnabled(bool enabled) override { state.resultEncodingEnabled = enabled; }
   void CloseWindow() override {
     closed = true;
     statesAtClose.push_back(state);

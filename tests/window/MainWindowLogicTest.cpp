@@ -44,6 +44,8 @@ class WindowLogic : public ::testing::Test {
   // What the platform finds in a folder (the folder must be in platform.folders too).
   std::map<std::string, SearchableFiles> folderContents;
   std::vector<std::string> shownInFolder;
+  // The user's settings as the system keeps them, across restarts of the window.
+  std::map<std::string, std::string> settings;
 
   MainWindowLogic& Logic() {
     if (!logic_) {
@@ -54,10 +56,24 @@ class WindowLogic : public ::testing::Test {
         return folderContents[folder];
       };
       services.showInFolder = [this](const std::string& path) { shownInFolder.push_back(path); };
+      services.loadSetting = [this](const std::string& name) -> std::optional<std::string> {
+        const auto found = settings.find(name);
+        if (found == settings.end()) return std::nullopt;
+        return found->second;
+      };
+      services.saveSetting = [this](const std::string& name, const std::string& value) {
+        settings[name] = value;
+      };
       logic_ = std::make_unique<MainWindowLogic>(view, platform, std::move(services));
       logic_->FormCreate("/app/");
     }
     return *logic_;
+  }
+
+  // The program closed and started again: a new window, the same settings and files.
+  void Restart() {
+    logic_.reset();
+    view = FakeWindowView();
   }
 
   void Choose(std::vector<std::string> paths) {
@@ -867,6 +883,50 @@ TEST_F(WindowLogic, AnUnreadableFolderOfATakenFolderIsNamedInTheLog) {
   EXPECT_EQ(Logic().Selection().size(), 2u);
   EXPECT_THAT(RunLog(), ElementsAre(secret, locked));
   EXPECT_EQ(view.pane, LogLines());
+}
+
+struct EncodingChoiceCase {
+  const char* name;
+  std::optional<std::string> saved;  // the setting from an earlier run of the program
+  std::optional<int> picked;         // the entry the user picks before the restart
+  int shown;                         // the entry chosen after the restart
+  std::string result;
+};
+
+// The choice of the result's encoding is kept by the system's settings: after a restart the
+// window shows it chosen and its runs write in it. A setting the window does not offer (the
+// command line's utf-8, another version's) leaves each line's own bytes.
+TEST_F(WindowLogic, TheResultEncodingIsKeptAcrossARestart) {
+  const std::string gbk = "\xC6\xBB\xB9\xFB,1\r\n";  // 苹果 in GBK
+  const std::string utf8 = "苹果,2\r\n";
+  const std::vector<EncodingChoiceCase> cases = {
+      {"nothing kept", std::nullopt, std::nullopt, 0, gbk + utf8},
+      {"the legacy code page picked", std::nullopt, 1, 1, gbk + "\xC6\xBB\xB9\xFB,2\r\n"},
+      {"UTF-8 with the mark picked", "legacy", 2, 2, "\xEF\xBB\xBF苹果,1\r\n" + utf8},
+      {"each line's own bytes picked again", "utf-8-bom", 0, 0, gbk + utf8},
+      {"kept from an earlier run", "utf-8-bom", std::nullopt, 2, "\xEF\xBB\xBF苹果,1\r\n" + utf8},
+      {"a setting the window does not offer", "utf-8", std::nullopt, 0, gbk + utf8},
+  };
+  for (const EncodingChoiceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files["/data/zh.csv"] = gbk + utf8;
+    settings.clear();
+    if (c.saved) settings[MainWindowLogic::kResultEncodingSetting] = *c.saved;
+    Restart();
+    Logic();
+    EXPECT_THAT(view.resultEncodings, ElementsAre("原样", "旧代码页（GBK）", "UTF-8（带 BOM）"));
+    if (c.picked) Logic().ResultEncodingChosen(*c.picked);
+
+    Restart();
+    Choose({"/data/zh.csv"});
+    view.keyword = u"苹果";
+    Logic().btnSearchClick();
+
+    EXPECT_EQ(view.resultEncoding, c.shown);
+    EXPECT_EQ(platform.files.at(kResult), c.result);
+    EXPECT_EQ(view.state, kIdleView);
+  }
 }
 
 struct ResultCase {

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/common/SearchableFiles.h"
+#include "platform/windows/RegistrySettings.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsPlatform.h"
@@ -159,7 +160,7 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
   struct Case {
     const char* name;
     int width, height, dpi;
-    RECT keyword, list, ignoreCase, search, memo, strip;
+    RECT keyword, list, ignoreCase, search, memo, strip, encodingLabel, encoding;
   };
   const std::vector<Case> cases = {
       {"as designed",
@@ -171,7 +172,9 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
        {223, 80, 300, 97},
        {303, 76, 378, 101},
        {0, 107, 386, 291},
-       {0, 0, 386, 38}},
+       {0, 0, 386, 38},
+       {203, 50, 251, 63},
+       {255, 46, 378, 166}},
       {"150%",
        579,
        437,
@@ -181,8 +184,10 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
        {335, 120, 451, 146},
        {455, 114, 568, 152},
        {0, 161, 579, 437},
-       {0, 0, 579, 57}},
-      // Wider and taller: the right-anchored button follows the edge, the field and the strip
+       {0, 0, 579, 57},
+       {305, 75, 377, 95},
+       {383, 69, 568, 249}},
+      // Wider and taller: the right-anchored controls follow the edge, the field and the strip
       // widen, the log grows both ways; the left-anchored controls stay.
       {"resized",
        486,
@@ -193,7 +198,9 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
        {323, 80, 400, 97},
        {403, 76, 478, 101},
        {0, 107, 486, 391},
-       {0, 0, 486, 38}},
+       {0, 0, 486, 38},
+       {303, 50, 351, 63},
+       {355, 46, 478, 166}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,6 +211,8 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
     EXPECT_TRUE(Same(layout.search, c.search)) << Show(layout.search);
     EXPECT_TRUE(Same(layout.memo, c.memo)) << Show(layout.memo);
     EXPECT_TRUE(Same(layout.strip, c.strip)) << Show(layout.strip);
+    EXPECT_TRUE(Same(layout.encodingLabel, c.encodingLabel)) << Show(layout.encodingLabel);
+    EXPECT_TRUE(Same(layout.encoding, c.encoding)) << Show(layout.encoding);
     const auto at = [&](int length) { return Win32Layout::Scale(length, c.dpi); };
     EXPECT_TRUE(Same(layout.select, RECT{at(49), at(44), at(49) + at(144), at(44) + at(25)}))
         << Show(layout.select);
@@ -222,10 +231,15 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(client.bottom, Win32Layout::Scale(291, dpi));
   const Win32Layout layout = Win32Layout::For(client.right, client.bottom, dpi);
   const std::vector<std::pair<TForm1::ControlId, RECT>> places = {
-      {TForm1::kLabelId, layout.label},     {TForm1::kSelectId, layout.select},
-      {TForm1::kKeywordId, layout.keyword}, {TForm1::kSearchId, layout.search},
-      {TForm1::kMemoId, layout.memo},       {TForm1::kProgressId, layout.progress},
-      {TForm1::kListId, layout.list},       {TForm1::kIgnoreCaseId, layout.ignoreCase},
+      {TForm1::kLabelId, layout.label},
+      {TForm1::kSelectId, layout.select},
+      {TForm1::kKeywordId, layout.keyword},
+      {TForm1::kSearchId, layout.search},
+      {TForm1::kMemoId, layout.memo},
+      {TForm1::kProgressId, layout.progress},
+      {TForm1::kListId, layout.list},
+      {TForm1::kIgnoreCaseId, layout.ignoreCase},
+      {TForm1::kEncodingLabelId, layout.encodingLabel},
   };
   for (const auto& [id, rect] : places) {
     EXPECT_TRUE(Same(ClientRectOf(Control(id), window), rect))
@@ -238,6 +252,12 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表…");
   EXPECT_EQ(TextOf(Control(TForm1::kIgnoreCaseId)), "忽略大小写");
   EXPECT_EQ(SendMessageW(Control(TForm1::kIgnoreCaseId), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(TextOf(Control(TForm1::kEncodingLabelId)), "结果编码");
+  // The drop-down list's box: where the layout puts it, as high as the font makes it.
+  const RECT box = ClientRectOf(Control(TForm1::kEncodingId), window);
+  EXPECT_EQ(box.left, layout.encoding.left);
+  EXPECT_EQ(box.top, layout.encoding.top);
+  EXPECT_EQ(box.right, layout.encoding.right);
   EXPECT_EQ(Log(),
             "\r\n程序可一次从多个文本文件中搜索含有关键字的行。\r\n\r\n若搜索结果不为空，则保存并打"
             "开之。");
@@ -248,21 +268,22 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(memo & (ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL),
             ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL);
   EXPECT_EQ(memo & WS_TABSTOP, 0);
-  // Tab goes btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch and round again; the log is
-  // skipped.
+  // Tab goes btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, the result encoding and
+  // round again; the log is skipped.
   HWND next = Control(TForm1::kSelectId);
   for (const TForm1::ControlId id : {TForm1::kKeywordId, TForm1::kListId, TForm1::kIgnoreCaseId,
-                                     TForm1::kSearchId, TForm1::kSelectId}) {
+                                     TForm1::kSearchId, TForm1::kEncodingId, TForm1::kSelectId}) {
     next = GetNextDlgTabItem(window, next, FALSE);
     EXPECT_EQ(next, Control(id)) << id;
   }
 
-  // Widened by 100 pixels: the Search button follows the right edge.
+  // Widened by 100 pixels: the Search button and the result encoding follow the right edge.
   RECT frame{};
   GetWindowRect(window, &frame);
   SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(ClientRectOf(Control(TForm1::kSearchId), window).left, layout.search.left + 100);
+  EXPECT_EQ(ClientRectOf(Control(TForm1::kEncodingId), window).left, layout.encoding.left + 100);
 }
 
 TEST_F(Win32WindowTest, SearchChecksTheSelectionThenTheKeyword) {
@@ -728,6 +749,74 @@ TEST_F(Win32WindowTest, TheLogMenuCopiesEveryKeywordThatFoundNothing) {
   ASSERT_FALSE(menus_.empty());
   EXPECT_EQ(menus_.back().back(), (std::pair<std::string, bool>{"复制未找到的关键字", true}));
   EXPECT_EQ(ClipboardText(form_->Window()), absent);
+}
+
+struct EncodingPickCase {
+  const char* name;
+  std::vector<WPARAM> keys;  // pressed on the choice
+  int chosen;
+  std::optional<std::string> saved;  // in the registry
+  std::string result;
+};
+
+// The choice is kept in the registry: after a restart the window shows it chosen and its runs
+// write in it. The test keeps it under a key of its own, never the user's.
+TEST_F(Win32WindowTest, TheResultEncodingIsKeptInTheRegistryAcrossARestart) {
+  const std::wstring key = L"Software\\Lumvex-test-" + std::to_wstring(GetCurrentProcessId());
+  const RegistrySettings settings(key);
+  // 3,张三 in UTF-8 beside 甲.csv's 1,张三 in GBK.
+  TempFolder::WriteFile(temp_ / "乙.csv", "3,张三\r\n");
+  const std::string gbk = "1,\xD5\xC5\xC8\xFD\r\n";
+  const std::string utf8 = "1,张三\r\n3,张三\r\n";
+  const std::vector<EncodingPickCase> cases = {
+      {"nothing picked", {}, 0, std::nullopt, gbk + "3,张三\r\n"},
+      {"the legacy code page", {VK_DOWN}, 1, "legacy", gbk + "3,\xD5\xC5\xC8\xFD\r\n"},
+      {"UTF-8 with the mark", {VK_END}, 2, "utf-8-bom", "\xEF\xBB\xBF" + utf8},
+      {"back to the lines' own bytes", {VK_END, VK_HOME}, 0, "original", gbk + "3,张三\r\n"},
+  };
+  const auto restart = [&] {
+    form_.reset();
+    WindowServices services = Services();
+    services.loadSetting = [&settings](const std::string& name) { return settings.Load(name); };
+    services.saveSetting = [&settings](const std::string& name, const std::string& value) {
+      settings.Save(name, value);
+    };
+    form_ =
+        std::make_unique<TForm1>(platform_, std::move(services), temp_.Path() + "\\", Recorder());
+  };
+  for (const EncodingPickCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+    restart();
+    HWND choice = Control(TForm1::kEncodingId);
+    EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), 0);
+    SetFocus(choice);
+    for (const WPARAM pressed : c.keys) SendMessageW(choice, WM_KEYDOWN, pressed, 0);
+
+    restart();
+    choice = Control(TForm1::kEncodingId);
+    std::vector<std::string> entries;
+    for (LRESULT i = 0; i < SendMessageW(choice, CB_GETCOUNT, 0, 0); ++i) {
+      wchar_t text[64] = {};
+      SendMessageW(choice, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      entries.push_back(WideText::ToUtf8(text));
+    }
+    EXPECT_EQ(entries, (std::vector<std::string>{"原样", "旧代码页（CP936）", "UTF-8（带 BOM）"}));
+    EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), c.chosen);
+    EXPECT_EQ(settings.Load("ResultEncoding"), c.saved);
+    chosen_ = std::vector<std::string>{temp_ / "甲.csv", temp_ / "乙.csv"};
+    Click(TForm1::kSelectId);
+    Type(L"张三");
+    editor_.clear();
+    Click(TForm1::kSearchId);
+
+    ASSERT_EQ(editor_.size(), 1u);
+    const std::string result = WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
+    EXPECT_EQ(TempFolder::ReadFile(result), c.result);
+    // The next case's run may come in the same second: it must not append to this file.
+    DeleteFileW(WideText::FromUtf8(result).c_str());
+  }
+  RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
 }
 
 }  // namespace

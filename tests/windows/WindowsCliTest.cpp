@@ -179,7 +179,15 @@ TEST_F(WindowsCliTest, WritesTheMatchingLinesByteForByte) {
   const std::vector<Case> cases = {
       // The system code page 936 needs no option.
       {"Chinese keyword, Chinese file name", {"龚翊骞", gbk}, {}, kGbkMatch, 0},
-      {"GBK and UTF-8 files", {"龚翊骞", gbk, utf8}, {}, kGbkMatch + "3,龚翊骞,Shanghai\r\n", 0},
+      // Each line keeps its own bytes, so the output mixes two encodings and says so.
+      {"GBK and UTF-8 files",
+       {"龚翊骞", gbk, utf8},
+       {},
+       kGbkMatch + "3,龚翊骞,Shanghai\r\n",
+       0,
+       "lumvex-search: 注意：输出中既有 CP936 的行，也有 UTF-8 的行，记事本和 Excel "
+       "会把其中一种显示成乱码；用 --output-encoding legacy、utf-8 或 "
+       "utf-8-bom，输出就只用一种编码。\r\n"},
       {"keyword trimmed", {" 龚翊骞\t", gbk}, {}, kGbkMatch, 0},
       // LF-only lines come out with CR LF and nothing else: no LF becomes CR LF on the way.
       {"LF lines", {"def", lf}, {}, "def2\r\ndef3\r\n", 0},

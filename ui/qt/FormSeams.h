@@ -34,6 +34,9 @@ struct FormSeams {
   std::function<void(const std::string& path)> showInFolder;
   // Unset: the banner logo embedded in the program.
   std::optional<QByteArray> bannerJpeg;
+  // An INI file that keeps the window's settings (the result encoding). Unset: the user's own
+  // settings, where QSettings keeps them for Lumvex.
+  std::optional<QString> settingsFile;
 };
 
 }  // namespace lumvex

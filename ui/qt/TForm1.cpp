@@ -1,9 +1,11 @@
 #include "ui/qt/TForm1.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
@@ -34,6 +36,7 @@
 #include "ui/qt/LocalPath.h"
 #include "ui/qt/LogView.h"
 #include "ui/qt/StandardDialogs.h"
+#include "ui/qt/UserSettings.h"
 
 namespace lumvex {
 
@@ -88,8 +91,13 @@ TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::
   if (!seams_.showInFolder) {
     seams_.showInFolder = [](const std::string& path) { FileManagerLauncher().Show(path); };
   }
+  settings_ = std::make_unique<UserSettings>(seams_.settingsFile);
   WindowServices services;
   services.codePageName = SystemCodePageName;
+  services.loadSetting = [this](const std::string& name) { return settings_->Load(name); };
+  services.saveSetting = [this](const std::string& name, const std::string& value) {
+    settings_->Save(name, value);
+  };
   services.searchableFilesIn = &SearchableFiles::In;
   services.showInFolder = seams_.showInFolder;
   WindowView& view = *this;
@@ -169,6 +177,14 @@ void TForm1::CreateComponents() {
   btnSearch->setObjectName("btnSearch");
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
 
+  Label3 = new QLabel(QString::fromUtf8("结果编码"), this);
+  Label3->setObjectName("Label3");
+
+  cboEncoding = new QComboBox(this);
+  cboEncoding->setObjectName("cboEncoding");
+  connect(cboEncoding, &QComboBox::activated, this,
+          [this](int index) { logic_->ResultEncodingChosen(index); });
+
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, [this] { logic_->EscapePressed(); });
 
@@ -176,6 +192,7 @@ void TForm1::CreateComponents() {
   setTabOrder(edtKeyword, btnList);
   setTabOrder(btnList, chkIgnoreCase);
   setTabOrder(chkIgnoreCase, btnSearch);
+  setTabOrder(btnSearch, cboEncoding);
 }
 
 // On a screen of twice the density the logo drawn at twice the size keeps it sharp; it takes
@@ -213,8 +230,8 @@ void TForm1::FormCreate() {
   logic_->FormCreate(seams_.appPath ? *seams_.appPath : ExecutableFolder());
 }
 
-// The strip and the keyword field widen with the window, the Search button follows its right
-// edge, and the log keeps its top and takes all the height below.
+// The strip and the keyword field widen with the window, the Search button and the result
+// encoding choice follow its right edge, and the log keeps its top and takes all the height below.
 void TForm1::LayOut(int width, int height) {
   Label2->setGeometry(0, 0, width, 38);
   progressBar_->setGeometry(195, 27, std::max(0, width - 203), 5);
@@ -222,6 +239,8 @@ void TForm1::LayOut(int width, int height) {
   btnList->setGeometry(width - (kClientWidth - 143), 76, 76, 25);
   chkIgnoreCase->setGeometry(width - (kClientWidth - 223), 80, 77, 17);
   btnSearch->setGeometry(width - (kClientWidth - 303), 76, 75, 25);
+  Label3->setGeometry(width - (kClientWidth - 203), 50, 48, 13);
+  cboEncoding->setGeometry(width - (kClientWidth - 255), 46, 123, 21);
   Memo1->setGeometry(0, 107, width, std::max(0, height - 107));
 }
 
@@ -323,6 +342,17 @@ void TForm1::AppendLogLines(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) text << QString::fromStdString(line);
   Memo1->AppendLines(text);
 }
+
+void TForm1::ShowResultEncodings(const std::vector<std::string>& entries, int chosen) {
+  cboEncoding->clear();
+  for (const std::string& entry : entries) cboEncoding->addItem(QString::fromStdString(entry));
+  cboEncoding->setCurrentIndex(chosen);
+  // The list shows a long code page name whole, even where the box is too narrow for it.
+  QAbstractItemView* list = cboEncoding->view();
+  list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
+}
+
+void TForm1::SetResultEncodingEnabled(bool enabled) { cboEncoding->setEnabled(enabled); }
 
 void TForm1::CloseWindow() { close(); }
 

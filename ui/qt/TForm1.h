@@ -18,6 +18,7 @@
 #include "ui/qt/FormSeams.h"
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QMenu;
 class QLineEdit;
@@ -27,6 +28,7 @@ class QPushButton;
 namespace lumvex {
 
 class LogView;
+class UserSettings;
 
 class TForm1 : public QWidget, private WindowView {
  public:
@@ -81,6 +83,8 @@ class TForm1 : public QWidget, private WindowView {
   void AppendLogLines(const std::vector<std::string>& lines) override;
   void CloseWindow() override;
   int DoubleClickMilliseconds() const override;
+  void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) override;
+  void SetResultEncodingEnabled(bool enabled) override;
 
   void AddResultEntries(QMenu& menu);
   bool TakeDragAsCopy(QDropEvent* event);
@@ -100,11 +104,15 @@ class TForm1 : public QWidget, private WindowView {
   QPushButton* btnList = nullptr;
   QCheckBox* chkIgnoreCase = nullptr;
   QPushButton* btnSearch = nullptr;
+  // The result's encoding, right of the file button.
+  QLabel* Label3 = nullptr;
+  QComboBox* cboEncoding = nullptr;
   // The file-open chooser.
   std::function<std::optional<std::vector<std::string>>(QWidget*)> OpenDialog1;
 
   FormSeams seams_;
   std::unique_ptr<Platform> ownedPlatform_;
+  std::unique_ptr<UserSettings> settings_;
   std::unique_ptr<MainWindowLogic> logic_;
 };
 

@@ -175,7 +175,8 @@ TForm1::~TForm1() {
 }
 
 // Creation order is the tab order and the stacking order: Memo1 first (tab order 0, but skipped
-// by Tab), then btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch.
+// by Tab), then btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, and the result encoding
+// choice.
 void TForm1::CreateControls() {
   Child(hwnd_, L"STATIC", L"关键字", SS_LEFT, kLabelId);
   HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, kProgressId);
@@ -206,6 +207,8 @@ void TForm1::CreateControls() {
   Child(hwnd_, L"BUTTON", Wide(MainWindowLogic::kIgnoreCaseText).c_str(),
         BS_AUTOCHECKBOX | WS_TABSTOP, kIgnoreCaseId);
   Child(hwnd_, L"BUTTON", L"搜索", BS_PUSHBUTTON | WS_TABSTOP, kSearchId);
+  Child(hwnd_, L"STATIC", L"结果编码", SS_LEFT, kEncodingLabelId);
+  Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kEncodingId);
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
@@ -232,8 +235,8 @@ void TForm1::UseDpi(int dpi) {
   HFONT font = CreateFontW(-Win32Layout::Scale(11, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-  for (const int id :
-       {kLabelId, kMemoId, kSelectId, kKeywordId, kListId, kIgnoreCaseId, kSearchId}) {
+  for (const int id : {kLabelId, kMemoId, kSelectId, kKeywordId, kListId, kIgnoreCaseId, kSearchId,
+                       kEncodingLabelId, kEncodingId}) {
     SendMessageW(GetDlgItem(hwnd_, id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   }
   SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -263,6 +266,8 @@ void TForm1::Arrange() {
   Place(Control(kListId), layout.list);
   Place(Control(kIgnoreCaseId), layout.ignoreCase);
   Place(Control(kSearchId), layout.search);
+  Place(Control(kEncodingLabelId), layout.encodingLabel);
+  Place(Control(kEncodingId), layout.encoding);
   InvalidateRect(hwnd_, &layout.strip, FALSE);
 }
 
@@ -364,6 +369,12 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void TForm1::Command(int id, int code) {
   switch (id) {
+    case kEncodingId:
+      if (code == CBN_SELCHANGE) {
+        logic_->ResultEncodingChosen(
+            static_cast<int>(SendMessageW(Control(kEncodingId), CB_GETCURSEL, 0, 0)));
+      }
+      break;
     case kSelectId:
       logic_->btnSelectClick();
       break;
@@ -614,6 +625,29 @@ void TForm1::AppendLogLines(const std::vector<std::string>& lines) {
   SendMessageW(memo, WM_VSCROLL, SB_BOTTOM, 0);
   SendMessageW(memo, WM_HSCROLL, SB_LEFT, 0);
 }
+
+void TForm1::ShowResultEncodings(const std::vector<std::string>& entries, int chosen) {
+  HWND choice = Control(kEncodingId);
+  SendMessageW(choice, CB_RESETCONTENT, 0, 0);
+  // The list is as wide as its longest entry, even where the box is too narrow for it.
+  HDC dc = GetDC(choice);
+  HGDIOBJ old = SelectObject(dc, font_);
+  LONG widest = 0;
+  for (const std::string& entry : entries) {
+    const std::wstring text = Wide(entry);
+    SendMessageW(choice, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    widest = std::max(widest, size.cx);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(choice, dc);
+  SendMessageW(choice, CB_SETDROPPEDWIDTH,
+               static_cast<WPARAM>(widest + Win32Layout::Scale(12, dpi_)), 0);
+  SendMessageW(choice, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+}
+
+void TForm1::SetResultEncodingEnabled(bool enabled) { EnableWindow(Control(kEncodingId), enabled); }
 
 void TForm1::CloseWindow() { DestroyWindow(hwnd_); }
 

@@ -48,7 +48,9 @@ class TForm1 : public WindowView {
     kLabelId,
     kProgressId,
     kListId,
-    kIgnoreCaseId
+    kIgnoreCaseId,
+    kEncodingLabelId,
+    kEncodingId
   };
   // The entries of the log's context menu.
   enum MenuId { kCopyId = 201, kSelectAllId, kOpenResultId, kShowFolderId, kCopyUnmatchedId };
@@ -96,6 +98,8 @@ class TForm1 : public WindowView {
   void AppendLogLines(const std::vector<std::string>& lines) override;
   void CloseWindow() override;
   int DoubleClickMilliseconds() const override;
+  void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) override;
+  void SetResultEncodingEnabled(bool enabled) override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

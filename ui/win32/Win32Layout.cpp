@@ -28,6 +28,9 @@ Win32Layout Win32Layout::For(int width, int height, int dpi) {
   layout.list = At(s(143) + extra, s(76), s(76), s(25));
   layout.ignoreCase = At(s(223) + extra, s(80), s(77), s(17));
   layout.search = At(s(303) + extra, s(76), s(75), s(25));
+  layout.encodingLabel = At(s(203) + extra, s(50), s(48), s(13));
+  // A drop-down list's height is that of its list: the box itself takes the font's height.
+  layout.encoding = At(s(255) + extra, s(46), s(123), s(120));
   layout.memo = At(0, s(107), width, height - s(107));
   return layout;
 }

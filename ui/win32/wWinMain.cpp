@@ -14,6 +14,7 @@
 #include "platform/common/SearchableFiles.h"
 #include "platform/windows/ExecutableFolder.h"
 #include "platform/windows/ExplorerLauncher.h"
+#include "platform/windows/RegistrySettings.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsPlatform.h"
@@ -32,6 +33,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     services.openCodePage = &lumvex::WindowsCodePage::Open;
     services.searchableFilesIn = &lumvex::SearchableFiles::In;
     services.showInFolder = [](const std::string& path) { lumvex::ExplorerLauncher().Show(path); };
+    const lumvex::RegistrySettings settings;
+    services.loadSetting = [&settings](const std::string& name) { return settings.Load(name); };
+    services.saveSetting = [&settings](const std::string& name, const std::string& value) {
+      settings.Save(name, value);
+    };
     lumvex::TForm1 form(platform, std::move(services), lumvex::ExecutableFolder());
 
     int count = 0;

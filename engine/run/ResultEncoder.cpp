@@ -1,0 +1,98 @@
+#include "engine/run/ResultEncoder.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace lumvex {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool HasByteBeyondAscii(std::string_view bytes) {
+  return std::any_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+}  // namespace
+
+ResultEncoder::ResultEncoder(MatchSink& target, ResultEncoding encoding, const CodePage& legacy,
+                             std::function<bool()> atOutputStart)
+    : target_(target), encoding_(encoding), atOutputStart_(std::move(atOutputStart)) {
+  if (encoding_ == ResultEncoding::kLegacy) encoder_ = std::make_unique<LegacyEncoder>(legacy);
+  if (encoding_ == ResultEncoding::kUtf8 || encoding_ == ResultEncoding::kUtf8Bom) {
+    decoder_ = std::make_unique<LegacyDecoder>(legacy);
+  }
+}
+
+ResultEncoder::~ResultEncoder() = default;
+
+void ResultEncoder::StartLine(LineEncoding encoding) {
+  line_ = encoding;
+  carry_.clear();
+  replaced_ = 0;
+  beyondAscii_ = false;
+  LineEncoding written = encoding;
+  if (encoder_) written = LineEncoding::kLegacy;
+  if (decoder_) written = LineEncoding::kUtf8;
+  target_.StartLine(written);
+  if (encoding_ == ResultEncoding::kUtf8Bom && atOutputStart_ && atOutputStart_()) {
+    target_.Write(kUtf8Mark);
+  }
+}
+
+void ResultEncoder::Write(std::string_view bytes) {
+  if (Converts()) {
+    Convert(bytes, false);
+    return;
+  }
+  if (encoding_ == ResultEncoding::kOriginal) NoteBytes(bytes);
+  target_.Write(bytes);
+}
+
+void ResultEncoder::EndLine() {
+  if (Converts()) Convert({}, true);
+  target_.EndLine();
+  ++tally_.lines;
+  if (replaced_ > 0) ++tally_.lossyLines;
+  if (beyondAscii_) (line_ == LineEncoding::kLegacy ? tally_.legacyLines : tally_.utf8Lines) = true;
+}
+
+void ResultEncoder::AbandonLine() {
+  carry_.clear();
+  if (encoder_) encoder_->Reset();
+  if (decoder_) decoder_->Reset();
+  target_.AbandonLine();
+}
+
+// A line already in the encoding asked for is written as it is.
+bool ResultEncoder::Converts() const {
+  return (encoder_ && line_ == LineEncoding::kUtf8) || (decoder_ && line_ == LineEncoding::kLegacy);
+}
+
+void ResultEncoder::Convert(std::string_view bytes, bool final) {
+  // Only a character cut at the end of the last piece is carried: the piece itself is converted
+  // where it lies.
+  std::string_view in = bytes;
+  if (!carry_.empty()) {
+    carry_.append(bytes);
+    in = carry_;
+  }
+  out_.clear();
+  const std::size_t used = encoder_ ? encoder_->EncodeSome(in, final, out_, replaced_)
+                                    : decoder_->DecodeSome(in, final, out_);
+  if (in.data() == carry_.data()) {
+    carry_.erase(0, used);
+  } else {
+    carry_.assign(in.substr(used));
+  }
+  if (!out_.empty()) target_.Write(out_);
+}
+
+// Whether the line holds more than ASCII, looked for only while no line of its kind has.
+void ResultEncoder::NoteBytes(std::string_view bytes) {
+  const bool known = line_ == LineEncoding::kLegacy ? tally_.legacyLines : tally_.utf8Lines;
+  if (!known && !beyondAscii_) beyondAscii_ = HasByteBeyondAscii(bytes);
+}
+
+}  // namespace lumvex

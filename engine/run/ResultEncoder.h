@@ -1,0 +1,69 @@
+#pragma once
+// ResultEncoder: stands between the scanner and the sink that writes the result, and turns each
+// matching line into the encoding the user chose: a line read in the legacy code page from that
+// page (a byte it cannot decode becomes U+FFFD), a line read as UTF-8 (or from a UTF-16 file) from
+// UTF-8; into the legacy page a character it cannot hold becomes '?'. A long line arrives in
+// pieces and is converted piece by piece, a character cut between two pieces carried over, so no
+// line is ever held whole. It counts what the notes after a run tell the user.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/run/ResultEncoding.h"
+#include "engine/scan/MatchSink.h"
+#include "engine/text/CodePage.h"
+#include "engine/text/LegacyDecoder.h"
+#include "engine/text/LegacyEncoder.h"
+
+namespace lumvex {
+
+class ResultEncoder : public MatchSink {
+ public:
+  // What the lines written so far were like.
+  struct Tally {
+    std::int64_t lines = 0;
+    // Lines written into the legacy code page with a '?' for a character it cannot hold.
+    std::int64_t lossyLines = 0;
+    // Written as they were (kOriginal): lines in the legacy page, lines in UTF-8, each counted
+    // only with a byte beyond ASCII (a line of ASCII alone reads the same either way).
+    bool legacyLines = false;
+    bool utf8Lines = false;
+  };
+
+  // `atOutputStart` tells whether nothing is written yet where the lines go: with kUtf8Bom a line
+  // that starts there starts with the UTF-8 mark, so a file gets it once, first, and a file that
+  // already holds lines (an earlier run's of the same second) none. The mark belongs to the line
+  // it comes with: taken back with it, it comes again with the next.
+  ResultEncoder(MatchSink& target, ResultEncoding encoding, const CodePage& legacy,
+                std::function<bool()> atOutputStart);
+  ~ResultEncoder() override;
+
+  void StartLine(LineEncoding encoding) override;
+  void Write(std::string_view bytes) override;
+  void EndLine() override;
+  void AbandonLine() override;
+
+  const Tally& Counts() const { return tally_; }
+
+ private:
+  bool Converts() const;
+  void Convert(std::string_view bytes, bool final);
+  void NoteBytes(std::string_view bytes);
+
+  MatchSink& target_;
+  ResultEncoding encoding_;
+  std::function<bool()> atOutputStart_;
+  std::unique_ptr<LegacyEncoder> encoder_;  // kLegacy
+  std::unique_ptr<LegacyDecoder> decoder_;  // kUtf8, kUtf8Bom
+  LineEncoding line_ = LineEncoding::kLegacy;
+  std::string carry_;  // the start of a character cut off by the end of a piece
+  std::string out_;    // a piece converted, reused
+  std::size_t replaced_ = 0;
+  bool beyondAscii_ = false;
+  Tally tally_;
+};
+
+}  // namespace lumvex

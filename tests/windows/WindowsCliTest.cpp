@@ -380,6 +380,10 @@ TEST_F(WindowsCliTest, KeywordListsFromGbkAndUtf16Files) {
        {"-j", "3", "-f", utf16List, "--unmatched", unmatched, temp_ / "utf8.csv", gbk},
        "3,龚翊骞,Shanghai\r\n" + row1 + kGbkMatch,
        0,
+       // A UTF-8 line before GBK ones: the output mixes encodings, and says so first.
+       "lumvex-search: 注意：输出中既有 CP936 的行，也有 UTF-8 的行，记事本和 Excel "
+       "会把其中一种显示成乱码；用 --output-encoding legacy、utf-8 或 "
+       "utf-8-bom，输出就只用一种编码。\r\n"
        "lumvex-search: 列表中的 2 个关键字都搜索到了结果。\r\n",
        ""},
       {"-i beside Chinese",

@@ -21,6 +21,7 @@
 
 #include "engine/text/Utf16.h"
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/GbkCodePage.h"
 
 namespace lumvex {
 namespace {
@@ -103,23 +104,8 @@ struct FileCase {
 
 // The legacy code page of a Chinese desktop, whatever the machine running the tests uses.
 class KeywordFile : public KeywordListWindow, public ::testing::WithParamInterface<FileCase> {
- protected:
-  void SetUp() override {
-    saved_ = qgetenv("LUMVEX_ENCODING");
-    qputenv("LUMVEX_ENCODING", "GBK");
-    KeywordListWindow::SetUp();
-  }
-  void TearDown() override {
-    KeywordListWindow::TearDown();
-    if (saved_.isNull()) {
-      qunsetenv("LUMVEX_ENCODING");
-    } else {
-      qputenv("LUMVEX_ENCODING", saved_);
-    }
-  }
-
  private:
-  QByteArray saved_;
+  GbkCodePage gbk_;
 };
 
 // A keyword file in each encoding such files come in, loaded into the editor: its first column.

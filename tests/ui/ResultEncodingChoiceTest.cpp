@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "tests/ui/FormFixture.h"
+#include "tests/ui/GbkCodePage.h"
 
 namespace lumvex {
 namespace {
@@ -18,18 +19,8 @@ using ::testing::ElementsAre;
 
 // The window reads its records in GBK, whatever the locale of the test.
 class ResultEncodingChoice : public FormFixture {
- protected:
-  ResultEncodingChoice() : saved_(qgetenv("LUMVEX_ENCODING")) { qputenv("LUMVEX_ENCODING", "GBK"); }
-  ~ResultEncodingChoice() override {
-    if (saved_.isNull()) {
-      qunsetenv("LUMVEX_ENCODING");
-    } else {
-      qputenv("LUMVEX_ENCODING", saved_);
-    }
-  }
-
  private:
-  QByteArray saved_;
+  GbkCodePage gbk_;
 };
 
 struct PickCase {

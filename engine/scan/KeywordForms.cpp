@@ -54,16 +54,21 @@ KeywordForms::KeywordForms(const SearchQuery& query, const CodePage::Impl& legac
       inexact_.push_back(k);
       continue;
     }
+    // An ASCII keyword's two forms are the same bytes: searched once, a hit stands for both.
+    const bool same = legacy_[k] && *legacy_[k] == *utf8_[k];
     if (legacy_[k]) {
+      literalForms_.push_back(static_cast<std::uint32_t>(forms_.size()));
       forms_.push_back({k, Kind::kLegacy});
       strict_.push_back(foldCase_ ? StrictOffsets(*legacy_[k], legacy)
                                   : std::vector<std::uint32_t>());
-      literals.push_back(*legacy_[k]);
+      if (!same) literals.push_back(*legacy_[k]);
     }
+    if (!same) literalForms_.push_back(static_cast<std::uint32_t>(forms_.size()));
     forms_.push_back({k, Kind::kUtf8});
     strict_.emplace_back();
     literals.push_back(*utf8_[k]);
   }
+  literalForms_.push_back(static_cast<std::uint32_t>(forms_.size()));
   for (const std::string& literal : literals) longest_ = std::max(longest_, literal.size());
   if (literals.empty()) return;
   if (keywords_ == 1 && !foldCase_) {

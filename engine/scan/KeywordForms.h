@@ -63,8 +63,9 @@ class KeywordForms {
     }
     if (!many_) return;
     many_->ForEachAt(at, last, [&](std::uint32_t id) {
-      const Form& form = forms_[id];
-      if (!foldCase_ || StrictBytesMatch(id, at)) fn(form);
+      for (std::uint32_t f = literalForms_[id]; f < literalForms_[id + 1]; ++f) {
+        if (!foldCase_ || StrictBytesMatch(f, at)) fn(forms_[f]);
+      }
     });
   }
 
@@ -80,10 +81,12 @@ class KeywordForms {
   std::vector<std::optional<std::string>> utf8_;
   std::vector<std::optional<std::string>> legacy_;
   std::vector<std::uint32_t> inexact_;
-  // The searched forms by search id, and where a folded search must still match exactly: the
-  // offsets of a legacy form's trail bytes that are letters.
+  // The searched forms, and where a folded search must still match exactly: the offsets of a
+  // legacy form's trail bytes that are letters. The forms of search id i (one literal) are
+  // forms_[literalForms_[i]] up to forms_[literalForms_[i + 1]].
   std::vector<Form> forms_;
   std::vector<std::vector<std::uint32_t>> strict_;
+  std::vector<std::uint32_t> literalForms_;
   std::size_t longest_ = 0;
   std::optional<PatternSearcher> single_;
   std::unique_ptr<MultiLiteralSearcher> many_;

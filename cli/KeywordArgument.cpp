@@ -1,7 +1,7 @@
 #include "cli/KeywordArgument.h"
 
 #include "cli/UsageError.h"
-#include "engine/run/SearchRun.h"
+#include "engine/scan/SearchQuery.h"
 #include "engine/text/ProgramLanguage.h"
 #include "engine/text/Utf8.h"
 
@@ -19,7 +19,7 @@ std::u16string KeywordArgument::Text(std::string_view utf8) {
 }
 
 std::u16string KeywordArgument::Decode(std::string_view utf8) {
-  std::u16string keyword = SearchRun::TrimKeyword(Text(utf8));
+  std::u16string keyword = SearchQuery::Trim(Text(utf8));
   if (keyword.empty()) {
     throw UsageError(std::string(Localized("the keyword is blank", "关键字是空白的")));
   }

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "cli/KeywordArgument.h"
-#include "cli/KeywordFileText.h"
 #include "cli/SearchCommand.h"
 #include "cli/UsageError.h"
+#include "engine/text/KeywordFileText.h"
 #include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {

@@ -2,7 +2,7 @@
 
 #include "cli/Diagnostics.h"
 #include "cli/SearchCommand.h"
-#include "engine/run/SearchRun.h"
+#include "engine/run/UnmatchedNote.h"
 #include "engine/scan/IoError.h"
 #include "engine/text/ProgramLanguage.h"
 #include "engine/text/Utf8.h"
@@ -17,27 +17,6 @@ constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
 std::string Utf8Of(const std::u16string& keyword) {
   return Utf8::Encode(keyword).value_or(std::string(kReplacement));
-}
-
-// How many keywords of a list found nothing, and the first of them by name: the window's log line,
-// and the same in English.
-std::string Summary(std::size_t keywords, const std::vector<std::u16string>& unmatched) {
-  const bool chinese = ProgramLanguage() == Language::kChinese;
-  const std::string count = std::to_string(keywords);
-  if (unmatched.empty()) {
-    return chinese ? "列表中的 " + count + " 个关键字都搜索到了结果。"
-                   : "all " + count + " keywords of the list found lines";
-  }
-  std::string line = chinese ? "列表中的 " + count + " 个关键字有 " +
-                                   std::to_string(unmatched.size()) + " 个没有搜索到结果："
-                             : std::to_string(unmatched.size()) + " of the " + count +
-                                   " keywords of the list found nothing: ";
-  for (std::size_t i = 0; i < unmatched.size() && i < SearchRun::kUnmatchedNamed; ++i) {
-    if (i > 0) line += chinese ? "、" : ", ";
-    line += Utf8Of(unmatched[i]);
-  }
-  if (unmatched.size() > SearchRun::kUnmatchedNamed) line += chinese ? "……" : ", ...";
-  return line;
 }
 
 }  // namespace
@@ -64,7 +43,8 @@ int UnmatchedKeywords::Report(int status) {
     return status;
   }
   const std::vector<std::u16string> unmatched = Unmatched(status);
-  if (query_.Size() > 1) ReportError(Summary(query_.Size(), unmatched));
+  if (query_.Size() > 1)
+    ReportError(UnmatchedNote(query_.Size(), unmatched, NoteReader::kCommandLine));
   if (!file_) return status;
   try {
     Write(unmatched);

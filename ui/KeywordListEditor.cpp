@@ -12,15 +12,11 @@ namespace lumvex {
 KeywordListEditor::KeywordListEditor(bool ignoreCase, Reader read)
     : ignoreCase_(ignoreCase), read_(std::move(read)) {}
 
-std::size_t KeywordListEditor::Count(std::u16string_view text) const {
+std::string KeywordListEditor::CountText(std::u16string_view text) const {
   SearchQuery list;
   list.ignoreCase = ignoreCase_;
   list.AddLines(text);
-  return list.Size();
-}
-
-std::string KeywordListEditor::CountText(std::u16string_view text) const {
-  return "共 " + std::to_string(Count(text)) + " 个关键字";
+  return "共 " + std::to_string(list.Size()) + " 个关键字";
 }
 
 KeywordListEditor::Loaded KeywordListEditor::Load(const std::string& path) const {

@@ -33,10 +33,9 @@ class KeywordListEditor {
 
   KeywordListEditor(bool ignoreCase, Reader read);
 
-  // The number of keywords in `text` as the search takes them: each line trimmed, blank ones
-  // dropped, each once (alike but for the case of letters when that is ignored).
-  std::size_t Count(std::u16string_view text) const;
-  // The line under the list: "共 N 个关键字".
+  // The line under the list, "共 N 个关键字": the keywords of `text` as the search takes them,
+  // each line trimmed, blank ones dropped, each once (alike but for the case of letters when that
+  // is ignored).
   std::string CountText(std::u16string_view text) const;
   // The keywords of the file at `path`, to replace the list with.
   Loaded Load(const std::string& path) const;

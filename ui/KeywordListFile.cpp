@@ -6,14 +6,13 @@
 #include <span>
 #include <stdexcept>
 
-#include "engine/text/Utf16.h"
+#include "engine/text/KeywordFileText.h"
 #include "engine/text/Utf8.h"
 
 namespace lumvex {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::size_t kReadSize = 1 << 20;
 
 bool IsLineBreak(char16_t unit) { return unit == u'\r' || unit == u'\n'; }
@@ -85,24 +84,6 @@ std::string ReadWhole(Platform& platform, const std::string& path) {
 
 }  // namespace
 
-std::u16string KeywordListFile::Decode(std::string_view bytes, const CodePage& legacy) {
-  std::u16string text;
-  if (const std::optional<ByteOrder> order = Utf16::MarkOrder(bytes)) {
-    const std::string_view units = bytes.substr(Utf16::kMarkSize);
-    Utf16::DecodeSome(units.substr(0, units.size() & ~std::size_t{1}), *order, true, text);
-    if (units.size() % 2 != 0) text += Utf16::kReplacement;
-    return text;
-  }
-  std::string_view utf8 = bytes;
-  if (utf8.starts_with(kUtf8Mark)) utf8.remove_prefix(kUtf8Mark.size());
-  if (Utf8::IsValid(utf8)) {
-    bool valid = true;
-    Utf8::DecodeSome(utf8, true, text, valid);
-    return text;
-  }
-  return legacy.Decode(bytes);
-}
-
 std::u16string KeywordListFile::FirstColumn(std::u16string_view text, char16_t delimiter) {
   std::u16string column;
   std::size_t at = 0;
@@ -130,7 +111,8 @@ std::u16string KeywordListFile::FirstColumn(std::u16string_view text, char16_t d
 
 std::u16string KeywordListFile::Read(Platform& platform, const std::string& path,
                                      const CodePage& legacy) {
-  return FirstColumn(Decode(ReadWhole(platform, path), legacy), EndsWithCsv(path) ? u',' : u'\t');
+  return FirstColumn(KeywordFileText::Decode(ReadWhole(platform, path), legacy),
+                     EndsWithCsv(path) ? u',' : u'\t');
 }
 
 }  // namespace lumvex

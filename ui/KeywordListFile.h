@@ -18,9 +18,6 @@ class KeywordListFile {
   // of records chosen by mistake) and is refused rather than held in memory whole.
   static constexpr std::int64_t kMostBytes = std::int64_t{32} << 20;
 
-  // The file's text: UTF-16 after a byte order mark, else UTF-8 when the whole file is valid
-  // UTF-8 (its mark dropped), else the legacy code page.
-  static std::u16string Decode(std::string_view bytes, const CodePage& legacy);
   // The first field of each line of `text`, one a line. Fields end at `delimiter`; a field that
   // opens with a quote ends at the next lone quote, "" inside it standing for one quote, as Excel
   // writes a cell holding the delimiter, a quote or a line break.

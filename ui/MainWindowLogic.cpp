@@ -92,8 +92,7 @@ void MainWindowLogic::btnSearchClick() {
     return;
   }
   startedAt_ = services_.milliseconds();
-  view_.SetSelectEnabled(false);
-  view_.SetResultEncodingEnabled(false);
+  SetSelectEnabled(false);
   view_.SetKeywordEnabled(false);
   SetSearchCaption(kStopCaption);
   lumvex::Searching = true;
@@ -202,15 +201,19 @@ bool MainWindowLogic::TakeFieldLinesIntoList() {
   return true;
 }
 
+// Called at every keystroke in the field: the list is taken apart once, and the field's keyword
+// (never several lines here: those have joined the list) is counted with it, as the search takes
+// them together.
 void MainWindowLogic::ShowKeywordCount() {
-  SearchQuery list;
-  list.ignoreCase = IgnoreCase();
-  list.AddLines(list_);
-  if (list.Empty()) {
+  SearchQuery query;
+  query.ignoreCase = IgnoreCase();
+  query.AddLines(list_);
+  if (query.Empty()) {
     view_.SetListCaption(kListCaption);
     return;
   }
-  view_.SetListCaption("列表(" + std::to_string(SearchRun::QueryOf(*this).Size()) + ")");
+  query.AddLines(view_.KeywordText());
+  view_.SetListCaption("列表(" + std::to_string(query.Size()) + ")");
 }
 
 void MainWindowLogic::CopyUnmatched() {
@@ -273,8 +276,7 @@ void MainWindowLogic::RequestStop() {
 }
 
 void MainWindowLogic::RestoreIdle() {
-  view_.SetSelectEnabled(true);
-  view_.SetResultEncodingEnabled(true);
+  SetSelectEnabled(true);
   view_.SetKeywordEnabled(true);
   SetSearchCaption(kSearchCaption);
   view_.SetSearchEnabled(true);

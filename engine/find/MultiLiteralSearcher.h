@@ -45,7 +45,6 @@ class MultiLiteralSearcher {
   }
 
   std::size_t size() const { return literals_.size(); }
-  SimdLevel level() const { return level_; }
   // Bytes held by the searcher's tables and strings.
   std::size_t MemoryBytes() const;
 

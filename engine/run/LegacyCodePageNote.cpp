@@ -20,17 +20,13 @@ bool IsUtf8(const std::string& name) {
   return letters == "UTF8";
 }
 
-bool Chinese(NoteReader reader) {
-  return reader == NoteReader::kWindow || ProgramLanguage() == Language::kChinese;
-}
-
 // How to name another code page, ending the note.
 std::string Remedy(NoteReader reader, std::string_view whose) {
   if (reader == NoteReader::kWindow) {
     return "请用环境变量 LUMVEX_ENCODING 指定" + std::string(whose) +
            "（例如 LUMVEX_ENCODING=GBK）后重新启动程序。";
   }
-  if (Chinese(reader)) {
+  if (InChinese(reader)) {
     return "请用 --encoding 或环境变量 LUMVEX_ENCODING 指定" + std::string(whose) +
            "（例如 --encoding GBK）。";
   }
@@ -38,7 +34,7 @@ std::string Remedy(NoteReader reader, std::string_view whose) {
 }
 
 std::string Utf8Note(NoteReader reader) {
-  if (Chinese(reader)) {
+  if (InChinese(reader)) {
     return "注意：UTF-8 的行总是按 UTF-8 读；旧代码页用于不是 UTF-8 的行，" +
            Remedy(reader, "这些行的编码");
   }
@@ -49,7 +45,7 @@ std::string Utf8Note(NoteReader reader) {
 
 std::string UnstorableNote(const std::string& page, const std::string& character,
                            NoteReader reader) {
-  if (Chinese(reader)) {
+  if (InChinese(reader)) {
     return "注意：关键字中的“" + character + "”无法用旧代码页 " + page + " 表示，按 " + page +
            " 读时任何行都不会与它匹配（UTF-8 的行和 UTF-16 文件照常匹配）。记录若是其他编码，" +
            Remedy(reader, "");

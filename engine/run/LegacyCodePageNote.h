@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/text/CodePage.h"
+#include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {
 
@@ -15,6 +16,11 @@ enum class NoteReader {
   kWindow,       // Chinese, like the window's log; the code page is chosen by LUMVEX_ENCODING
   kCommandLine,  // in the program's language; also by --encoding
 };
+
+// Whether a note for `reader` is written in Chinese.
+inline bool InChinese(NoteReader reader) {
+  return reader == NoteReader::kWindow || ProgramLanguage() == Language::kChinese;
+}
 
 // Nothing to say, or: the legacy code page is UTF-8 (UTF-8 lines are read as UTF-8 anyway, it
 // names the code page of the other lines), or it cannot store a character of the keyword (no line

@@ -6,10 +6,6 @@ namespace lumvex {
 
 namespace {
 
-bool Chinese(NoteReader reader) {
-  return reader == NoteReader::kWindow || ProgramLanguage() == Language::kChinese;
-}
-
 std::string LossyNote(std::int64_t lines, const std::string& page, NoteReader reader) {
   const std::string count = std::to_string(lines);
   if (reader == NoteReader::kWindow) {
@@ -17,7 +13,7 @@ std::string LossyNote(std::int64_t lines, const std::string& page, NoteReader re
            " 无法表示的字符，这些字符在结果中写成了“?”。结果编码选“" +
            ResultEncodingLabel(ResultEncoding::kUtf8Bom, page) + "”可保留它们。";
   }
-  if (Chinese(reader)) {
+  if (InChinese(reader)) {
     return "注意：有 " + count + " 行含有 " + page +
            " 无法表示的字符，输出中写成了“?”；用 --output-encoding utf-8（或 "
            "utf-8-bom）可保留它们。";
@@ -33,7 +29,7 @@ std::string MixedNote(const std::string& page, NoteReader reader) {
            ResultEncodingLabel(ResultEncoding::kLegacy, page) + "”或“" +
            ResultEncodingLabel(ResultEncoding::kUtf8Bom, page) + "”，结果就只用一种编码。";
   }
-  if (Chinese(reader)) {
+  if (InChinese(reader)) {
     return "注意：输出中既有 " + page +
            " 的行，也有 UTF-8 的行，记事本和 Excel 会把其中一种显示成乱码；用 --output-encoding "
            "legacy、utf-8 或 utf-8-bom，输出就只用一种编码。";
@@ -48,7 +44,7 @@ std::string ExcelNote(std::int64_t lines, NoteReader reader) {
   if (reader == NoteReader::kWindow) {
     return "注意：结果有 " + count + " 行，Excel 只显示前 1048576 行。";
   }
-  if (Chinese(reader)) return "注意：输出有 " + count + " 行，Excel 只显示前 1048576 行。";
+  if (InChinese(reader)) return "注意：输出有 " + count + " 行，Excel 只显示前 1048576 行。";
   return "note: the output has " + count + " lines; Excel shows only the first 1048576 rows";
 }
 

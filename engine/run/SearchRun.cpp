@@ -18,6 +18,7 @@
 #include "engine/run/ResultEncoder.h"
 #include "engine/run/ResultEncodingNotes.h"
 #include "engine/run/ResultSink.h"
+#include "engine/run/UnmatchedNote.h"
 #include "engine/scan/IoError.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
@@ -286,28 +287,12 @@ void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
   host.AddLogLine("搜索结束！");
 }
 
-// How many keywords of a list found nothing, and the first of them by name.
-std::string UnmatchedLine(const SearchQuery& query, const std::vector<std::u16string>& unmatched) {
-  const std::string count = std::to_string(query.Size());
-  if (unmatched.empty()) return "列表中的 " + count + " 个关键字都搜索到了结果。";
-  std::string line = "列表中的 " + count + " 个关键字有 " + std::to_string(unmatched.size()) +
-                     " 个没有搜索到结果：";
-  for (std::size_t i = 0; i < unmatched.size() && i < SearchRun::kUnmatchedNamed; ++i) {
-    if (i > 0) line += "、";
-    line += Utf8::Encode(unmatched[i]).value_or("?");
-  }
-  if (unmatched.size() > SearchRun::kUnmatchedNamed) line += "……";
-  return line;
-}
-
 }  // namespace
 
 void SearchRun::ReportUnmatched(const SearchQuery& query, const FoundKeywords& found) {
   for (const std::uint32_t k : found.Missing()) unmatched_.push_back(query.keywords[k]);
-  host_.AddLogLine(UnmatchedLine(query, unmatched_));
+  host_.AddLogLine(UnmatchedNote(query.Size(), unmatched_, NoteReader::kWindow));
 }
-
-std::u16string SearchRun::TrimKeyword(std::u16string_view text) { return SearchQuery::Trim(text); }
 
 SearchQuery SearchRun::QueryOf(const RunHost& host) {
   SearchQuery query;

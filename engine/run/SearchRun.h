@@ -34,12 +34,6 @@ class SearchRun {
   SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
             ParallelOptions parallel = {});
 
-  // A list's keywords found nothing are named in the log up to this many.
-  static constexpr std::size_t kUnmatchedNamed = 20;
-
-  // The keyword as searched: the text with the code units of value 32 or less (spaces and control
-  // characters) removed at both ends. Empty means blank.
-  static std::u16string TrimKeyword(std::u16string_view text);
   // What the host asks to search for: the keyword field's text and the list's lines, each
   // trimmed, blank ones dropped, each once.
   static SearchQuery QueryOf(const RunHost& host);

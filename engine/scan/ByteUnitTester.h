@@ -37,8 +37,6 @@ class ByteUnitTester : public UnitTester {
   void HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) override;
   std::size_t HandOverPiece(char* first, std::size_t size, bool last, MatchSink& sink) override;
 
-  const KeywordMatcher& Matcher() const { return matcher_; }
-
  private:
   UnitFinder finder_;
   KeywordMatcher matcher_;

@@ -28,7 +28,7 @@ DecodedKeywords::DecodedKeywords(const SearchQuery& query, const std::vector<std
 
 bool DecodedKeywords::Search(std::u16string& text, FoundKeywords* found) const {
   if (keywords_.empty()) return false;
-  if (foldCase_) text = SearchQuery::Folded(text);
+  if (foldCase_) SearchQuery::FoldInPlace(text);
   bool any = false;
   for (std::size_t i = 0; i < keywords_.size(); ++i) {
     if (keywords_[i].empty() || text.find(keywords_[i]) == std::u16string::npos) continue;

@@ -45,9 +45,6 @@ class KeywordForms {
   bool AllExact() const { return inexact_.empty(); }
   // The longest form, in bytes (0 when there is none).
   std::size_t Longest() const { return longest_; }
-  // The legacy form of keyword `k`, if it has one; its UTF-8 form.
-  const std::optional<std::string>& LegacyForm(std::uint32_t k) const { return legacy_[k]; }
-  const std::optional<std::string>& Utf8Form(std::uint32_t k) const { return utf8_[k]; }
 
   // The first place in [first, last) where a form lies wholly within it, or last. A place may
   // hold only look-alikes when case is ignored: ForEachAt tells.

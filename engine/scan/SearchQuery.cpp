@@ -15,19 +15,24 @@ std::u16string SearchQuery::Trim(std::u16string_view text) {
   return std::u16string(text.substr(begin, end - begin));
 }
 
-std::u16string SearchQuery::Folded(std::u16string_view text) {
-  std::u16string folded(text);
-  for (char16_t& unit : folded) {
+void SearchQuery::FoldInPlace(std::u16string& text) {
+  for (char16_t& unit : text) {
     if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit - u'A' + u'a');
   }
+}
+
+std::u16string SearchQuery::Folded(std::u16string_view text) {
+  std::u16string folded(text);
+  FoldInPlace(folded);
   return folded;
 }
 
 void SearchQuery::Add(std::u16string_view keyword) {
   std::u16string trimmed = Trim(keyword);
   if (trimmed.empty()) return;
+  const std::u16string key = ignoreCase ? Folded(trimmed) : std::u16string();
   const auto alike = [&](const std::u16string& other) {
-    return ignoreCase ? Folded(other) == Folded(trimmed) : other == trimmed;
+    return ignoreCase ? Folded(other) == key : other == trimmed;
   };
   if (std::any_of(keywords.begin(), keywords.end(), alike)) return;
   keywords.push_back(std::move(trimmed));

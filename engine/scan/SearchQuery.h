@@ -25,6 +25,7 @@ struct SearchQuery {
   static std::u16string Trim(std::u16string_view text);
   // A-Z lowered: how keywords compare when the case of letters is ignored.
   static std::u16string Folded(std::u16string_view text);
+  static void FoldInPlace(std::u16string& text);
 
   // Adds `keyword` trimmed, unless it is blank or there already (alike but for the case of its
   // letters when that is ignored).

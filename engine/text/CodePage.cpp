@@ -249,16 +249,6 @@ std::size_t Impl::BoundaryAtOrAfter(std::string_view bytes, std::size_t from,
   return i;
 }
 
-std::size_t Impl::FindOnBoundary(std::string_view bytes, std::string_view form, std::size_t from,
-                                 std::size_t& boundary) const {
-  for (std::size_t hit = bytes.find(form, from); hit != std::string_view::npos;
-       hit = bytes.find(form, hit + 1)) {
-    boundary = BoundaryAtOrAfter(bytes, boundary, hit);
-    if (boundary == hit) return hit;
-  }
-  return std::string_view::npos;
-}
-
 std::vector<std::uint32_t> Impl::BuildForms() const {
   std::vector<std::uint32_t> index(65536, kNoForm);
   const auto add = [&](char16_t unit, std::uint32_t form) {

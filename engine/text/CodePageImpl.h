@@ -40,12 +40,6 @@ struct CodePage::Impl {
   // boundary at or before it. The walk takes the same steps as decoding.
   std::size_t BoundaryAtOrAfter(std::string_view bytes, std::size_t from, std::size_t target) const;
 
-  // With tables: the first place at or after `from` where `form` starts on a character boundary
-  // (a double-byte trail byte can look like a form's first byte), or npos. `boundary` is a
-  // boundary at or before `from`; it comes back as the last boundary the walk reached.
-  std::size_t FindOnBoundary(std::string_view bytes, std::string_view form, std::size_t from,
-                             std::size_t& boundary) const;
-
   // The bytes this code page stores `text` as, when every character has exactly one byte form
   // (so any text decoding to `text` holds these bytes); none otherwise or without tables.
   std::optional<std::string> UniqueBytes(std::u16string_view text) const;

@@ -1,4 +1,4 @@
-#include "cli/KeywordFileText.h"
+#include "engine/text/KeywordFileText.h"
 
 #include "engine/text/Utf16.h"
 #include "engine/text/Utf8.h"

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <utility>
 
 #include "engine/parallel/PieceCutter.h"
 #include "engine/parallel/PieceSink.h"
+#include "engine/scan/KeywordForms.h"
 #include "engine/scan/ScanFile.h"
 
 namespace lumvex {
@@ -69,8 +71,11 @@ ParallelScan::ParallelScan(const SearchQuery& query, const CodePage& legacy,
   // Workers only look at the stop flag, so they may do it before every read.
   ScanOptions scan = options_.scan;
   scan.pumpInterval = std::chrono::milliseconds(0);
+  // The keywords' byte search is built once and shared: with a list of ten thousand keywords it
+  // takes most of the time and memory a scanner's making does.
+  const auto forms = std::make_shared<const KeywordForms>(query, legacy.impl());
   for (unsigned i = 0; i < workers; ++i) {
-    scanners_.push_back(std::make_unique<LineScanner>(query, legacy, scan));
+    scanners_.push_back(std::make_unique<LineScanner>(query, legacy, scan, forms));
   }
 }
 
@@ -124,8 +129,7 @@ bool ParallelScan::AskToGoOn(PieceQueue& queue, ScanListener& listener) {
   return goOn;
 }
 
-void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner,
-                        bool collect) {
+void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner, bool collect) {
   while (Piece* piece = queue.Next()) {
     // A piece found to begin inside a unit is scanned again by the same worker.
     bool over = false;

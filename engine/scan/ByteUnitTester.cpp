@@ -5,8 +5,8 @@
 namespace lumvex {
 
 ByteUnitTester::ByteUnitTester(const SearchQuery& query, const CodePage& legacy, bool prefilter,
-                               std::size_t maxKeep)
-    : matcher_(query, legacy),
+                               std::size_t maxKeep, std::shared_ptr<const KeywordForms> forms)
+    : matcher_(query, legacy, std::move(forms)),
       long_(matcher_, prefilter, maxKeep),
       prefilter_(prefilter && matcher_.CanPrefilter()) {}
 

@@ -3,6 +3,7 @@
 // rules of KeywordMatcher; a matching unit is handed over with its NUL bytes as spaces.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "engine/scan/KeywordMatcher.h"
@@ -16,8 +17,9 @@ class ByteUnitTester : public UnitTester {
  public:
   // `prefilter`: search the keywords' byte forms before testing; `maxKeep`: the most bytes a
   // long unit's piece may ask to be fed again.
+  // `forms`: as KeywordMatcher takes them.
   ByteUnitTester(const SearchQuery& query, const CodePage& legacy, bool prefilter,
-                 std::size_t maxKeep);
+                 std::size_t maxKeep, std::shared_ptr<const KeywordForms> forms = nullptr);
 
   void Use(const FileForm& form) override { utf8File_ = form.utf8; }
   const UnitFinder& Finder() const override { return finder_; }

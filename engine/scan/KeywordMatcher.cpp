@@ -22,10 +22,11 @@ bool NulCanMatter(const SearchQuery& query, const CodePage::Impl& legacy) {
 
 }  // namespace
 
-KeywordMatcher::KeywordMatcher(const SearchQuery& query, const CodePage& legacy)
+KeywordMatcher::KeywordMatcher(const SearchQuery& query, const CodePage& legacy,
+                               std::shared_ptr<const KeywordForms> forms)
     : legacy_(legacy.impl()),
-      forms_(query, legacy_),
-      decoded_(query, forms_.Inexact()),
+      forms_(forms ? std::move(forms) : std::make_shared<const KeywordForms>(query, legacy_)),
+      decoded_(query, forms_->Inexact()),
       all_(query),
       nulMatters_(NulCanMatter(query, legacy_)) {
   if (!legacy_.tabled) stream_ = std::make_unique<Iconv>(legacy_.name);
@@ -70,7 +71,7 @@ KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::siz
   std::size_t boundary = 0;  // a character boundary of the legacy reading at or before the hit
   const auto note = [&](const char* hit) {
     const auto at = static_cast<std::size_t>(hit - start);
-    forms_.ForEachAt(hit, last, [&](const KeywordForms::Form& form) {
+    forms_->ForEachAt(hit, last, [&](const KeywordForms::Form& form) {
       if (form.kind == KeywordForms::Kind::kUtf8) {
         if (!utf8) return;
         hits.utf8 = true;
@@ -93,7 +94,7 @@ KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::siz
     ++first;
   }
   while (first < last && !decided()) {
-    const char* hit = forms_.Find(first, last);
+    const char* hit = forms_->Find(first, last);
     if (hit == last) break;
     note(hit);
     first = hit + 1;

@@ -27,13 +27,16 @@ namespace lumvex {
 
 class KeywordMatcher {
  public:
-  KeywordMatcher(const SearchQuery& query, const CodePage& legacy);
+  // `forms`: the query's byte forms already built (they are read-only, so the workers of a
+  // parallel scan share one search); none: built here.
+  KeywordMatcher(const SearchQuery& query, const CodePage& legacy,
+                 std::shared_ptr<const KeywordForms> forms = nullptr);
 
   // True when every line holding a keyword holds one of their byte forms, so only lines with a
   // search hit need testing.
-  bool CanPrefilter() const { return forms_.AllExact() && forms_.Longest() > 0; }
+  bool CanPrefilter() const { return forms_->AllExact() && forms_->Longest() > 0; }
   // The first search hit in [first, last), or last.
-  const char* Find(const char* first, const char* last) const { return forms_.Find(first, last); }
+  const char* Find(const char* first, const char* last) const { return forms_->Find(first, last); }
 
   // The reading in which the line holds a keyword, if any; `utf8File` for a line of a UTF-8
   // file. `from`: no form of a keyword begins before this offset (where the search hit).
@@ -56,18 +59,18 @@ class KeywordMatcher {
   Hits SearchForms(std::string_view text, std::size_t from, bool legacy, bool utf8,
                    FoundKeywords* found) const;
 
-  const KeywordForms& Forms() const { return forms_; }
+  const KeywordForms& Forms() const { return *forms_; }
   // Every keyword, to be looked for in decoded text (long lines whose forms do not serve).
   const DecodedKeywords& AllDecoded() const { return all_; }
   const CodePage::Impl& Legacy() const { return legacy_; }
-  std::size_t Keywords() const { return forms_.Keywords(); }
+  std::size_t Keywords() const { return forms_->Keywords(); }
 
  private:
   // The keywords searched in the decoded text of one reading.
   bool SearchDecoded(std::string_view line, bool utf8, FoundKeywords* found);
 
   const CodePage::Impl& legacy_;
-  KeywordForms forms_;
+  std::shared_ptr<const KeywordForms> forms_;
   DecodedKeywords decoded_;
   DecodedKeywords all_;
   bool nulMatters_;

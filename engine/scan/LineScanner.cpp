@@ -30,11 +30,12 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 struct LineScanner::State {
-  State(const SearchQuery& searchQuery, const CodePage& legacy, ScanOptions scanOptions)
+  State(const SearchQuery& searchQuery, const CodePage& legacy, ScanOptions scanOptions,
+        std::shared_ptr<const KeywordForms> forms)
       : options(scanOptions),
         query(searchQuery),
         reader(BufferSize(options)),
-        bytes(query, legacy, options.prefilter, reader.Capacity() / 2),
+        bytes(query, legacy, options.prefilter, reader.Capacity() / 2, std::move(forms)),
         cutter(reader, options.longestQuotedField) {}
 
   ScanResult Run(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,
@@ -307,8 +308,9 @@ void LineScanner::State::CopyLong(std::int64_t start, std::int64_t length, LineE
   }
 }
 
-LineScanner::LineScanner(const SearchQuery& query, const CodePage& legacy, ScanOptions options)
-    : state_(std::make_unique<State>(query, legacy, options)) {}
+LineScanner::LineScanner(const SearchQuery& query, const CodePage& legacy, ScanOptions options,
+                         std::shared_ptr<const KeywordForms> forms)
+    : state_(std::make_unique<State>(query, legacy, options, std::move(forms))) {}
 
 LineScanner::~LineScanner() = default;
 

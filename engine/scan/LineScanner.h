@@ -33,6 +33,8 @@
 
 namespace lumvex {
 
+class KeywordForms;
+
 struct ScanOptions {
   std::size_t bufferSize = 256 * 1024;
   // The longest time between two calls of the keep-going callback during a scan.
@@ -60,8 +62,10 @@ class LineScanner {
   // when reading the unit fails, so no half unit is left.
   using KeepGoing = std::function<bool(std::int64_t scanned)>;
 
-  // `query` holds at least one keyword.
-  LineScanner(const SearchQuery& query, const CodePage& legacy, ScanOptions options = {});
+  // `query` holds at least one keyword. `forms`: the query's byte forms, built once for the
+  // scanners of several workers (KeywordForms is read-only); none: built here.
+  LineScanner(const SearchQuery& query, const CodePage& legacy, ScanOptions options = {},
+              std::shared_ptr<const KeywordForms> forms = nullptr);
   ~LineScanner();
 
   // Scans the first `size` bytes of `file`, records with `delimiter` (0: lines). With `found`,

@@ -53,6 +53,8 @@ std::string LoadCorpus(std::size_t size, bool& generated) {
     const Vocabulary words;
     SplitMix64 random(20260101);  // the corpus's own seed: the same records
     RecordMaker maker(words, random);
+    // A header line first, as in the corpus file: SplitRecords steps over the first line.
+    text.append(words.header.gbk).append("\r\n");
     TwinText record;
     for (std::int64_t id = 100000001; text.size() < size; ++id) {
       const bool rare = random.OneIn(10000), common = random.OneIn(10);

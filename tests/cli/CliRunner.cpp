@@ -82,6 +82,12 @@ std::thread FeedPipe(int fd, std::string bytes) {
 
 std::string CliRunner::Path(const std::string& name) const { return folder_ / name; }
 
+std::vector<std::string> CliRunner::Resolve(const std::vector<std::string>& args) const {
+  std::vector<std::string> out;
+  for (const std::string& a : args) out.push_back(a.starts_with("@") ? Path(a.substr(1)) : a);
+  return out;
+}
+
 std::string CliRunner::WriteFile(const std::string& name, const std::string& bytes) const {
   const std::string path = Path(name);
   TempFolder::WriteFile(path, bytes);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/TempFolder.h"
@@ -26,6 +27,14 @@ struct CliInput {
 // What the file holds that standard output is appended to with OutputTarget::kAppended.
 inline constexpr const char* kEarlierOutput = "earlier\r\n";
 
+// The note after a run that wrote GBK and UTF-8 lines as they were, and its opening, which the
+// keyword-list suites set aside (their fixtures mix the two on purpose).
+inline constexpr std::string_view kMixedNoteOpening = "lumvex-search: note: the output mixes lines";
+inline const std::string kMixedNote =
+    std::string(kMixedNoteOpening) +
+    " in GBK and in UTF-8, one of which Notepad and Excel show garbled; --output-encoding legacy, "
+    "utf-8 or utf-8-bom writes them all in one encoding\n";
+
 // Where the program's standard output goes.
 enum class OutputTarget {
   kFile,        // captured into CliResult::out
@@ -38,6 +47,8 @@ class CliRunner {
  public:
   // The full path of `name` inside the temporary folder.
   std::string Path(const std::string& name) const;
+  // `args` with every "@name" replaced by the full path of fixture `name`.
+  std::vector<std::string> Resolve(const std::vector<std::string>& args) const;
   // Writes a fixture file and returns its full path.
   std::string WriteFile(const std::string& name, const std::string& bytes) const;
   std::string MakeFolder(const std::string& name) const;

@@ -68,7 +68,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 // Standard error without the note that the output mixes GBK and UTF-8 lines: these fixtures mix
 // them on purpose, and the note is the output encoding's tests' business.
 std::string WithoutMixedNote(const std::string& err) {
-  const std::string note = "lumvex-search: note: the output mixes lines";
+  const std::string_view note = kMixedNoteOpening;
   std::string kept;
   std::size_t at = 0;
   while (at < err.size()) {
@@ -100,9 +100,7 @@ class KeywordListCliTest : public ::testing::Test {
 
   std::vector<std::string> Args(const std::vector<std::string>& args) const {
     std::vector<std::string> out = {"--encoding", "GBK"};
-    for (const std::string& a : args) {
-      out.push_back(a.starts_with("@") ? runner_.Path(a.substr(1)) : a);
-    }
+    for (const std::string& a : runner_.Resolve(args)) out.push_back(a);
     return out;
   }
 

@@ -61,12 +61,6 @@ const std::string kCannotStore =
     "in its CP1252 reading (UTF-8 lines and UTF-16 files still can); --encoding NAME or "
     "LUMVEX_ENCODING names the code page of the files (such as GBK)\n";
 
-// The note after a run that wrote GBK and UTF-8 lines as they were.
-const std::string kMixedNote =
-    "lumvex-search: note: the output mixes lines in GBK and in UTF-8, one of which Notepad and "
-    "Excel show garbled; --output-encoding legacy, utf-8 or utf-8-bom writes them all in one "
-    "encoding\n";
-
 struct CliCase {
   const char* name;
   std::vector<std::string> args;
@@ -75,13 +69,6 @@ struct CliCase {
   int status;
   std::string err = "";
 };
-
-std::vector<std::string> Resolve(const CliRunner& runner, const std::vector<std::string>& args) {
-  std::vector<std::string> out;
-  for (const std::string& a : args)
-    out.push_back(a.starts_with("@") ? runner.Path(a.substr(1)) : a);
-  return out;
-}
 
 class LumvexSearchTest : public ::testing::Test {
  protected:
@@ -170,7 +157,7 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
   };
   for (const CliCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
+    const CliResult r = runner_.Run(runner_.Resolve(c.args), c.env);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.exitStatus, c.status);
     EXPECT_EQ(r.err, c.err);
@@ -203,7 +190,7 @@ TEST_F(LumvexSearchTest, AFolderStandsForItsRecordFiles) {
   };
   for (const CliCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
+    const CliResult r = runner_.Run(runner_.Resolve(c.args), c.env);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.exitStatus, c.status);
     EXPECT_EQ(r.err, c.err);
@@ -265,7 +252,7 @@ TEST_F(LumvexSearchTest, SpeaksTheUsersLanguage) {
   };
   for (const LanguageCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env, OutputTarget::kFile, c.input);
+    const CliResult r = runner_.Run(runner_.Resolve(c.args), c.env, OutputTarget::kFile, c.input);
     for (const std::string& part : c.says) {
       EXPECT_NE((r.out + r.err).find(part), std::string::npos) << part << "\n" << r.out << r.err;
     }
@@ -339,7 +326,7 @@ TEST_F(LumvexSearchTest, EachOutputEncodingWritesItsOwnBytes) {
       std::vector<std::string> env = {"LC_ALL="};
       env.insert(env.end(), c.env.begin(), c.env.end());
 
-      const CliResult r = runner_.Run(Resolve(runner_, args), env, c.target);
+      const CliResult r = runner_.Run(runner_.Resolve(args), env, c.target);
 
       EXPECT_EQ(r.out, c.out);
       EXPECT_EQ(r.err, c.err);
@@ -359,7 +346,7 @@ TEST_F(LumvexSearchTest, AnOutputEncodingItDoesNotKnowIsAUsageError) {
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args.front());
-    const CliResult r = runner_.Run(Resolve(runner_, args));
+    const CliResult r = runner_.Run(runner_.Resolve(args));
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, message + "Try 'lumvex-search --help' for more information.\n");
     EXPECT_EQ(r.exitStatus, 2);
@@ -464,7 +451,7 @@ TEST_F(LumvexSearchTest, ReportsErrorsWithStatusTwo) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult r = runner_.Run(Resolve(runner_, c.args), c.env);
+    const CliResult r = runner_.Run(runner_.Resolve(c.args), c.env);
     EXPECT_EQ(r.exitStatus, 2);
     EXPECT_EQ(r.out, c.out);
     for (const std::string& part : c.errParts)
@@ -520,7 +507,7 @@ TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult r = runner_.Run(Resolve(runner_, c.args), {}, OutputTarget::kFile, c.input);
+    const CliResult r = runner_.Run(runner_.Resolve(c.args), {}, OutputTarget::kFile, c.input);
     EXPECT_TRUE(r.out == c.out) << r.out.size() << " bytes";
     EXPECT_EQ(r.exitStatus, c.status);
     EXPECT_EQ(r.err, "");
@@ -540,7 +527,7 @@ TEST_F(LumvexSearchTest, ReadsStandardInputFifosAndProcFilesToTheirEnd) {
       EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
       ::close(fd);
     });
-    const CliResult r = runner_.Run(Resolve(runner_, args));
+    const CliResult r = runner_.Run(runner_.Resolve(args));
     writer.join();
     EXPECT_EQ(r.out, out);
     EXPECT_EQ(r.exitStatus, 0);
@@ -563,7 +550,7 @@ TEST_F(LumvexSearchTest, AClosedStandardInputIsAnError) {
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult r = runner_.Run(Resolve(runner_, c.args), {}, OutputTarget::kFile, c.input);
+    const CliResult r = runner_.Run(runner_.Resolve(c.args), {}, OutputTarget::kFile, c.input);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.exitStatus, c.status);
     EXPECT_EQ(r.err, "lumvex-search: (standard input): Bad file descriptor\n");
@@ -590,7 +577,7 @@ TEST_F(LumvexSearchTest, AStreamNamedTwiceIsReadOnce) {
   };
   for (const StreamCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const CliResult r = runner_.Run(Resolve(runner_, c.args), {}, OutputTarget::kFile, c.input);
+    const CliResult r = runner_.Run(runner_.Resolve(c.args), {}, OutputTarget::kFile, c.input);
     EXPECT_TRUE(r.out == c.out) << r.out.size() << " bytes";
     EXPECT_EQ(r.exitStatus, c.status);
     EXPECT_EQ(r.err, "");

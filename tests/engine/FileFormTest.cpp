@@ -10,15 +10,10 @@
 #include <vector>
 
 #include "tests/engine/ScanFakes.h"
+#include "tests/support/Repeat.h"
 
 namespace lumvex {
 namespace {
-
-std::string Repeat(const std::string& piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 struct SniffCase {
   const char* name;
@@ -40,20 +35,21 @@ TEST(FileForm, TheHeadTellsUtf16AndUtf8Files) {
       {"Utf16BigEndian", std::string("\xFE\xFF\0a", 4), false, ByteOrder::kBigEndian},
       {"Utf8Mark", std::string("\xEF\xBB\xBF") + "abc", true, std::nullopt},
       {"Utf8MarkBeforeGbk", "\xEF\xBB\xBF" + yao, true, std::nullopt},
-      {"EightCharacters", Repeat(zhong, 8), true, std::nullopt},
-      {"SevenCharacters", Repeat(zhong, 7) + "abc", false, std::nullopt},
+      {"EightCharacters", test::Repeat(zhong, 8), true, std::nullopt},
+      {"SevenCharacters", test::Repeat(zhong, 7) + "abc", false, std::nullopt},
       {"AsciiOnly", "id,phone\r\n1,139\r\n", false, std::nullopt},
       {"Empty", "", false, std::nullopt},
       // A GBK row that happens to be valid UTF-8 is too short to pass for a UTF-8 file.
       {"OneGbkRowValidAsUtf8", yao + ",13900001111\r\n", false, std::nullopt},
-      {"InvalidAfterEight", Repeat(zhong, 8) + "\xFF", false, std::nullopt},
+      {"InvalidAfterEight", test::Repeat(zhong, 8) + "\xFF", false, std::nullopt},
       // Only the first 64 KiB count: a character cut at the mark is allowed, and what follows it
       // is not looked at.
       {"CharacterCutAtTheMark",
-       Repeat(zhong, 8) + std::string(FileForm::kSniffSize - 24 - 1, 'a') + zhong + "\xFF", true,
+       test::Repeat(zhong, 8) + std::string(FileForm::kSniffSize - 24 - 1, 'a') + zhong + "\xFF",
+       true, std::nullopt},
+      {"AsciiHeadLongerThanTheMark", kib64 + test::Repeat(zhong, 20), false, std::nullopt},
+      {"IncompleteLastCharacterOfAShortFile", test::Repeat(zhong, 8) + "\xE4\xB8", false,
        std::nullopt},
-      {"AsciiHeadLongerThanTheMark", kib64 + Repeat(zhong, 20), false, std::nullopt},
-      {"IncompleteLastCharacterOfAShortFile", Repeat(zhong, 8) + "\xE4\xB8", false, std::nullopt},
   };
   for (const SniffCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 
 #include "engine/scan/IoError.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/support/Repeat.h"
 #include "tests/support/TestCodePage.h"
 
 namespace lumvex {
@@ -19,17 +20,12 @@ using test::LineCollector;
 using test::MemoryFile;
 using Lines = std::vector<std::string>;
 
-const CodePage& Gbk() {
-  static const CodePage page = test::TestCodePage("GBK");
-  return page;
-}
-
 Lines Scan(const std::string& bytes, const std::u16string& keyword, std::size_t bufferSize,
            bool prefilter) {
   ScanOptions options;
   options.bufferSize = bufferSize;
   options.prefilter = prefilter;
-  return test::ScanLines(bytes, keyword, Gbk(), options);
+  return test::ScanLines(bytes, keyword, test::GbkPage(), options);
 }
 
 struct LineCase {
@@ -40,14 +36,9 @@ struct LineCase {
 };
 
 const std::string kLong = std::string(40, 'x') + "KEY" + std::string(45, 'y');
-std::string Repeat(const std::string& piece, int times) {
-  std::string out;
-  for (int i = 0; i < times; ++i) out += piece;
-  return out;
-}
-const std::string kLongZhong = Repeat("中", 40);      // 120 bytes of UTF-8
-const std::string kGbkZhangSan = "\xD5\xC5\xC8\xFD";  // 张三
-const std::string kGbkFakeA = "\x81\x41";             // 丄: its trail byte is 'A'
+const std::string kLongZhong = test::Repeat("中", 40);  // 120 bytes of UTF-8
+const std::string kGbkZhangSan = "\xD5\xC5\xC8\xFD";    // 张三
+const std::string kGbkFakeA = "\x81\x41";               // 丄: its trail byte is 'A'
 
 const std::vector<LineCase> kLineCases = {
     {"CrLf", "abc\r\ndef\r\n", u"def", {"def"}},
@@ -76,7 +67,7 @@ const std::vector<LineCase> kLineCases = {
      {"3" + kGbkFakeA + "A"}},
     // E4 B8 AD is 中 in UTF-8 but starts 涓 in GBK: a valid UTF-8 line of a UTF-8 file (eight
     // characters beyond ASCII) is never read as GBK; in a file too short to tell it is.
-    {"Utf8LineNotReadAsGbk", Repeat("中", 8) + "\r\n", u"涓", {}},
+    {"Utf8LineNotReadAsGbk", test::Repeat("中", 8) + "\r\n", u"涓", {}},
     {"ShortUtf8LineReadBothWays", "\xE4\xB8\xAD\r\n", u"涓", {"\xE4\xB8\xAD"}},
     {"LongUtf8LineNotReadAsGbk", kLongZhong + "\r\n", u"涓", {}},
     {"LongUtf8Line", "x\n" + kLongZhong, u"中中", {kLongZhong}},
@@ -153,7 +144,7 @@ TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
     SCOPED_TRACE(c.name);
     ScanOptions options;
     options.bufferSize = 16;
-    LineScanner scanner(u"KEY", Gbk(), options);
+    LineScanner scanner(u"KEY", test::GbkPage(), options);
     MemoryFile file(c.bytes);
     file.ShrinkAt(c.shrinkAtRead, c.shrinkTo);
     LineCollector sink;
@@ -172,7 +163,7 @@ TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
 }
 
 TEST(LineScanner, StopBeforeFirstRead) {
-  LineScanner scanner(u"a", Gbk());
+  LineScanner scanner(u"a", test::GbkPage());
   MemoryFile file("a\r\n");
   LineCollector sink;
   std::vector<std::int64_t> calls;
@@ -200,7 +191,7 @@ TEST(LineScanner, CallbackRunsDuringScanAndStopsItMidFile) {
   // scanned so far (but for the read of the head that tells the file's form, which a buffer this
   // small cannot hold).
   {
-    LineScanner scanner(u"KEY", Gbk(), options);
+    LineScanner scanner(u"KEY", test::GbkPage(), options);
     MemoryFile file(bytes);
     LineCollector sink;
     std::vector<std::int64_t> calls;
@@ -219,7 +210,7 @@ TEST(LineScanner, CallbackRunsDuringScanAndStopsItMidFile) {
   }
   // Stopped at the fourth call: no read follows, and the lines handed over count.
   {
-    LineScanner scanner(u"KEY", Gbk(), options);
+    LineScanner scanner(u"KEY", test::GbkPage(), options);
     MemoryFile file(bytes);
     LineCollector sink;
     int calls = 0;
@@ -240,7 +231,7 @@ TEST(LineScanner, StopDuringLongLineCopyAbandonsTheLineAtOnce) {
   ScanOptions options;
   options.bufferSize = 64;
   options.pumpInterval = std::chrono::milliseconds(0);
-  LineScanner scanner(u"KEY", Gbk(), options);
+  LineScanner scanner(u"KEY", test::GbkPage(), options);
   MemoryFile file(line + "\nKEY\n" + line);
   LineCollector sink;
   // Calls 1 to 5 precede the reads that find the long line's end (with one more read, of the
@@ -263,7 +254,7 @@ TEST(LineScanner, LongMatchingLineArrivesInPieces) {
   expected[1001] = ' ';
   ScanOptions options;
   options.bufferSize = 64;
-  LineScanner scanner(u"K Y", Gbk(), options);
+  LineScanner scanner(u"K Y", test::GbkPage(), options);
   MemoryFile file("x\n" + line + "\r\nK Y");
   LineCollector sink;
   const ScanResult result = scanner.Scan(

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Repeat.h"
+
 namespace lumvex {
 namespace {
 
@@ -126,14 +128,8 @@ struct Case {
   std::vector<std::uint32_t> all;  // every id found there
 };
 
-std::string Repeat(const std::string& piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-const std::string kLong = Repeat("0123456789abcdef", 20) + "!";  // 321 bytes, over any block
-const std::string kZhang = "\xD5\xC5\xC8\xFD";                   // 张三 in GBK
+const std::string kLong = test::Repeat("0123456789abcdef", 20) + "!";  // 321 bytes, over any block
+const std::string kZhang = "\xD5\xC5\xC8\xFD";                         // 张三 in GBK
 
 TEST(MultiLiteralSearcher, Cases) {
   const std::vector<Case> cases = {
@@ -178,9 +174,9 @@ TEST(MultiLiteralSearcher, Cases) {
        0,
        {0, 1}},
       {"a string of several KiB",
-       {std::string("x") + Repeat(kLong, 16)},
+       {std::string("x") + test::Repeat(kLong, 16)},
        false,
-       std::string("x") + Repeat(kLong, 15) + std::string("xx") + Repeat(kLong, 16),
+       std::string("x") + test::Repeat(kLong, 15) + std::string("xx") + test::Repeat(kLong, 16),
        1 + 15 * 321 + 1,
        0,
        {0}},

@@ -19,16 +19,12 @@
 #include "engine/parallel/PieceCutter.h"
 #include "engine/scan/IoError.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/support/TestCodePage.h"
 
 namespace lumvex {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-const CodePage& Gbk() {
-  static const CodePage page = CodePage::Open("GBK");
-  return page;
-}
 
 // Files in memory. An entry may be missing (stepped over), fail to open, or promise more bytes
 // than it holds (it shrank after its size was taken).
@@ -135,7 +131,7 @@ std::string Records(int count, int seed) {
 
 Lines SingleThreaded(const std::vector<std::string>& files) {
   Lines lines;
-  LineScanner scanner(u"KEY", Gbk());
+  LineScanner scanner(u"KEY", test::GbkPage());
   for (const std::string& bytes : files) {
     test::SharedFile file(bytes);
     test::LineCollector sink;
@@ -152,7 +148,7 @@ TEST(ParallelScan, StopAtRandomPointsLeavesWholeLinesInOrderAndNothingAfter) {
   std::mt19937 rng(7);
   for (int round = 0; round < 60; ++round) {
     const unsigned workers = 2 + round % 3;
-    ParallelScan scan(u"KEY", Gbk(), SmallPieces(workers, 64 + round * 7));
+    ParallelScan scan(u"KEY", test::GbkPage(), SmallPieces(workers, 64 + round * 7));
     Files source({{bytes[0]}, {bytes[1]}, {bytes[2]}});
     Recorder recorder;
     WatchingSink sink;
@@ -198,7 +194,7 @@ TEST(ParallelScan, FailuresComeInTheirPlaceAndTheRestGoesOn) {
   const Lines last = SingleThreaded({entries[4].bytes});
   for (const unsigned workers : {2u, 4u}) {
     SCOPED_TRACE("workers " + std::to_string(workers));
-    ParallelScan scan(u"KEY", Gbk(), SmallPieces(workers, 256));
+    ParallelScan scan(u"KEY", test::GbkPage(), SmallPieces(workers, 256));
     Files source(entries);
     Recorder recorder;
     test::LineCollector sink;
@@ -225,7 +221,7 @@ TEST(ParallelScan, FailuresComeInTheirPlaceAndTheRestGoesOn) {
 TEST(ParallelScan, AFailureTheListenerRethrowsEndsTheScanAfterTheEarlierLines) {
   const std::vector<Files::Entry> entries = {
       {Records(200, 1)}, {"", 0, false, EIO}, {Records(200, 2)}};
-  ParallelScan scan(u"KEY", Gbk(), SmallPieces(3, 128));
+  ParallelScan scan(u"KEY", test::GbkPage(), SmallPieces(3, 128));
   Files source(entries);
   Recorder recorder;
   recorder.rethrowFailures = true;
@@ -237,7 +233,7 @@ TEST(ParallelScan, AFailureTheListenerRethrowsEndsTheScanAfterTheEarlierLines) {
 
 TEST(ParallelScan, AFailedSinkEndsTheScanWithItsError) {
   const std::vector<std::string> bytes = {Records(300, 1), Records(300, 2)};
-  ParallelScan scan(u"KEY", Gbk(), SmallPieces(2, 100));
+  ParallelScan scan(u"KEY", test::GbkPage(), SmallPieces(2, 100));
   Files source({{bytes[0]}, {bytes[1]}});
   Recorder recorder;
   WatchingSink sink;
@@ -257,7 +253,7 @@ TEST(ParallelScan, ProgressOnlyMovesForward) {
   const std::vector<std::string> bytes = {Records(2000, 1), Records(10, 2), Records(3000, 3)};
   ParallelOptions options = SmallPieces(2, 1024);
   options.scan.pumpInterval = std::chrono::milliseconds(0);
-  ParallelScan scan(u"KEY", Gbk(), options);
+  ParallelScan scan(u"KEY", test::GbkPage(), options);
   Files source({{bytes[0]}, {bytes[1]}, {bytes[2]}});
   Recorder recorder;
   test::LineCollector sink;
@@ -324,7 +320,7 @@ TEST(ParallelScan, AShrinkDuringALongLinesCopyLeavesNoHalfLine) {
   // Reading the line to its end takes about 20000 / 32 reads; the copy follows.
   for (const int shrinkAt : {700, 800, 1000, 1200}) {
     SCOPED_TRACE("shrink at read " + std::to_string(shrinkAt));
-    ParallelScan scan(u"KEY", Gbk(), SmallPieces(2, 4096));
+    ParallelScan scan(u"KEY", test::GbkPage(), SmallPieces(2, 4096));
     ShrinkingSource source(before, longLine, shrinkAt);
     Recorder recorder;
     WatchingSink sink;
@@ -352,15 +348,6 @@ std::string MultiLineRecords(int count, bool crLf) {
     bytes += end;
   }
   return bytes;
-}
-
-Lines SingleThreadedRecords(const std::string& bytes) {
-  LineScanner scanner(u"KEY", Gbk());
-  test::SharedFile file(bytes);
-  test::LineCollector sink;
-  scanner.Scan(
-      file, static_cast<std::int64_t>(bytes.size()), [](std::int64_t) { return true; }, sink, ',');
-  return sink.lines;
 }
 
 // A file whose reads at its start wait (after the first, which tells its form) until a read at
@@ -414,7 +401,7 @@ class GatedSource : public ScanSource {
 // boundary the first piece ends at once the first is written, whether it was done by then or not.
 TEST(ParallelScan, APieceBegunInsideAQuotedFieldIsScannedAgain) {
   const std::string bytes = MultiLineRecords(400, false);
-  const Lines expected = SingleThreadedRecords(bytes);
+  const Lines expected = test::ScanLines(bytes, u"KEY", test::GbkPage(), ScanOptions{}, 0, ',');
   for (const std::int64_t pieceSize : {1000, 3001, 5000}) {
     SCOPED_TRACE("piece " + std::to_string(pieceSize));
     ParallelOptions options = SmallPieces(2, pieceSize);
@@ -424,7 +411,7 @@ TEST(ParallelScan, APieceBegunInsideAQuotedFieldIsScannedAgain) {
     records.delimiter = ',';
     const std::int64_t cut = PieceCutter::LineStartAtOrAfter(
         plain, static_cast<std::int64_t>(bytes.size()), pieceSize, pieceSize, buffer, records);
-    ParallelScan scan(u"KEY", Gbk(), options);
+    ParallelScan scan(u"KEY", test::GbkPage(), options);
     GatedSource source(bytes, cut);
     Recorder recorder;
     test::LineCollector sink;
@@ -439,7 +426,7 @@ TEST(ParallelScan, APieceBegunInsideAQuotedFieldIsScannedAgain) {
 TEST(ParallelScan, MultiLineRecordsOnSeveralWorkersAsOnOne) {
   for (const bool crLf : {true, false}) {
     const std::string bytes = MultiLineRecords(20000, crLf);
-    const Lines expected = SingleThreadedRecords(bytes);
+    const Lines expected = test::ScanLines(bytes, u"KEY", test::GbkPage(), ScanOptions{}, 0, ',');
     for (const unsigned workers : {2u, 3u, 5u}) {
       SCOPED_TRACE(std::string(crLf ? "CR LF" : "LF") + " workers " + std::to_string(workers));
       ParallelOptions options;
@@ -447,7 +434,7 @@ TEST(ParallelScan, MultiLineRecordsOnSeveralWorkersAsOnOne) {
       options.pieces.pieceSize = 8 * 1024;
       options.pieces.splitAt = 16 * 1024;
       options.scan.bufferSize = 4 * 1024;
-      ParallelScan scan(u"KEY", Gbk(), options);
+      ParallelScan scan(u"KEY", test::GbkPage(), options);
       Files source({{bytes}}, {"/in/导出.csv"});
       Recorder recorder;
       test::LineCollector sink;

@@ -11,6 +11,7 @@
 
 #include "engine/scan/LineScanner.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/support/Repeat.h"
 #include "tests/support/TestCodePage.h"
 
 namespace lumvex {
@@ -20,17 +21,6 @@ using Lines = std::vector<std::string>;
 using Encodings = std::vector<LineEncoding>;
 constexpr LineEncoding kLegacy = LineEncoding::kLegacy;
 constexpr LineEncoding kUtf8 = LineEncoding::kUtf8;
-
-const CodePage& Gbk() {
-  static const CodePage page = test::TestCodePage("GBK");
-  return page;
-}
-
-std::string Repeat(const std::string& piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
 
 // GBK bytes of a name that are valid UTF-8 as well (姚志强 reads as "Ҧ־ǿ").
 const std::string kYao = "\xD2\xA6\xD6\xBE\xC7\xBF";  // 姚志强
@@ -45,7 +35,7 @@ struct ReadingCase {
 };
 
 TEST(Readings, EveryLineOfALegacyFileIsReadInTheLegacyCodePage) {
-  const std::string utf8Head = Repeat("中", 8) + "\r\n";  // makes a file a UTF-8 file
+  const std::string utf8Head = test::Repeat("中", 8) + "\r\n";  // makes a file a UTF-8 file
   const std::vector<ReadingCase> cases = {
       {"GbkNameThatIsValidUtf8",
        "1," + kYao + ",13900001111\r\n2,x\r\n",
@@ -65,7 +55,7 @@ TEST(Readings, EveryLineOfALegacyFileIsReadInTheLegacyCodePage) {
       {"ValidUtf8LineAlsoReadAsGbk", "1,黄山\r\n", u"北", {"1,黄山"}, {kLegacy}},
       // An ASCII head longer than the 64 KiB looked at does not make a file UTF-8.
       {"LongAsciiHeadThenGbk",
-       Repeat("id,phone,amount\r\n", 5000) + "9," + kYao + "\r\n",
+       test::Repeat("id,phone,amount\r\n", 5000) + "9," + kYao + "\r\n",
        u"姚志强",
        {"9," + kYao},
        {kLegacy}},
@@ -83,7 +73,7 @@ TEST(Readings, EveryLineOfALegacyFileIsReadInTheLegacyCodePage) {
         ScanOptions options;
         options.bufferSize = bufferSize;
         options.prefilter = prefilter;
-        LineScanner scanner(c.keyword, Gbk(), options);
+        LineScanner scanner(c.keyword, test::GbkPage(), options);
         test::MemoryFile file(c.bytes);
         test::LineCollector sink;
         scanner.Scan(

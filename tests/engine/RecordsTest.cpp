@@ -18,11 +18,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const CodePage& Gbk() {
-  static const CodePage page = test::TestCodePage("GBK");
-  return page;
-}
-
 struct RecordCase {
   const char* name;
   std::string bytes;
@@ -30,17 +25,6 @@ struct RecordCase {
   std::u16string keyword;
   Lines expected;
 };
-
-Lines ScanRecords(const std::string& bytes, char delimiter, const std::u16string& keyword,
-                  const ScanOptions& options) {
-  LineScanner scanner(keyword, Gbk(), options);
-  test::MemoryFile file(bytes);
-  test::LineCollector sink;
-  const ScanResult result = scanner.Scan(
-      file, file.size(), [](std::int64_t) { return true; }, sink, delimiter);
-  EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
-  return sink.lines;
-}
 
 const std::string kExcel = "编号,姓名,备注\r\n1,张三,\"第一行\n第二行\"\r\n2,李四,正常\r\n";
 
@@ -101,7 +85,8 @@ TEST(Records, ExcelRowsWithLineBreaksInCells) {
         ScanOptions options;
         options.bufferSize = bufferSize;
         options.prefilter = prefilter;
-        EXPECT_EQ(ScanRecords(c.bytes, c.delimiter, c.keyword, options), c.expected);
+        EXPECT_EQ(test::ScanLines(c.bytes, c.keyword, test::GbkPage(), options, 0, c.delimiter),
+                  c.expected);
       }
     }
   }
@@ -124,7 +109,7 @@ TEST(Records, AQuoteClosingPastTheLimitOpensNoField) {
         ScanOptions options;
         options.bufferSize = bufferSize;
         options.prefilter = prefilter;
-        EXPECT_EQ(ScanRecords(bytes, ',', u"KEY", options), expected);
+        EXPECT_EQ(test::ScanLines(bytes, u"KEY", test::GbkPage(), options, 0, ','), expected);
       }
     }
   }
@@ -137,7 +122,8 @@ TEST(Records, Utf16TabSeparatedRecordsArriveAsUtf8) {
     for (const std::size_t bufferSize : {16, 22, 256 * 1024}) {
       ScanOptions options;
       options.bufferSize = bufferSize;
-      EXPECT_EQ(ScanRecords(bytes, '\t', u"第二行", options), Lines{"1\t\"第一行\n第二行\"\t张三"})
+      EXPECT_EQ(test::ScanLines(bytes, u"第二行", test::GbkPage(), options, 0, '\t'),
+                Lines{"1\t\"第一行\n第二行\"\t张三"})
           << bufferSize;
     }
   }
@@ -152,7 +138,7 @@ TEST(Records, TheSameBytesNamedTxtAreLines) {
       {"导出", {"第二行\""}},
   };
   for (const auto& [name, expected] : cases) {
-    LineScanner scanner(u"第二行", Gbk());
+    LineScanner scanner(u"第二行", test::GbkPage());
     test::MemoryFile file(kExcel);
     test::LineCollector sink;
     ScanFile(

@@ -13,6 +13,7 @@
 #include "engine/text/Utf16.h"
 #include "engine/text/Utf8.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/support/TestCodePage.h"
 
 namespace lumvex {
 namespace {
@@ -23,11 +24,6 @@ using test::Utf16File;
 using Lines = std::vector<std::string>;
 
 constexpr ByteOrder kOrders[] = {ByteOrder::kLittleEndian, ByteOrder::kBigEndian};
-
-const CodePage& Gbk() {
-  static const CodePage page = CodePage::Open("GBK");
-  return page;
-}
 
 std::string Utf8Of(std::u16string_view text) {
   const std::optional<std::string> utf8 = Utf8::Encode(text);
@@ -51,7 +47,7 @@ Lines Scan(const std::string& bytes, const std::u16string& keyword, const ScanSe
   ScanOptions options;
   options.bufferSize = setup.bufferSize;
   options.prefilter = setup.prefilter;
-  return test::ScanLines(bytes, keyword, Gbk(), options, setup.readLimit);
+  return test::ScanLines(bytes, keyword, test::GbkPage(), options, setup.readLimit);
 }
 
 struct Utf16Case {
@@ -186,7 +182,7 @@ TEST(Utf16LineScanner, LongLineWithoutLineEndArrivesInBoundedPieces) {
       ScanOptions options;
       options.bufferSize = 64;
       options.prefilter = prefilter;
-      LineScanner scanner(u"KEY", Gbk(), options);
+      LineScanner scanner(u"KEY", test::GbkPage(), options);
       MemoryFile file(Utf16File(order, line));
       PieceRecorder sink;
       const ScanResult result = scanner.Scan(
@@ -208,7 +204,7 @@ TEST(Utf16LineScanner, CallbackStopsTheScanAlsoWhileALineIsCopied) {
   {
     std::u16string text;
     for (int i = 0; i < 100; ++i) text += u"line KEY " + std::u16string(1, u'0' + i % 10) + u"\r\n";
-    LineScanner scanner(u"KEY", Gbk(), options);
+    LineScanner scanner(u"KEY", test::GbkPage(), options);
     MemoryFile file(Utf16File(ByteOrder::kLittleEndian, text));
     LineCollector sink;
     std::vector<std::int64_t> scanned;
@@ -231,7 +227,7 @@ TEST(Utf16LineScanner, CallbackStopsTheScanAlsoWhileALineIsCopied) {
   // already handed over are taken back.
   {
     const std::u16string line = u"KEY" + std::u16string(300, u'z');
-    LineScanner scanner(u"KEY", Gbk(), options);
+    LineScanner scanner(u"KEY", test::GbkPage(), options);
     MemoryFile file(Utf16File(ByteOrder::kBigEndian, line + u"\nKEY\n" + line));
     LineCollector sink;
     int calls = 0;

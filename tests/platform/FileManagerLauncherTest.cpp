@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/StandIns.h"
 #include "tests/support/TempFolder.h"
 
 namespace lumvex {
@@ -18,30 +19,16 @@ namespace {
 std::string Recorder(const TempFolder& folder, const std::string& name, const std::string& answer,
                      int status = 0) {
   const std::string path = folder / name;
-  const std::string out = path + ".args";
-  TempFolder::WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" +
-                                  out + ".part'\nmv '" + out + ".part' '" + out + "'\nprintf '" +
-                                  answer + "'\nexit " + std::to_string(status) + "\n");
+  std::string rest = "printf '";
+  rest.append(answer).append("'\nexit ").append(std::to_string(status)).append("\n");
+  TempFolder::WriteFile(path, test::RecorderScript(path + ".args", rest));
   ::chmod(path.c_str(), 0755);
   return path;
 }
 
 // The arguments a recorder received, waiting a few seconds for one started in the background.
 std::vector<std::string> ArgumentsOf(const TempFolder& folder, const std::string& name) {
-  const std::string path = folder / name + ".args";
-  struct stat info {};
-  for (int i = 0; i < 500 && ::stat(path.c_str(), &info) != 0; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (::stat(path.c_str(), &info) != 0) return {"(never ran)"};
-  const std::string text = TempFolder::ReadFile(path);
-  std::vector<std::string> args;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\0', start);
-    args.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return args;
+  return test::RecordedArguments(folder / name + ".args");
 }
 
 struct ShowCase {

@@ -19,6 +19,7 @@
 #include "engine/run/SearchRun.h"
 #include "engine/scan/IoError.h"
 #include "engine/text/CodePage.h"
+#include "tests/platform/StandIns.h"
 #include "tests/run/RecordingHost.h"
 #include "tests/support/TempFolder.h"
 
@@ -370,16 +371,6 @@ TEST(PosixPlatformTest, ARunAppendsOnlyToAResultFileItsOwnWindowLeft) {
   EXPECT_EQ(TempFolder::ReadFile(stamp + " (2).csv"), "bravo 2\r\ntheirs\r\n");
 }
 
-// Becomes the unprivileged user "nobody" when running as root, whom permissions do not stop.
-void BecomeUnprivileged() {
-  if (::geteuid() != 0) return;
-  const uid_t nobody = 65534;
-  if (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
-      ::setresuid(nobody, nobody, nobody) != 0) {
-    ::_exit(98);
-  }
-}
-
 struct WritableCase {
   const char* name;
   std::string path;  // below the temporary folder
@@ -405,7 +396,7 @@ TEST(PosixPlatformTest, FolderWritableAsAnUnprivilegedUser) {
   for (const WritableCase& c : cases) {
     SCOPED_TRACE(c.name);
     const int answer = InChild([&] {
-      BecomeUnprivileged();
+      test::BecomeUnprivileged();
       return PosixPlatform().FolderWritable(folder / c.path) ? 1 : 0;
     });
     EXPECT_EQ(answer, c.writable ? 1 : 0);
@@ -447,7 +438,7 @@ TEST(PosixPlatformTest, AReadOnlyProgramFolderSendsTheResultsToTheDocumentsFolde
     ASSERT_EQ(::chmod(input.c_str(), 0644), 0);
 
     const int status = InChild([&] {
-      BecomeUnprivileged();
+      test::BecomeUnprivileged();
       ::setenv("HOME", home.c_str(), 1);
       ::unsetenv("XDG_CONFIG_HOME");
       PosixPlatform platform;

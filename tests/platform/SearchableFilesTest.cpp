@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/common/FileNameOrder.h"
+#include "tests/platform/StandIns.h"
 #include "tests/support/TempFolder.h"
 
 namespace lumvex {
@@ -127,12 +128,7 @@ std::string AsNobody(const std::function<std::string()>& body) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(ends[0]);
-    const uid_t nobody = 65534;
-    if (::geteuid() == 0 &&
-        (::setgroups(0, nullptr) != 0 || ::setresgid(nobody, nobody, nobody) != 0 ||
-         ::setresuid(nobody, nobody, nobody) != 0)) {
-      ::_exit(98);
-    }
+    test::BecomeUnprivileged();
     const std::string answer = body();
     [[maybe_unused]] const ssize_t written = ::write(ends[1], answer.data(), answer.size());
     ::_exit(0);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/platform/StandIns.h"
 #include "tests/support/TempFolder.h"
 
 namespace lumvex {
@@ -37,10 +38,9 @@ class FakeDesktop {
     return path;
   }
   std::string Recorder(const std::string& name) const {
-    const std::string out = folder / name + ".args";
-    return Script(name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + out +
-                            ".part'\nmv '" + out + ".part' '" + out + "'\nread line < '" +
-                            Release() + "'\n");
+    std::string rest = "read line < '";
+    rest.append(Release()).append("'\n");
+    return Script(name, test::RecorderScript(folder / name + ".args", rest));
   }
   std::string Query(const std::string& answer) const {
     return Script("query", "#!/bin/sh\nprintf '%s' '" + answer + "'\n");
@@ -48,20 +48,7 @@ class FakeDesktop {
 
   // The arguments a recorder received, waiting up to a few seconds for it to run.
   std::vector<std::string> ArgumentsOf(const std::string& name) const {
-    const std::string path = folder / name + ".args";
-    struct stat info {};
-    for (int i = 0; i < 500 && ::stat(path.c_str(), &info) != 0; ++i) {
-      std::this_thread::sleep_for(milliseconds(10));
-    }
-    if (::stat(path.c_str(), &info) != 0) return {"(never ran)"};
-    const std::string text = TempFolder::ReadFile(path);
-    std::vector<std::string> args;
-    for (std::size_t start = 0; start < text.size();) {
-      const std::size_t end = text.find('\0', start);
-      args.push_back(text.substr(start, end - start));
-      start = end + 1;
-    }
-    return args;
+    return test::RecordedArguments(folder / name + ".args");
   }
   // Lets a waiting recorder go on and end; gives up after a few seconds when none waits.
   void LetRecorderEnd() const {

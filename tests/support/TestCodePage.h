@@ -1,6 +1,7 @@
 #pragma once
 // TestCodePage: a legacy code page by name, built the way the program builds it on the system the
-// tests run on: from iconv on Linux, from Windows' own conversion on Windows.
+// tests run on: from iconv on Linux, from Windows' own conversion on Windows; and GBK, the page
+// most suites read legacy text in, built once.
 
 #include <string>
 
@@ -17,6 +18,11 @@ inline CodePage TestCodePage(const std::string& name) {
 #else
   return CodePage::Open(name);
 #endif
+}
+
+inline const CodePage& GbkPage() {
+  static const CodePage page = TestCodePage("GBK");
+  return page;
 }
 
 }  // namespace lumvex::test

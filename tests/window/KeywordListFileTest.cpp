@@ -12,15 +12,11 @@
 
 #include "engine/scan/IoError.h"
 #include "engine/text/Utf16.h"
+#include "tests/engine/ScanFakes.h"
 #include "tests/run/FakePlatform.h"
 
 namespace lumvex {
 namespace {
-
-std::string Utf16Bytes(std::u16string_view text, ByteOrder order) {
-  const std::string mark = order == ByteOrder::kLittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  return mark + Utf16::Encode(text, order);
-}
 
 TEST(KeywordListFile, ReadsTheFirstColumnInEachEncoding) {
   struct Case {
@@ -31,13 +27,13 @@ TEST(KeywordListFile, ReadsTheFirstColumnInEachEncoding) {
   };
   const Case cases[] = {
       {"Unicode text from Excel", "/l/名单.txt",
-       Utf16Bytes(u"姓名\t电话\r\n王秀英\t13800000000\r\n\"李,四\"\t1390\r\n",
-                  ByteOrder::kLittleEndian),
+       test::Utf16File(ByteOrder::kLittleEndian,
+                       u"姓名\t电话\r\n王秀英\t13800000000\r\n\"李,四\"\t1390\r\n"),
        u"姓名\n王秀英\n李,四\n"},
       {"UTF-16 big-endian, no line end at the end", "/l/be.txt",
-       Utf16Bytes(u"王秀英\r\n李四", ByteOrder::kBigEndian), u"王秀英\n李四\n"},
+       test::Utf16File(ByteOrder::kBigEndian, u"王秀英\r\n李四"), u"王秀英\n李四\n"},
       {"UTF-16 with an odd last byte", "/l/odd.txt",
-       Utf16Bytes(u"王秀英\r\n", ByteOrder::kLittleEndian) + "x", u"王秀英\n\uFFFD\n"},
+       test::Utf16File(ByteOrder::kLittleEndian, u"王秀英\r\n") + "x", u"王秀英\n\uFFFD\n"},
       {"Notepad UTF-8 with a mark", "/l/n.txt", "\xEF\xBB\xBF王秀英\r\n李四\r\n",
        u"王秀英\n李四\n"},
       {"UTF-8 CSV with quoted cells", "/l/u.csv",

@@ -1,14 +1,18 @@
 #pragma once
-// ByteClassBuckets: the vector prefilter in front of FingerprintFilter and ShortLiteralFilter.
-// The strings are sorted into 8 or 16 buckets of strings with like beginnings; for each of the
-// first few offsets a table gives the buckets whose strings may have a given byte there. A
-// position where some bucket passes at every offset is a candidate. With AVX-512 VBMI the 64
-// positions of a block are looked up at once in 128-entry tables (a byte and its twin with the
-// top bit flipped share an entry; whether the bytes looked at are all below or all from 0x80 is
-// tested once per block, for buckets whose strings are all one or the other), and a caller may
-// have each candidate's first bytes tested against its fingerprint bitmap before a block is
-// handed back. With AVX2, 32 positions at a time by the byte's two halves in 16-entry tables,
-// which pass more.
+// ByteClassBuckets: the tables of the vector prefilter in front of FingerprintFilter and
+// ShortLiteralFilter (the loops that read them are in BucketScan.h). The strings are sorted into
+// 8 buckets per group of like beginnings; for each of the first few offsets a table gives the
+// buckets whose strings may have a given byte there. With AVX-512 VBMI a byte is looked up in a
+// 128-entry table (a byte and its twin with the top bit flipped share an entry; whether the bytes
+// looked at are all below or all from 0x80 is tested once per position, for buckets whose strings
+// are all one or the other); with AVX2 by its two halves in 16-entry tables, which pass more.
+//
+// Two layouts. In the union layout each string is in one bucket of one group, and a position is
+// a candidate when some bucket passes at every offset. In the product layout every group holds
+// every string, each group sorted by other offsets (the first group by the strings' first bytes,
+// the second by the bytes from the middle of the window on), and a position is a candidate only
+// when some bucket of each group passes: two views of the same strings, whose false passes
+// rarely meet. Long lists of Chinese names and numbers pass about a third as many positions so.
 
 #include <cstddef>
 #include <cstdint>
@@ -20,65 +24,48 @@ namespace lumvex {
 
 class ByteClassBuckets {
  public:
-  static constexpr std::size_t kMaxOffsets = 6;
-
-  // The fingerprint test the AVX-512 loop applies to candidates: the 8 bytes at a position
-  // (lowered when folding), masked to the window its first byte calls for, hashed to a bit of
-  // `bitmap`.
-  struct Probe {
-    const std::uint64_t* bitmap;
-    unsigned shift;                    // 64 - log2 of the bitmap's bits
-    const std::uint64_t* windowMasks;  // [256], by the text's first byte; 0: no string starts so
-    bool fold;
-  };
-  static std::uint32_t Hash(std::uint64_t key, unsigned shift) {
-    return static_cast<std::uint32_t>(key * 0x9E3779B97F4A7C15ULL >> shift);
-  }
+  static constexpr std::size_t kMaxOffsets = 4;
+  static constexpr std::size_t kMaxGroups = 2;
+  // Which bytes a string has at the offsets looked at (an index into Kinds()).
+  static constexpr int kHigh = 0;    // all from 0x80 (Chinese in GBK or UTF-8)
+  static constexpr int kLow = 1;     // all below (digits, Latin letters)
+  static constexpr int kEither = 2;  // some of each
 
   // `ids`: strings of `literals`, none shorter than `window` (at least 1); up to `window` first
-  // bytes are looked at (at most kMaxOffsets, fewer for short lists).
+  // bytes are looked at.
   ByteClassBuckets(const LiteralList& literals, const std::vector<std::uint32_t>& ids,
                    std::size_t window);
 
-  // The candidates of the first block from `p` that has any (bit i: position p + i, after `p`
-  // is moved to that block, which may start up to 63 bytes before where `p` was; bits of
-  // positions before it are clear); with a `probe`, only those passing it. Positions
-  // before `stop` are looked at and bits from `stop` on are clear; nothing outside [p, last) is
-  // read. 0 when no block has any, with `p` moved to where the blocks ended (at most `stop`;
-  // the caller looks at the rest). Only on processors with AVX-512 VBMI.
-  std::uint64_t Next(const char*& p, const char* stop, const char* last,
-                     const Probe* probe = nullptr) const;
-  // The same with AVX2, through tables of half bytes: looser, so more candidates. Blocks start
-  // at `p` and end before a block would read at or past `last`.
-  std::uint64_t NextAvx2(const char*& p, const char* stop, const char* last,
-                         const Probe* probe = nullptr) const;
-  std::size_t MemoryBytes() const { return tables_.capacity() + nibbles_.capacity(); }
+  std::size_t groups() const { return groups_; }
+  std::size_t offsets() const { return offsets_; }
+  bool product() const { return product_; }
+  // Bit 1 << kind set when some bucket holds strings of that kind.
+  int kindsPresent() const { return kindsPresent_; }
+
+  // [group][offset][128]: bit b of entry x: bucket b of the group has a string with x or
+  // x ^ 0x80 there.
+  const unsigned char* Tables() const { return tables_.data(); }
+  // [group][3]: the buckets whose strings' bytes looked at are all from 0x80, all below, either.
+  const unsigned char* Kinds() const { return kinds_.data(); }
+  // For AVX2, [group][offset][2][16]: by the low and by the high half of the byte, exactly.
+  const unsigned char* Nibbles() const { return nibbles_.data(); }
+
+  std::size_t MemoryBytes() const {
+    return tables_.capacity() + kinds_.capacity() + nibbles_.capacity();
+  }
 
  private:
+  void Sort(const LiteralList& literals, std::vector<std::uint32_t>& ids, std::size_t from) const;
+  void Fill(const LiteralList& literals, const std::vector<std::uint32_t>& sorted,
+            std::size_t firstGroup, std::size_t groups);
+
   std::size_t offsets_;
-  struct Bucket {
-    std::size_t group;
-    unsigned char bit;
-  };
-  // The bucket of the string ranked `rank` of `count`.
-  Bucket BucketOf(std::size_t rank, std::size_t count) const;
-  void BuildTables(const LiteralList& literals, const std::vector<std::uint32_t>& sorted);
-  void PickLoop();
-
-  std::size_t groups_ = 1;  // of 8 buckets
-  using NextFunction = std::uint64_t (*)(const ByteClassBuckets&, const Probe*, const char*&,
-                                         const char*, const char*);
-  NextFunction next_ = nullptr;
-  NextFunction nextProbed_ = nullptr;
-  // For the AVX-512 loops, [group][offset][128]: bit b of entry x: bucket 8 * group + b has a
-  // string with x or x ^ 0x80 there.
+  std::size_t groups_ = 1;
+  bool product_ = false;
+  int kindsPresent_ = 0;
   std::vector<unsigned char> tables_;
-  // [group][3]: the buckets whose strings' bytes looked at are all from 0x80, all below, either.
   std::vector<unsigned char> kinds_;
-  // For AVX2, [group][offset][2][16]: by the low and by the high half of the byte, exactly.
   std::vector<unsigned char> nibbles_;
-
-  friend struct ByteClassLoops;  // the vector loops, in functions of their own
 };
 
 }  // namespace lumvex

@@ -1,72 +1,98 @@
 #pragma once
 // FingerprintFilter: finds where one of many byte strings, each at least 4 bytes long, begins.
-// A string is keyed by its first bytes, as many as the shortest of the strings that start with
-// the same byte has, up to 8 (so names of three Chinese characters in GBK and 11-digit phone
-// numbers each get a key that sets them apart). The key at a text position is hashed to one bit
-// of a bitmap that holds a bit for every string's key; where the bit is set, a table keyed by the
-// exact bytes names the strings to compare in full. Without vectors a table of the strings'
-// first two bytes picks the positions to hash; with AVX2 or AVX-512, ByteClassBuckets first
-// passes the few positions where a string may begin, and at AVX-512 it also tests the bitmap.
+// Each string is keyed by its own first bytes: 4 of them for strings of 4 or 5 bytes, 6 for 6 or
+// 7, and for longer ones 8 bytes from as far in as the shortest long string with the same first
+// byte allows (an order number of 9 digits by its last 8, which tell it from the orders beside it;
+// a name of four Chinese characters in GBK by all of them). At a text position the three keys
+// the text could have are hashed to bits of one bitmap that holds a bit for every string's key;
+// where a bit is set, a table keyed by the exact bytes names the strings to compare in full. With
+// AVX2 or AVX-512, ByteClassBuckets first passes the few positions where a string may begin
+// (BucketScan); without vectors a table of the strings' first two bytes does.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "engine/find/KeyedLiterals.h"
 #include "engine/find/LiteralList.h"
 #include "engine/find/SimdLevel.h"
 
 namespace lumvex {
 
 class ByteClassBuckets;
-class KeyedLiterals;
 
 class FingerprintFilter {
  public:
-  static constexpr std::size_t kWidest = 8;
+  static constexpr std::size_t kShortest = 4;
+  // Bytes a probe reads from a position: a key of 8 bytes up to 8 bytes in.
+  static constexpr std::size_t kReach = 16;
 
-  // `ids`: the strings of `literals` this filter searches, none shorter than 4 bytes.
-  FingerprintFilter(const LiteralList& literals, const std::vector<std::uint32_t>& ids);
+  // `ids`: the strings of `literals` this filter searches, none shorter than kShortest.
+  FingerprintFilter(const LiteralList& literals, const std::vector<std::uint32_t>& ids,
+                    SimdLevel level);
   ~FingerprintFilter();
 
   // The first position p in [first, limit) where one of its strings lies wholly in [p, last),
   // with the lowest id found there; {nullptr} when there is none.
-  LiteralHit Find(const char* first, const char* limit, const char* last, SimdLevel level) const;
+  LiteralHit Find(const char* first, const char* limit, const char* last) const;
   // Calls `visit` with every one of its strings lying in [at, last) from `at`.
   void ForEachAt(const char* at, const char* last, LiteralVisitor visit) const;
-
-  // The fewest bytes any of its strings is keyed by.
-  std::size_t window() const { return window_; }
   std::size_t MemoryBytes() const;
 
-  // Whether one of its strings starts at `at` (and lies wholly before `last`); the lowest such id
-  // goes to `id`. `probed`: the position is known to pass the bitmap.
-  bool Confirm(const char* at, const char* last, std::uint32_t& id, bool probed = false) const;
+  // For the vector loop: 1 when the bitmap holds one of the keys of the kReach bytes at `at`.
+  std::uint64_t Probe(const char* at) const {
+    const std::uint64_t word = Word(at);
+    std::uint64_t bits = 0;
+    if (keys_[kFour]) bits |= Bit(kFour, word);
+    if (keys_[kSix]) bits |= Bit(kSix, word);
+    if (keys_[kEight]) bits |= Bit(kEight, Word(at + offsets_[static_cast<unsigned char>(*at)]));
+    return bits & 1;
+  }
+  // The lowest id of its strings lying in [at, last) from `at`, UINT32_MAX when none does.
+  std::uint32_t Confirm(const char* at, const char* last) const;
 
  private:
-  // The key of the text at `at`, if a string may start there (0 bytes: none).
-  std::size_t KeyAt(const char* at, const char* last, std::uint64_t& key) const;
-  std::uint64_t KeyOf(std::uint32_t id) const;
-  bool Marked(std::uint64_t key) const;
-  void MarkStarts(const std::vector<std::uint32_t>& ids);
+  enum Class { kFour, kSix, kEight, kClasses };
+
+  // Eight bytes as the keys are made of them: lowered when folding.
+  std::uint64_t Word(const char* at) const {
+    std::uint64_t word;
+    std::memcpy(&word, at, 8);
+    return fold_ ? LiteralList::LowerWord(word) : word;
+  }
+  // The key of class `c` in the eight bytes `word` (read from where that class's key starts).
+  static std::uint64_t KeyOf(Class c, std::uint64_t word) {
+    return c == kFour ? word & 0xFFFFFFFFULL : c == kSix ? word << 16 : word;
+  }
+  std::uint32_t BitOf(Class c, std::uint64_t key) const {
+    static constexpr std::uint64_t kMultipliers[kClasses] = {
+        0xD6E8FEB86659FD93ULL, 0xC2B2AE3D27D4EB4FULL, 0x9E3779B97F4A7C15ULL};
+    return static_cast<std::uint32_t>(key * kMultipliers[c] >> shift_);
+  }
+  std::uint64_t Bit(Class c, std::uint64_t word) const {
+    const std::uint32_t bit = BitOf(c, KeyOf(c, word));
+    return bitmap_[bit >> 6] >> (bit & 63);
+  }
+  // Calls visit(class, key) for each class whose key the text at `at` has room for.
+  template <class Visit>
+  void EachKey(const char* at, const char* last, Visit&& visit) const;
   const char* ScanPortable(const char* p, const char* stop, const char* last,
                            std::uint32_t& id) const;
 
   const LiteralList& literals_;
   bool fold_;
-  std::size_t window_ = kWidest;
-  // By a position's first byte (as in the text, letters of either case when folding): how many
-  // bytes its key has (0: no string starts with it), and the mask of those bytes in a word.
-  std::array<std::uint8_t, 256> windows_{};
-  std::array<std::uint64_t, 256> windowMasks_{};
-  unsigned bitmapBits_ = 0;
+  // By a position's first byte (as in the text): where its 8-byte key starts.
+  std::array<std::uint8_t, 256> offsets_{};
+  unsigned shift_ = 0;
   std::vector<std::uint64_t> bitmap_;
-  std::unique_ptr<KeyedLiterals> keyed_;
+  std::unique_ptr<KeyedLiterals> keys_[kClasses];
   std::vector<std::uint64_t> starts_;  // bit per two bytes some string starts with
   std::unique_ptr<ByteClassBuckets> buckets_;
-
-  friend struct FingerprintLoops;
+  LiteralHit (*scan_)(const ByteClassBuckets&, const FingerprintFilter&, const char*, const char*,
+                      const char*) = nullptr;
 };
 
 }  // namespace lumvex

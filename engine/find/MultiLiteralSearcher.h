@@ -52,8 +52,7 @@ class MultiLiteralSearcher {
   void VisitAt(const char* at, const char* last, LiteralVisitor visit) const;
 
   LiteralList literals_;
-  SimdLevel level_;
-  std::vector<std::unique_ptr<FingerprintFilter>> long_;
+  std::unique_ptr<FingerprintFilter> long_;
   std::unique_ptr<ShortLiteralFilter> short_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/find/BucketScan.h"
 #include "engine/find/ByteClassBuckets.h"
 
 namespace lumvex {
@@ -20,7 +21,7 @@ std::uint32_t KeyOf(const unsigned char* bytes, std::size_t length, bool fold) {
 }  // namespace
 
 ShortLiteralFilter::ShortLiteralFilter(const LiteralList& literals,
-                                       const std::vector<std::uint32_t>& ids)
+                                       const std::vector<std::uint32_t>& ids, SimdLevel level)
     : literals_(literals) {
   for (const std::uint32_t id : ids) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(literals.Bytes(id).data());
@@ -35,6 +36,7 @@ ShortLiteralFilter::ShortLiteralFilter(const LiteralList& literals,
   std::size_t shortest = kLongest;
   for (const std::uint32_t id : ids) shortest = std::min(shortest, literals.Length(id));
   buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, shortest);
+  scan_ = bucket_scan::PickScan<ShortLiteralFilter>(*buckets_, SimdLevels::Clamp(level));
 }
 
 ShortLiteralFilter::~ShortLiteralFilter() = default;
@@ -62,22 +64,11 @@ std::uint32_t ShortLiteralFilter::LowestAt(const char* at, const char* last) con
   return lowest;
 }
 
-LiteralHit ShortLiteralFilter::Find(const char* first, const char* limit, const char* last,
-                                    SimdLevel level) const {
+LiteralHit ShortLiteralFilter::Find(const char* first, const char* limit, const char* last) const {
   const char* stop = std::min(limit, last);
-  const char* p = first;
-  if (level >= SimdLevel::kAvx2) {
-    while (const std::uint64_t found = level >= SimdLevel::kAvx512
-                                           ? buckets_->Next(p, stop, last)
-                                           : buckets_->NextAvx2(p, stop, last)) {
-      for (std::uint64_t mask = found; mask != 0; mask &= mask - 1) {
-        const char* at = p + __builtin_ctzll(mask);
-        if (const std::uint32_t id = LowestAt(at, last); id != UINT32_MAX) return {at, id};
-      }
-      p += 64;
-    }
-  }
-  for (; p < stop; ++p) {
+  if (first >= stop) return {};
+  if (scan_ != nullptr) return scan_(*buckets_, *this, first, stop, last);
+  for (const char* p = first; p < stop; ++p) {
     if (!starts_[static_cast<unsigned char>(*p)]) continue;
     if (const std::uint32_t id = LowestAt(p, last); id != UINT32_MAX) return {p, id};
   }

@@ -1,8 +1,8 @@
 #pragma once
 // ShortLiteralFilter: finds where one of many strings of one to three bytes begins (a Chinese
-// character in GBK or UTF-8, a letter). ByteClassBuckets (with AVX2 or AVX-512) or a table of
-// first bytes passes the places worth a look; there the strings are looked up by their exact
-// bytes.
+// character in GBK or UTF-8, a letter). ByteClassBuckets (with AVX2 or AVX-512, through
+// BucketScan) or a table of first bytes passes the places worth a look; there the strings are
+// looked up by their exact bytes.
 
 #include <array>
 #include <cstddef>
@@ -22,13 +22,19 @@ class ShortLiteralFilter {
   static constexpr std::size_t kLongest = 3;
 
   // `ids`: the strings of `literals` this filter searches, each 1 to kLongest bytes long.
-  ShortLiteralFilter(const LiteralList& literals, const std::vector<std::uint32_t>& ids);
+  ShortLiteralFilter(const LiteralList& literals, const std::vector<std::uint32_t>& ids,
+                     SimdLevel level);
   ~ShortLiteralFilter();
 
   // As FingerprintFilter::Find.
-  LiteralHit Find(const char* first, const char* limit, const char* last, SimdLevel level) const;
+  LiteralHit Find(const char* first, const char* limit, const char* last) const;
   void ForEachAt(const char* at, const char* last, LiteralVisitor visit) const;
   std::size_t MemoryBytes() const;
+
+  // For BucketScan: the buckets' candidates are looked up whole, so nothing is probed.
+  static constexpr std::size_t kReach = 0;
+  std::uint64_t Probe(const char*) const { return 1; }
+  std::uint32_t Confirm(const char* at, const char* last) const { return LowestAt(at, last); }
 
  private:
   struct Entry {
@@ -50,6 +56,8 @@ class ShortLiteralFilter {
   std::array<bool, 256> starts_{};  // (lowered) bytes some string starts with
   std::vector<Entry> entries_;      // sorted
   std::unique_ptr<ByteClassBuckets> buckets_;
+  LiteralHit (*scan_)(const ByteClassBuckets&, const ShortLiteralFilter&, const char*, const char*,
+                      const char*) = nullptr;
 };
 
 }  // namespace lumvex

@@ -9,7 +9,8 @@ enum class SimdLevel {
   kPortable,  // plain C++, no intrinsics
   kSse2,      // every x86-64 processor
   kAvx2,      // AVX2 (32-byte shuffles) and BMI2
-  kAvx512,    // AVX-512 BW and VBMI (64-byte registers, byte permutes across the register), BMI2
+  kAvx512,    // AVX-512 BW, VBMI and VBMI2 (64-byte registers, byte permutes across the register,
+              // packing the bytes a mask picks), BMI2
 };
 
 class SimdLevels {

@@ -9,12 +9,13 @@
 // overlap in the processor; probed block by block, each block waited for the one before it.
 //
 // A filter provides
-//   static constexpr std::size_t kReach;  // bytes Probe reads from a position, at most 64
-//   std::uint64_t Probe(const char* at) const;  // 1 when one of its strings may start at `at`
+//   static constexpr std::size_t kReach;  // bytes a probe reads from a position, at most 64
+//   Prober MakeProber() const;  // made once per search; prober(at) is 1 when one of its
+//                               // strings may start at `at`
 //   std::uint32_t Confirm(const char* at, const char* last) const;  // the lowest id lying in
 //                                         // [at, last) from `at`, UINT32_MAX when none does
-// Probe may be handed a copy of the text's last bytes padded with zeros; Confirm always gets the
-// text itself.
+// A prober may be handed a copy of the text's last bytes padded with zeros; Confirm always gets
+// the text itself.
 
 #include <algorithm>
 #include <cstddef>
@@ -89,15 +90,16 @@ class Chunks {
 };
 
 // Probes the `n` candidates at src + offsets[i] and confirms those that pass, left to right.
-template <class Filter>
+template <class Filter, class Prober>
 __attribute__((always_inline)) inline LiteralHit ProbeAndConfirm(const Filter& filter,
+                                                                 const Prober& probe,
                                                                  const Chunks& chunks,
                                                                  const std::uint16_t* offsets,
                                                                  int n, const char* last) {
   std::uint8_t passed[Chunks::kMaxBlocks * 64];
   std::uint64_t any = 0;
   for (int i = 0; i < n; ++i) {
-    const std::uint64_t hit = filter.Probe(chunks.src() + offsets[i]);
+    const std::uint64_t hit = probe(chunks.src() + offsets[i]);
     passed[i] = static_cast<std::uint8_t>(hit);
     any |= hit;
   }

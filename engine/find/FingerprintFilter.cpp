@@ -64,7 +64,7 @@ FingerprintFilter::FingerprintFilter(const LiteralList& literals,
   for (int c = 0; c < kClasses; ++c) {
     if (keyed[c].empty()) continue;
     for (const KeyedLiterals::Keyed& k : keyed[c]) {
-      const std::uint32_t bit = BitOf(static_cast<Class>(c), k.key);
+      const std::uint32_t bit = BitOf(static_cast<Class>(c), k.key, shift_);
       bitmap_[bit >> 6] |= 1ULL << (bit & 63);
     }
     keys_[c] = std::make_unique<KeyedLiterals>(literals, std::move(keyed[c]));
@@ -108,7 +108,7 @@ std::uint32_t FingerprintFilter::Confirm(const char* at, const char* last) const
   std::uint32_t lowest = UINT32_MAX;
   // The bitmap is small enough to stay in a near cache; the tables may not be.
   EachKey(at, last, [&](Class c, std::uint64_t key) {
-    const std::uint32_t bit = BitOf(c, key);
+    const std::uint32_t bit = BitOf(c, key, shift_);
     if ((bitmap_[bit >> 6] >> (bit & 63) & 1) == 0) return;
     lowest = std::min(lowest, keys_[c]->Lowest(key, at, last));
   });
@@ -116,7 +116,10 @@ std::uint32_t FingerprintFilter::Confirm(const char* at, const char* last) const
 }
 
 void FingerprintFilter::ForEachAt(const char* at, const char* last, LiteralVisitor visit) const {
-  EachKey(at, last, [&](Class c, std::uint64_t key) { keys_[c]->ForEach(key, at, last, visit); });
+  EachKey(at, last, [&](Class c, std::uint64_t key) {
+    const std::uint32_t bit = BitOf(c, key, shift_);
+    if (bitmap_[bit >> 6] >> (bit & 63) & 1) keys_[c]->ForEach(key, at, last, visit);
+  });
 }
 
 LiteralHit FingerprintFilter::Find(const char* first, const char* limit, const char* last) const {
@@ -134,6 +137,7 @@ const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, con
   // First the table of the strings' first two bytes, eight positions a round so the lookups
   // overlap; only where it passes are the keys hashed. Near `last`, where a probe would read
   // past it, the keys are looked up directly.
+  const Prober probe(*this);
   const std::uint64_t* table = starts_.data();
   const auto mayStart = [&](const char* at) {
     std::uint16_t pair;
@@ -141,7 +145,7 @@ const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, con
     return table[pair >> 6] >> (pair & 63) & 1;
   };
   const auto confirm = [&](const char* at) {
-    if (static_cast<std::size_t>(last - at) >= kReach && Probe(at) == 0) return false;
+    if (static_cast<std::size_t>(last - at) >= kReach && probe(at) == 0) return false;
     id = Confirm(at, last);
     return id != UINT32_MAX;
   };

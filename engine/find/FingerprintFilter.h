@@ -25,6 +25,9 @@ namespace lumvex {
 class ByteClassBuckets;
 
 class FingerprintFilter {
+  // The lengths of keys: 4, 6 and 8 bytes.
+  enum Class { kFour, kSix, kEight, kClasses };
+
  public:
   static constexpr std::size_t kShortest = 4;
   // Bytes a probe reads from a position: a key of 8 bytes up to 8 bytes in.
@@ -42,39 +45,58 @@ class FingerprintFilter {
   void ForEachAt(const char* at, const char* last, LiteralVisitor visit) const;
   std::size_t MemoryBytes() const;
 
-  // For the vector loop: 1 when the bitmap holds one of the keys of the kReach bytes at `at`.
-  std::uint64_t Probe(const char* at) const {
-    const std::uint64_t word = Word(at);
-    std::uint64_t bits = 0;
-    if (keys_[kFour]) bits |= Bit(kFour, word);
-    if (keys_[kSix]) bits |= Bit(kSix, word);
-    if (keys_[kEight]) bits |= Bit(kEight, Word(at + offsets_[static_cast<unsigned char>(*at)]));
-    return bits & 1;
-  }
+  // For the vector loop: tells whether the bitmap holds one of the keys of the kReach bytes at a
+  // position. A copy of what it needs, made once per search, so that the loop keeps it in
+  // registers (stores to the loop's byte arrays could otherwise alias the filter's fields).
+  class Prober {
+   public:
+    explicit Prober(const FingerprintFilter& filter)
+        : bitmap_(filter.bitmap_.data()),
+          offsets_(filter.offsets_.data()),
+          shift_(filter.shift_),
+          fold_(filter.fold_),
+          four_(filter.keys_[kFour] != nullptr),
+          six_(filter.keys_[kSix] != nullptr),
+          eight_(filter.keys_[kEight] != nullptr) {}
+    std::uint64_t operator()(const char* at) const {
+      const std::uint64_t word = Word(at, fold_);
+      std::uint64_t bits = 0;
+      if (four_) bits |= Bit(kFour, word);
+      if (six_) bits |= Bit(kSix, word);
+      if (eight_) bits |= Bit(kEight, Word(at + offsets_[static_cast<unsigned char>(*at)], fold_));
+      return bits & 1;
+    }
+
+   private:
+    std::uint64_t Bit(Class c, std::uint64_t word) const {
+      const std::uint32_t bit = BitOf(c, KeyOf(c, word), shift_);
+      return bitmap_[bit >> 6] >> (bit & 63);
+    }
+    const std::uint64_t* bitmap_;
+    const std::uint8_t* offsets_;
+    unsigned shift_;
+    bool fold_, four_, six_, eight_;
+  };
+  Prober MakeProber() const { return Prober(*this); }
+
   // The lowest id of its strings lying in [at, last) from `at`, UINT32_MAX when none does.
   std::uint32_t Confirm(const char* at, const char* last) const;
 
  private:
-  enum Class { kFour, kSix, kEight, kClasses };
-
   // Eight bytes as the keys are made of them: lowered when folding.
-  std::uint64_t Word(const char* at) const {
+  static std::uint64_t Word(const char* at, bool fold) {
     std::uint64_t word;
     std::memcpy(&word, at, 8);
-    return fold_ ? LiteralList::LowerWord(word) : word;
+    return fold ? LiteralList::LowerWord(word) : word;
   }
   // The key of class `c` in the eight bytes `word` (read from where that class's key starts).
   static std::uint64_t KeyOf(Class c, std::uint64_t word) {
     return c == kFour ? word & 0xFFFFFFFFULL : c == kSix ? word << 16 : word;
   }
-  std::uint32_t BitOf(Class c, std::uint64_t key) const {
+  static std::uint32_t BitOf(Class c, std::uint64_t key, unsigned shift) {
     static constexpr std::uint64_t kMultipliers[kClasses] = {
         0xD6E8FEB86659FD93ULL, 0xC2B2AE3D27D4EB4FULL, 0x9E3779B97F4A7C15ULL};
-    return static_cast<std::uint32_t>(key * kMultipliers[c] >> shift_);
-  }
-  std::uint64_t Bit(Class c, std::uint64_t word) const {
-    const std::uint32_t bit = BitOf(c, KeyOf(c, word));
-    return bitmap_[bit >> 6] >> (bit & 63);
+    return static_cast<std::uint32_t>(key * kMultipliers[c] >> shift);
   }
   // Calls visit(class, key) for each class whose key the text at `at` has room for.
   template <class Visit>

@@ -33,7 +33,10 @@ class ShortLiteralFilter {
 
   // For BucketScan: the buckets' candidates are looked up whole, so nothing is probed.
   static constexpr std::size_t kReach = 0;
-  std::uint64_t Probe(const char*) const { return 1; }
+  struct Prober {
+    std::uint64_t operator()(const char*) const { return 1; }
+  };
+  Prober MakeProber() const { return {}; }
   std::uint32_t Confirm(const char* at, const char* last) const { return LowestAt(at, last); }
 
  private:

@@ -26,8 +26,9 @@ class ByteUnitTester : public UnitTester {
   bool Prefilters() const override { return prefilter_; }
   const char* FindCandidate(const char* first, const char* last) const override;
   std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) override;
-  void Collect(std::string_view unit, LineEncoding, FoundKeywords& found) override {
-    matcher_.Collect(unit, utf8File_, found);
+  void Collect(std::string_view unit, LineEncoding, std::size_t hit,
+               FoundKeywords& found) override {
+    matcher_.Collect(unit, utf8File_, found, hit == kNoHit ? 0 : hit);
   }
   bool NulMatters() const override { return matcher_.NulMatters(); }
   void StartLong(bool collect) override { long_.Start(utf8File_, collect); }

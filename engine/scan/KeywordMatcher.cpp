@@ -54,10 +54,11 @@ std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool ut
   return std::nullopt;
 }
 
-void KeywordMatcher::Collect(std::string_view line, bool utf8File, FoundKeywords& found) {
+void KeywordMatcher::Collect(std::string_view line, bool utf8File, FoundKeywords& found,
+                             std::size_t from) {
   const bool valid = Utf8::IsValid(line);
   const bool legacy = !utf8File || !valid;
-  SearchForms(line, 0, legacy, valid, &found);
+  SearchForms(line, from, legacy, valid, &found);
   if (legacy) SearchDecoded(line, false, &found);
   if (valid) SearchDecoded(line, true, &found);
 }

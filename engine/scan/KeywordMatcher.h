@@ -41,8 +41,8 @@ class KeywordMatcher {
   // The reading in which the line holds a keyword, if any; `utf8File` for a line of a UTF-8
   // file. `from`: no form of a keyword begins before this offset (where the search hit).
   std::optional<LineEncoding> Match(std::string_view line, bool utf8File, std::size_t from = 0);
-  // Marks in `found` every keyword the line holds in a reading that counts.
-  void Collect(std::string_view line, bool utf8File, FoundKeywords& found);
+  // Marks in `found` every keyword the line holds in a reading that counts; `from` as for Match.
+  void Collect(std::string_view line, bool utf8File, FoundKeywords& found, std::size_t from = 0);
 
   // Whether turning NUL into space can change a line's test. When it cannot (no keyword holds
   // either and the code page reads both bytes alike), NUL bytes need replacing only in the lines

@@ -242,7 +242,7 @@ void LineScanner::State::TestUnit(const char* first, const char* last, std::size
   tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), *encoding, *sink);
   ++matches;
   if (Collecting()) {
-    tester->Collect(std::string_view(first, static_cast<std::size_t>(last - first)), *encoding,
+    tester->Collect(std::string_view(first, static_cast<std::size_t>(last - first)), *encoding, hit,
                     *found);
   }
 }

@@ -36,8 +36,9 @@ class UnitTester {
   // (no match begins before), or kNoHit.
   virtual std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) = 0;
   // Marks in `found` every keyword a unit that matched in `encoding` holds in a reading that
-  // counts.
-  virtual void Collect(std::string_view unit, LineEncoding encoding, FoundKeywords& found) = 0;
+  // counts. `hit`: as for Test.
+  virtual void Collect(std::string_view unit, LineEncoding encoding, std::size_t hit,
+                       FoundKeywords& found) = 0;
   // Whether NUL must become space in every block before it is tested, not only in the units
   // handed over.
   virtual bool NulMatters() const = 0;

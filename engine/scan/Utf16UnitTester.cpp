@@ -32,10 +32,13 @@ std::optional<LineEncoding> Utf16UnitTester::Test(std::string_view unit, std::si
   return std::nullopt;
 }
 
-void Utf16UnitTester::Collect(std::string_view unit, LineEncoding, FoundKeywords& found) {
+void Utf16UnitTester::Collect(std::string_view unit, LineEncoding, std::size_t hit,
+                              FoundKeywords& found) {
   const char* const first = unit.data();
   const char* const last = first + unit.size();
-  for (const char* at = forms_->Find(first, last); at != last; at = forms_->Find(at + 2, last)) {
+  // No form begins before the search's hit.
+  const char* from = first + (hit == kNoHit ? 0 : hit);
+  for (const char* at = forms_->Find(from, last); at != last; at = forms_->Find(at + 2, last)) {
     forms_->ForEachAt(at, last, [&](std::uint32_t keyword) { found.Mark(keyword); });
   }
   SearchDecoded(unit, inexact_, &found);

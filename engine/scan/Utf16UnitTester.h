@@ -33,7 +33,8 @@ class Utf16UnitTester : public UnitTester {
     return forms_->Find(first, last);
   }
   std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) override;
-  void Collect(std::string_view unit, LineEncoding encoding, FoundKeywords& found) override;
+  void Collect(std::string_view unit, LineEncoding encoding, std::size_t hit,
+               FoundKeywords& found) override;
   bool NulMatters() const override { return false; }
   void StartLong(bool collect) override;
   std::size_t FeedLong(std::string_view bytes, std::int64_t offset, bool last) override;

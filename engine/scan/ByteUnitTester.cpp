@@ -14,8 +14,9 @@ const char* ByteUnitTester::FindCandidate(const char* first, const char* last) c
   return matcher_.Find(first, last);
 }
 
-std::optional<LineEncoding> ByteUnitTester::Test(std::string_view unit, std::size_t hit) {
-  return matcher_.Match(unit, utf8File_, hit == kNoHit ? 0 : hit);
+std::optional<LineEncoding> ByteUnitTester::Test(std::string_view unit, std::size_t hit,
+                                                 bool collect) {
+  return matcher_.Match(unit, utf8File_, hit == kNoHit ? 0 : hit, collect);
 }
 
 void ByteUnitTester::HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) {

@@ -25,7 +25,7 @@ class ByteUnitTester : public UnitTester {
   const UnitFinder& Finder() const override { return finder_; }
   bool Prefilters() const override { return prefilter_; }
   const char* FindCandidate(const char* first, const char* last) const override;
-  std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) override;
+  std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit, bool collect) override;
   void Collect(std::string_view unit, LineEncoding, std::size_t hit,
                FoundKeywords& found) override {
     matcher_.Collect(unit, utf8File_, found, hit == kNoHit ? 0 : hit);

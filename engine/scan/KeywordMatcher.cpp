@@ -33,7 +33,23 @@ KeywordMatcher::KeywordMatcher(const SearchQuery& query, const CodePage& legacy,
 }
 
 std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool utf8File,
-                                                  std::size_t from) {
+                                                  std::size_t from, bool collect) {
+  noted_.line = {};
+  if (collect) {
+    // One search through the line that decides and notes alike.
+    noted_.keywords.clear();
+    noted_.valid = Utf8::IsValid(line);
+    const bool legacy = !utf8File || !noted_.valid;
+    const Hits hits = Search(line, from, legacy, noted_.valid, &noted_);
+    noted_.line = line;
+    if (legacy && (hits.legacy || SearchDecoded(line, false, nullptr))) {
+      return LineEncoding::kLegacy;
+    }
+    if (noted_.valid && (hits.utf8 || SearchDecoded(line, true, nullptr))) {
+      return LineEncoding::kUtf8;
+    }
+    return std::nullopt;
+  }
   if (utf8File) {
     if (Utf8::IsValid(line)) {
       if (SearchForms(line, from, false, true, nullptr).utf8 ||
@@ -56,16 +72,21 @@ std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool ut
 
 void KeywordMatcher::Collect(std::string_view line, bool utf8File, FoundKeywords& found,
                              std::size_t from) {
-  const bool valid = Utf8::IsValid(line);
+  const bool known = noted_.line.data() == line.data() && noted_.line.size() == line.size();
+  const bool valid = known ? noted_.valid : Utf8::IsValid(line);
   const bool legacy = !utf8File || !valid;
-  SearchForms(line, from, legacy, valid, &found);
+  if (known) {
+    for (const std::uint32_t keyword : noted_.keywords) found.Mark(keyword);
+  } else {
+    Search(line, from, legacy, valid, &found);
+  }
   if (legacy) SearchDecoded(line, false, &found);
   if (valid) SearchDecoded(line, true, &found);
 }
 
-KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::size_t from,
-                                                 bool legacy, bool utf8,
-                                                 FoundKeywords* found) const {
+template <class Marks>
+KeywordMatcher::Hits KeywordMatcher::Search(std::string_view line, std::size_t from, bool legacy,
+                                            bool utf8, Marks* found) const {
   Hits hits;
   const char* const start = line.data();
   const char* const last = start + line.size();
@@ -101,6 +122,12 @@ KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view line, std::siz
     first = hit + 1;
   }
   return hits;
+}
+
+KeywordMatcher::Hits KeywordMatcher::SearchForms(std::string_view text, std::size_t from,
+                                                 bool legacy, bool utf8,
+                                                 FoundKeywords* found) const {
+  return Search(text, from, legacy, utf8, found);
 }
 
 bool KeywordMatcher::SearchDecoded(std::string_view line, bool utf8, FoundKeywords* found) {

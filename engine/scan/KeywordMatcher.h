@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/scan/DecodedKeywords.h"
 #include "engine/scan/FoundKeywords.h"
@@ -40,8 +41,12 @@ class KeywordMatcher {
 
   // The reading in which the line holds a keyword, if any; `utf8File` for a line of a UTF-8
   // file. `from`: no form of a keyword begins before this offset (where the search hit).
-  std::optional<LineEncoding> Match(std::string_view line, bool utf8File, std::size_t from = 0);
+  // `collect`: the line's keywords will be collected if it matches, so the search goes through
+  // the whole line at once and notes them for Collect.
+  std::optional<LineEncoding> Match(std::string_view line, bool utf8File, std::size_t from = 0,
+                                    bool collect = false);
   // Marks in `found` every keyword the line holds in a reading that counts; `from` as for Match.
+  // The keywords noted when this same line was matched with `collect` need no search.
   void Collect(std::string_view line, bool utf8File, FoundKeywords& found, std::size_t from = 0);
 
   // Whether turning NUL into space can change a line's test. When it cannot (no keyword holds
@@ -68,6 +73,17 @@ class KeywordMatcher {
  private:
   // The keywords searched in the decoded text of one reading.
   bool SearchDecoded(std::string_view line, bool utf8, FoundKeywords* found);
+  // SearchForms, marking the keywords found in `marks` (anything with Mark(keyword)).
+  template <class Marks>
+  Hits Search(std::string_view text, std::size_t from, bool legacy, bool utf8, Marks* marks) const;
+
+  // The keywords of the last line matched with `collect`, in the readings that count.
+  struct Noted {
+    std::vector<std::uint32_t> keywords;
+    std::string_view line;
+    bool valid = false;  // the line is valid UTF-8
+    void Mark(std::uint32_t keyword) { keywords.push_back(keyword); }
+  };
 
   const CodePage::Impl& legacy_;
   std::shared_ptr<const KeywordForms> forms_;
@@ -76,6 +92,7 @@ class KeywordMatcher {
   bool nulMatters_;
   std::unique_ptr<Iconv> stream_;  // for a code page without tables
   std::u16string text_;            // decoded line, reused
+  Noted noted_;
 };
 
 }  // namespace lumvex

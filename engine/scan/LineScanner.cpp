@@ -235,8 +235,8 @@ void LineScanner::State::TestUnits(const char* first, const char* last) {
 
 void LineScanner::State::TestUnit(const char* first, const char* last, std::size_t hit) {
   if (first == last) return;  // empty units are stepped over
-  const std::optional<LineEncoding> encoding =
-      tester->Test(std::string_view(first, static_cast<std::size_t>(last - first)), hit);
+  const std::optional<LineEncoding> encoding = tester->Test(
+      std::string_view(first, static_cast<std::size_t>(last - first)), hit, Collecting());
   if (!encoding) return;
   // The buffer is the scanner's own: the bytes can be changed in place.
   tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), *encoding, *sink);

@@ -33,8 +33,10 @@ class UnitTester {
   // The first search hit in [first, last), which begins at a unit boundary; last when none.
   virtual const char* FindCandidate(const char* first, const char* last) const = 0;
   // The reading in which the unit holds the keyword, if any. `hit`: where the search hit in it
-  // (no match begins before), or kNoHit.
-  virtual std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) = 0;
+  // (no match begins before), or kNoHit. `collect`: Collect will be asked about the unit if it
+  // matches, so the test may note its keywords on the way.
+  virtual std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit,
+                                           bool collect) = 0;
   // Marks in `found` every keyword a unit that matched in `encoding` holds in a reading that
   // counts. `hit`: as for Test.
   virtual void Collect(std::string_view unit, LineEncoding encoding, std::size_t hit,

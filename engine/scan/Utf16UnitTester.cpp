@@ -25,7 +25,7 @@ void Utf16UnitTester::Use(const FileForm& form) {
   searchLongUnits_ = prefilter_ && 2 * forms_->LongestBytes() + 4 <= bufferSize_ / 2;
 }
 
-std::optional<LineEncoding> Utf16UnitTester::Test(std::string_view unit, std::size_t hit) {
+std::optional<LineEncoding> Utf16UnitTester::Test(std::string_view unit, std::size_t hit, bool) {
   // With exact units, a unit holds a keyword where its units do: every search hit is a match.
   if (prefilter_ && hit != kNoHit) return LineEncoding::kUtf8;
   if (SearchDecoded(unit, all_, nullptr)) return LineEncoding::kUtf8;

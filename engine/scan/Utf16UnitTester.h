@@ -32,7 +32,7 @@ class Utf16UnitTester : public UnitTester {
   const char* FindCandidate(const char* first, const char* last) const override {
     return forms_->Find(first, last);
   }
-  std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit) override;
+  std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit, bool collect) override;
   void Collect(std::string_view unit, LineEncoding encoding, std::size_t hit,
                FoundKeywords& found) override;
   bool NulMatters() const override { return false; }

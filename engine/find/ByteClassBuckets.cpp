@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace lumvex {
 
@@ -75,16 +76,23 @@ ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
 void ByteClassBuckets::Sort(const LiteralList& literals, std::vector<std::uint32_t>& ids,
                             std::size_t from) const {
   // Strings alike in the bytes from `from` on (then those before it) share a bucket, so that a
-  // bucket's tables stay sparse at those offsets.
-  const auto key = [&](std::uint32_t id) {
-    const std::string_view bytes = literals.Bytes(id).substr(0, offsets_);
-    return std::pair(bytes.substr(from), bytes.substr(0, from));
-  };
-  std::stable_sort(ids.begin(), ids.end(), [&](std::uint32_t a, std::uint32_t b) {
-    const int ra = KindRank(KindOf(literals.Bytes(a), offsets_));
-    const int rb = KindRank(KindOf(literals.Bytes(b), offsets_));
-    return ra != rb ? ra < rb : key(a) < key(b);
-  });
+  // bucket's tables stay sparse at those offsets. The key of each string, made once: its kind's
+  // rank, then the bytes looked at from `from` on, then those before, then its place in `ids`.
+  static_assert(kMaxOffsets <= 7, "a key holds the rank and the bytes in 64 bits");
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+  keyed.reserve(ids.size());
+  for (std::uint32_t i = 0; i < ids.size(); ++i) {
+    const std::string_view bytes = literals.Bytes(ids[i]);
+    std::uint64_t key = static_cast<std::uint64_t>(KindRank(KindOf(bytes, offsets_)));
+    for (std::size_t k = 0; k < offsets_; ++k) {
+      key = key << 8 | static_cast<unsigned char>(bytes[(from + k) % offsets_]);
+    }
+    keyed.push_back({key, i});
+  }
+  std::sort(keyed.begin(), keyed.end());
+  std::vector<std::uint32_t> sorted(ids.size());
+  for (std::size_t j = 0; j < ids.size(); ++j) sorted[j] = ids[keyed[j].second];
+  ids = std::move(sorted);
 }
 
 void ByteClassBuckets::Fill(const LiteralList& literals, const std::vector<std::uint32_t>& sorted,

@@ -83,7 +83,12 @@ FingerprintFilter::FingerprintFilter(const LiteralList& literals,
     }
   }
   buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, kShortest);
-  scan_ = bucket_scan::PickScan<FingerprintFilter>(*buckets_, SimdLevels::Clamp(level));
+  level = SimdLevels::Clamp(level);
+  if (fold_) {
+    scanFolded_ = bucket_scan::PickScan<View<true>>(*buckets_, level);
+  } else {
+    scanExact_ = bucket_scan::PickScan<View<false>>(*buckets_, level);
+  }
 }
 
 FingerprintFilter::~FingerprintFilter() = default;
@@ -126,7 +131,8 @@ LiteralHit FingerprintFilter::Find(const char* first, const char* limit, const c
   if (static_cast<std::size_t>(last - first) < kShortest) return {};
   const char* stop = std::min(limit, last - kShortest + 1);
   if (first >= stop) return {};
-  if (scan_ != nullptr) return scan_(*buckets_, *this, first, stop, last);
+  if (scanExact_ != nullptr) return scanExact_(*buckets_, View<false>{*this}, first, stop, last);
+  if (scanFolded_ != nullptr) return scanFolded_(*buckets_, View<true>{*this}, first, stop, last);
   std::uint32_t id = 0;
   const char* hit = ScanPortable(first, stop, last, id);
   return hit == nullptr ? LiteralHit{} : LiteralHit{hit, id};
@@ -137,7 +143,9 @@ const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, con
   // First the table of the strings' first two bytes, eight positions a round so the lookups
   // overlap; only where it passes are the keys hashed. Near `last`, where a probe would read
   // past it, the keys are looked up directly.
-  const Prober probe(*this);
+  const Prober<false> exact(*this);
+  const Prober<true> folded(*this);
+  const auto probe = [&](const char* at) { return fold_ ? folded(at) : exact(at); };
   const std::uint64_t* table = starts_.data();
   const auto mayStart = [&](const char* at) {
     std::uint16_t pair;

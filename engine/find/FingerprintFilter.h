@@ -48,22 +48,22 @@ class FingerprintFilter {
   // For the vector loop: tells whether the bitmap holds one of the keys of the kReach bytes at a
   // position. A copy of what it needs, made once per search, so that the loop keeps it in
   // registers (stores to the loop's byte arrays could otherwise alias the filter's fields).
+  template <bool kFold>
   class Prober {
    public:
     explicit Prober(const FingerprintFilter& filter)
         : bitmap_(filter.bitmap_.data()),
           offsets_(filter.offsets_.data()),
           shift_(filter.shift_),
-          fold_(filter.fold_),
           four_(filter.keys_[kFour] != nullptr),
           six_(filter.keys_[kSix] != nullptr),
           eight_(filter.keys_[kEight] != nullptr) {}
     std::uint64_t operator()(const char* at) const {
-      const std::uint64_t word = Word(at, fold_);
+      const std::uint64_t word = Word(at, kFold);
       std::uint64_t bits = 0;
       if (four_) bits |= Bit(kFour, word);
       if (six_) bits |= Bit(kSix, word);
-      if (eight_) bits |= Bit(kEight, Word(at + offsets_[static_cast<unsigned char>(*at)], fold_));
+      if (eight_) bits |= Bit(kEight, Word(at + offsets_[static_cast<unsigned char>(*at)], kFold));
       return bits & 1;
     }
 
@@ -75,9 +75,18 @@ class FingerprintFilter {
     const std::uint64_t* bitmap_;
     const std::uint8_t* offsets_;
     unsigned shift_;
-    bool fold_, four_, six_, eight_;
+    bool four_, six_, eight_;
   };
-  Prober MakeProber() const { return Prober(*this); }
+  // What BucketScan is given: the filter, with its probe made for text lowered or not.
+  template <bool kFold>
+  struct View {
+    static constexpr std::size_t kReach = FingerprintFilter::kReach;
+    const FingerprintFilter& filter;
+    Prober<kFold> MakeProber() const { return Prober<kFold>(filter); }
+    std::uint32_t Confirm(const char* at, const char* last) const {
+      return filter.Confirm(at, last);
+    }
+  };
 
   // The lowest id of its strings lying in [at, last) from `at`, UINT32_MAX when none does.
   std::uint32_t Confirm(const char* at, const char* last) const;
@@ -113,8 +122,11 @@ class FingerprintFilter {
   std::unique_ptr<KeyedLiterals> keys_[kClasses];
   std::vector<std::uint64_t> starts_;  // bit per two bytes some string starts with
   std::unique_ptr<ByteClassBuckets> buckets_;
-  LiteralHit (*scan_)(const ByteClassBuckets&, const FingerprintFilter&, const char*, const char*,
-                      const char*) = nullptr;
+  template <bool kFold>
+  using Scan = LiteralHit (*)(const ByteClassBuckets&, const View<kFold>&, const char*, const char*,
+                              const char*);
+  Scan<false> scanExact_ = nullptr;
+  Scan<true> scanFolded_ = nullptr;
 };
 
 }  // namespace lumvex

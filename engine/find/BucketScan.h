@@ -4,9 +4,9 @@
 // only by the filters' .cpp files.
 //
 // The loop works in chunks of up to 16 blocks of 64 positions: first the tables give each
-// block's candidates (a 64-bit mask), then every candidate of the chunk is probed with no branch
-// between them, and only the few that pass are confirmed, left to right. Kept apart, the stages
-// overlap in the processor; probed block by block, each block waited for the one before it.
+// block's candidates (a 64-bit mask), then the candidates of the chunk are packed into a list and
+// probed left to right, and the few that pass are confirmed. Kept apart, the stages overlap in
+// the processor; probed block by block, each block waited for the one before it.
 //
 // A filter provides
 //   static constexpr std::size_t kReach;  // bytes a probe reads from a position, at most 64
@@ -89,26 +89,18 @@ class Chunks {
   char tail_[256];
 };
 
-// Probes the `n` candidates at src + offsets[i] and confirms those that pass, left to right.
+// Probes the `n` candidates at src + offsets[i] left to right, confirming each that passes.
 template <class Filter, class Prober>
 __attribute__((always_inline)) inline LiteralHit ProbeAndConfirm(const Filter& filter,
                                                                  const Prober& probe,
                                                                  const Chunks& chunks,
                                                                  const std::uint16_t* offsets,
                                                                  int n, const char* last) {
-  std::uint8_t passed[Chunks::kMaxBlocks * 64];
-  std::uint64_t any = 0;
+  // Few candidates pass, so the branch on each is well predicted; a hit ends the chunk's probes.
   for (int i = 0; i < n; ++i) {
-    const std::uint64_t hit = probe(chunks.src() + offsets[i]);
-    passed[i] = static_cast<std::uint8_t>(hit);
-    any |= hit;
-  }
-  if (any != 0) {
-    for (int i = 0; i < n; ++i) {
-      if (passed[i] == 0) continue;
-      const char* at = chunks.base() + offsets[i];
-      if (const std::uint32_t id = filter.Confirm(at, last); id != UINT32_MAX) return {at, id};
-    }
+    if (__builtin_expect(probe(chunks.src() + offsets[i]) == 0, 1)) continue;
+    const char* at = chunks.base() + offsets[i];
+    if (const std::uint32_t id = filter.Confirm(at, last); id != UINT32_MAX) return {at, id};
   }
   return {};
 }

@@ -11,13 +11,7 @@ build=$root/build-windows
 "$root/scripts/deps.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest \
   wine wine64 locales xvfb xauth imagemagick xdotool
 
-sudo=()
-[[ $(id -u) -eq 0 ]] || sudo=(sudo)
-# Wine takes its ANSI code page from the locale: zh_CN.UTF-8 gives 936, as on a Chinese Windows.
-if ! locale -a 2>/dev/null | grep -qix 'zh_CN.utf-\?8'; then
-  echo "Generating the zh_CN.UTF-8 locale" >&2
-  "${sudo[@]}" localedef -i zh_CN -f UTF-8 zh_CN.UTF-8
-fi
+"$root/scripts/chinese-locale.sh"
 
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

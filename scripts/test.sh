@@ -9,6 +9,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 scripts/deps.sh
+# The file manager's order is tested in the Chinese locale's collation too.
+scripts/chinese-locale.sh
 
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)

@@ -11,7 +11,8 @@
 // A filter provides
 //   static constexpr std::size_t kReach;  // bytes a probe reads from a position, at most 64
 //   Prober MakeProber() const;  // made once per search; prober(at) is 1 when one of its
-//                               // strings may start at `at`
+//                               // strings may start at `at`; prober.Pairs() is null or a
+//                               // table of the strings' first two bytes (a bit per pair)
 //   std::uint32_t Confirm(const char* at, const char* last) const;  // the lowest id lying in
 //                                         // [at, last) from `at`, UINT32_MAX when none does
 // A prober may be handed a copy of the text's last bytes padded with zeros; Confirm always gets

@@ -54,6 +54,7 @@ class FingerprintFilter {
     explicit Prober(const FingerprintFilter& filter)
         : bitmap_(filter.bitmap_.data()),
           offsets_(filter.offsets_.data()),
+          pairs_(filter.starts_.data()),
           shift_(filter.shift_),
           four_(filter.keys_[kFour] != nullptr),
           six_(filter.keys_[kSix] != nullptr),
@@ -66,6 +67,7 @@ class FingerprintFilter {
       if (eight_) bits |= Bit(kEight, Word(at + offsets_[static_cast<unsigned char>(*at)], kFold));
       return bits & 1;
     }
+    const std::uint64_t* Pairs() const { return pairs_; }
 
    private:
     std::uint64_t Bit(Class c, std::uint64_t word) const {
@@ -74,6 +76,7 @@ class FingerprintFilter {
     }
     const std::uint64_t* bitmap_;
     const std::uint8_t* offsets_;
+    const std::uint64_t* pairs_;
     unsigned shift_;
     bool four_, six_, eight_;
   };

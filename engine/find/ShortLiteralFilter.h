@@ -35,6 +35,7 @@ class ShortLiteralFilter {
   static constexpr std::size_t kReach = 0;
   struct Prober {
     std::uint64_t operator()(const char*) const { return 1; }
+    const std::uint64_t* Pairs() const { return nullptr; }
   };
   Prober MakeProber() const { return {}; }
   std::uint32_t Confirm(const char* at, const char* last) const { return LowestAt(at, last); }

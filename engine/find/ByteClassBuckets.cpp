@@ -11,12 +11,17 @@ namespace {
 constexpr std::size_t kTable = 128;
 
 // Offsets looked at: for a few strings three (one keyword in two encodings: 24 GB/s in
-// lumvex-multi-bench against 22.5 with four), else four. More offsets pass fewer positions, but
-// each costs a lookup per group at every position, and past four a list of names and numbers
-// gains less from them than from the second group's view.
+// lumvex-multi-bench against 22.5 with four), else four with AVX-512's exact tables. More offsets
+// pass fewer positions, but each costs a lookup per group at every position, and past four a
+// list of names and numbers gains less from them than from the second group's view. AVX2's
+// half-byte tables pass more whatever the offsets, and their candidates are mostly dropped by
+// the exact test of two bytes that follows: there three offsets and 16 buckets of the union
+// layout did best (500 names 3.1 GB/s against 2.7 with the product layout, 10,000 keywords 1.6
+// against 1.4, in-process on one core).
 constexpr std::size_t kFewStrings = 16;
 constexpr std::size_t kFewOffsets = 3;
 constexpr std::size_t kOffsets = 4;
+constexpr std::size_t kHalfByteOffsets = 3;
 static_assert(kOffsets <= ByteClassBuckets::kMaxOffsets);
 
 // A byte of a (lowered) string and, when folding, its upper-case twin.
@@ -46,12 +51,15 @@ int KindRank(int kind) {
 }  // namespace
 
 ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
-                                   const std::vector<std::uint32_t>& ids, std::size_t window)
-    : offsets_(std::min(window, ids.size() <= kFewStrings ? kFewOffsets : kOffsets)) {
-  if (ids.size() > kFewStrings) {
+                                   const std::vector<std::uint32_t>& ids, std::size_t window,
+                                   SimdLevel level) {
+  const bool exact = level >= SimdLevel::kAvx512;
+  const bool few = ids.size() <= kFewStrings;
+  offsets_ = std::min(window, few ? kFewOffsets : exact ? kOffsets : kHalfByteOffsets);
+  if (!few) {
     groups_ = 2;
     // A second view needs other bytes to look at; one-byte windows get more buckets instead.
-    product_ = offsets_ >= 2;
+    product_ = exact && offsets_ >= 2;
   }
   tables_.assign(groups_ * offsets_ * kTable, 0);
   nibbles_.assign(groups_ * offsets_ * 32, 0);

@@ -12,13 +12,15 @@
 // every string, each group sorted by other offsets (the first group by the strings' first bytes,
 // the second by the bytes from the middle of the window on), and a position is a candidate only
 // when some bucket of each group passes: two views of the same strings, whose false passes
-// rarely meet. Long lists of Chinese names and numbers pass about a third as many positions so.
+// rarely meet. Long lists of Chinese names and numbers pass about a third as many positions so
+// with AVX-512's exact tables; AVX2's half-byte tables do better with the union layout.
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/find/LiteralList.h"
+#include "engine/find/SimdLevel.h"
 
 namespace lumvex {
 
@@ -32,9 +34,10 @@ class ByteClassBuckets {
   static constexpr int kEither = 2;  // some of each
 
   // `ids`: strings of `literals`, none shorter than `window` (at least 1); up to `window` first
-  // bytes are looked at.
+  // bytes are looked at. `level`: the vector level the tables are read at, which picks the
+  // layout.
   ByteClassBuckets(const LiteralList& literals, const std::vector<std::uint32_t>& ids,
-                   std::size_t window);
+                   std::size_t window, SimdLevel level);
 
   std::size_t groups() const { return groups_; }
   std::size_t offsets() const { return offsets_; }
@@ -59,7 +62,7 @@ class ByteClassBuckets {
   void Fill(const LiteralList& literals, const std::vector<std::uint32_t>& sorted,
             std::size_t firstGroup, std::size_t groups);
 
-  std::size_t offsets_;
+  std::size_t offsets_ = 1;
   std::size_t groups_ = 1;
   bool product_ = false;
   int kindsPresent_ = 0;

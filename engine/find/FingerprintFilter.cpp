@@ -82,8 +82,9 @@ FingerprintFilter::FingerprintFilter(const LiteralList& literals,
       }
     }
   }
-  buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, kShortest);
   level = SimdLevels::Clamp(level);
+  if (level < SimdLevel::kAvx2) return;  // the portable loop has no use for the buckets
+  buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, kShortest, level);
   if (fold_) {
     scanFolded_ = bucket_scan::PickScan<View<true>>(*buckets_, level);
   } else {
@@ -174,7 +175,8 @@ const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, con
 
 std::size_t FingerprintFilter::MemoryBytes() const {
   std::size_t bytes = bitmap_.capacity() * sizeof(std::uint64_t) +
-                      starts_.capacity() * sizeof(std::uint64_t) + buckets_->MemoryBytes();
+                      starts_.capacity() * sizeof(std::uint64_t) +
+                      (buckets_ ? buckets_->MemoryBytes() : 0);
   for (const auto& keys : keys_) {
     if (keys) bytes += sizeof(*keys) + keys->MemoryBytes();
   }

@@ -35,8 +35,10 @@ ShortLiteralFilter::ShortLiteralFilter(const LiteralList& literals,
   std::sort(entries_.begin(), entries_.end());
   std::size_t shortest = kLongest;
   for (const std::uint32_t id : ids) shortest = std::min(shortest, literals.Length(id));
-  buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, shortest);
-  scan_ = bucket_scan::PickScan<ShortLiteralFilter>(*buckets_, SimdLevels::Clamp(level));
+  level = SimdLevels::Clamp(level);
+  if (level < SimdLevel::kAvx2) return;  // the portable loop has no use for the buckets
+  buckets_ = std::make_unique<ByteClassBuckets>(literals, ids, shortest, level);
+  scan_ = bucket_scan::PickScan<ShortLiteralFilter>(*buckets_, level);
 }
 
 ShortLiteralFilter::~ShortLiteralFilter() = default;
@@ -84,7 +86,8 @@ void ShortLiteralFilter::ForEachAt(const char* at, const char* last, LiteralVisi
 }
 
 std::size_t ShortLiteralFilter::MemoryBytes() const {
-  return sizeof(starts_) + entries_.capacity() * sizeof(Entry) + buckets_->MemoryBytes();
+  return sizeof(starts_) + entries_.capacity() * sizeof(Entry) +
+         (buckets_ ? buckets_->MemoryBytes() : 0);
 }
 
 }  // namespace lumvex

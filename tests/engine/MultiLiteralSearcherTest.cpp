@@ -310,6 +310,65 @@ TEST(MultiLiteralSearcher, AgreesWithPlainSearch) {
   }
 }
 
+// The vector loop works in chunks of up to 16 blocks of 64 positions and searches the last 128
+// bytes of a buffer in a padded copy: one string planted at every place around the first block's
+// end, the chunks' ends, the copy's start and the buffer's end is found there, and only there,
+// with lists long enough for each layout of the tables (a few strings, a union of buckets, the
+// product of two views) and strings of either kind of bytes.
+TEST(MultiLiteralSearcher, FindsAStringAtEveryPlaceAroundTheLoopsSeams) {
+  struct Layout {
+    const char* name;
+    std::size_t count;
+    bool high;
+  };
+  const std::vector<Layout> layouts = {{"few ASCII", 3, false},
+                                       {"few high", 3, true},
+                                       {"a union's worth of ASCII", 40, false},
+                                       {"many high", 400, true},
+                                       {"many of both", 400, false}};
+  for (const Layout& layout : layouts) {
+    // Distinct strings of 4 to 14 bytes that the filler below never holds, each ended by a byte
+    // found nowhere else in them, so that none is a prefix of another. The one planted is among
+    // the shortest, so that it also lies at the last place a string can.
+    std::vector<std::string> literals;
+    for (std::size_t i = 0; i < layout.count; ++i) {
+      const char digit0 = layout.high ? static_cast<char>(0xB0) : '0';
+      std::string literal = layout.high ? "\xD5\xC5" : "QQ";
+      for (std::size_t n = i;; n /= 7) {
+        literal += static_cast<char>(digit0 + n % 7);
+        if (!layout.high && i % 2 == 1) literal += static_cast<char>(0xC8);  // of both kinds
+        if (n < 7) break;
+      }
+      literal.append(i % 6, layout.high ? static_cast<char>(0xBF) : 'p');
+      literal += layout.high ? static_cast<char>(0xFE) : '!';
+      literals.push_back(literal);
+    }
+    const std::size_t plantedId = layout.count / 12 * 6;
+    const std::string& planted = literals[plantedId];
+    const std::size_t size = 2200;
+    std::vector<std::size_t> places;
+    for (std::size_t at = 0; at < 70; ++at) places.push_back(at);
+    for (std::size_t at = 1000; at < 1100; ++at) places.push_back(at);  // the first chunk's end
+    for (std::size_t at = size - 200; at + planted.size() <= size; ++at) places.push_back(at);
+    for (const SimdLevel level : Levels()) {
+      const MultiLiteralSearcher searcher(literals, false, level);
+      for (const std::size_t at : places) {
+        SCOPED_TRACE(std::string(layout.name) + " at " + std::to_string(at) + ", level " +
+                     SimdLevels::Name(level));
+        std::string text(size, 'x');
+        // A filler of both kinds of bytes.
+        for (std::size_t i = 1; i < size; i += 7) text[i] = static_cast<char>(0xB3);
+        text.replace(at, planted.size(), planted);
+        const ExactBuffer buffer(text);
+        const LiteralHit hit = searcher.Find(buffer.first(), buffer.last());
+        ASSERT_EQ(hit.at - buffer.first(), static_cast<long>(at));
+        EXPECT_EQ(hit.id, plantedId);
+        EXPECT_EQ(searcher.Find(hit.at + 1, buffer.last()).at, buffer.last());
+      }
+    }
+  }
+}
+
 // Workers share one searcher: it keeps no state of a search, so each finds what one thread does.
 TEST(MultiLiteralSearcher, SharedByThreads) {
   // (Appended piece by piece: GCC 12 at -O3 warns of an overlapping copy in "k" + std::string.)

@@ -313,7 +313,9 @@ wine_case() {
 # nothing (--unmatched); grep -F -f gets the keywords' GBK bytes; rg, which refuses a pattern that
 # is not UTF-8, one byte regex a keyword. Targets: the 500 within 2x of the rare keyword, the
 # 10,000 within 3x, both faster than grep and rg; 10,000 keywords under 64 MiB of peak memory and
-# prepared in under 100 ms.
+# prepared in under 100 ms. lumvex-search and rg get as many workers as nproc counts, so that
+# `taskset -c 0,1 bench/compare.sh` compares them on two cores (the program's own default counts
+# every core of the machine, whatever the affinity).
 make_lists() { # DIR
   local dir=$1
   head -c 64M "$data/corpus-gbk.csv" |
@@ -353,8 +355,8 @@ list_case() {
   make_lists "$lists"
   list_cmd() { # TOOL
     case $1 in
-      rare) cmd=("$lumvex" --encoding GBK -- "$rare" "$corpus") ;;
-      list*) cmd=("$lumvex" --encoding GBK --unmatched "$lists/unmatched${1#list}.txt"
+      rare) cmd=("$lumvex" --encoding GBK -j "$workers" -- "$rare" "$corpus") ;;
+      list*) cmd=("$lumvex" --encoding GBK -j "$workers" --unmatched "$lists/unmatched${1#list}.txt"
           -f "$lists/${1}.utf8" "$corpus") ;;
       grep*) cmd=(grep -h -F -f "$lists/list${1#grep}.gbk" "$corpus") ;;
       rg*) cmd=(rg --no-mmap -j "$workers" --no-filename -f "$lists/list${1#rg}.rg" "$corpus") ;;

@@ -5,7 +5,9 @@
 // that occur nowhere, searches each keyword in its GBK and UTF-8 bytes, and prints per list
 // size the build time, the searcher's memory and the throughput on one thread per vector level.
 // With KEYWORD_DIR it also writes each list's byte strings there, one a line, for
-// `LC_ALL=C grep -F -f` and `rg -F -f`.
+// `LC_ALL=C grep -F -f` and `rg -F -f`. LISTS="FILE..." also times lists of keywords in GBK, one
+// a line (bench/compare.sh makes bench/out/lists/list500.gbk and list10000.gbk), each keyword in
+// its GBK and UTF-8 forms as lumvex-search searches it.
 //
 //   lumvex-multi-bench [MIB [RUNS [KEYWORD_DIR]]]      defaults: 256 MiB, 3 runs, no files
 
@@ -18,6 +20,8 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -165,6 +169,19 @@ class KeywordMaker {
   SplitMix64 random_;
 };
 
+// A list file's keywords, GBK bytes one a line (CR LF or LF), with their UTF-8 forms.
+std::vector<Keyword> ReadList(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  const CodePage gbk = CodePage::Open("GBK");
+  std::vector<Keyword> list;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) list.push_back({line, *Utf8::Encode(gbk.Decode(line))});
+  }
+  return list;
+}
+
 std::vector<std::string> ByteStrings(const std::vector<Keyword>& keywords) {
   std::vector<std::string> strings;
   for (const Keyword& k : keywords) {
@@ -260,10 +277,7 @@ int Run(std::size_t mib, int runs, const char* keywordDir) {
       sizes.push_back(size);
     }
   }
-  for (const std::size_t size : sizes) {
-    const std::vector<std::string> strings =
-        ByteStrings(size == 1 ? one : maker.Make(size, size <= 500));
-    if (keywordDir != nullptr) WriteList(keywordDir, size, strings);
+  const auto row = [&](std::size_t size, const std::vector<std::string>& strings) {
     const auto start = Clock::now();
     const MultiLiteralSearcher built(strings);
     const double buildMs = Seconds(Clock::now() - start) * 1e3;
@@ -283,7 +297,22 @@ int Run(std::size_t mib, int runs, const char* keywordDir) {
     }
     const bool same = std::all_of(counts.begin(), counts.end(),
                                   [&](std::size_t c) { return c == counts.front(); });
-    std::printf("          %zu%s\n", counts.front(), same ? "" : " (levels DISAGREE)");
+    std::printf("          %zu%s", counts.front(), same ? "" : " (levels DISAGREE)");
+  };
+  for (const std::size_t size : sizes) {
+    const std::vector<std::string> strings =
+        ByteStrings(size == 1 ? one : maker.Make(size, size <= 500));
+    if (keywordDir != nullptr) WriteList(keywordDir, size, strings);
+    row(size, strings);
+    std::printf("\n");
+  }
+  if (const char* lists = std::getenv("LISTS")) {
+    std::istringstream names(lists);
+    for (std::string path; names >> path;) {
+      const std::vector<Keyword> list = ReadList(path);
+      row(list.size(), ByteStrings(list));
+      std::printf("  %s\n", path.c_str());
+    }
   }
   return 0;
 }

@@ -7,7 +7,8 @@
 // the text could have are hashed to bits of one bitmap that holds a bit for every string's key;
 // where a bit is set, a table keyed by the exact bytes names the strings to compare in full. With
 // AVX2 or AVX-512, ByteClassBuckets first passes the few positions where a string may begin
-// (BucketScan); without vectors a table of the strings' first two bytes does.
+// (BucketScan; with AVX2 the table of the strings' first two bytes then drops most of them);
+// without vectors that table alone does.
 
 #include <array>
 #include <cstddef>

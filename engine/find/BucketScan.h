@@ -10,6 +10,7 @@
 //
 // A filter provides
 //   static constexpr std::size_t kReach;  // bytes a probe reads from a position, at most 64
+//   static constexpr std::size_t kFewestOffsets;  // its buckets look at no fewer bytes
 //   Prober MakeProber() const;  // made once per search; prober(at) is 1 when one of its
 //                               // strings may start at `at`; prober.Pairs() is null or a
 //                               // table of the strings' first two bytes (a bit per pair)
@@ -112,9 +113,9 @@ __attribute__((always_inline)) inline LiteralHit ProbeAndConfirm(const Filter& f
 #define LUMVEX_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 
 // The candidates of 64 positions at a time with AVX-512 VBMI: 128-entry tables, the bytes at
-// offsets 1 to K - 1 shifted in from the next 64 (unaligned loads of text not in the cache cost
-// far more). kKinds: which kinds of buckets there are (bit 1 << kHigh etc.); lists of one kind
-// need only one of the two tests of the bytes' top bits.
+// offsets 1 to K - 1 shifted in from the next 64 (which the next block loads anyway). kKinds:
+// which kinds of buckets there are (bit 1 << kHigh etc.); lists of one kind need only one of the
+// two tests of the bytes' top bits.
 template <std::size_t G, std::size_t K, bool kProduct, int kKinds>
 struct Masks512 {
   __m512i low[G][K], high[G][K], either[G], highOrEither[G], lowOrEither[G];
@@ -287,16 +288,19 @@ ScanFunction<Filter> PickScan(const ByteClassBuckets& buckets, SimdLevel level) 
   const auto pick = [&]<std::size_t G, bool kProduct>() {
     const auto byOffsets = [&]<std::size_t... k>(std::index_sequence<k...>) {
       const auto one = [&]<std::size_t K>() {
-        if (buckets.offsets() != K) return;
-        if (level >= SimdLevel::kAvx512) {
-          const int kinds = buckets.kindsPresent();
-          constexpr int kHighOnly = 1 << ByteClassBuckets::kHigh;
-          constexpr int kLowOnly = 1 << ByteClassBuckets::kLow;
-          found = kinds == kHighOnly  ? &Avx512<Filter, G, K, kProduct, kHighOnly>
-                  : kinds == kLowOnly ? &Avx512<Filter, G, K, kProduct, kLowOnly>
-                                      : &Avx512<Filter, G, K, kProduct, 7>;
-        } else {
-          found = &Avx2<Filter, G, K, kProduct>;
+        // Fewer offsets than the filter's buckets ever have get no loop.
+        if constexpr (K >= Filter::kFewestOffsets) {
+          if (buckets.offsets() != K) return;
+          if (level >= SimdLevel::kAvx512) {
+            const int kinds = buckets.kindsPresent();
+            constexpr int kHighOnly = 1 << ByteClassBuckets::kHigh;
+            constexpr int kLowOnly = 1 << ByteClassBuckets::kLow;
+            found = kinds == kHighOnly  ? &Avx512<Filter, G, K, kProduct, kHighOnly>
+                    : kinds == kLowOnly ? &Avx512<Filter, G, K, kProduct, kLowOnly>
+                                        : &Avx512<Filter, G, K, kProduct, 7>;
+          } else {
+            found = &Avx2<Filter, G, K, kProduct>;
+          }
         }
       };
       (one.template operator()<k + 1>(), ...);

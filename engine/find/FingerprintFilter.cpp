@@ -12,8 +12,7 @@ namespace {
 
 // About one bit in 128 set: a text position whose keys are none of the strings' passes the
 // bitmap about once in 40 times (three keys). The bitmap of 10,000 keywords (14,000 strings) is
-// 256 KiB; a sparser one cut the false passes of 500 names by a third but left the second level
-// cache for 10,000.
+// 256 KiB; with a bit in 64 or in 256 both lists of bench/compare.sh were searched more slowly.
 constexpr unsigned kBitsPerKeyLog2 = 7;
 constexpr unsigned kMinBitmapBits = 12;
 constexpr unsigned kMaxBitmapBits = 24;
@@ -114,17 +113,14 @@ std::uint32_t FingerprintFilter::Confirm(const char* at, const char* last) const
   std::uint32_t lowest = UINT32_MAX;
   // The bitmap is small enough to stay in a near cache; the tables may not be.
   EachKey(at, last, [&](Class c, std::uint64_t key) {
-    const std::uint32_t bit = BitOf(c, key, shift_);
-    if ((bitmap_[bit >> 6] >> (bit & 63) & 1) == 0) return;
-    lowest = std::min(lowest, keys_[c]->Lowest(key, at, last));
+    if (Marked(c, key)) lowest = std::min(lowest, keys_[c]->Lowest(key, at, last));
   });
   return lowest;
 }
 
 void FingerprintFilter::ForEachAt(const char* at, const char* last, LiteralVisitor visit) const {
   EachKey(at, last, [&](Class c, std::uint64_t key) {
-    const std::uint32_t bit = BitOf(c, key, shift_);
-    if (bitmap_[bit >> 6] >> (bit & 63) & 1) keys_[c]->ForEach(key, at, last, visit);
+    if (Marked(c, key)) keys_[c]->ForEach(key, at, last, visit);
   });
 }
 

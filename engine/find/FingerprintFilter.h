@@ -85,6 +85,8 @@ class FingerprintFilter {
   template <bool kFold>
   struct View {
     static constexpr std::size_t kReach = FingerprintFilter::kReach;
+    // Its strings have 4 bytes or more, of which the buckets look at 3 or 4.
+    static constexpr std::size_t kFewestOffsets = 3;
     const FingerprintFilter& filter;
     Prober<kFold> MakeProber() const { return Prober<kFold>(filter); }
     std::uint32_t Confirm(const char* at, const char* last) const {
@@ -110,6 +112,10 @@ class FingerprintFilter {
     static constexpr std::uint64_t kMultipliers[kClasses] = {
         0xD6E8FEB86659FD93ULL, 0xC2B2AE3D27D4EB4FULL, 0x9E3779B97F4A7C15ULL};
     return static_cast<std::uint32_t>(key * kMultipliers[c] >> shift);
+  }
+  bool Marked(Class c, std::uint64_t key) const {
+    const std::uint32_t bit = BitOf(c, key, shift_);
+    return bitmap_[bit >> 6] >> (bit & 63) & 1;
   }
   // Calls visit(class, key) for each class whose key the text at `at` has room for.
   template <class Visit>

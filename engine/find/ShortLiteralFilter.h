@@ -33,6 +33,7 @@ class ShortLiteralFilter {
 
   // For BucketScan: the buckets' candidates are looked up whole, so nothing is probed.
   static constexpr std::size_t kReach = 0;
+  static constexpr std::size_t kFewestOffsets = 1;
   struct Prober {
     std::uint64_t operator()(const char*) const { return 1; }
     const std::uint64_t* Pairs() const { return nullptr; }

@@ -4,8 +4,7 @@
 
 namespace lumvex {
 
-void RecordMaker::Append(TwinText& out, std::int64_t id, bool rare, bool common,
-                         bool multiLine) {
+void RecordMaker::Append(TwinText& out, std::int64_t id, bool rare, bool common, bool multiLine) {
   out.AppendAscii(std::to_string(id));
   out.AppendAscii(",");
   AppendTime(out);

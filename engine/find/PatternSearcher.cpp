@@ -242,8 +242,8 @@ const char* PatternSearcher::FindSimple(const char* first, const char* last) con
   const std::string_view text(first, static_cast<std::size_t>(last - first));
   std::size_t earliest = text.size();
   for (const Pattern& pattern : patterns_) {
-    earliest = std::min(earliest, text.substr(0, earliest + pattern.bytes.size() - 1)
-                                      .find(pattern.bytes));
+    earliest =
+        std::min(earliest, text.substr(0, earliest + pattern.bytes.size() - 1).find(pattern.bytes));
   }
   return first + std::min(earliest, text.size());
 }

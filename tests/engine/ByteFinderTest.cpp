@@ -61,8 +61,7 @@ TEST(Utf16Finder, FindsTheFirstOfOneUnitAtEveryPosition) {
         if (at + 40 < units) text[at + 40] = u'"';
         const std::string bytes = Utf16::Encode(text, order);
         const char* first = bytes.data();
-        ASSERT_EQ(finder.Find(first, first + bytes.size(), u'"') - first,
-                  static_cast<long>(2 * at))
+        ASSERT_EQ(finder.Find(first, first + bytes.size(), u'"') - first, static_cast<long>(2 * at))
             << "units " << units << " at " << at;
       }
     }

@@ -61,8 +61,8 @@ ByteClassBuckets::ByteClassBuckets(const LiteralList& literals,
     // A second view needs other bytes to look at; one-byte windows get more buckets instead.
     product_ = exact && offsets_ >= 2;
   }
-  tables_.assign(groups_ * offsets_ * kTable, 0);
-  nibbles_.assign(groups_ * offsets_ * 32, 0);
+  // Only the tables the level reads.
+  (exact ? tables_ : nibbles_).assign(groups_ * offsets_ * (exact ? kTable : 32), 0);
   kinds_.assign(groups_ * 3, 0);
   std::vector<std::uint32_t> sorted = ids;
   if (product_) {
@@ -116,13 +116,15 @@ void ByteClassBuckets::Fill(const LiteralList& literals, const std::vector<std::
     const int own = KindOf(bytes, offsets_);
     kind = kind < 0 || kind == own ? own : kEither;
     for (std::size_t k = 0; k < offsets_; ++k) {
-      unsigned char* table = &tables_[(group * offsets_ + k) * kTable];
-      unsigned char* nibbles = &nibbles_[(group * offsets_ + k) * 32];
       // Strings are kept lowered when folding; the text is looked up as it is.
       for (const unsigned char variant : Variants(bytes[k], literals.foldCase())) {
-        table[variant & 0x7F] |= bit;
-        nibbles[variant & 0xF] |= bit;
-        nibbles[16 + (variant >> 4)] |= bit;
+        if (!tables_.empty()) {
+          tables_[(group * offsets_ + k) * kTable + (variant & 0x7F)] |= bit;
+        } else {
+          unsigned char* nibbles = &nibbles_[(group * offsets_ + k) * 32];
+          nibbles[variant & 0xF] |= bit;
+          nibbles[16 + (variant >> 4)] |= bit;
+        }
       }
     }
   }

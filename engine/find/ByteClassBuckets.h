@@ -45,12 +45,13 @@ class ByteClassBuckets {
   // Bit 1 << kind set when some bucket holds strings of that kind.
   int kindsPresent() const { return kindsPresent_; }
 
-  // [group][offset][128]: bit b of entry x: bucket b of the group has a string with x or
-  // x ^ 0x80 there.
+  // For AVX-512 (only built for it), [group][offset][128]: bit b of entry x: bucket b of the
+  // group has a string with x or x ^ 0x80 there.
   const unsigned char* Tables() const { return tables_.data(); }
   // [group][3]: the buckets whose strings' bytes looked at are all from 0x80, all below, either.
   const unsigned char* Kinds() const { return kinds_.data(); }
-  // For AVX2, [group][offset][2][16]: by the low and by the high half of the byte, exactly.
+  // For AVX2 (only built below AVX-512), [group][offset][2][16]: by the low and by the high half
+  // of the byte, exactly.
   const unsigned char* Nibbles() const { return nibbles_.data(); }
 
   std::size_t MemoryBytes() const {

@@ -124,10 +124,9 @@ void FingerprintFilter::ForEachAt(const char* at, const char* last, LiteralVisit
   });
 }
 
-LiteralHit FingerprintFilter::Find(const char* first, const char* limit, const char* last) const {
+LiteralHit FingerprintFilter::Find(const char* first, const char* last) const {
   if (static_cast<std::size_t>(last - first) < kShortest) return {};
-  const char* stop = std::min(limit, last - kShortest + 1);
-  if (first >= stop) return {};
+  const char* stop = last - kShortest + 1;
   if (scanExact_ != nullptr) return scanExact_(*buckets_, View<false>{*this}, first, stop, last);
   if (scanFolded_ != nullptr) return scanFolded_(*buckets_, View<true>{*this}, first, stop, last);
   std::uint32_t id = 0;

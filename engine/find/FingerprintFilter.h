@@ -39,9 +39,9 @@ class FingerprintFilter {
                     SimdLevel level);
   ~FingerprintFilter();
 
-  // The first position p in [first, limit) where one of its strings lies wholly in [p, last),
+  // The first position p in [first, last) where one of its strings lies wholly in [p, last),
   // with the lowest id found there; {nullptr} when there is none.
-  LiteralHit Find(const char* first, const char* limit, const char* last) const;
+  LiteralHit Find(const char* first, const char* last) const;
   // Calls `visit` with every one of its strings lying in [at, last) from `at`.
   void ForEachAt(const char* at, const char* last, LiteralVisitor visit) const;
   std::size_t MemoryBytes() const;

@@ -26,7 +26,8 @@ class ShortLiteralFilter {
                      SimdLevel level);
   ~ShortLiteralFilter();
 
-  // As FingerprintFilter::Find.
+  // The first position p in [first, limit) where one of its strings lies wholly in [p, last),
+  // with the lowest id found there; {nullptr} when there is none.
   LiteralHit Find(const char* first, const char* limit, const char* last) const;
   void ForEachAt(const char* at, const char* last, LiteralVisitor visit) const;
   std::size_t MemoryBytes() const;

@@ -16,8 +16,13 @@
 //                               // table of the strings' first two bytes (a bit per pair)
 //   std::uint32_t Confirm(const char* at, const char* last) const;  // the lowest id lying in
 //                                         // [at, last) from `at`, UINT32_MAX when none does
+//   const void* Owner() const;  // the filter, as a SearchCursor::Memo knows it
 // A prober may be handed a copy of the text's last bytes padded with zeros; Confirm always gets
 // the text itself.
+//
+// Given a SearchCursor::Memo, a search that returns a hit leaves the chunk's candidates there;
+// the next search that starts within that chunk (Resume) probes the rest of them, without vectors,
+// before the loop runs on from the chunk's end.
 
 #include <algorithm>
 #include <cstddef>
@@ -27,6 +32,7 @@
 
 #include "engine/find/ByteClassBuckets.h"
 #include "engine/find/LiteralList.h"
+#include "engine/find/SearchCursor.h"
 #include "engine/find/SimdLevel.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -38,17 +44,18 @@ namespace lumvex::bucket_scan {
 
 template <class Filter>
 using ScanFunction = LiteralHit (*)(const ByteClassBuckets&, const Filter&, const char* first,
-                                    const char* stop, const char* last);
+                                    const char* stop, const char* last, SearchCursor::Memo* memo);
 
 // Where the loop is in the text, and the copy of its last bytes: blocks read 64 bytes past
 // themselves and probes kReach past a position, so the last 128 bytes are searched in a copy
-// padded with zeros, and nothing outside [first, last) is read.
+// padded with zeros (in `tail`, of SearchCursor::Memo::kTailBytes), and nothing outside
+// [first, last) is read.
 class Chunks {
  public:
-  static constexpr int kMaxBlocks = 16;
+  static constexpr int kMaxBlocks = SearchCursor::Memo::kMaxBlocks;
 
-  Chunks(const char* first, const char* stop, const char* last)
-      : src_(first), base_(first), stop_(stop), avail_(last - first) {}
+  Chunks(const char* first, const char* stop, const char* last, char* tail)
+      : src_(first), base_(first), stop_(stop), avail_(last - first), tail_(tail) {}
 
   // Sets up the next chunk: false when no position before `stop` is left.
   bool Next() {
@@ -57,7 +64,7 @@ class Chunks {
       blocks_ = static_cast<int>(std::min<std::ptrdiff_t>(kMaxBlocks, (avail_ - 64) / 64));
     } else {
       if (!inTail_) {
-        std::memset(tail_, 0, sizeof tail_);
+        std::memset(tail_, 0, SearchCursor::Memo::kTailBytes);
         std::memcpy(tail_, src_, static_cast<std::size_t>(avail_));
         src_ = tail_;
         inTail_ = true;
@@ -72,6 +79,8 @@ class Chunks {
     return before >= 64 ? ~0ULL : before <= 0 ? 0 : (1ULL << before) - 1;
   }
   bool Whole() const { return stop_ - base_ >= 64 * blocks_; }
+  // Where the chunk's positions end (none at or past `stop` is a candidate).
+  const char* Covered() const { return std::min(stop_, base_ + 64 * blocks_); }
   void Advance() {
     src_ += 64 * blocks_;
     base_ += 64 * blocks_;
@@ -86,23 +95,78 @@ class Chunks {
   const char* base_;
   const char* stop_;
   std::ptrdiff_t avail_;
+  char* tail_;
   bool inTail_ = false;
   int blocks_ = 0;
-  char tail_[256];
 };
 
-// Probes the `n` candidates at src + offsets[i] left to right, confirming each that passes.
+// Keeps the chunk whose candidates a search stopped in, for Resume.
+inline void Remember(SearchCursor::Memo& memo, const void* owner, const Chunks& chunks, int count,
+                     int next, const char* last) {
+  memo.owner = owner;
+  memo.base = chunks.base();
+  memo.src = chunks.src();
+  memo.covered = chunks.Covered();
+  memo.last = last;
+  memo.count = count;
+  memo.next = next;
+}
+
+// The search from `first` in the chunk `memo` kept, if it is of this filter and the text it was
+// read with reaches `last`: probes the candidates left in it. True when that decides the search
+// (`hit` set, null when there is none before `stop`); false when the search must go on from the
+// chunk's end, to which `first` is moved.
+template <class Filter>
+bool Resume(const Filter& filter, SearchCursor::Memo& memo, const char*& first, const char* stop,
+            const char* last, LiteralHit& hit) {
+  if (memo.owner != filter.Owner() || last > memo.last || first < memo.base ||
+      first >= memo.covered) {
+    return false;
+  }
+  const auto probe = filter.MakeProber();
+  const std::uint16_t* begin = memo.offsets;
+  const std::uint16_t* end = begin + memo.count;
+  const auto from = static_cast<std::uint16_t>(first - memo.base);
+  // Searches go forward through the text, mostly a few candidates on from where the last ended.
+  const std::uint16_t* offset = begin + memo.next;
+  if (offset == begin || offset[-1] >= from) {
+    offset = std::lower_bound(begin, end, from);
+  } else {
+    while (offset < end && *offset < from) ++offset;
+  }
+  const char* until = std::min(stop, memo.covered);
+  for (; offset < end && memo.base + *offset < until; ++offset) {
+    if (probe(memo.src + *offset) == 0) continue;
+    const char* at = memo.base + *offset;
+    if (const std::uint32_t id = filter.Confirm(at, last); id != UINT32_MAX) {
+      memo.next = static_cast<int>(offset - begin) + 1;
+      hit = {at, id};
+      return true;
+    }
+  }
+  memo.next = static_cast<int>(offset - begin);
+  if (stop <= memo.covered) {
+    hit = {};
+    return true;
+  }
+  first = memo.covered;
+  return false;
+}
+
+// Probes the `n` candidates at src + offsets[i] left to right, confirming each that passes; on a
+// hit, `next` is the index after its candidate.
 template <class Filter, class Prober>
-__attribute__((always_inline)) inline LiteralHit ProbeAndConfirm(const Filter& filter,
-                                                                 const Prober& probe,
-                                                                 const Chunks& chunks,
-                                                                 const std::uint16_t* offsets,
-                                                                 int n, const char* last) {
+__attribute__((always_inline)) inline LiteralHit ProbeAndConfirm(
+    const Filter& filter, const Prober& probe, const Chunks& chunks, const std::uint16_t* offsets,
+    int n, const char* last, int& next) {
   // Few candidates pass, so the branch on each is well predicted; a hit ends the chunk's probes.
   for (int i = 0; i < n; ++i) {
     if (__builtin_expect(probe(chunks.src() + offsets[i]) == 0, 1)) continue;
     const char* at = chunks.base() + offsets[i];
-    if (const std::uint32_t id = filter.Confirm(at, last); id != UINT32_MAX) return {at, id};
+    if (const std::uint32_t id = filter.Confirm(at, last); id != UINT32_MAX) {
+      next = i + 1;
+      return {at, id};
+    }
   }
   return {};
 }
@@ -269,16 +333,16 @@ namespace avx2 {
 
 template <class Filter, std::size_t G, std::size_t K, bool kProduct, int kKinds>
 LiteralHit Avx512(const ByteClassBuckets& buckets, const Filter& filter, const char* first,
-                  const char* stop, const char* last) {
+                  const char* stop, const char* last, SearchCursor::Memo* memo) {
   const Masks512<G, K, kProduct, kKinds> masks(buckets);
-  return avx512::Scan(masks, filter, first, stop, last);
+  return avx512::Scan(masks, filter, first, stop, last, memo);
 }
 
 template <class Filter, std::size_t G, std::size_t K, bool kProduct>
 LiteralHit Avx2(const ByteClassBuckets& buckets, const Filter& filter, const char* first,
-                const char* stop, const char* last) {
+                const char* stop, const char* last, SearchCursor::Memo* memo) {
   const Masks256<G, K, kProduct> masks(buckets);
-  return avx2::Scan(masks, filter, first, stop, last);
+  return avx2::Scan(masks, filter, first, stop, last, memo);
 }
 
 // The loop for the buckets' shape at `level`; null below AVX2 (the filter's own loop serves).

@@ -19,6 +19,7 @@
 
 #include "engine/find/KeyedLiterals.h"
 #include "engine/find/LiteralList.h"
+#include "engine/find/SearchCursor.h"
 #include "engine/find/SimdLevel.h"
 
 namespace lumvex {
@@ -40,8 +41,8 @@ class FingerprintFilter {
   ~FingerprintFilter();
 
   // The first position p in [first, last) where one of its strings lies wholly in [p, last),
-  // with the lowest id found there; {nullptr} when there is none.
-  LiteralHit Find(const char* first, const char* last) const;
+  // with the lowest id found there; {nullptr} when there is none. `memo`: see SearchCursor.
+  LiteralHit Find(const char* first, const char* last, SearchCursor::Memo* memo = nullptr) const;
   // Calls `visit` with every one of its strings lying in [at, last) from `at`.
   void ForEachAt(const char* at, const char* last, LiteralVisitor visit) const;
   std::size_t MemoryBytes() const;
@@ -92,6 +93,7 @@ class FingerprintFilter {
     std::uint32_t Confirm(const char* at, const char* last) const {
       return filter.Confirm(at, last);
     }
+    const void* Owner() const { return &filter; }
   };
 
   // The lowest id of its strings lying in [at, last) from `at`, UINT32_MAX when none does.
@@ -134,7 +136,10 @@ class FingerprintFilter {
   std::unique_ptr<ByteClassBuckets> buckets_;
   template <bool kFold>
   using Scan = LiteralHit (*)(const ByteClassBuckets&, const View<kFold>&, const char*, const char*,
-                              const char*);
+                              const char*, SearchCursor::Memo*);
+  template <bool kFold>
+  LiteralHit FindWith(Scan<kFold> scan, const char* first, const char* stop, const char* last,
+                      SearchCursor::Memo* memo) const;
   Scan<false> scanExact_ = nullptr;
   Scan<true> scanFolded_ = nullptr;
 };

@@ -33,11 +33,15 @@ MultiLiteralSearcher::MultiLiteralSearcher(const std::vector<std::string>& liter
 
 MultiLiteralSearcher::~MultiLiteralSearcher() = default;
 
-LiteralHit MultiLiteralSearcher::Find(const char* first, const char* last) const {
+LiteralHit MultiLiteralSearcher::Find(const char* first, const char* last,
+                                      SearchCursor* cursor) const {
   LiteralHit best{last, UINT32_MAX};
   // The short strings' filter looks only left of (and at) the long strings' first hit.
-  if (long_) Better(best, long_->Find(first, last));
-  if (short_) Better(best, short_->Find(first, best.at == last ? last : best.at + 1, last));
+  if (long_) Better(best, long_->Find(first, last, cursor ? cursor->Long() : nullptr));
+  if (short_) {
+    Better(best, short_->Find(first, best.at == last ? last : best.at + 1, last,
+                              cursor ? cursor->Short() : nullptr));
+  }
   if (best.at == last) best.id = 0;
   return best;
 }

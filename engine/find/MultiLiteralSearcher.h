@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/find/LiteralList.h"
+#include "engine/find/SearchCursor.h"
 #include "engine/find/SimdLevel.h"
 
 namespace lumvex {
@@ -31,8 +32,9 @@ class MultiLiteralSearcher {
   MultiLiteralSearcher& operator=(const MultiLiteralSearcher&) = delete;
 
   // The first position in [first, last) where a whole string lies within [first, last), and the
-  // lowest index of the strings found there; {last, 0} when there is none.
-  LiteralHit Find(const char* first, const char* last) const;
+  // lowest index of the strings found there; {last, 0} when there is none. With an open
+  // `cursor` the search resumes the work of the last one where it can.
+  LiteralHit Find(const char* first, const char* last, SearchCursor* cursor = nullptr) const;
 
   // Calls fn(index) once for each string lying within [at, last) from `at` (an index in no
   // particular order).

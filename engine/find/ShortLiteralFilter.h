@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/find/LiteralList.h"
+#include "engine/find/SearchCursor.h"
 #include "engine/find/SimdLevel.h"
 
 namespace lumvex {
@@ -27,8 +28,9 @@ class ShortLiteralFilter {
   ~ShortLiteralFilter();
 
   // The first position p in [first, limit) where one of its strings lies wholly in [p, last),
-  // with the lowest id found there; {nullptr} when there is none.
-  LiteralHit Find(const char* first, const char* limit, const char* last) const;
+  // with the lowest id found there; {nullptr} when there is none. `memo`: see SearchCursor.
+  LiteralHit Find(const char* first, const char* limit, const char* last,
+                  SearchCursor::Memo* memo = nullptr) const;
   void ForEachAt(const char* at, const char* last, LiteralVisitor visit) const;
   std::size_t MemoryBytes() const;
 
@@ -41,6 +43,7 @@ class ShortLiteralFilter {
   };
   Prober MakeProber() const { return {}; }
   std::uint32_t Confirm(const char* at, const char* last) const { return LowestAt(at, last); }
+  const void* Owner() const { return this; }
 
  private:
   struct Entry {
@@ -63,7 +66,7 @@ class ShortLiteralFilter {
   std::vector<Entry> entries_;      // sorted
   std::unique_ptr<ByteClassBuckets> buckets_;
   LiteralHit (*scan_)(const ByteClassBuckets&, const ShortLiteralFilter&, const char*, const char*,
-                      const char*) = nullptr;
+                      const char*, SearchCursor::Memo*) = nullptr;
 };
 
 }  // namespace lumvex

@@ -25,6 +25,8 @@ class ByteUnitTester : public UnitTester {
   const UnitFinder& Finder() const override { return finder_; }
   bool Prefilters() const override { return prefilter_; }
   const char* FindCandidate(const char* first, const char* last) const override;
+  void OpenPass() override { matcher_.OpenPass(); }
+  void ClosePass() override { matcher_.ClosePass(); }
   std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit, bool collect) override;
   void Collect(std::string_view unit, LineEncoding, std::size_t hit,
                FoundKeywords& found) override {

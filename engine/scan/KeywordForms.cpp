@@ -80,10 +80,10 @@ KeywordForms::KeywordForms(const SearchQuery& query, const CodePage::Impl& legac
 
 KeywordForms::~KeywordForms() = default;
 
-const char* KeywordForms::Find(const char* first, const char* last) const {
+const char* KeywordForms::Find(const char* first, const char* last, SearchCursor* cursor) const {
   if (single_) return single_->Find(first, last);
   if (!many_) return last;
-  const LiteralHit hit = many_->Find(first, last);
+  const LiteralHit hit = many_->Find(first, last, cursor);
   return hit.at == nullptr ? last : hit.at;
 }
 

@@ -48,7 +48,8 @@ class KeywordForms {
 
   // The first place in [first, last) where a form lies wholly within it, or last. A place may
   // hold only look-alikes when case is ignored: ForEachAt tells.
-  const char* Find(const char* first, const char* last) const;
+  // `cursor`: as MultiLiteralSearcher takes it (one keyword searches without).
+  const char* Find(const char* first, const char* last, SearchCursor* cursor = nullptr) const;
   // Calls fn(Form) for each form lying wholly within [at, last) from `at`.
   template <class Fn>
   void ForEachAt(const char* at, const char* last, Fn&& fn) const {

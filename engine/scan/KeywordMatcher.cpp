@@ -116,7 +116,7 @@ KeywordMatcher::Hits KeywordMatcher::Search(std::string_view line, std::size_t f
     ++first;
   }
   while (first < last && !decided()) {
-    const char* hit = forms_->Find(first, last);
+    const char* hit = forms_->Find(first, last, &cursor_);
     if (hit == last) break;
     note(hit);
     first = hit + 1;

@@ -37,7 +37,13 @@ class KeywordMatcher {
   // search hit need testing.
   bool CanPrefilter() const { return forms_->AllExact() && forms_->Longest() > 0; }
   // The first search hit in [first, last), or last.
-  const char* Find(const char* first, const char* last) const { return forms_->Find(first, last); }
+  const char* Find(const char* first, const char* last) const {
+    return forms_->Find(first, last, &cursor_);
+  }
+  // Between these the text searched does not change, so each search may resume the last one's
+  // work (SearchCursor): a block's units, tested hit by hit.
+  void OpenPass() { cursor_.Open(); }
+  void ClosePass() { cursor_.Close(); }
 
   // The reading in which the line holds a keyword, if any; `utf8File` for a line of a UTF-8
   // file. `from`: no form of a keyword begins before this offset (where the search hit).
@@ -93,6 +99,8 @@ class KeywordMatcher {
   std::unique_ptr<Iconv> stream_;  // for a code page without tables
   std::u16string text_;            // decoded line, reused
   Noted noted_;
+  // The searches' memory within a pass; the searches themselves change nothing else.
+  mutable SearchCursor cursor_;
 };
 
 }  // namespace lumvex

@@ -215,6 +215,7 @@ void LineScanner::State::TestUnits(const char* first, const char* last) {
   const auto width = static_cast<std::ptrdiff_t>(Width());
   if (tester->Prefilters()) {
     // Only the units holding a search hit, found around each hit.
+    const UnitTester::Pass pass(*tester);
     while (first < last) {
       const char* hit = tester->FindCandidate(first, last);
       if (hit == last) return;

@@ -32,6 +32,21 @@ class UnitTester {
   virtual bool Prefilters() const = 0;
   // The first search hit in [first, last), which begins at a unit boundary; last when none.
   virtual const char* FindCandidate(const char* first, const char* last) const = 0;
+  // From OpenPass to ClosePass the block searched does not change (but for the NUL bytes of
+  // the units handed over), so the search may carry its work from one call to the next.
+  virtual void OpenPass() {}
+  virtual void ClosePass() {}
+  // Opens a pass for its scope.
+  class Pass {
+   public:
+    explicit Pass(UnitTester& tester) : tester_(tester) { tester_.OpenPass(); }
+    ~Pass() { tester_.ClosePass(); }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    UnitTester& tester_;
+  };
   // The reading in which the unit holds the keyword, if any. `hit`: where the search hit in it
   // (no match begins before), or kNoHit. `collect`: Collect will be asked about the unit if it
   // matches, so the test may note its keywords on the way.

@@ -103,6 +103,35 @@ Hits SearcherHits(const MultiLiteralSearcher& searcher, const char* first, const
   return hits;
 }
 
+// What a scanner asks, hit by hit: from `first` to a hit, then the rest of the hit's "line" (up to
+// a place after it that depends only on where the hit is) with the line's end as `last`, then on
+// from the line's end; and where the line's last search began, once more up to `last`, as a
+// caller that widens its search may. Every answer, as offsets from `first` (-1: none) and ids.
+std::vector<long> ScannerWalk(const MultiLiteralSearcher& searcher, const char* first,
+                              const char* last, SearchCursor* cursor) {
+  std::vector<long> answers;
+  const auto find = [&](const char* from, const char* to) {
+    const LiteralHit hit = searcher.Find(from, to, cursor);
+    answers.push_back(hit.at == to ? -1 : hit.at - first);
+    answers.push_back(hit.at == to ? 0 : hit.id);
+    return hit.at;
+  };
+  for (const char* p = first; p < last;) {
+    const char* hit = find(p, last);
+    if (hit == last) break;
+    const char* lineEnd = std::min(last, hit + 1 + (hit - first) * 37 % 90);
+    const char* q = hit + 1;
+    while (q < lineEnd) {
+      const char* inLine = find(q, lineEnd);
+      if (inLine == lineEnd) break;
+      q = inLine + 1;
+    }
+    find(q, last);
+    p = lineEnd;
+  }
+  return answers;
+}
+
 std::string Printable(const std::string& bytes) {
   std::string out;
   for (const char c : bytes) {
@@ -301,11 +330,27 @@ TEST(MultiLiteralSearcher, AgreesWithPlainSearch) {
     const ExactBuffer buffer(text);
     const std::size_t skip = std::min<std::size_t>(text.size(), pick(5));
     const Hits want = NaiveHits(literals, buffer.first() + skip, buffer.last(), fold);
+    // Another text in the same buffer, for the cursor, which must forget what it kept of the
+    // first: the same text moved by one byte, so that its hits are where the first's were not.
+    const std::string other = text.empty() ? text : text.substr(1) + text[0];
     for (const SimdLevel level : Levels()) {
       const MultiLiteralSearcher searcher(literals, fold, level);
       const Hits got = SearcherHits(searcher, buffer.first() + skip, buffer.last());
       EXPECT_EQ(got, want) << "at level " << SimdLevels::Name(level) << ", text "
                            << Printable(text.substr(0, 200));
+      // With a cursor carrying the work from call to call, every answer is the same.
+      SearchCursor cursor;
+      ExactBuffer scratch(text);
+      for (const std::string* content : {static_cast<const std::string*>(&text), &other}) {
+        std::memcpy(const_cast<char*>(scratch.first()), content->data(), content->size());
+        const std::vector<long> plain =
+            ScannerWalk(searcher, scratch.first(), scratch.last(), nullptr);
+        cursor.Open();
+        EXPECT_EQ(ScannerWalk(searcher, scratch.first(), scratch.last(), &cursor), plain)
+            << "with a cursor at level " << SimdLevels::Name(level)
+            << (content == &other ? ", in the buffer's second text" : "");
+        cursor.Close();
+      }
     }
   }
 }

@@ -58,7 +58,7 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   UnmatchedKeywords unmatched(environment, keywords.query, line.unmatched);
   StdoutSink sink(environment.StandardOutput(),
                   [&environment](int code) { return environment.IsBrokenPipe(code); });
-  const unsigned workers = line.jobs ? *line.jobs : ParallelScan::DefaultWorkers();
+  const unsigned workers = line.jobs ? *line.jobs : environment.Files().Processors();
   const FileArguments files = FileArguments::Expand(environment, line.files, keywords.streamsRead);
   SearchCommand command(environment, keywords.query, legacy, workers);
   command.EncodeOutput(line.outputEncoding);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/parallel/ParallelScan.h"
 #include "engine/run/LocalTime.h"
 #include "engine/run/OutputFile.h"
 #include "engine/scan/InputFile.h"
@@ -55,6 +56,10 @@ class Platform {
   virtual std::size_t ReadBlockSize(unsigned /*scanners*/) const {
     return ScanOptions().bufferSize;
   }
+  // How many processors this process may run on, the number of workers a search starts unless
+  // told: fewer than the machine has where the process is kept to some of them (`taskset`, a
+  // container's CPU set), since more workers than processors only take turns.
+  virtual unsigned Processors() const { return ParallelScan::DefaultWorkers(); }
 };
 
 }  // namespace lumvex

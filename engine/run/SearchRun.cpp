@@ -229,8 +229,7 @@ bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
   if (state.query.Size() > 1) {
     host.AddLogLine("关键字列表：共 " + std::to_string(state.query.Size()) + " 个关键字。");
   }
-  const unsigned workers =
-      parallel.workers == 0 ? ParallelScan::DefaultWorkers() : parallel.workers;
+  const unsigned workers = parallel.workers == 0 ? platform.Processors() : parallel.workers;
   ParallelOptions options = parallel;
   if (workers > 1 && state.progressTotal >= parallel.pieces.splitAt) {
     options.scan.bufferSize = platform.ReadBlockSize(workers);

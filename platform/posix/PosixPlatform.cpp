@@ -1,11 +1,13 @@
 #include "platform/posix/PosixPlatform.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
+#include <memory>
 
 #include "engine/scan/IoError.h"
 #include "platform/posix/DocumentsFolder.h"
@@ -95,5 +97,22 @@ LocalTime PosixPlatform::Now() {
 }
 
 void PosixPlatform::OpenInTextEditor(const std::string& path) { editor_.Open(path); }
+
+unsigned PosixPlatform::Processors() const {
+  // The mask's size must cover the kernel's count of processors: grown until it does.
+  for (int count = 1024; count <= 1 << 16; count *= 2) {
+    const std::size_t size = CPU_ALLOC_SIZE(count);
+    const std::unique_ptr<cpu_set_t, void (*)(cpu_set_t*)> set(CPU_ALLOC(count),
+                                                               [](cpu_set_t* s) { CPU_FREE(s); });
+    if (!set) break;
+    if (::sched_getaffinity(0, size, set.get()) == 0) {
+      const int usable = CPU_COUNT_S(size, set.get());
+      if (usable > 0) return static_cast<unsigned>(usable);
+      break;
+    }
+    if (errno != EINVAL) break;
+  }
+  return Platform::Processors();
+}
 
 }  // namespace lumvex

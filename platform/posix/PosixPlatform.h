@@ -31,6 +31,8 @@ class PosixPlatform : public Platform {
   bool RemoveFile(const std::string& path) override;
   LocalTime Now() override;
   void OpenInTextEditor(const std::string& path) override;
+  // The processors of the calling thread's affinity mask (a new thread inherits it).
+  unsigned Processors() const override;
 
  private:
   TextEditorLauncher editor_;

@@ -172,4 +172,13 @@ std::size_t WindowsPlatform::ReadBlockSize(unsigned scanners) const {
   return std::clamp(shared, Platform::ReadBlockSize(scanners), kLargestReadBlock);
 }
 
+unsigned WindowsPlatform::Processors() const {
+  DWORD_PTR process = 0, system = 0;
+  if (::GetActiveProcessorGroupCount() == 1 &&
+      ::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) != 0 && process != 0) {
+    return static_cast<unsigned>(__builtin_popcountll(process));
+  }
+  return Platform::Processors();
+}
+
 }  // namespace lumvex

@@ -38,6 +38,9 @@ class WindowsPlatform : public Platform {
   // Wine server and back into the program), so fewer reads save time. The blocks of all scanners
   // together stay within a few MiB, so that many cores do not multiply the memory.
   std::size_t ReadBlockSize(unsigned scanners) const override;
+  // The processors of the process's affinity mask; all of them on a machine of several
+  // processor groups, whose masks tell of one group only.
+  unsigned Processors() const override;
 
  private:
   NotepadLauncher editor_;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/run/SearchRun.h"
@@ -31,6 +33,33 @@ struct FolderCase {
   std::string path;  // below the temporary folder
   int code;          // 0: created
 };
+
+// A search's default number of workers is the number of processors the process may run on:
+// under `taskset -c 0` one, not one per processor of the machine.
+TEST(PosixPlatformTest, ProcessorsAreThoseOfTheAffinityMask) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  }
+  ASSERT_FALSE(cpus.empty());
+  // The first processor alone, the first two, and all of them (the mask is the thread's, so each
+  // is set in a thread of its own).
+  for (const std::size_t count : {std::size_t{1}, std::size_t{2}, cpus.size()}) {
+    if (count > cpus.size()) continue;
+    SCOPED_TRACE(std::to_string(count) + " of " + std::to_string(cpus.size()) + " processors");
+    unsigned seen = 0;
+    std::thread([&] {
+      cpu_set_t some;
+      CPU_ZERO(&some);
+      for (std::size_t i = 0; i < count; ++i) CPU_SET(cpus[i], &some);
+      if (::sched_setaffinity(0, sizeof some, &some) == 0) seen = PosixPlatform().Processors();
+    }).join();
+    EXPECT_EQ(seen, count);
+  }
+}
 
 TEST(PosixPlatformTest, CreateDirectoriesMakesEveryMissingLevelOrNamesTheFolder) {
   const std::vector<FolderCase> cases = {

@@ -65,6 +65,19 @@ void AppendWithPlatform(WindowsPlatform& platform, const std::string& path,
   out->Close();
 }
 
+// A search's default number of workers is the number of processors the process may run on.
+TEST(WindowsPlatformTest, ProcessorsAreThoseOfTheAffinityMask) {
+  DWORD_PTR process = 0, system = 0;
+  ASSERT_NE(GetProcessAffinityMask(GetCurrentProcess(), &process, &system), 0);
+  EXPECT_EQ(WindowsPlatform().Processors(), static_cast<unsigned>(__builtin_popcountll(process)));
+  // Kept to its first processor, the process has one.
+  const DWORD_PTR first = process & (~process + 1);
+  ASSERT_NE(SetProcessAffinityMask(GetCurrentProcess(), first), 0);
+  const unsigned kept = WindowsPlatform().Processors();
+  SetProcessAffinityMask(GetCurrentProcess(), process);
+  EXPECT_EQ(kept, 1u);
+}
+
 TEST(WindowsPlatformTest, FilesWorkUnderChineseNamesAndLongPaths) {
   TempFolder temp;
   const std::string longFolder = LongFolder(temp);

@@ -231,6 +231,7 @@ bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
   }
   const unsigned workers = parallel.workers == 0 ? platform.Processors() : parallel.workers;
   ParallelOptions options = parallel;
+  options.workers = workers;
   if (workers > 1 && state.progressTotal >= parallel.pieces.splitAt) {
     options.scan.bufferSize = platform.ReadBlockSize(workers);
     return SearchFilesInParallel(host, platform, legacy, options, state);

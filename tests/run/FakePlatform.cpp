@@ -158,6 +158,7 @@ std::unique_ptr<InputFile> FakePlatform::OpenForReading(const std::string& path)
   const auto fault = faults.openForReading.find(path);
   if (fault != faults.openForReading.end()) throw IoError::ForPath(fault->second, path);
   if (!files.count(path)) throw IoError::ForPath(ENOENT, path);
+  readers.insert(std::this_thread::get_id());
   return std::make_unique<FakeInput>(*this, path);
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/run/Platform.h"
@@ -52,6 +53,8 @@ class FakePlatform : public Platform {
   int openOutputs = 0;         // result files not yet closed
   std::set<std::string> held;  // result files open now
   int inputsOpened = 0;
+  std::set<std::thread::id> readers;  // the threads that opened inputs
+  unsigned processors = 0;            // what Processors() says; 0: the machine's count
 
   bool DirectoryExists(const std::string& path) override { return folders.count(path) > 0; }
   bool FolderWritable(const std::string& path) override;
@@ -64,6 +67,9 @@ class FakePlatform : public Platform {
   bool RemoveFile(const std::string& path) override;
   LocalTime Now() override { return clock; }
   void OpenInTextEditor(const std::string& path) override { editorRequests.push_back(path); }
+  unsigned Processors() const override {
+    return processors != 0 ? processors : Platform::Processors();
+  }
 };
 
 }  // namespace lumvex

@@ -659,6 +659,23 @@ TEST_F(SearchRunTest, StopDuringAParallelSearchKeepsWholeLinesInOrderAndCountsTh
   ExpectCleanedUp(host);
 }
 
+// Unless told how many, a run starts as many workers as the platform counts processors the
+// process may run on: two here, however many the machine has.
+TEST_F(SearchRunTest, StartsAWorkerForEachProcessorThePlatformCounts) {
+  platform.processors = 2;
+  parallel.pieces.pieceSize = 16;
+  parallel.pieces.splitAt = 1;
+  const std::vector<std::string> selection = {"/data/a.csv", "/data/big.csv", "/data/b.csv",
+                                              "/data/c.txt", "/data/zh.csv",  "/data/plain.csv"};
+  RecordingHost host(u"apple", selection);
+
+  EXPECT_FALSE(Run(host).has_value());
+
+  EXPECT_GE(platform.readers.size(), 1u);
+  EXPECT_LE(platform.readers.size(), 2u);
+  ExpectCleanedUp(host);
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> selection;

@@ -20,8 +20,10 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" --parallel "$(nproc)"
 
-# The Wine prefix, made now rather than by the first of several tests started at once.
+# The Wine prefix, made now rather than by the first of several tests started at once; then its
+# server is let go, so that the tests that start together meet no server on its way out.
 "$root/scripts/wine-run.sh" "$build/wine" cmd /c exit 0 >/dev/null 2>&1 || true
+WINEPREFIX=$(realpath -m "$build/wine") wineserver --wait 2>/dev/null || true
 
 # The package: the programs and a read-me in Chinese, in a folder of their own.
 package=$build/package/Lumvex-1.0-win64

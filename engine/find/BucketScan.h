@@ -100,6 +100,24 @@ class Chunks {
   int blocks_ = 0;
 };
 
+// Probes the candidates at src + offsets[i] from i = `next` up to `n`, left to right, confirming
+// each that passes; `next` is left at the candidate after the hit, or at `n`.
+template <class Filter, class Prober>
+__attribute__((always_inline)) inline LiteralHit ProbeAndConfirm(
+    const Filter& filter, const Prober& probe, const char* src, const char* base,
+    const std::uint16_t* offsets, int& next, int n, const char* last) {
+  // Few candidates pass, so the branch on each is well predicted; a hit ends the chunk's probes.
+  for (; next < n; ++next) {
+    if (__builtin_expect(probe(src + offsets[next]) == 0, 1)) continue;
+    const char* at = base + offsets[next];
+    if (const std::uint32_t id = filter.Confirm(at, last); id != UINT32_MAX) {
+      ++next;
+      return {at, id};
+    }
+  }
+  return {};
+}
+
 // Keeps the chunk whose candidates a search stopped in, for Resume.
 inline void Remember(SearchCursor::Memo& memo, const void* owner, const Chunks& chunks, int count,
                      int next, const char* last) {
@@ -123,7 +141,6 @@ bool Resume(const Filter& filter, SearchCursor::Memo& memo, const char*& first, 
       first >= memo.covered) {
     return false;
   }
-  const auto probe = filter.MakeProber();
   const std::uint16_t* begin = memo.offsets;
   const std::uint16_t* end = begin + memo.count;
   const auto from = static_cast<std::uint16_t>(first - memo.base);
@@ -134,17 +151,12 @@ bool Resume(const Filter& filter, SearchCursor::Memo& memo, const char*& first, 
   } else {
     while (offset < end && *offset < from) ++offset;
   }
-  const char* until = std::min(stop, memo.covered);
-  for (; offset < end && memo.base + *offset < until; ++offset) {
-    if (probe(memo.src + *offset) == 0) continue;
-    const char* at = memo.base + *offset;
-    if (const std::uint32_t id = filter.Confirm(at, last); id != UINT32_MAX) {
-      memo.next = static_cast<int>(offset - begin) + 1;
-      hit = {at, id};
-      return true;
-    }
-  }
-  memo.next = static_cast<int>(offset - begin);
+  const auto until = static_cast<std::uint16_t>(std::min(stop, memo.covered) - memo.base);
+  int next = static_cast<int>(offset - begin);
+  const auto to = static_cast<int>(std::lower_bound(offset, end, until) - begin);
+  hit = ProbeAndConfirm(filter, filter.MakeProber(), memo.src, memo.base, begin, next, to, last);
+  memo.next = next;
+  if (hit.at != nullptr) return true;
   if (stop <= memo.covered) {
     hit = {};
     return true;
@@ -153,22 +165,13 @@ bool Resume(const Filter& filter, SearchCursor::Memo& memo, const char*& first, 
   return false;
 }
 
-// Probes the `n` candidates at src + offsets[i] left to right, confirming each that passes; on a
-// hit, `next` is the index after its candidate.
-template <class Filter, class Prober>
-__attribute__((always_inline)) inline LiteralHit ProbeAndConfirm(
-    const Filter& filter, const Prober& probe, const Chunks& chunks, const std::uint16_t* offsets,
-    int n, const char* last, int& next) {
-  // Few candidates pass, so the branch on each is well predicted; a hit ends the chunk's probes.
-  for (int i = 0; i < n; ++i) {
-    if (__builtin_expect(probe(chunks.src() + offsets[i]) == 0, 1)) continue;
-    const char* at = chunks.base() + offsets[i];
-    if (const std::uint32_t id = filter.Confirm(at, last); id != UINT32_MAX) {
-      next = i + 1;
-      return {at, id};
-    }
-  }
-  return {};
+// The search of [first, stop) with `scan`, resumed from `memo` where it can be.
+template <class Filter>
+LiteralHit Search(ScanFunction<Filter> scan, const ByteClassBuckets& buckets, const Filter& filter,
+                  const char* first, const char* stop, const char* last, SearchCursor::Memo* memo) {
+  LiteralHit hit;
+  if (memo != nullptr && Resume(filter, *memo, first, stop, last, hit)) return hit;
+  return scan(buckets, filter, first, stop, last, memo);
 }
 
 #ifdef LUMVEX_BUCKET_SCAN_X86

@@ -128,20 +128,15 @@ LiteralHit FingerprintFilter::Find(const char* first, const char* last,
                                    SearchCursor::Memo* memo) const {
   if (static_cast<std::size_t>(last - first) < kShortest) return {};
   const char* stop = last - kShortest + 1;
-  if (scanExact_ != nullptr) return FindWith(scanExact_, first, stop, last, memo);
-  if (scanFolded_ != nullptr) return FindWith(scanFolded_, first, stop, last, memo);
+  if (scanExact_ != nullptr) {
+    return bucket_scan::Search(scanExact_, *buckets_, View<false>{*this}, first, stop, last, memo);
+  }
+  if (scanFolded_ != nullptr) {
+    return bucket_scan::Search(scanFolded_, *buckets_, View<true>{*this}, first, stop, last, memo);
+  }
   std::uint32_t id = 0;
   const char* hit = ScanPortable(first, stop, last, id);
   return hit == nullptr ? LiteralHit{} : LiteralHit{hit, id};
-}
-
-template <bool kFold>
-LiteralHit FingerprintFilter::FindWith(Scan<kFold> scan, const char* first, const char* stop,
-                                       const char* last, SearchCursor::Memo* memo) const {
-  const View<kFold> view{*this};
-  LiteralHit hit;
-  if (memo != nullptr && bucket_scan::Resume(view, *memo, first, stop, last, hit)) return hit;
-  return scan(*buckets_, view, first, stop, last, memo);
 }
 
 const char* FingerprintFilter::ScanPortable(const char* p, const char* stop, const char* last,

@@ -137,9 +137,6 @@ class FingerprintFilter {
   template <bool kFold>
   using Scan = LiteralHit (*)(const ByteClassBuckets&, const View<kFold>&, const char*, const char*,
                               const char*, SearchCursor::Memo*);
-  template <bool kFold>
-  LiteralHit FindWith(Scan<kFold> scan, const char* first, const char* stop, const char* last,
-                      SearchCursor::Memo* memo) const;
   Scan<false> scanExact_ = nullptr;
   Scan<true> scanFolded_ = nullptr;
 };

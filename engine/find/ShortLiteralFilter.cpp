@@ -70,11 +70,8 @@ LiteralHit ShortLiteralFilter::Find(const char* first, const char* limit, const 
                                     SearchCursor::Memo* memo) const {
   const char* stop = std::min(limit, last);
   if (first >= stop) return {};
-  if (scan_ != nullptr) {
-    LiteralHit hit;
-    if (memo != nullptr && bucket_scan::Resume(*this, *memo, first, stop, last, hit)) return hit;
-    return scan_(*buckets_, *this, first, stop, last, memo);
-  }
+  if (scan_ != nullptr)
+    return bucket_scan::Search(scan_, *buckets_, *this, first, stop, last, memo);
   for (const char* p = first; p < stop; ++p) {
     if (!starts_[static_cast<unsigned char>(*p)]) continue;
     if (const std::uint32_t id = LowestAt(p, last); id != UINT32_MAX) return {p, id};

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/windows/ExecutableFolder.h"
@@ -341,6 +342,61 @@ TEST_F(WindowsCliTest, WildcardsAndFoldersStandForTheirFiles) {
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+  SetCurrentDirectoryW(previous);
+}
+
+// A pattern is matched against the long names: Windows and Wine give "a.csvx" and "e.csv1" the
+// short names "A~....CSV" and "E~....CSV", which the system's own matching of "*.csv" takes. A
+// wildcard in a folder part stands for the folders it matches, each one's files in its place.
+TEST_F(WindowsCliTest, WildcardsMatchTheLongNamesInEveryPartOfThePath) {
+  const std::string folder = temp_ / "通配";
+  for (const char* sub : {"", "\\sub1", "\\sub2", "\\sub2\\inner", "\\other", "\\报表2024"}) {
+    CreateDirectoryW(WideText::ForFileCall(folder + sub).c_str(), nullptr);
+  }
+  // Each file holds one line naming it in ASCII, so that what is written is the bytes read.
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a.csv", "a.csv"},
+      {"a.csvx", "a.csvx"},
+      {"e.csv1", "e.csv1"},
+      {"B.CSV", "B.CSV"},
+      {"résumé.Csv", "resume.Csv"},
+      {"summary.txt", "summary.txt"},
+      {"sub1\\x.txt", "sub1\\x.txt"},
+      {"sub1\\x.csv", "sub1\\x.csv"},
+      {"sub2\\y.txt", "sub2\\y.txt"},
+      {"sub2\\inner\\deep.txt", "sub2\\inner\\deep.txt"},
+      {"other\\z.txt", "other\\z.txt"},
+      {"报表2024\\一月.csv", "2024\\1.csv"},
+  };
+  for (const auto& [name, line] : files) {
+    TempFolder::WriteFile(folder + "\\" + name, "def " + line + "\r\n");
+  }
+  struct Case {
+    std::string pattern;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"*.csv", "def a.csv\r\ndef B.CSV\r\ndef resume.Csv\r\n"},
+      {"?.csv", "def a.csv\r\ndef B.CSV\r\n"},
+      // Letter case aside, beyond ASCII too.
+      {"RÉSUMÉ.*", "def resume.Csv\r\n"},
+      {"su*\\*.txt", "def sub1\\x.txt\r\ndef sub2\\y.txt\r\n"},
+      {"su*/*.txt", "def sub1\\x.txt\r\ndef sub2\\y.txt\r\n"},
+      {"*\\inner\\*.txt", "def sub2\\inner\\deep.txt\r\n"},
+      {"*\\z.txt", "def other\\z.txt\r\n"},
+      {"报表*\\*.csv", "def 2024\\1.csv\r\n"},
+      {folder + "\\S?B*\\X.*", "def sub1\\x.csv\r\ndef sub1\\x.txt\r\n"},
+  };
+  wchar_t previous[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(WideText::FromUtf8(folder).c_str()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const Result r = Run({"def", c.pattern});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.err, "");
   }
   SetCurrentDirectoryW(previous);
 }

@@ -28,12 +28,11 @@ std::size_t SkipParts(std::string_view path, std::size_t at, int count) {
   return at;
 }
 
-// The length of the path's start that names no folder entry: a drive ("C:"), the root ("\"), a
-// share ("\\server\share"), or a long or device path's prefix with what it leads to
-// ("\\?\C:", "\\?\UNC\server\share", "\\.\Volume{...}").
+// The length of the path's start that names no folder entry: a drive ("C:"), or a share
+// ("\\server\share"), which also covers a long or device path's prefix and what it leads to
+// ("\\?\C:", "\\?\UNC" with the share after it as parts without wildcards, "\\.\Volume{...}").
+// A root "\" is the separator before the first part.
 std::size_t RootLength(std::string_view path) {
-  if (path.starts_with("\\\\?\\UNC\\")) return SkipParts(path, 7, 2);
-  if (path.starts_with("\\\\?\\") || path.starts_with("\\\\.\\")) return PartEnd(path, 4);
   if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
     return SkipParts(path, 2, 2);
   }

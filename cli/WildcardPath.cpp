@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "cli/NamePattern.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 
@@ -59,15 +60,29 @@ std::vector<Part> PartsOf(std::string_view path) {
   return parts;
 }
 
+// The entries of `folder` as `system` lists them; none when it cannot, which goes to `unread`.
+std::vector<WildcardPath::Folders::Entry> EntriesOf(const std::string& folder,
+                                                    WildcardPath::Folders& system,
+                                                    std::vector<std::string>& unread) {
+  try {
+    return system.EntriesOf(folder);
+  } catch (const IoError& e) {
+    unread.push_back(e.what());
+    return {};
+  }
+}
+
 // The entries of each of `folders` that `part` matches, folders only unless `filesToo`.
 std::vector<std::string> MatchesIn(const std::vector<std::string>& folders, const Part& part,
-                                   bool filesToo, WildcardPath::Folders& system) {
+                                   bool filesToo, WildcardPath::Folders& system,
+                                   std::vector<std::string>& unread) {
   const NamePattern pattern(system.Folded(part.name));
   std::vector<std::string> matches;
   for (const std::string& folder : folders) {
-    for (const WildcardPath::Folders::Entry& entry : system.EntriesOf(folder + part.separators)) {
+    const std::string listed = folder + part.separators;
+    for (const WildcardPath::Folders::Entry& entry : EntriesOf(listed, system, unread)) {
       if ((filesToo || entry.folder) && pattern.Matches(system.Folded(entry.name))) {
-        matches.push_back(folder + part.separators + entry.name);
+        matches.push_back(listed + entry.name);
       }
     }
   }
@@ -76,27 +91,29 @@ std::vector<std::string> MatchesIn(const std::vector<std::string>& folders, cons
 
 }  // namespace
 
-std::vector<std::string> WildcardPath::Expand(const std::string& argument, Folders& folders) {
+WildcardPath::Expansion WildcardPath::Expand(const std::string& argument, Folders& folders) {
   const std::size_t rootLength = RootLength(argument);
   const std::vector<Part> parts = PartsOf(std::string_view(argument).substr(rootLength));
   const auto wild = [](const Part& part) { return NamePattern::HasWildcards(part.name); };
   const auto lastWild = std::find_if(parts.rbegin(), parts.rend(), wild);
-  if (lastWild == parts.rend()) return {argument};
-  std::vector<std::string> paths = {argument.substr(0, rootLength)};
+  if (lastWild == parts.rend()) return {{argument}, {}};
+  Expansion expansion;
+  std::vector<std::string>& paths = expansion.names;
+  paths = {argument.substr(0, rootLength)};
   for (const Part& part : parts) {
     if (!wild(part)) {
       for (std::string& path : paths) path += part.separators + part.name;
       continue;
     }
     // Only the last part, with no separator after it, may name a file.
-    const bool filesToo = &part == &parts.back() && !part.name.empty();
-    paths = MatchesIn(paths, part, filesToo, folders);
+    const bool filesToo = &part == &parts.back();
+    paths = MatchesIn(paths, part, filesToo, folders, expansion.unread);
   }
   // Parts typed after the last wildcard name entries that may not be there in every match.
   if (lastWild != parts.rbegin()) {
     std::erase_if(paths, [&folders](const std::string& path) { return !folders.Exists(path); });
   }
-  return paths;
+  return expansion;
 }
 
 }  // namespace lumvex

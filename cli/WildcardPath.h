@@ -24,7 +24,8 @@ class WildcardPath {
     };
     virtual ~Folders() = default;
     // The entries of `folder` (as typed; "" is the current folder), without "." and "..", in the
-    // order the system lists names; none when there is no such folder.
+    // order the system lists names; none when there is no such folder. Throws IoError naming the
+    // folder when it is there but cannot be listed.
     virtual std::vector<Entry> EntriesOf(const std::string& folder) = 0;
     // `name` in the one letter case the system compares names in.
     virtual std::string Folded(std::string_view name) = 0;
@@ -32,9 +33,16 @@ class WildcardPath {
     virtual bool Exists(const std::string& path) = 0;
   };
 
+  struct Expansion {
+    std::vector<std::string> names;
+    // A folder on the way that could not be listed, each as IoError named it with the reason.
+    // The other folders are still matched.
+    std::vector<std::string> unread;
+  };
+
   // The argument itself when none of its parts holds a wildcard; else the names it matches, none
   // when nothing does.
-  static std::vector<std::string> Expand(const std::string& argument, Folders& folders);
+  static Expansion Expand(const std::string& argument, Folders& folders);
 };
 
 }  // namespace lumvex

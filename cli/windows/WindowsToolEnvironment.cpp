@@ -81,7 +81,7 @@ Language WindowsToolEnvironment::UserLanguage() {
 
 // Neither the console nor the C runtime expands wildcards here. A name holding * or ? stands for
 // the entries it matches (not "." and ".."), folders among them.
-std::vector<std::string> WindowsToolEnvironment::Matches(const std::string& argument) {
+WildcardPath::Expansion WindowsToolEnvironment::Matches(const std::string& argument) {
   WindowsFolderEntries folders;
   return WildcardPath::Expand(argument, folders);
 }

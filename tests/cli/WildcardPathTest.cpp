@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "cli/NamePattern.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 namespace {
@@ -64,8 +67,10 @@ TEST(NamePattern, MatchesTheWholeNameOneCharacterForEachQuestionMark) {
 class FakeFolders : public WildcardPath::Folders {
  public:
   std::map<std::string, std::vector<Entry>> tree;
+  std::set<std::string> unreadable;
 
   std::vector<Entry> EntriesOf(const std::string& folder) override {
+    if (unreadable.contains(folder)) throw IoError::ForPath(EACCES, folder);
     const auto found = tree.find(folder);
     return found == tree.end() ? std::vector<Entry>{} : found->second;
   }
@@ -130,8 +135,26 @@ TEST(WildcardPath, ExpandsEveryPartThatHoldsAWildcard) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
-    EXPECT_EQ(WildcardPath::Expand(c.argument, folders), c.names);
+    const WildcardPath::Expansion expansion = WildcardPath::Expand(c.argument, folders);
+    EXPECT_EQ(expansion.names, c.names);
+    EXPECT_EQ(expansion.unread, std::vector<std::string>{});
   }
+}
+
+// A folder that cannot be listed is told with its reason; the folders beside it are still matched.
+TEST(WildcardPath, GoesOnPastAFolderItCannotList) {
+  FakeFolders folders;
+  folders.tree[""] = {{"sub1", true}, {"sub2", true}, {"sub3", true}};
+  folders.tree["sub1\\"] = {{"x.txt"}};
+  folders.tree["sub3\\"] = {{"z.txt"}};
+  folders.unreadable = {"sub2\\"};
+  const WildcardPath::Expansion expansion = WildcardPath::Expand("su*\\*.txt", folders);
+  EXPECT_EQ(expansion.names, (std::vector<std::string>{"sub1\\x.txt", "sub3\\z.txt"}));
+  EXPECT_EQ(expansion.unread, std::vector<std::string>{IoError::ForPath(EACCES, "sub2\\").what()});
+
+  folders.unreadable = {""};
+  EXPECT_EQ(WildcardPath::Expand("*.txt", folders).unread,
+            std::vector<std::string>{IoError::ForPath(EACCES, "").what()});
 }
 
 }  // namespace

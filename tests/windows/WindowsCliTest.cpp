@@ -401,6 +401,31 @@ TEST_F(WindowsCliTest, WildcardsMatchTheLongNamesInEveryPartOfThePath) {
   SetCurrentDirectoryW(previous);
 }
 
+// A folder the wildcards lead to that cannot be listed (another program holds it unshared) is
+// named with the reason and makes the status 2; the folders beside it are still searched, and the
+// keywords that found nothing are not written, since that folder may hold them.
+TEST_F(WindowsCliTest, AFolderAWildcardCannotListIsNamedAndTheOthersSearched) {
+  const std::string folder = temp_ / "held";
+  for (const char* sub : {"", "\\sub1", "\\sub2"}) {
+    CreateDirectoryW(WideText::ForFileCall(folder + sub).c_str(), nullptr);
+  }
+  TempFolder::WriteFile(folder + "\\sub1\\x.txt", "def x\r\n");
+  TempFolder::WriteFile(folder + "\\sub2\\y.txt", "def y\r\n");
+  const UniqueHandle held(CreateFileW(WideText::ForFileCall(folder + "\\sub2").c_str(),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_TRUE(held.Valid()) << WindowsError::Text(GetLastError());
+  const std::string unmatched = temp_ / "unmatched.txt";
+  const Result r =
+      Run({"-e", "def", "-e", "zz", "--unmatched", unmatched, folder + "\\su*\\*.txt"});
+  EXPECT_EQ(r.out, "def x\r\n");
+  EXPECT_EQ(r.status, 2u);
+  EXPECT_NE(r.err.find(folder + "\\sub2\\: " + WindowsError::Text(ERROR_SHARING_VIOLATION)),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(GetFileAttributesW(WideText::ForFileCall(unmatched).c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
 // Keyword lists as a Chinese Windows user saves them: Notepad's ANSI (GBK) and its "Unicode"
 // (UTF-16 with a mark); the keywords that found nothing in a file written as UTF-8 with CR LF, and
 // no such file after a search that could not read an input.

@@ -49,7 +49,7 @@ TEST(NamePattern, MatchesTheWholeNameOneCharacterForEachQuestionMark) {
       {"**x", "x", true},
       {"*x*", "yyy", false},
       {"su*", "sub", true},
-      {"su*", "issue", false},
+      {"su*", "usual", false},
       {"*.*", "README", true},
       {"*.*", "a.b", true},
       {"a.*", "a", false},

@@ -13,12 +13,13 @@ FileArguments FileArguments::Expand(ToolEnvironment& environment,
                                     std::set<std::string> streamsRead) {
   FileArguments expanded;
   for (const std::string& argument : arguments) {
-    const std::vector<std::string> matches = environment.Matches(argument);
-    if (matches.empty()) {
+    const WildcardPath::Expansion matches = environment.Matches(argument);
+    for (const std::string& unread : matches.unread) ReportError(unread);
+    if (matches.names.empty() && matches.unread.empty()) {
       ReportError(argument + std::string(Localized(": no file matches", ": 没有与之相符的文件")));
-      expanded.failed = true;
     }
-    for (const std::string& name : matches) {
+    expanded.failed = expanded.failed || matches.names.empty() || !matches.unread.empty();
+    for (const std::string& name : matches.names) {
       const ToolEnvironment::Entry entry = environment.LookAt(name);
       if (!entry.folder) {
         expanded.files.push_back(name);

@@ -18,7 +18,8 @@ struct FileArguments {
   std::vector<std::string> files;
   // For each file: a stream an earlier file reads already, so nothing is left in it for this one.
   std::vector<bool> usedUp;
-  // A pattern matched nothing; it was reported on standard error, the other files are still taken.
+  // A pattern matched nothing, or a folder it had to list could not be read; that was reported on
+  // standard error, the other files are still taken.
   bool failed = false;
 
   // One look at each name's directory entry tells a folder and a stream apart from a file.

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/WildcardPath.h"
 #include "engine/run/OutputFile.h"
 #include "engine/run/Platform.h"
 #include "engine/scan/InputFile.h"
@@ -41,9 +42,10 @@ class ToolEnvironment {
   // The language the user reads: Chinese when the user's language is Chinese, else English.
   virtual Language UserLanguage() = 0;
   // The names a FILE argument stands for. Where the shell expands wildcards (POSIX), the argument
-  // itself; where it leaves that to the program (Windows), a name holding * or ? stands for the
-  // names it matches in its folder, in name order, and for none when nothing matches.
-  virtual std::vector<std::string> Matches(const std::string& argument) = 0;
+  // itself; where it leaves that to the program (Windows), a name with * or ? in any of its parts
+  // stands for the names it matches (WildcardPath), in name order, and for none when nothing
+  // matches, with the folders on the way that could not be read.
+  virtual WildcardPath::Expansion Matches(const std::string& argument) = 0;
   // Standard input read to its end; `name` stands for it in errors. Throws IoError.
   virtual WholeInput StandardInput(const std::string& name) = 0;
   // A file whose size the platform does not know (a pipe, a device, a /proc or /sys file, or an

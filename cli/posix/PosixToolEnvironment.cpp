@@ -35,8 +35,8 @@ Language PosixToolEnvironment::UserLanguage() {
 }
 
 // The shell has expanded the wildcards already; a name holding * or ? is a name.
-std::vector<std::string> PosixToolEnvironment::Matches(const std::string& argument) {
-  return {argument};
+WildcardPath::Expansion PosixToolEnvironment::Matches(const std::string& argument) {
+  return {{argument}, {}};
 }
 
 ToolEnvironment::WholeInput PosixToolEnvironment::StandardInput(const std::string& name) {

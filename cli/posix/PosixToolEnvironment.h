@@ -12,7 +12,7 @@ class PosixToolEnvironment : public ToolEnvironment {
  public:
   Platform& Files() override { return platform_; }
   Language UserLanguage() override;
-  std::vector<std::string> Matches(const std::string& argument) override;
+  WildcardPath::Expansion Matches(const std::string& argument) override;
   WholeInput StandardInput(const std::string& name) override;
   WholeInput ReadToEnd(const std::string& path) override;
   Entry LookAt(const std::string& file) override;

@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <string_view>
-
 #include "cli/CommandLine.h"
+#include "cli/WildcardPath.h"
+#include "cli/windows/WindowsFolderEntries.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsAppendingFile.h"
 #include "platform/windows/WindowsCodePage.h"
@@ -81,29 +80,10 @@ Language WindowsToolEnvironment::UserLanguage() {
 }
 
 // Neither the console nor the C runtime expands wildcards here. A name holding * or ? stands for
-// the entries it matches in its folder (not "." and ".."), folders among them, sorted by name
-// without regard to letter case as a folder's listing is.
-std::vector<std::string> WindowsToolEnvironment::Matches(const std::string& argument) {
-  if (argument.find_first_of("*?") == std::string::npos) return {argument};
-  const std::size_t slash = argument.find_last_of("\\/:");
-  const std::string folder = slash == std::string::npos ? "" : argument.substr(0, slash + 1);
-  std::vector<std::wstring> names;
-  WIN32_FIND_DATAW entry{};
-  const HANDLE search = FindFirstFileExW(WideText::ForFileCall(argument).c_str(), FindExInfoBasic,
-                                         &entry, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return {};
-  do {
-    const std::wstring_view name = entry.cFileName;
-    if (name != L"." && name != L"..") names.emplace_back(name);
-  } while (FindNextFileW(search, &entry));
-  FindClose(search);
-  std::sort(names.begin(), names.end(), [](const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
-                                static_cast<int>(b.size()), TRUE) == CSTR_LESS_THAN;
-  });
-  std::vector<std::string> matches;
-  for (const std::wstring& name : names) matches.push_back(folder + WideText::ToUtf8(name));
-  return matches;
+// the entries it matches (not "." and ".."), folders among them.
+WildcardPath::Expansion WindowsToolEnvironment::Matches(const std::string& argument) {
+  WindowsFolderEntries folders;
+  return WildcardPath::Expand(argument, folders);
 }
 
 }  // namespace lumvex

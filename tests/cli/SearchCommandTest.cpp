@@ -32,7 +32,7 @@ class FakeToolEnvironment : public ToolEnvironment {
 
   Platform& Files() override { return platform; }
   Language UserLanguage() override { return Language::kEnglish; }
-  std::vector<std::string> Matches(const std::string& argument) override { return {argument}; }
+  WildcardPath::Expansion Matches(const std::string& argument) override { return {{argument}, {}}; }
   WholeInput StandardInput(const std::string& name) override {
     throw IoError::ForPath(EBADF, name);
   }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/windows/ExecutableFolder.h"
@@ -343,6 +344,86 @@ TEST_F(WindowsCliTest, WildcardsAndFoldersStandForTheirFiles) {
     EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
   }
   SetCurrentDirectoryW(previous);
+}
+
+// A pattern is matched against the long names: Windows and Wine give "a.csvx" and "e.csv1" the
+// short names "A~....CSV" and "E~....CSV", which the system's own matching of "*.csv" takes. A
+// wildcard in a folder part stands for the folders it matches, each one's files in its place.
+TEST_F(WindowsCliTest, WildcardsMatchTheLongNamesInEveryPartOfThePath) {
+  const std::string folder = temp_ / "通配";
+  for (const char* sub : {"", "\\sub1", "\\sub2", "\\sub2\\inner", "\\other", "\\报表2024"}) {
+    CreateDirectoryW(WideText::ForFileCall(folder + sub).c_str(), nullptr);
+  }
+  // Each file holds one line naming it in ASCII, so that what is written is the bytes read.
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a.csv", "a.csv"},
+      {"a.csvx", "a.csvx"},
+      {"e.csv1", "e.csv1"},
+      {"B.CSV", "B.CSV"},
+      {"résumé.Csv", "resume.Csv"},
+      {"summary.txt", "summary.txt"},
+      {"sub1\\x.txt", "sub1\\x.txt"},
+      {"sub1\\x.csv", "sub1\\x.csv"},
+      {"sub2\\y.txt", "sub2\\y.txt"},
+      {"sub2\\inner\\deep.txt", "sub2\\inner\\deep.txt"},
+      {"other\\z.txt", "other\\z.txt"},
+      {"报表2024\\一月.csv", "2024\\1.csv"},
+  };
+  for (const auto& [name, line] : files) {
+    TempFolder::WriteFile(folder + "\\" + name, "def " + line + "\r\n");
+  }
+  struct Case {
+    std::string pattern;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {"*.csv", "def a.csv\r\ndef B.CSV\r\ndef resume.Csv\r\n"},
+      {"?.csv", "def a.csv\r\ndef B.CSV\r\n"},
+      // Letter case aside, beyond ASCII too.
+      {"RÉSUMÉ.*", "def resume.Csv\r\n"},
+      {"su*\\*.txt", "def sub1\\x.txt\r\ndef sub2\\y.txt\r\n"},
+      {"su*/*.txt", "def sub1\\x.txt\r\ndef sub2\\y.txt\r\n"},
+      {"*\\inner\\*.txt", "def sub2\\inner\\deep.txt\r\n"},
+      {"*\\z.txt", "def other\\z.txt\r\n"},
+      {"报表*\\*.csv", "def 2024\\1.csv\r\n"},
+      {folder + "\\S?B*\\X.*", "def sub1\\x.csv\r\ndef sub1\\x.txt\r\n"},
+  };
+  wchar_t previous[MAX_PATH];
+  ASSERT_GT(GetCurrentDirectoryW(MAX_PATH, previous), 0u);
+  ASSERT_TRUE(SetCurrentDirectoryW(WideText::FromUtf8(folder).c_str()));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    const Result r = Run({"def", c.pattern});
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, 0u);
+    EXPECT_EQ(r.err, "");
+  }
+  SetCurrentDirectoryW(previous);
+}
+
+// A folder the wildcards lead to that cannot be listed (another program holds it unshared) is
+// named with the reason and makes the status 2; the folders beside it are still searched, and the
+// keywords that found nothing are not written, since that folder may hold them.
+TEST_F(WindowsCliTest, AFolderAWildcardCannotListIsNamedAndTheOthersSearched) {
+  const std::string folder = temp_ / "held";
+  for (const char* sub : {"", "\\sub1", "\\sub2"}) {
+    CreateDirectoryW(WideText::ForFileCall(folder + sub).c_str(), nullptr);
+  }
+  TempFolder::WriteFile(folder + "\\sub1\\x.txt", "def x\r\n");
+  TempFolder::WriteFile(folder + "\\sub2\\y.txt", "def y\r\n");
+  const UniqueHandle held(CreateFileW(WideText::ForFileCall(folder + "\\sub2").c_str(),
+                                      GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  ASSERT_TRUE(held.Valid()) << WindowsError::Text(GetLastError());
+  const std::string unmatched = temp_ / "unmatched.txt";
+  const Result r =
+      Run({"-e", "def", "-e", "zz", "--unmatched", unmatched, folder + "\\su*\\*.txt"});
+  EXPECT_EQ(r.out, "def x\r\n");
+  EXPECT_EQ(r.status, 2u);
+  EXPECT_NE(r.err.find(folder + "\\sub2\\: " + WindowsError::Text(ERROR_SHARING_VIOLATION)),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(GetFileAttributesW(WideText::ForFileCall(unmatched).c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 // Keyword lists as a Chinese Windows user saves them: Notepad's ANSI (GBK) and its "Unicode"

@@ -73,6 +73,8 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
   const std::string_view arg = argv[i];
   if (arg == "--help") {
     line.help = true;
+  } else if (arg == "--version") {
+    line.version = true;
   } else if (arg == "-i") {
     line.ignoreCase = true;
   } else if (auto name = ValueOf(kEncodingOption, argc, argv, i,
@@ -122,7 +124,7 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     }
     if (!TakeOption(line, argc, argv, i)) break;
   }
-  if (line.help) return line;
+  if (line.help || line.version) return line;
   // With -e or -f the keywords are given: every argument left is a file, as with grep.
   if (line.list.empty()) {
     if (i >= argc) throw UsageError(std::string(Localized("missing keyword", "缺少关键字")));

@@ -23,6 +23,7 @@ struct CommandLine {
   };
 
   bool help = false;
+  bool version = false;     // --version: say the version and search nothing
   bool ignoreCase = false;  // -i: the ASCII letters match in either case
   std::optional<std::string> encoding;
   ResultEncoding outputEncoding = ResultEncoding::kOriginal;

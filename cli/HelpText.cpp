@@ -64,6 +64,7 @@ Options:
                    Several files are shared out among them and a big file is cut into pieces;
                    the output is the same as with -j 1, which searches on one thread alone.
   --help           show this help and exit.
+  --version        show the version and exit.
   --               end of options, before KEYWORD (for one that begins with '-') or after it
                    (for a FILE that does).
 
@@ -129,6 +130,7 @@ CR LF）。
                    多个文件分给它们，大文件切成若干片；输出与 -j 1 相同，-j 1 只用
                    一个线程搜索。
   --help           显示本说明后退出。
+  --version        显示版本后退出。
   --               选项到此结束，放在关键字之前（关键字以“-”开头时）或之后（文件
                    以“-”开头时）。
 

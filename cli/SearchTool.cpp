@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "ProgramVersion.h"
 #include "cli/CommandLine.h"
 #include "cli/Diagnostics.h"
 #include "cli/FileArguments.h"
@@ -49,6 +50,10 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   const CommandLine line = CommandLine::Parse(argc, argv);
   if (line.help) {
     WriteHelp(HelpText(environment.EncodingHelp()));
+    return SearchCommand::kMatched;
+  }
+  if (line.version) {
+    WriteHelp(std::string("lumvex-search ") + kProgramVersion + "\n");
     return SearchCommand::kMatched;
   }
   const CodePage legacy =

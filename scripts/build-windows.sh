@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with MinGW-w64 into build-windows/ (installing what is missing,
 # with sudo only when not root): build-windows/bin/lumvex.exe and lumvex-search.exe, 64-bit, the
-# C and C++ runtimes linked in, and build-windows/Lumvex-1.0-win64.zip with both and a read-me.
+# C and C++ runtimes linked in, and build-windows/Lumvex-<version>-win64.zip with both and a read-me.
 # Also makes the zh_CN.UTF-8 locale and the Wine prefix the Windows tests run in.
 #   scripts/build-windows.sh [extra cmake arguments]
 set -euo pipefail
@@ -26,12 +26,13 @@ cmake --build "$build" --parallel "$(nproc)"
 WINEPREFIX=$(realpath -m "$build/wine") wineserver --wait 2>/dev/null || true
 
 # The package: the programs and a read-me in Chinese, in a folder of their own.
-package=$build/package/Lumvex-1.0-win64
-rm -rf "$build/package" "$build/Lumvex-1.0-win64.zip"
+name=Lumvex-$("$root/scripts/version.sh")-win64
+package=$build/package/$name
+rm -rf "$build/package" "$build"/Lumvex-*-win64.zip
 mkdir -p "$package"
 cp "$build"/bin/*.exe "$package/"
 # The read-me as Notepad on every Windows 10/11 reads it: UTF-8 marked by a BOM, CR LF lines.
 { printf '\xEF\xBB\xBF'; sed 's/$/\r/' "$root/resources/windows/读我.txt"; } >"$package/读我.txt"
 # A UTF-8 locale, so the Chinese name goes in as UTF-8 and is marked so (Explorer reads it).
-(cd "$build/package" && LC_ALL=C.UTF-8 cmake -E tar cf "$build/Lumvex-1.0-win64.zip" --format=zip Lumvex-1.0-win64)
-echo "Windows build: $build/bin, package: $build/Lumvex-1.0-win64.zip"
+(cd "$build/package" && LC_ALL=C.UTF-8 cmake -E tar cf "$build/$name.zip" --format=zip "$name")
+echo "Windows build: $build/bin, package: $build/$name.zip"

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format git
+  dpkg-dev file  # dpkg-shlibdeps, for the Debian package's dependencies
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev
   xvfb xauth fonts-noto-cjk xdg-utils libxcb1-dev

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the Lumvex window. On a machine without a display
+# Installs what is missing, builds the two programs (the window and lumvex-search; the test command
+# builds the rest), and starts the Lumvex window. On a machine without a display
 # it says so, starts the window on a virtual X server (Xvfb) instead, saves a screenshot of it,
 # prints where the screenshot is, and ends.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 scripts/deps.sh
-scripts/build.sh build
+cmake -S "$root" -B build -G Ninja >/dev/null
+# The window's screenshot helper too: without a display it shows that the window started.
+cmake --build build --parallel "$(nproc)" --target lumvex lumvex-search lumvex-screenshot
 
 program=build/app/lumvex
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then

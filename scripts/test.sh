@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the whole tree in Release (as a packager does, warnings as
-# errors) and runs every test, then builds again with AddressSanitizer and
+# Installs what is missing, checks that every C++ file is formatted as .clang-format says, builds
+# the whole tree in Release (as a packager does, warnings as errors) and runs every test, builds
+# the Debian package from that tree and checks its files, then builds again with AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test once more, runs the engine's and the search run's
 # tests under ThreadSanitizer, and finally cross-builds the Windows programs and runs their tests
 # under Wine.
@@ -15,9 +16,18 @@ scripts/chinese-locale.sh
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 
+# First, as it takes seconds: a file clang-format would change fails the run, named with the
+# lines that differ.
+echo "== formatting (clang-format)"
+git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+
 echo "== build and test (Release)"
 scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
 ctest --test-dir build-release --output-on-failure -j "$jobs"
+
+echo "== Debian package"
+scripts/package.sh build-release
+scripts/check-package.sh build-release/lumvex_*_amd64.deb
 
 echo "== build and test (AddressSanitizer + UndefinedBehaviorSanitizer)"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DLUMVEX_SANITIZE=ON

@@ -662,6 +662,20 @@ TEST_F(LumvexSearchTest, FailedOutputEndsTheSearch) {
   }
 }
 
+// --version names the build's project version and ends there: what follows it is not searched,
+// and an option before it does not turn it into a search.
+TEST_F(LumvexSearchTest, VersionNamesTheProjectVersionAndSearchesNothing) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--version"}, {"--version", "def", "@crlf.txt"}, {"-i", "--version", "def"}};
+  for (const std::vector<std::string>& args : lines) {
+    SCOPED_TRACE(args.size());
+    const CliResult r = runner_.Run(runner_.Resolve(args), {"LC_ALL=", "LANG=zh_CN.UTF-8"});
+    EXPECT_EQ(r.out, std::string("lumvex-search ") + LUMVEX_PROJECT_VERSION + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+}
+
 TEST_F(LumvexSearchTest, HelpExplainsUsageEncodingAndExitStatus) {
   const CliResult r = runner_.Run({"--help"}, {"LUMVEX_ENCODING=BIG5"});
   EXPECT_EQ(r.exitStatus, 0);

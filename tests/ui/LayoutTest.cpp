@@ -59,6 +59,8 @@ TEST_F(Layout, CannotBeMadeSmallerThanItsDesignedSize) {
 
 TEST_F(Layout, TextsStackingAndTabOrder) {
   EXPECT_EQ(Form().windowTitle(), "Lumvex V1.0");
+  // The version where the window shows it, the banner's tooltip, as the title does.
+  EXPECT_EQ(Form().findChild<QLabel*>("Image1")->toolTip(), QString::fromUtf8("Lumvex 版本 1.0"));
   EXPECT_FALSE(Form().windowIcon().isNull()) << "the icon is embedded in the program";
   EXPECT_EQ(SelectButton()->text(), QString::fromUtf8("选择要搜索的文件.."));
   EXPECT_EQ(SearchButton()->text(), QString::fromUtf8("搜索"));

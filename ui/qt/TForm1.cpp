@@ -26,6 +26,7 @@
 #include <limits>
 #include <utility>
 
+#include "ProgramVersion.h"
 #include "platform/common/SearchableFiles.h"
 #include "platform/posix/ExecutableFolder.h"
 #include "platform/posix/FileManagerLauncher.h"
@@ -42,7 +43,6 @@ namespace lumvex {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Lumvex V1.0");
 const QColor kBannerColour(33, 89, 201);
 constexpr int kClientWidth = 386;
 constexpr int kClientHeight = 291;
@@ -103,7 +103,7 @@ TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::
   WindowView& view = *this;
   logic_ = std::make_unique<MainWindowLogic>(view, *platform, std::move(services));
 
-  setWindowTitle(kTitle);
+  setWindowTitle(QString::fromUtf8(kWindowTitle));
   setWindowIcon(QIcon(QStringLiteral(":/lumvex/lumvex-128.png")));
   setFont(WindowFont());
   setAcceptDrops(true);
@@ -133,6 +133,8 @@ void TForm1::CreateComponents() {
   Image1->setObjectName("Image1");
   Image1->setGeometry(0, 0, 185, 38);
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // The version where a user looks for it on a window without an about box.
+  Image1->setToolTip(QString::fromUtf8("Lumvex 版本 ") + QString::fromUtf8(kProgramVersion));
   ShowBanner();
 
   // A thin bar in the empty right part of the strip, shown only while a run goes on.

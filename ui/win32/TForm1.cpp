@@ -10,6 +10,7 @@
 #include <optional>
 #include <type_traits>
 
+#include "ProgramVersion.h"
 #include "platform/windows/WideText.h"
 #include "ui/win32/FileChooser.h"
 #include "ui/win32/KeywordListDialog.h"
@@ -20,7 +21,6 @@ namespace lumvex {
 namespace {
 
 constexpr wchar_t kClassName[] = L"TForm1";
-constexpr wchar_t kTitle[] = L"Lumvex V1.0";
 constexpr COLORREF kStripColour = RGB(33, 89, 201);
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
@@ -137,9 +137,9 @@ TForm1::TForm1(Platform& platform, WindowServices services, std::string appPath,
     : stripBrush_(CreateSolidBrush(kStripColour)), dialogs_(std::move(dialogs)) {
   if (!dialogs_.chooseKeywordFile) dialogs_.chooseKeywordFile = SystemDialogs().chooseKeywordFile;
   RegisterWindowClass();
-  hwnd_ = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, kTitle, kStyle, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
+  hwnd_ = CreateWindowExW(WS_EX_ACCEPTFILES, kClassName, Wide(kWindowTitle).c_str(), kStyle,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+                          nullptr, GetModuleHandleW(nullptr), nullptr);
   SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TForm1::Procedure));
   CreateControls();

@@ -10,6 +10,7 @@
 
 #include "cli/CommandLine.h"
 #include "engine/scan/IoError.h"
+#include "platform/common/FileIdentityLookup.h"
 #include "platform/posix/AppendingFile.h"
 #include "platform/posix/SpooledInput.h"
 #include "platform/posix/SystemCodePage.h"
@@ -39,12 +40,14 @@ std::vector<std::string> PosixToolEnvironment::Matches(const std::string& argume
   return {argument};
 }
 
-ToolEnvironment::WholeInput PosixToolEnvironment::StandardInput(const std::string& name) {
-  return WholeInput::From(SpooledInput::FromDescriptor(STDIN_FILENO, name));
+ToolEnvironment::WholeInput PosixToolEnvironment::StandardInput(const std::string& name,
+                                                                std::int64_t most) {
+  return WholeInput::From(SpooledInput::FromDescriptor(STDIN_FILENO, name, most));
 }
 
-ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& path) {
-  return WholeInput::From(SpooledInput::FromPath(path));
+ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& path,
+                                                            std::int64_t most) {
+  return WholeInput::From(SpooledInput::FromPath(path, most));
 }
 
 // Standard input whatever it is (read from where it stands to its end, it is used up), a FIFO or a
@@ -67,6 +70,15 @@ ToolEnvironment::Entry PosixToolEnvironment::LookAt(const std::string& file) {
   }
   entry.stream = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   return entry;
+}
+
+std::optional<FileIdentity> PosixToolEnvironment::IdentityOf(const std::string& file) {
+  if (file == CommandLine::kStandardInput) return FileIdentityLookup::OfStandardInput();
+  return FileIdentityLookup::OfPath(file);
+}
+
+std::optional<FileIdentity> PosixToolEnvironment::StandardOutputIdentity() {
+  return FileIdentityLookup::OfStandardOutput();
 }
 
 std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {

@@ -13,9 +13,11 @@ class PosixToolEnvironment : public ToolEnvironment {
   Platform& Files() override { return platform_; }
   Language UserLanguage() override;
   std::vector<std::string> Matches(const std::string& argument) override;
-  WholeInput StandardInput(const std::string& name) override;
-  WholeInput ReadToEnd(const std::string& path) override;
+  WholeInput StandardInput(const std::string& name, std::int64_t most) override;
+  WholeInput ReadToEnd(const std::string& path, std::int64_t most) override;
   Entry LookAt(const std::string& file) override;
+  std::optional<FileIdentity> IdentityOf(const std::string& file) override;
+  std::optional<FileIdentity> StandardOutputIdentity() override;
   std::unique_ptr<OutputFile> StandardOutput() override;
   std::unique_ptr<OutputFile> OpenEmptied(const std::string& path) override;
   bool IsBrokenPipe(int code) const override;

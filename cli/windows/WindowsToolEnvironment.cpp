@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
+#include "platform/common/FileIdentityLookup.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsAppendingFile.h"
 #include "platform/windows/WindowsCodePage.h"
@@ -20,12 +21,15 @@ constexpr std::size_t kStdoutBufferSize = 1 << 20;
 
 }  // namespace
 
-ToolEnvironment::WholeInput WindowsToolEnvironment::StandardInput(const std::string& name) {
-  return WholeInput::From(WindowsSpooledInput::FromHandle(GetStdHandle(STD_INPUT_HANDLE), name));
+ToolEnvironment::WholeInput WindowsToolEnvironment::StandardInput(const std::string& name,
+                                                                  std::int64_t most) {
+  return WholeInput::From(
+      WindowsSpooledInput::FromHandle(GetStdHandle(STD_INPUT_HANDLE), name, most));
 }
 
-ToolEnvironment::WholeInput WindowsToolEnvironment::ReadToEnd(const std::string& path) {
-  return WholeInput::From(WindowsSpooledInput::FromPath(path));
+ToolEnvironment::WholeInput WindowsToolEnvironment::ReadToEnd(const std::string& path,
+                                                              std::int64_t most) {
+  return WholeInput::From(WindowsSpooledInput::FromPath(path, most));
 }
 
 // Standard input is read once; a named pipe is seldom named on a command line.
@@ -37,6 +41,15 @@ ToolEnvironment::Entry WindowsToolEnvironment::LookAt(const std::string& file) {
     entry.folder = platform_.DirectoryExists(file);
   }
   return entry;
+}
+
+std::optional<FileIdentity> WindowsToolEnvironment::IdentityOf(const std::string& file) {
+  if (file == CommandLine::kStandardInput) return FileIdentityLookup::OfStandardInput();
+  return FileIdentityLookup::OfPath(file);
+}
+
+std::optional<FileIdentity> WindowsToolEnvironment::StandardOutputIdentity() {
+  return FileIdentityLookup::OfStandardOutput();
 }
 
 std::unique_ptr<OutputFile> WindowsToolEnvironment::StandardOutput() {

@@ -126,6 +126,20 @@ void OpenLines(RunHost& host, const CodePage& legacy, RunState& state) {
                                                [&result] { return result.Size() == 0; });
 }
 
+// A folder dropped on the window may hold the result folder, and a run of the same second appends
+// to the file an earlier one wrote there: that file is the one being written, never searched.
+void LeaveOutOwnResult(RunHost& host, Platform& platform, RunState& state) {
+  const std::optional<FileIdentity> own = platform.RegularFileIdentity(state.resultPath);
+  if (!own) return;
+  std::erase_if(state.selection, [&](const std::string& path) {
+    const std::optional<FileIdentity> identity = platform.RegularFileIdentity(path);
+    if (!identity || !(*identity == *own)) return false;
+    host.AddLogLine("跳过 " + NamePart(path, platform.PathSeparator()) +
+                    "：它是本次搜索的结果文件。");
+    return true;
+  });
+}
+
 void LookUpSizes(Platform& platform, RunState& state) {
   for (const std::string& path : state.selection) {
     state.sizes.push_back(platform.FileSize(path));
@@ -274,12 +288,25 @@ void CloseResult(RunState& state, std::exception_ptr& failure) {
   state.result.reset();
 }
 
+// What a failure says, for the log.
+std::string MessageOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "未知错误";
+  }
+}
+
 // Runs on every way out of a run. Only an empty result file is deleted, and only while this run
 // still holds it: a run in the same second may have written lines there before this one started,
 // and once closed the file may be another program's.
 void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
   if (state.result) state.result->RemoveIfEmpty();  // a file left behind is harmless
   CloseResult(state, failure);
+  // The error box goes away once read: the log keeps what went wrong beside the files it names.
+  if (failure) host.AddLogLine("出错：" + MessageOf(failure));
   host.SetSelectEnabled(true);
   host.SetKeywordEnabled(true);
   host.SetSearchCaption("搜索");
@@ -326,6 +353,7 @@ void SearchRun::Execute() {
     state.resultSizeAtStart = state.result->Size();
     OpenLines(host_, legacy_, state);
     state.selection = host_.Selection();
+    LeaveOutOwnResult(host_, platform_, state);
     LookUpSizes(platform_, state);
     completed = SearchFiles(host_, platform_, legacy_, parallel_, state);
   } catch (...) {

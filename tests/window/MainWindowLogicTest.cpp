@@ -245,9 +245,18 @@ TEST_F(WindowLogic, ErrorBoxFullStopRule) {
       {"/data/a.txt: Permission denied", "/data/a.txt: Permission denied."},
       {"disk gone.", "disk gone."},
       {"disk gone!", "disk gone!"},
-      {"a -", "a -"},             // '-' lies below '.'
-      {"/a/", "/a/."},            // '/' lies just above
-      {"拒绝访问", "拒绝访问."},  // a non-ASCII character lies above
+      {"a -", "a -"},   // '-' lies below '.'
+      {"/a/", "/a/."},  // '/' lies just above
+      // After Chinese (and Japanese) text the full stop is the Chinese one.
+      {"拒绝访问", "拒绝访问。"},
+      {"/data/a.txt: 读取时文件变短了", "/data/a.txt: 读取时文件变短了。"},
+      {"アクセスが拒否されました", "アクセスが拒否されました。"},
+      {"无法打开 ＡＢＣ", "无法打开 ＡＢＣ。"},              // full-width letters
+      {"文件 \xF0\xA0\x80\x80", "文件 \xF0\xA0\x80\x80。"},  // U+20000, beyond the BMP
+      // Other letters beyond ASCII take the Latin one, as does a byte that is no UTF-8.
+      {"Accès refusé", "Accès refusé."},
+      {"접근 거부", "접근 거부."},
+      {"bad \xFF", "bad \xFF."},
       // Windows' messages on a Chinese system end in a Chinese full stop.
       {"另一个程序正在使用此文件，进程无法访问。", "另一个程序正在使用此文件，进程无法访问。"},
       {"失败！", "失败！"},

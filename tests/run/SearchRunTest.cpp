@@ -795,6 +795,24 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
   }
 }
 
+// A run of the same second appends to the file an earlier run left there. Named in the selection
+// (a dropped folder that holds the result folder), that file is the one being written: it is left
+// out, with a line in the log, rather than searched into itself.
+TEST_P(SearchRunBothWays, ItsOwnResultFileIsNeverSearched) {
+  platform.folders.insert(kFolder);
+  platform.files[kResult] = "apple earlier\r\n";
+  RecordingHost host(u"apple", {"/data/b.csv", kResult, "/data/c.txt"});
+
+  EXPECT_EQ(Run(host), std::nullopt);
+
+  EXPECT_EQ(Result(), "apple earlier\r\n4,apple tart\r\napple\r\n");
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"跳过 2012-08-21 14-03-27.csv：它是本次搜索的结果文件。",
+                                      "正在搜索 b.csv", "搜索到 1 个结果。", "正在搜索 c.txt",
+                                      "搜索到 1 个结果。", "搜索结束！", "共搜索到 2 个结果。",
+                                      "结果文件：" + kResult}));
+}
+
 struct HalfLineCase {
   const char* name;
   std::function<void(FakePlatform&, RecordingHost&)> setUp;

@@ -384,6 +384,43 @@ TEST(WindowLanguage, TheProgramsOwnErrorsAreChinese) {
   }
 }
 
+// The window's folder dropped on it holds the result folder, and there the file a run of this
+// second wrote: the next run of the second appends to that file and never searches it.
+TEST(WindowOwnResult, ADroppedFolderHoldingTheResultFolderLeavesOutTheResultFile) {
+  class QuietPlatform : public StillClockPlatform {
+   public:
+    void OpenInTextEditor(const std::string&) override {}
+  };
+  TempFolder app;
+  TempFolder::WriteFile(app / "in.txt", "key one\r\n");
+  const std::string result = app.Path() + "/搜索结果/2012-08-21 14-03-27.csv";
+  FakeWindowView view;
+  WindowServices services;
+  services.codePageName = [] { return std::string("GBK"); };
+  services.searchableFilesIn = &SearchableFiles::In;
+  QuietPlatform platform;
+  MainWindowLogic logic(view, platform, std::move(services));
+  logic.FormCreate(app.Path() + "/");
+  view.keyword = u"key";
+  ASSERT_TRUE(logic.TakeFiles({app / "in.txt"}));
+  logic.btnSearchClick();
+  ASSERT_EQ(TempFolder::ReadFile(result), "key one\r\n");
+
+  ASSERT_TRUE(logic.TakeFiles({app.Path()}));
+  ASSERT_EQ(logic.Selection(), (std::vector<std::string>{app / "in.txt", result}));
+  logic.btnSearchClick();
+
+  EXPECT_EQ(TempFolder::ReadFile(result), "key one\r\nkey one\r\n");
+  EXPECT_TRUE(view.errors.empty());
+  const std::deque<std::string>& log = logic.Log().Lines();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) {
+                            return line.ends_with(
+                                "跳过 2012-08-21 14-03-27.csv：它是本次搜索的结果文件。");
+                          }),
+            1);
+}
+
 struct BatchCase {
   const char* name;
   std::int64_t clockStep;

@@ -1,6 +1,7 @@
 #include "engine/run/SearchRun.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <exception>
 #include <memory>
@@ -126,12 +127,23 @@ void OpenLines(RunHost& host, const CodePage& legacy, RunState& state) {
                                                [&result] { return result.Size() == 0; });
 }
 
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 // A folder dropped on the window may hold the result folder, and a run of the same second appends
 // to the file an earlier one wrote there: that file is the one being written, never searched.
+// Only entries of the result file's name are looked up (on Windows a lookup opens the file): a
+// link to it under another name is not how a user comes to select it.
 void LeaveOutOwnResult(RunHost& host, Platform& platform, RunState& state) {
   const std::optional<FileIdentity> own = platform.RegularFileIdentity(state.resultPath);
   if (!own) return;
+  const std::string ownName = NamePart(state.resultPath, platform.PathSeparator());
   std::erase_if(state.selection, [&](const std::string& path) {
+    if (!SameIgnoringAsciiCase(NamePart(path, platform.PathSeparator()), ownName)) return false;
     const std::optional<FileIdentity> identity = platform.RegularFileIdentity(path);
     if (!identity || !(*identity == *own)) return false;
     host.AddLogLine("跳过 " + NamePart(path, platform.PathSeparator()) +

@@ -63,9 +63,10 @@ class ToolEnvironment {
   virtual Entry LookAt(const std::string& file) = 0;
   // Which regular file `file` ("-" for standard input) is, whatever name it goes by; none for
   // anything else (a folder, a pipe, a terminal, a device) and for a name that is not there.
-  virtual std::optional<FileIdentity> IdentityOf(const std::string& file) = 0;
+  // Each system's answer comes from the platform layer.
+  virtual std::optional<FileIdentity> IdentityOf(const std::string& file);
   // Which regular file standard output writes to; none when it is anything else.
-  virtual std::optional<FileIdentity> StandardOutputIdentity() = 0;
+  virtual std::optional<FileIdentity> StandardOutputIdentity();
   // Standard output as a buffered writer named "standard output" (in the program's language) in
   // its errors; called once.
   virtual std::unique_ptr<OutputFile> StandardOutput() = 0;

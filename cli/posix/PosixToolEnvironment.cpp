@@ -10,7 +10,6 @@
 
 #include "cli/CommandLine.h"
 #include "engine/scan/IoError.h"
-#include "platform/common/FileIdentityLookup.h"
 #include "platform/posix/AppendingFile.h"
 #include "platform/posix/SpooledInput.h"
 #include "platform/posix/SystemCodePage.h"
@@ -70,15 +69,6 @@ ToolEnvironment::Entry PosixToolEnvironment::LookAt(const std::string& file) {
   }
   entry.stream = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   return entry;
-}
-
-std::optional<FileIdentity> PosixToolEnvironment::IdentityOf(const std::string& file) {
-  if (file == CommandLine::kStandardInput) return FileIdentityLookup::OfStandardInput();
-  return FileIdentityLookup::OfPath(file);
-}
-
-std::optional<FileIdentity> PosixToolEnvironment::StandardOutputIdentity() {
-  return FileIdentityLookup::OfStandardOutput();
 }
 
 std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "cli/CommandLine.h"
-#include "platform/common/FileIdentityLookup.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsAppendingFile.h"
 #include "platform/windows/WindowsCodePage.h"
@@ -41,15 +40,6 @@ ToolEnvironment::Entry WindowsToolEnvironment::LookAt(const std::string& file) {
     entry.folder = platform_.DirectoryExists(file);
   }
   return entry;
-}
-
-std::optional<FileIdentity> WindowsToolEnvironment::IdentityOf(const std::string& file) {
-  if (file == CommandLine::kStandardInput) return FileIdentityLookup::OfStandardInput();
-  return FileIdentityLookup::OfPath(file);
-}
-
-std::optional<FileIdentity> WindowsToolEnvironment::StandardOutputIdentity() {
-  return FileIdentityLookup::OfStandardOutput();
 }
 
 std::unique_ptr<OutputFile> WindowsToolEnvironment::StandardOutput() {

@@ -16,8 +16,6 @@ class WindowsToolEnvironment : public ToolEnvironment {
   WholeInput StandardInput(const std::string& name, std::int64_t most) override;
   WholeInput ReadToEnd(const std::string& path, std::int64_t most) override;
   Entry LookAt(const std::string& file) override;
-  std::optional<FileIdentity> IdentityOf(const std::string& file) override;
-  std::optional<FileIdentity> StandardOutputIdentity() override;
   std::unique_ptr<OutputFile> StandardOutput() override;
   std::unique_ptr<OutputFile> OpenEmptied(const std::string& path) override;
   bool IsBrokenPipe(int code) const override;

@@ -8,6 +8,27 @@
 
 namespace lumvex {
 
+namespace {
+
+// A folder's record files are regular files, none of them a stream. A subfolder that could not
+// be listed comes where its files would have, before those it did give.
+void AddFolder(const std::string& folder, FileArguments& expanded) {
+  const SearchableFiles inside = SearchableFiles::In(folder);
+  auto unreadable = inside.unreadable.begin();
+  for (std::size_t i = 0; i <= inside.files.size(); ++i) {
+    for (; unreadable != inside.unreadable.end() && unreadable->at == i; ++unreadable) {
+      expanded.files.push_back(unreadable->folder);
+      expanded.refused.resize(expanded.files.size());
+      expanded.refused.back().emplace(unreadable->code,
+                                      unreadable->folder + ": " + unreadable->reason);
+    }
+    if (i < inside.files.size()) expanded.files.push_back(inside.files[i]);
+  }
+  expanded.usedUp.resize(expanded.files.size(), false);
+}
+
+}  // namespace
+
 FileArguments FileArguments::Expand(ToolEnvironment& environment,
                                     const std::vector<std::string>& arguments,
                                     std::set<std::string> streamsRead) {
@@ -26,12 +47,10 @@ FileArguments FileArguments::Expand(ToolEnvironment& environment,
         expanded.usedUp.push_back(entry.stream && !streamsRead.insert(*entry.stream).second);
         continue;
       }
-      // A folder's record files are regular files, none of them a stream.
-      const std::vector<std::string> inside = SearchableFilesIn(name);
-      expanded.files.insert(expanded.files.end(), inside.begin(), inside.end());
-      expanded.usedUp.resize(expanded.files.size(), false);
+      AddFolder(name, expanded);
     }
   }
+  expanded.refused.resize(expanded.files.size());
   return expanded;
 }
 

@@ -4,13 +4,16 @@
 // stands for the names it matches; a folder for the .txt and .csv files in it and its subfolders,
 // in the order the window takes a dropped folder's; any other name for itself. A stream (standard
 // input, a FIFO) is read once: named again, by the same name or another, it is used up, as is one
-// the keywords were read from.
+// the keywords were read from. A subfolder that cannot be listed stands in its place among the
+// folder's files as an entry refused with the system's reason, so that it is reported there.
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "cli/ToolEnvironment.h"
+#include "engine/scan/IoError.h"
 
 namespace lumvex {
 
@@ -18,9 +21,17 @@ struct FileArguments {
   std::vector<std::string> files;
   // For each file: a stream an earlier file reads already, so nothing is left in it for this one.
   std::vector<bool> usedUp;
+  // For each file: the error the search reports in its place instead of reading it (a folder that
+  // could not be listed, an input that is the output); none for a file to search. Entries past
+  // its end have none.
+  std::vector<std::optional<IoError>> refused = {};
   // A pattern matched nothing, or a folder it had to list could not be read; that was reported on
   // standard error, the other files are still taken.
   bool failed = false;
+
+  const IoError* Refusal(std::size_t index) const {
+    return index < refused.size() && refused[index] ? &*refused[index] : nullptr;
+  }
 
   // One look at each name's directory entry tells a folder and a stream apart from a file.
   // `streamsRead`: the identities of the streams read before the search (ToolEnvironment's

@@ -43,13 +43,15 @@ Options:
   --encoding NAME  )" +
          encodingHelp + R"(
   -e KEYWORD       a keyword of the list; a line break in it separates two.
-  -f LIST          the keywords in the file LIST, one a line; - is standard input.
+  -f LIST          the keywords in the file LIST, one a line; - is standard input. A LIST
+                   over 32 MiB is no list and is refused.
   -i               match the ASCII letters A-Z and a-z in either case (dd2024 finds DD2024);
                    no other character is folded.
   --unmatched FILE write the keywords that no line written holds to FILE, one a line, in the
                    list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
                    found. FILE is made empty before the search, and removed when an input could
                    not be read or the output failed, since a keyword may be in what was not read.
+                   FILE may not be an input nor the file standard output goes to.
   --output-encoding MODE
                    the encoding the lines are written in. original (the default): each line's
                    own bytes, so lines of files in different encodings come out mixed. legacy:
@@ -68,14 +70,17 @@ Options:
   --               end of options, before KEYWORD (for one that begins with '-') or after it
                    (for a FILE that does).
 
-Exit status: 0 when a line matched, 1 when none did, 2 when an error occurred. A file that cannot
-be read is reported on standard error and the other files are still searched (status 2). A
-matching line cut short while it is written (the file shrank, a read failed) is ended with CR LF
-where it was cut, and its file is reported (status 2). An unknown option or code page, a blank
-keyword or a list without one, a missing file name, a LIST that cannot be read or a FILE of
---unmatched that cannot be made is status 2 with no search. A closed output pipe ends the search
-quietly with status 2. Messages are in Chinese when the user's language is (LANG, LC_MESSAGES or
-LC_ALL zh_...; on Windows the user's display language).
+Exit status: 0 when a line matched, 1 when none did, 2 when an error occurred. A file or folder
+that cannot be read is reported on standard error, after the lines written before it, and the
+other files are still searched (status 2). So is the file standard output goes to when it is
+among the inputs (> out.txt inside a folder searched): it is not searched. A matching line cut
+short while it is written (the file shrank, a read failed) is ended with CR LF where it was cut,
+and its file is reported (status 2). An unknown option or code page, a blank keyword or a list
+without one, a missing file name, a LIST that cannot be read or is over 32 MiB, or a FILE of
+--unmatched that cannot be made, is an input or is standard output's file is status 2 with no
+search. A closed output pipe ends the search quietly with status 2. Messages are in Chinese when
+the user's language is (LANG, LC_MESSAGES or LC_ALL zh_...; on Windows the user's display
+language).
 )";
 }
 
@@ -111,13 +116,14 @@ CR LF）。
   --encoding 名称  )" +
          encodingHelp + R"(
   -e 关键字        列表中的一个关键字；其中的换行把它分为两个。
-  -f 列表          文件“列表”中的关键字，每行一个；- 为标准输入。
+  -f 列表          文件“列表”中的关键字，每行一个；- 为标准输入。超过 32 MiB 的
+                   列表文件不像是列表，不予使用。
   -i               ASCII 字母 A-Z 和 a-z 不区分大小写（dd2024 也找到 DD2024）；
                    其他字符不受影响。
   --unmatched 文件 把写出的行中都没有的关键字按列表的顺序写入“文件”，每行一个，UTF-8
                    编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
                    “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有
-                   这些关键字。
+                   这些关键字。“文件”不能是输入文件，也不能是标准输出所写的文件。
   --output-encoding 方式
                    写出的行所用的编码。original（默认）：每行原样的字节，不同编码的文件
                    的行混在一起。legacy：每行都用旧代码页，旧代码页无法表示的字符写成 ?。
@@ -134,11 +140,14 @@ CR LF）。
   --               选项到此结束，放在关键字之前（关键字以“-”开头时）或之后（文件
                    以“-”开头时）。
 
-退出状态：有行匹配时为 0，没有时为 1，出错时为 2。不能读的文件在标准错误上报告，其他
-文件照常搜索（状态 2）。匹配的行在写出途中被截断（文件变短、读取失败）时，在截断处以
-CR LF 结束该行并报告该文件（状态 2）。未知的选项或代码页、空白的关键字或没有关键字的
-列表、缺少文件名、不能读的列表文件或不能建立的 --unmatched 文件为状态 2，不搜索。输出管道关闭时搜索安静地结束，状态 2。用户的语言是中文时（LANG、
-LC_MESSAGES 或 LC_ALL 为 zh_…；在 Windows 上为用户的显示语言）信息用中文。
+退出状态：有行匹配时为 0，没有时为 1，出错时为 2。不能读的文件或文件夹在标准错误上
+报告（在它之前写出的行之后），其他文件照常搜索（状态 2）。标准输出所写的文件本身也在
+输入中时（在搜索的文件夹中 > out.txt）不搜索它，同样报告（状态 2）。匹配的行在写出途中
+被截断（文件变短、读取失败）时，在截断处以 CR LF 结束该行并报告该文件（状态 2）。未知
+的选项或代码页、空白的关键字或没有关键字的列表、缺少文件名、不能读或超过 32 MiB 的列表
+文件，或者不能建立、是输入文件或是标准输出的文件的 --unmatched 文件为状态 2，不搜索。
+输出管道关闭时搜索安静地结束，状态 2。用户的语言是中文时（LANG、LC_MESSAGES 或 LC_ALL
+为 zh_…；在 Windows 上为用户的显示语言）信息用中文。
 )";
 }
 

@@ -6,6 +6,7 @@
 #include "cli/KeywordArgument.h"
 #include "cli/SearchCommand.h"
 #include "cli/UsageError.h"
+#include "engine/text/KeywordFileSize.h"
 #include "engine/text/KeywordFileText.h"
 #include "engine/text/ProgramLanguage.h"
 
@@ -26,15 +27,19 @@ std::string ReadAll(ToolEnvironment::WholeInput input) {
   return bytes;
 }
 
-// The bytes of a keyword file; none when it is a stream read already.
+// The bytes of a keyword file; none when it is a stream read already. One bigger than any list
+// is refused, a stream (/dev/zero) as soon as more has come.
 std::string ReadKeywordFile(const std::string& path, ToolEnvironment& environment,
                             std::set<std::string>& streamsRead) {
   const ToolEnvironment::Entry entry = environment.LookAt(path);
   if (entry.stream && !streamsRead.insert(*entry.stream).second) return {};
-  if (path == CommandLine::kStandardInput) {
-    return ReadAll(environment.StandardInput(SearchCommand::StandardInputName()));
-  }
-  return ReadAll(environment.ReadToEnd(path));
+  constexpr std::int64_t kMost = KeywordFileSize::kMostBytes;
+  const bool standardInput = path == CommandLine::kStandardInput;
+  const std::string name = standardInput ? SearchCommand::StandardInputName() : path;
+  ToolEnvironment::WholeInput input =
+      standardInput ? environment.StandardInput(name, kMost) : environment.ReadToEnd(path, kMost);
+  if (input.size > kMost) throw KeywordFileSize::TooBig(name);
+  return ReadAll(std::move(input));
 }
 
 }  // namespace

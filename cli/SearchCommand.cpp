@@ -36,12 +36,13 @@ class NamedFiles : public FileList {
   NamedFiles(ToolEnvironment& environment, const FileArguments& arguments)
       : FileList(environment.Files(), arguments.files),
         environment_(environment),
-        usedUp_(arguments.usedUp) {}
+        arguments_(arguments) {}
 
   Opened Open(std::size_t index) override {
-    if (usedUp_[index]) return {std::make_unique<UsedUpStream>(), 0};
+    if (const IoError* refusal = arguments_.Refusal(index)) throw *refusal;
+    if (arguments_.usedUp[index]) return {std::make_unique<UsedUpStream>(), 0};
     if (FileList::Path(index) == CommandLine::kStandardInput) {
-      return Whole(environment_.StandardInput(Path(index)));
+      return Whole(environment_.StandardInput(Path(index), ToolEnvironment::kWhole));
     }
     return FileList::Open(index);
   }
@@ -59,7 +60,7 @@ class NamedFiles : public FileList {
   // A FIFO, a device or a /proc or /sys file: its directory entry does not know its size, so it
   // is read to its end (an empty file costs one read).
   Opened SizeUnknown(const std::string& path) override {
-    return Whole(environment_.ReadToEnd(path));
+    return Whole(environment_.ReadToEnd(path, ToolEnvironment::kWhole));
   }
 
  private:
@@ -68,7 +69,7 @@ class NamedFiles : public FileList {
   }
 
   ToolEnvironment& environment_;
-  const std::vector<bool>& usedUp_;
+  const FileArguments& arguments_;
 };
 
 ScanOptions ReadInBlocksOf(std::size_t size) {
@@ -77,10 +78,23 @@ ScanOptions ReadInBlocksOf(std::size_t size) {
   return options;
 }
 
-// Reports a file that failed, in its turn, and goes on; a failed output ends the search.
-class FailureReporter : public ScanListener {
+}  // namespace
+
+// Reports a file that failed, in its turn, and goes on; a failed output ends the search. The lines
+// before it are written out first, so that in `> out 2>&1` the message follows them rather than
+// landing among them.
+class SearchCommand::FailureReporter : public ScanListener {
  public:
+  explicit FailureReporter(StdoutSink& out) : out_(out) {}
+
   bool failed = false;
+
+  // Throws OutputError when the lines cannot be written out.
+  void Report(const IoError& error) {
+    failed = true;
+    out_.Flush();
+    ReportError(error.what());
+  }
 
   void EntryStarted(std::size_t) override {}
   void EntryFinished(std::size_t, std::int64_t) override {}
@@ -90,15 +104,15 @@ class FailureReporter : public ScanListener {
     } catch (const OutputError&) {
       throw;
     } catch (const IoError& e) {
-      ReportError(e.what());
-      failed = true;
+      Report(e);
     }
   }
   // Nothing can ask a command-line search to stop half-way but a signal, which ends the process.
   bool KeepGoing(std::size_t, std::int64_t) override { return true; }
-};
 
-}  // namespace
+ private:
+  StdoutSink& out_;
+};
 
 std::string SearchCommand::StandardInputName() {
   return std::string(Localized("(standard input)", "(标准输入)"));
@@ -114,12 +128,12 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, SearchQuery query,
       scanner_(query_, legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
 
 int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found) {
-  bool failed = arguments.failed;
+  FailureReporter failures(sink);
   std::int64_t total = 0;
   ResultEncoder lines(sink, encoding_, legacy_, [&sink] { return sink.Empty(); });
   try {
-    total = WorthParallel(arguments.files) ? SearchParallel(arguments, lines, failed, found)
-                                           : SearchEach(arguments, lines, failed, found);
+    total = WorthParallel(arguments.files) ? SearchParallel(arguments, lines, failures, found)
+                                           : SearchEach(arguments, lines, failures, found);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -130,7 +144,7 @@ int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKe
        ResultEncodingNotes(lines.Counts(), legacy_.Name(), NoteReader::kCommandLine)) {
     ReportError(note);
   }
-  if (failed) return kError;
+  if (arguments.failed || failures.failed) return kError;
   return total > 0 ? kMatched : kNoMatch;
 }
 
@@ -145,7 +159,7 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
 }
 
 std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink& sink,
-                                       bool& failed, FoundKeywords* found) {
+                                       FailureReporter& failures, FoundKeywords* found) {
   NamedFiles named(environment_, arguments);
   std::int64_t total = 0;
   for (std::size_t i = 0; i < arguments.files.size(); ++i) {
@@ -154,24 +168,20 @@ std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink
     } catch (const OutputError&) {
       throw;
     } catch (const IoError& e) {
-      ReportError(e.what());
-      failed = true;
+      failures.Report(e);
     }
   }
   return total;
 }
 
 std::int64_t SearchCommand::SearchParallel(const FileArguments& arguments, MatchSink& sink,
-                                           bool& failed, FoundKeywords* found) {
+                                           FailureReporter& failures, FoundKeywords* found) {
   ParallelOptions options;
   options.workers = workers_;
   options.scan = ReadInBlocksOf(platform_.ReadBlockSize(workers_));
   ParallelScan scan(query_, legacy_, options);
   NamedFiles source(environment_, arguments);
-  FailureReporter reporter;
-  const ParallelResult result = scan.Run(source, reporter, sink, found);
-  failed = failed || reporter.failed;
-  return result.matches;
+  return scan.Run(source, failures, sink, found).matches;
 }
 
 std::int64_t SearchCommand::SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,

@@ -46,11 +46,13 @@ class SearchCommand {
   int Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found = nullptr);
 
  private:
-  // Both return the matching lines written; a failed file is reported and sets `failed`.
-  std::int64_t SearchEach(const FileArguments& arguments, MatchSink& sink, bool& failed,
-                          FoundKeywords* found);
-  std::int64_t SearchParallel(const FileArguments& arguments, MatchSink& sink, bool& failed,
-                              FoundKeywords* found);
+  class FailureReporter;
+
+  // Both return the matching lines written; a failed file is reported through `failures`.
+  std::int64_t SearchEach(const FileArguments& arguments, MatchSink& sink,
+                          FailureReporter& failures, FoundKeywords* found);
+  std::int64_t SearchParallel(const FileArguments& arguments, MatchSink& sink,
+                              FailureReporter& failures, FoundKeywords* found);
   bool WorthParallel(const std::vector<std::string>& files);
   // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
   std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,

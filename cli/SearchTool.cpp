@@ -9,6 +9,7 @@
 #include "cli/FileArguments.h"
 #include "cli/HelpText.h"
 #include "cli/KeywordList.h"
+#include "cli/OutputsAmongInputs.h"
 #include "cli/SearchCommand.h"
 #include "cli/StdoutSink.h"
 #include "cli/UnmatchedKeywords.h"
@@ -60,11 +61,13 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
       OpenCodePage(environment, line.encoding ? *line.encoding : environment.DefaultCodePageName());
   const KeywordList keywords = KeywordList::Gather(line, environment, legacy);
   WarnOfUnstorable(legacy, keywords.query);
+  // The inputs are known before anything is written, so that no output is among them unseen.
+  FileArguments files = FileArguments::Expand(environment, line.files, keywords.streamsRead);
+  OutputsAmongInputs::Check(environment, line.unmatched, files);
   UnmatchedKeywords unmatched(environment, keywords.query, line.unmatched);
   StdoutSink sink(environment.StandardOutput(),
                   [&environment](int code) { return environment.IsBrokenPipe(code); });
   const unsigned workers = line.jobs ? *line.jobs : environment.Files().Processors();
-  const FileArguments files = FileArguments::Expand(environment, line.files, keywords.streamsRead);
   SearchCommand command(environment, keywords.query, legacy, workers);
   command.EncodeOutput(line.outputEncoding);
   return unmatched.Report(command.Run(files, sink, unmatched.Found()));

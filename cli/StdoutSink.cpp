@@ -28,6 +28,10 @@ void StdoutSink::AbandonLine() {
   if (inLine_) EndLine();
 }
 
+void StdoutSink::Flush() {
+  AsOutputError([&] { file_->Flush(); });
+}
+
 void StdoutSink::Close() {
   AsOutputError([&] { file_->Close(); });
 }

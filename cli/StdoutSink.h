@@ -27,6 +27,8 @@ class StdoutSink : public MatchSink {
   void EndLine() override;
   // Ends the cut line with CR LF, before anything else is written.
   void AbandonLine() override;
+  // Writes out what is buffered, so that a message on standard error comes after those lines.
+  void Flush();
   // Writes out what is buffered and closes standard output.
   void Close();
   // Nothing is in standard output yet: this run wrote nothing, and it is no file that already

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/WildcardPath.h"
+#include "engine/run/FileIdentity.h"
 #include "engine/run/OutputFile.h"
 #include "engine/run/Platform.h"
 #include "engine/scan/InputFile.h"
@@ -46,11 +47,14 @@ class ToolEnvironment {
   // stands for the names it matches (WildcardPath), in name order, and for none when nothing
   // matches, with the folders on the way that could not be read.
   virtual WildcardPath::Expansion Matches(const std::string& argument) = 0;
-  // Standard input read to its end; `name` stands for it in errors. Throws IoError.
-  virtual WholeInput StandardInput(const std::string& name) = 0;
+  // What StandardInput and ReadToEnd read when nothing bounds them.
+  static constexpr std::int64_t kWhole = INT64_MAX;
+  // Standard input read to its end; `name` stands for it in errors. Throws IoError. Reading stops
+  // once more than `most` bytes have come, so that size tells the input held more.
+  virtual WholeInput StandardInput(const std::string& name, std::int64_t most) = 0;
   // A file whose size the platform does not know (a pipe, a device, a /proc or /sys file, or an
-  // empty file), read to its end. Throws IoError naming the path.
-  virtual WholeInput ReadToEnd(const std::string& path) = 0;
+  // empty file), read to its end or beyond `most` bytes. Throws IoError naming the path.
+  virtual WholeInput ReadToEnd(const std::string& path, std::int64_t most) = 0;
   // What `file` ("-" for standard input) is, from one look at it: a folder, or a stream that can
   // be read only once (standard input, a FIFO; the same stream named twice answers the same
   // identity), or neither (a file that gives its bytes to every reader, or nothing at all).
@@ -59,6 +63,12 @@ class ToolEnvironment {
     std::optional<std::string> stream;
   };
   virtual Entry LookAt(const std::string& file) = 0;
+  // Which regular file `file` ("-" for standard input) is, whatever name it goes by; none for
+  // anything else (a folder, a pipe, a terminal, a device) and for a name that is not there.
+  // Each system's answer comes from the platform layer.
+  virtual std::optional<FileIdentity> IdentityOf(const std::string& file);
+  // Which regular file standard output writes to; none when it is anything else.
+  virtual std::optional<FileIdentity> StandardOutputIdentity();
   // Standard output as a buffered writer named "standard output" (in the program's language) in
   // its errors; called once.
   virtual std::unique_ptr<OutputFile> StandardOutput() = 0;

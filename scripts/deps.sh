@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev
   xvfb xauth fonts-noto-cjk xdg-utils libxcb1-dev
+  # setpriv: the command-line tests run the program as an unprivileged user
+  util-linux
   "$@"
 )
 

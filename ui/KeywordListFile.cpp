@@ -60,11 +60,7 @@ bool EndsWithCsv(const std::string& path) {
   return end == ".csv";
 }
 
-std::runtime_error TooBig(const std::string& path) {
-  return std::runtime_error("文件 " + NameOf(path) + " 超过 " +
-                            std::to_string(KeywordListFile::kMostBytes >> 20) +
-                            " MiB，不像是关键字列表");
-}
+std::runtime_error TooBig(const std::string& path) { return KeywordFileSize::TooBig(NameOf(path)); }
 
 std::string ReadWhole(Platform& platform, const std::string& path) {
   if (platform.FileSize(path) > KeywordListFile::kMostBytes) throw TooBig(path);

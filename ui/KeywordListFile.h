@@ -9,14 +9,14 @@
 
 #include "engine/run/Platform.h"
 #include "engine/text/CodePage.h"
+#include "engine/text/KeywordFileSize.h"
 
 namespace lumvex {
 
 class KeywordListFile {
  public:
-  // A list of ten thousand keywords is a few hundred KiB; a file beyond this is no list (a year
-  // of records chosen by mistake) and is refused rather than held in memory whole.
-  static constexpr std::int64_t kMostBytes = std::int64_t{32} << 20;
+  // The most a list file may hold, the command line's -f alike.
+  static constexpr std::int64_t kMostBytes = KeywordFileSize::kMostBytes;
 
   // The first field of each line of `text`, one a line. Fields end at `delimiter`; a field that
   // opens with a quote ends at the next lone quote, "" inside it standing for one quote, as Excel

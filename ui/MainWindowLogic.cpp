@@ -38,6 +38,28 @@ bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The last character of UTF-8 text; 0 when there is none or it is no valid UTF-8.
+char32_t LastCharacter(std::string_view text) {
+  std::size_t start = text.size();
+  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
+  if (start == 0) return 0;
+  std::u16string units;
+  bool valid = true;
+  Utf8::DecodeSome(text.substr(start - 1), true, units, valid);
+  if (!valid || units.empty()) return 0;
+  if (units.size() == 2 && units[0] >= 0xD800 && units[0] < 0xDC00) {
+    return 0x10000 + ((char32_t{units[0]} - 0xD800) << 10) + (char32_t{units[1]} - 0xDC00);
+  }
+  return units[0];
+}
+
+// Chinese and Japanese text (ideographs, kana, their punctuation and full-width forms) ends a
+// sentence with "。", not with a Latin full stop.
+bool WrittenWithIdeographs(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+}
+
 std::int64_t SteadyMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -286,6 +308,7 @@ std::string MainWindowLogic::ErrorBoxText(std::string message) {
   for (const std::string_view end : {"。", "！", "？", "．"}) {
     if (EndsWith(message, end)) return message;
   }
+  if (WrittenWithIdeographs(LastCharacter(message))) return message + "。";
   // Every byte of a multi-byte UTF-8 character is above '.', as the character itself is.
   if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message += '.';
   return message;

@@ -169,7 +169,8 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
 
   // The error box's text for a failure: a full stop is added unless the message already ends in
   // a character at or below it ('.', '!', ',', '-', ...) or in a Chinese full stop, exclamation
-  // or question mark (Windows' own messages in Chinese end in "。").
+  // or question mark (Windows' own messages in Chinese end in "。"). After Chinese text the full
+  // stop is the Chinese one, "。".
   static std::string ErrorBoxText(std::string message);
   // The file button's tooltip: the paths one per line, or their number when there are many.
   static std::string SelectionTooltip(const std::vector<std::string>& paths);

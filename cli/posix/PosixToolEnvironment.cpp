@@ -39,12 +39,14 @@ WildcardPath::Expansion PosixToolEnvironment::Matches(const std::string& argumen
   return {{argument}, {}};
 }
 
-ToolEnvironment::WholeInput PosixToolEnvironment::StandardInput(const std::string& name) {
-  return WholeInput::From(SpooledInput::FromDescriptor(STDIN_FILENO, name));
+ToolEnvironment::WholeInput PosixToolEnvironment::StandardInput(const std::string& name,
+                                                                std::int64_t most) {
+  return WholeInput::From(SpooledInput::FromDescriptor(STDIN_FILENO, name, most));
 }
 
-ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& path) {
-  return WholeInput::From(SpooledInput::FromPath(path));
+ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& path,
+                                                            std::int64_t most) {
+  return WholeInput::From(SpooledInput::FromPath(path, most));
 }
 
 // Standard input whatever it is (read from where it stands to its end, it is used up), a FIFO or a

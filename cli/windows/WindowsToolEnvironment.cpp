@@ -19,12 +19,15 @@ constexpr std::size_t kStdoutBufferSize = 1 << 20;
 
 }  // namespace
 
-ToolEnvironment::WholeInput WindowsToolEnvironment::StandardInput(const std::string& name) {
-  return WholeInput::From(WindowsSpooledInput::FromHandle(GetStdHandle(STD_INPUT_HANDLE), name));
+ToolEnvironment::WholeInput WindowsToolEnvironment::StandardInput(const std::string& name,
+                                                                  std::int64_t most) {
+  return WholeInput::From(
+      WindowsSpooledInput::FromHandle(GetStdHandle(STD_INPUT_HANDLE), name, most));
 }
 
-ToolEnvironment::WholeInput WindowsToolEnvironment::ReadToEnd(const std::string& path) {
-  return WholeInput::From(WindowsSpooledInput::FromPath(path));
+ToolEnvironment::WholeInput WindowsToolEnvironment::ReadToEnd(const std::string& path,
+                                                              std::int64_t most) {
+  return WholeInput::From(WindowsSpooledInput::FromPath(path, most));
 }
 
 // Standard input is read once; a named pipe is seldom named on a command line.

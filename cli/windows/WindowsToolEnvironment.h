@@ -13,8 +13,8 @@ class WindowsToolEnvironment : public ToolEnvironment {
   Platform& Files() override { return platform_; }
   Language UserLanguage() override;
   WildcardPath::Expansion Matches(const std::string& argument) override;
-  WholeInput StandardInput(const std::string& name) override;
-  WholeInput ReadToEnd(const std::string& path) override;
+  WholeInput StandardInput(const std::string& name, std::int64_t most) override;
+  WholeInput ReadToEnd(const std::string& path, std::int64_t most) override;
   Entry LookAt(const std::string& file) override;
   std::unique_ptr<OutputFile> StandardOutput() override;
   std::unique_ptr<OutputFile> OpenEmptied(const std::string& path) override;

@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/parallel/ParallelScan.h"
+#include "engine/run/FileIdentity.h"
 #include "engine/run/LocalTime.h"
 #include "engine/run/OutputFile.h"
 #include "engine/scan/InputFile.h"
@@ -33,6 +35,10 @@ class Platform {
   // The size recorded in the file's directory entry; 0 when the lookup fails, and where the system
   // cannot promise it (a /proc or /sys file, whose entry shows 0 or 4096 whatever it holds).
   virtual std::int64_t FileSize(const std::string& path) = 0;
+  // Which file `path` names (links followed) when it is a regular file; none for anything else
+  // (a folder, a device, a pipe) and when it cannot be looked up. Only a regular file can be an
+  // input and an output at once in a way that harms it.
+  virtual std::optional<FileIdentity> RegularFileIdentity(const std::string& path) = 0;
   // Opens an existing file for reading; other programs may go on using it. Throws IoError.
   virtual std::unique_ptr<InputFile> OpenForReading(const std::string& path) = 0;
   // Creates the file when missing and opens it for appending, held for this run alone until it is

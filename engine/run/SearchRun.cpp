@@ -1,6 +1,7 @@
 #include "engine/run/SearchRun.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <exception>
 #include <memory>
@@ -124,6 +125,31 @@ void OpenLines(RunHost& host, const CodePage& legacy, RunState& state) {
   state.lines = std::make_unique<ResultSink>(result);
   state.sink = std::make_unique<ResultEncoder>(*state.lines, host.ChosenResultEncoding(), legacy,
                                                [&result] { return result.Size() == 0; });
+}
+
+bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// A folder dropped on the window may hold the result folder, and a run of the same second appends
+// to the file an earlier one wrote there: that file is the one being written, never searched.
+// Only entries of the result file's name are looked up (on Windows a lookup opens the file): a
+// link to it under another name is not how a user comes to select it.
+void LeaveOutOwnResult(RunHost& host, Platform& platform, RunState& state) {
+  const std::optional<FileIdentity> own = platform.RegularFileIdentity(state.resultPath);
+  if (!own) return;
+  const std::string ownName = NamePart(state.resultPath, platform.PathSeparator());
+  std::erase_if(state.selection, [&](const std::string& path) {
+    if (!SameIgnoringAsciiCase(NamePart(path, platform.PathSeparator()), ownName)) return false;
+    const std::optional<FileIdentity> identity = platform.RegularFileIdentity(path);
+    if (!identity || !(*identity == *own)) return false;
+    host.AddLogLine("跳过 " + NamePart(path, platform.PathSeparator()) +
+                    "：它是本次搜索的结果文件。");
+    return true;
+  });
 }
 
 void LookUpSizes(Platform& platform, RunState& state) {
@@ -274,12 +300,25 @@ void CloseResult(RunState& state, std::exception_ptr& failure) {
   state.result.reset();
 }
 
+// What a failure says, for the log.
+std::string MessageOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "未知错误";
+  }
+}
+
 // Runs on every way out of a run. Only an empty result file is deleted, and only while this run
 // still holds it: a run in the same second may have written lines there before this one started,
 // and once closed the file may be another program's.
 void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
   if (state.result) state.result->RemoveIfEmpty();  // a file left behind is harmless
   CloseResult(state, failure);
+  // The error box goes away once read: the log keeps what went wrong beside the files it names.
+  if (failure) host.AddLogLine("出错：" + MessageOf(failure));
   host.SetSelectEnabled(true);
   host.SetKeywordEnabled(true);
   host.SetSearchCaption("搜索");
@@ -326,6 +365,7 @@ void SearchRun::Execute() {
     state.resultSizeAtStart = state.result->Size();
     OpenLines(host_, legacy_, state);
     state.selection = host_.Selection();
+    LeaveOutOwnResult(host_, platform_, state);
     LookUpSizes(platform_, state);
     completed = SearchFiles(host_, platform_, legacy_, parallel_, state);
   } catch (...) {

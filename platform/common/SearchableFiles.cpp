@@ -43,7 +43,8 @@ std::vector<Entry> ListFolder(const fs::path& folder, SearchableFiles& found) {
     }
   }
   if (error && error != std::errc::no_such_file_or_directory) {
-    found.unreadable.push_back({Utf8Of(folder), error.message()});
+    found.unreadable.push_back(
+        {Utf8Of(folder), error.message(), error.value(), found.files.size()});
   }
   std::sort(entries.begin(), entries.end(),
             [](const Entry& a, const Entry& b) { return a.order < b.order; });

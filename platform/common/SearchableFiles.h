@@ -4,16 +4,20 @@
 // lists them, and the subfolders that could not be read, so that they can be named rather than
 // passed over in silence.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace lumvex {
 
 struct SearchableFiles {
-  // A folder whose content could not be listed, and the system's reason.
+  // A folder whose content could not be listed, the system's reason and its code, and its place
+  // among the files: how many were found before it.
   struct Unreadable {
     std::string folder;
     std::string reason;
+    int code = 0;
+    std::size_t at = 0;
   };
 
   // The regular files named *.txt or *.csv (any letter case) in `folder` and all its subfolders.

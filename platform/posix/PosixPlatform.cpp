@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/scan/IoError.h"
+#include "platform/common/FileIdentityLookup.h"
 #include "platform/posix/DocumentsFolder.h"
 #include "platform/posix/HeldResultFile.h"
 #include "platform/posix/MadeUpSize.h"
@@ -76,6 +77,10 @@ std::int64_t PosixPlatform::FileSize(const std::string& path) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0 || info.st_size == 0 || SizeMadeUp(path, info)) return 0;
   return static_cast<std::int64_t>(info.st_size);
+}
+
+std::optional<FileIdentity> PosixPlatform::RegularFileIdentity(const std::string& path) {
+  return FileIdentityLookup::OfPath(path);
 }
 
 std::unique_ptr<InputFile> PosixPlatform::OpenForReading(const std::string& path) {

@@ -73,18 +73,19 @@ std::unique_ptr<SpooledInput> SpooledInput::InPlace(int fd, const std::string& n
   return input;
 }
 
-std::unique_ptr<SpooledInput> SpooledInput::FromDescriptor(int fd, const std::string& name) {
+std::unique_ptr<SpooledInput> SpooledInput::FromDescriptor(int fd, const std::string& name,
+                                                           std::int64_t most) {
   if (std::unique_ptr<SpooledInput> input = InPlace(fd, name)) return input;
   std::unique_ptr<SpooledInput> input(new SpooledInput(OpenSpool(), name));
-  input->CopyFrom(fd);
+  input->CopyFrom(fd, most);
   return input;
 }
 
-std::unique_ptr<SpooledInput> SpooledInput::FromPath(const std::string& path) {
+std::unique_ptr<SpooledInput> SpooledInput::FromPath(const std::string& path, std::int64_t most) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw IoError::ForPath(errno, path);
   try {
-    std::unique_ptr<SpooledInput> input = FromDescriptor(fd, path);
+    std::unique_ptr<SpooledInput> input = FromDescriptor(fd, path, most);
     ::close(fd);
     return input;
   } catch (...) {
@@ -93,9 +94,9 @@ std::unique_ptr<SpooledInput> SpooledInput::FromPath(const std::string& path) {
   }
 }
 
-void SpooledInput::CopyFrom(int fd) {
+void SpooledInput::CopyFrom(int fd, std::int64_t most) {
   std::vector<char> buffer(kCopyBufferSize);
-  for (;;) {
+  while (size_ <= most) {
     const ssize_t got = ::read(fd, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0 && errno == EAGAIN) {  // a descriptor left non-blocking by whoever passed it

@@ -19,10 +19,17 @@ namespace lumvex {
 
 class SpooledInput : public InputFile {
  public:
+  // No bound on what is read.
+  static constexpr std::int64_t kAll = INT64_MAX;
+
   // Reads `fd` (left open) to its end; `name` stands for it in error messages. Throws IoError.
-  static std::unique_ptr<SpooledInput> FromDescriptor(int fd, const std::string& name);
-  // Opens `path` (waiting for a FIFO's writer, as any reader does) and reads it to its end.
-  static std::unique_ptr<SpooledInput> FromPath(const std::string& path);
+  // Copying stops once more than `most` bytes have come (a device that never ends): Size() then
+  // tells that the input held more.
+  static std::unique_ptr<SpooledInput> FromDescriptor(int fd, const std::string& name,
+                                                      std::int64_t most = kAll);
+  // Opens `path` (waiting for a FIFO's writer, as any reader does) and reads it to its end, or
+  // beyond `most` bytes.
+  static std::unique_ptr<SpooledInput> FromPath(const std::string& path, std::int64_t most = kAll);
 
   ~SpooledInput() override;
   SpooledInput(const SpooledInput&) = delete;
@@ -35,7 +42,7 @@ class SpooledInput : public InputFile {
  private:
   SpooledInput(int spool, std::string name);
   static std::unique_ptr<SpooledInput> InPlace(int fd, const std::string& name);
-  void CopyFrom(int fd);
+  void CopyFrom(int fd, std::int64_t most);
 
   int spool_;  // the temporary file, or a duplicate of a regular file's descriptor
   std::string name_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/scan/IoError.h"
+#include "platform/common/FileIdentityLookup.h"
 #include "platform/windows/UniqueHandle.h"
 #include "platform/windows/WideText.h"
 #include "platform/windows/WindowsAppendingFile.h"
@@ -144,6 +145,10 @@ std::int64_t WindowsPlatform::FileSize(const std::string& path) {
   }
   return static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
                                    data.nFileSizeLow);
+}
+
+std::optional<FileIdentity> WindowsPlatform::RegularFileIdentity(const std::string& path) {
+  return FileIdentityLookup::OfPath(path);
 }
 
 std::unique_ptr<InputFile> WindowsPlatform::OpenForReading(const std::string& path) {

@@ -69,28 +69,30 @@ std::unique_ptr<WindowsSpooledInput> WindowsSpooledInput::InPlace(HANDLE handle,
 }
 
 std::unique_ptr<WindowsSpooledInput> WindowsSpooledInput::FromHandle(HANDLE handle,
-                                                                     const std::string& name) {
+                                                                     const std::string& name,
+                                                                     std::int64_t most) {
   // A process started without standard input has none to read: an empty input.
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) {
     return std::unique_ptr<WindowsSpooledInput>(new WindowsSpooledInput(OpenSpool(), name));
   }
   if (std::unique_ptr<WindowsSpooledInput> input = InPlace(handle, name)) return input;
   std::unique_ptr<WindowsSpooledInput> input(new WindowsSpooledInput(OpenSpool(), name));
-  input->CopyFrom(handle);
+  input->CopyFrom(handle, most);
   return input;
 }
 
-std::unique_ptr<WindowsSpooledInput> WindowsSpooledInput::FromPath(const std::string& path) {
+std::unique_ptr<WindowsSpooledInput> WindowsSpooledInput::FromPath(const std::string& path,
+                                                                   std::int64_t most) {
   const UniqueHandle file(CreateFileW(WideText::ForFileCall(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file.Valid()) throw WindowsError::Last(path);
-  return FromHandle(file.Get(), path);
+  return FromHandle(file.Get(), path, most);
 }
 
-void WindowsSpooledInput::CopyFrom(HANDLE handle) {
+void WindowsSpooledInput::CopyFrom(HANDLE handle, std::int64_t most) {
   std::vector<char> buffer(kCopyBufferSize);
-  for (;;) {
+  while (size_ <= most) {
     DWORD got = 0;
     if (!ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
       const DWORD error = GetLastError();

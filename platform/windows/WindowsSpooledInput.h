@@ -22,10 +22,17 @@ namespace lumvex {
 
 class WindowsSpooledInput : public InputFile {
  public:
+  // No bound on what is read.
+  static constexpr std::int64_t kAll = INT64_MAX;
+
   // Reads `handle` (left open) to its end; `name` stands for it in error messages. Throws IoError.
-  static std::unique_ptr<WindowsSpooledInput> FromHandle(HANDLE handle, const std::string& name);
-  // Opens `path` and reads it to its end. Throws IoError naming the path.
-  static std::unique_ptr<WindowsSpooledInput> FromPath(const std::string& path);
+  // Copying stops once more than `most` bytes have come (a device that never ends): Size() then
+  // tells that the input held more.
+  static std::unique_ptr<WindowsSpooledInput> FromHandle(HANDLE handle, const std::string& name,
+                                                         std::int64_t most = kAll);
+  // Opens `path` and reads it to its end, or beyond `most` bytes. Throws IoError naming the path.
+  static std::unique_ptr<WindowsSpooledInput> FromPath(const std::string& path,
+                                                       std::int64_t most = kAll);
 
   // The number of bytes the input held.
   std::int64_t Size() const { return size_; }
@@ -34,7 +41,7 @@ class WindowsSpooledInput : public InputFile {
  private:
   WindowsSpooledInput(UniqueHandle spool, std::string name);
   static std::unique_ptr<WindowsSpooledInput> InPlace(HANDLE handle, const std::string& name);
-  void CopyFrom(HANDLE handle);
+  void CopyFrom(HANDLE handle, std::int64_t most);
 
   UniqueHandle spool_;  // the temporary file, or a duplicate of a disk file's handle
   std::string name_;

@@ -20,6 +20,9 @@ namespace lumvex::test {
 
 namespace {
 
+// util-linux's tool that runs a program under other user and group ids.
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
+
 // The sanitizers' settings pass through so the child obeys the same suppressions as the tests.
 // An entry of `extra` takes the place of a default of the same name.
 std::vector<std::string> Environment(const std::vector<std::string>& extra) {
@@ -102,7 +105,7 @@ std::string CliRunner::MakeFolder(const std::string& name) const {
 
 CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector<std::string>& env,
                          OutputTarget target, const CliInput& input) const {
-  const std::string outPath = Path(".stdout");
+  const std::string outPath = Path(outName_);
   const std::string errPath = Path(".stderr");
   FileActions actions;
   int inFds[2] = {-1, -1};
@@ -120,18 +123,27 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
     ::close(pipeFds[0]);  // no reader from the start, so the first write fails
     posix_spawn_file_actions_adddup2(actions.get(), pipeFds[1], STDOUT_FILENO);
   } else if (target == OutputTarget::kAppended) {
-    WriteFile(".stdout", kEarlierOutput);
+    WriteFile(outName_, kEarlierOutput);
     posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, outPath.c_str(),
                                      O_WRONLY | O_APPEND, 0);
   } else {
-    const char* path = target == OutputTarget::kFile ? outPath.c_str() : "/dev/full";
+    const char* path = target == OutputTarget::kFullDevice ? "/dev/full" : outPath.c_str();
     posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, path,
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
-  posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, errPath.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (target == OutputTarget::kMerged) {
+    posix_spawn_file_actions_adddup2(actions.get(), STDOUT_FILENO, STDERR_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
 
   std::vector<std::string> argStrings = {LUMVEX_SEARCH_PATH};
+  // Root passes every permission; setpriv drops to "nobody" for the program alone.
+  if (unprivileged_ && ::geteuid() == 0) {
+    argStrings.insert(argStrings.begin(),
+                      {kSetpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
+  }
   argStrings.insert(argStrings.end(), args.begin(), args.end());
   std::vector<std::string> envStrings = Environment(env);
   std::vector<char*> argv = Pointers(argStrings);
@@ -139,7 +151,7 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
 
   pid_t pid = 0;
   const int spawnError =
-      posix_spawn(&pid, LUMVEX_SEARCH_PATH, actions.get(), nullptr, argv.data(), envp.data());
+      posix_spawn(&pid, argv.front(), actions.get(), nullptr, argv.data(), envp.data());
   if (pipeFds[1] >= 0) ::close(pipeFds[1]);
   std::thread feeder;
   if (input.piped) {
@@ -156,10 +168,11 @@ CliResult CliRunner::Run(const std::vector<std::string>& args, const std::vector
   if (feeder.joinable()) feeder.join();
   CliResult result;
   result.exitStatus = ExitStatus(waitStatus);
-  if (target == OutputTarget::kFile || target == OutputTarget::kAppended) {
+  if (target == OutputTarget::kFile || target == OutputTarget::kAppended ||
+      target == OutputTarget::kMerged) {
     result.out = TempFolder::ReadFile(outPath);
   }
-  result.err = TempFolder::ReadFile(errPath);
+  if (target != OutputTarget::kMerged) result.err = TempFolder::ReadFile(errPath);
   return result;
 }
 

@@ -41,6 +41,7 @@ enum class OutputTarget {
   kAppended,    // appended (>>) to a file that holds kEarlierOutput, captured with it
   kClosedPipe,  // a pipe nobody reads any more: writes fail with EPIPE
   kFullDevice,  // /dev/full: writes fail with ENOSPC
+  kMerged,      // as kFile, standard error into the same open file (`> out 2>&1`)
 };
 
 class CliRunner {
@@ -53,6 +54,13 @@ class CliRunner {
   std::string WriteFile(const std::string& name, const std::string& bytes) const;
   std::string MakeFolder(const std::string& name) const;
 
+  // Standard output goes to fixture `name` (in place of a file of the runner's own) for kFile,
+  // kAppended and kMerged.
+  void OutputTo(const std::string& name) { outName_ = name; }
+  // Runs the program as the unprivileged user "nobody" when the tests run as root, so that
+  // permissions stop it. The folder and what the program is to read must be open to others.
+  void Unprivileged() { unprivileged_ = true; }
+
   // Runs lumvex-search with `args` in the C locale plus `env` ("NAME=value", LC_ALL=... in place of
   // the C locale's); no LUMVEX_ENCODING unless `env` sets it.
   CliResult Run(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
@@ -60,6 +68,8 @@ class CliRunner {
 
  private:
   TempFolder folder_;
+  std::string outName_ = ".stdout";
+  bool unprivileged_ = false;
 };
 
 }  // namespace lumvex::test

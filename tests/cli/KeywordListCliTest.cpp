@@ -394,6 +394,38 @@ TEST_F(KeywordListCliTest, ListsThatCannotBeUsedAreErrorsBeforeAnySearch) {
   }
 }
 
+// A list file bigger than any list (32 MiB, the window's limit) is refused before the search, a
+// stream as soon as more has come: a year of records given to -f by mistake, or /dev/zero, ends
+// at once with a message. A list of exactly the limit is still a list.
+TEST_F(KeywordListCliTest, AListFileBeyondThirtyTwoMebibytesIsRefused) {
+  constexpr std::int64_t kLimit = std::int64_t{32} << 20;
+  const std::string atLimit = runner_.WriteFile("at-limit.txt", "李四\n");
+  std::filesystem::resize_file(atLimit, kLimit);  // the rest NUL bytes, blank once trimmed
+  const std::string beyond = runner_.WriteFile("beyond.txt", "李四\n");
+  std::filesystem::resize_file(beyond, kLimit + 1);
+  const std::string tooBig = " is larger than 32 MiB, which is no keyword list\n";
+  const std::vector<ListCase> cases = {
+      {"a file of the limit", {"-f", "@at-limit.txt", "@records.txt"}, Out({5}), 0, ""},
+      {"a file one byte beyond",
+       {"-f", "@beyond.txt", "@records.txt"},
+       "",
+       2,
+       kPrefix + "file " + beyond + tooBig},
+      {"a device that never ends",
+       {"-f", "/dev/zero", "@records.txt"},
+       "",
+       2,
+       kPrefix + "file /dev/zero" + tooBig},
+      {"standard input beyond the limit",
+       {"-f", "-", "@records.txt"},
+       "",
+       2,
+       kPrefix + "file (standard input)" + tooBig,
+       CliInput{std::string("李四\n") + std::string(kLimit, ' ')}},
+  };
+  Check(cases);
+}
+
 // Ten thousand keywords (names, phone numbers and order numbers of the records, and some found
 // nowhere) on files of GBK and UTF-8 lines: the same lines and the same keywords found nothing as a
 // plain reference that looks up every stretch of each reading of each line, on one worker and on

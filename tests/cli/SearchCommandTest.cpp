@@ -33,13 +33,19 @@ class FakeToolEnvironment : public ToolEnvironment {
   Platform& Files() override { return platform; }
   Language UserLanguage() override { return Language::kEnglish; }
   WildcardPath::Expansion Matches(const std::string& argument) override { return {{argument}, {}}; }
-  WholeInput StandardInput(const std::string& name) override {
+  WholeInput StandardInput(const std::string& name, std::int64_t) override {
     throw IoError::ForPath(EBADF, name);
   }
-  WholeInput ReadToEnd(const std::string& path) override {
+  WholeInput ReadToEnd(const std::string& path, std::int64_t) override {
     return {platform.OpenForReading(path), platform.FileSize(path)};
   }
   Entry LookAt(const std::string&) override { return {}; }
+  std::optional<FileIdentity> IdentityOf(const std::string& file) override {
+    return platform.RegularFileIdentity(file);
+  }
+  std::optional<FileIdentity> StandardOutputIdentity() override {
+    return platform.RegularFileIdentity(kOutput);
+  }
   std::unique_ptr<OutputFile> StandardOutput() override {
     return platform.OpenForAppending(kOutput);
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -151,6 +152,12 @@ std::int64_t FakePlatform::FileSize(const std::string& path) {
   const auto extra = faults.sizeExtra.find(path);
   return static_cast<std::int64_t>(files.at(path).size()) +
          (extra == faults.sizeExtra.end() ? 0 : extra->second);
+}
+
+std::optional<FileIdentity> FakePlatform::RegularFileIdentity(const std::string& path) {
+  std::lock_guard lock(Turns());
+  if (!files.count(path)) return std::nullopt;
+  return FileIdentity{0, std::hash<std::string>{}(path)};
 }
 
 std::unique_ptr<InputFile> FakePlatform::OpenForReading(const std::string& path) {

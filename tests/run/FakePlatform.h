@@ -62,6 +62,8 @@ class FakePlatform : public Platform {
   void CreateDirectories(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   std::int64_t FileSize(const std::string& path) override;
+  // A file's identity is its path: the fake file system has no links.
+  std::optional<FileIdentity> RegularFileIdentity(const std::string& path) override;
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   std::unique_ptr<OutputFile> OpenForAppending(const std::string& path) override;
   bool RemoveFile(const std::string& path) override;

@@ -697,7 +697,7 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        [](FakePlatform& p) { p.faults.createDirectories = EACCES; },
        EACCES,
        kFolder + ": Permission denied",
-       {"搜索结束！"},
+       {"出错：" + kFolder + ": Permission denied", "搜索结束！"},
        std::nullopt},
       {"result file cannot be opened",
        {"/data/a.csv"},
@@ -707,37 +707,38 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        },
        EROFS,
        kResult + ": Read-only file system",
-       {"搜索结束！"},
+       {"出错：" + kResult + ": Read-only file system", "搜索结束！"},
        std::nullopt},
       {"an input cannot be opened",
        {"/data/a.csv", "/data/b.csv"},
        [](FakePlatform& p) { p.faults.openForReading["/data/b.csv"] = EACCES; },
        EACCES,
        "/data/b.csv: Permission denied",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索结束！", kKept,
-        "结果文件：" + kResult},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv",
+        "出错：/data/b.csv: Permission denied", "搜索结束！", kKept, "结果文件：" + kResult},
        aLines},
       {"the first input cannot be opened: the empty result goes",
        {"/data/b.csv"},
        [](FakePlatform& p) { p.faults.openForReading["/data/b.csv"] = EACCES; },
        EACCES,
        "/data/b.csv: Permission denied",
-       {"正在搜索 b.csv", "搜索结束！"},
+       {"正在搜索 b.csv", "出错：/data/b.csv: Permission denied", "搜索结束！"},
        std::nullopt},
       {"a read fails in the middle of a file",
        {"/data/a.csv", "/data/big.csv"},
        [](FakePlatform& p) { p.faults.readFailsFrom["/data/big.csv"] = 1; },
        EIO,
        "/data/big.csv: Input/output error",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv", "搜索结束！", kKept,
-        "结果文件：" + kResult},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 big.csv",
+        "出错：/data/big.csv: Input/output error", "搜索结束！", kKept, "结果文件：" + kResult},
        aLines + "apple 1\r\napple 2\r\n"},
       {"a file holds less than its size",
        {"/data/a.csv", "/data/plain.csv"},
        [](FakePlatform& p) { p.faults.sizeExtra["/data/plain.csv"] = 10; },
        kReadBeyondEndOfFile,
        "/data/plain.csv: Read beyond end of file",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 plain.csv", "搜索结束！", kKept,
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 plain.csv",
+        "出错：/data/plain.csv: Read beyond end of file", "搜索结束！", kKept,
         "结果文件：" + kResult},
        aLines},
       // A full disk cuts a line short: the file goes back to the lines that reached it whole.
@@ -746,21 +747,23 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        [](FakePlatform& p) { p.faults.resultCapacity = 5; },
        ENOSPC,
        kResult + ": No space left on device",
-       {"正在搜索 a.csv", "搜索结束！"},
+       {"正在搜索 a.csv", "出错：" + kResult + ": No space left on device", "搜索结束！"},
        std::nullopt},
       {"the result file fills up in its second line",
        {"/data/a.csv"},
        [](FakePlatform& p) { p.faults.resultCapacity = 20; },
        ENOSPC,
        kResult + ": No space left on device",
-       {"正在搜索 a.csv", "搜索结束！", kKept, "结果文件：" + kResult},
+       {"正在搜索 a.csv", "出错：" + kResult + ": No space left on device", "搜索结束！", kKept,
+        "结果文件：" + kResult},
        "1,apple pie\r\n"},
       {"the result file fails to close",
        {"/data/a.csv"},
        [](FakePlatform& p) { p.faults.closeResult = EIO; },
        EIO,
        kResult + ": Input/output error",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "搜索结束！", kKept, "结果文件：" + kResult},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "出错：" + kResult + ": Input/output error",
+        "搜索结束！", kKept, "结果文件：" + kResult},
        aLines},
       {"the first failure is the one reported",
        {"/data/a.csv", "/data/b.csv"},
@@ -770,8 +773,8 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        },
        EACCES,
        "/data/b.csv: Permission denied",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv", "搜索结束！", kKept,
-        "结果文件：" + kResult},
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 b.csv",
+        "出错：/data/b.csv: Permission denied", "搜索结束！", kKept, "结果文件：" + kResult},
        aLines},
   };
   for (const FailureCase& c : cases) {
@@ -790,6 +793,24 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
     EXPECT_EQ(Result(), c.result);
     ExpectCleanedUp(host);
   }
+}
+
+// A run of the same second appends to the file an earlier run left there. Named in the selection
+// (a dropped folder that holds the result folder), that file is the one being written: it is left
+// out, with a line in the log, rather than searched into itself.
+TEST_P(SearchRunBothWays, ItsOwnResultFileIsNeverSearched) {
+  platform.folders.insert(kFolder);
+  platform.files[kResult] = "apple earlier\r\n";
+  RecordingHost host(u"apple", {"/data/b.csv", kResult, "/data/c.txt"});
+
+  EXPECT_EQ(Run(host), std::nullopt);
+
+  EXPECT_EQ(Result(), "apple earlier\r\n4,apple tart\r\napple\r\n");
+  EXPECT_EQ(host.log,
+            (std::vector<std::string>{"跳过 2012-08-21 14-03-27.csv：它是本次搜索的结果文件。",
+                                      "正在搜索 b.csv", "搜索到 1 个结果。", "正在搜索 c.txt",
+                                      "搜索到 1 个结果。", "搜索结束！", "共搜索到 2 个结果。",
+                                      "结果文件：" + kResult}));
 }
 
 struct HalfLineCase {
@@ -826,7 +847,8 @@ TEST_P(SearchRunBothWays, LongLineCutShortLeavesNoHalfLine) {
          p.faults.shrink[path] = {16, 1 << 20};
        },
        kReadBeyondEndOfFile,
-       {"正在搜索 long.csv", "搜索结束！", kKept, "结果文件：" + kResult},
+       {"正在搜索 long.csv", "出错：" + path + ": Read beyond end of file", "搜索结束！", kKept,
+        "结果文件：" + kResult},
        0},
   };
   for (const HalfLineCase& c : cases) {
@@ -878,7 +900,7 @@ TEST_F(SearchRunTest, BlankKeywordFailsWithoutTouchingAnyInput) {
 
   EXPECT_THROW(run.Execute(), std::invalid_argument);
 
-  EXPECT_EQ(host.log, std::vector<std::string>{"搜索结束！"});
+  EXPECT_EQ(host.log, (std::vector<std::string>{"出错：The keyword is blank.", "搜索结束！"}));
   EXPECT_EQ(platform.inputsOpened, 0);
   EXPECT_EQ(Result(), std::nullopt);
   ExpectCleanedUp(host);

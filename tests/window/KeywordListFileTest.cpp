@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/scan/IoError.h"
+#include "engine/text/ProgramLanguage.h"
 #include "engine/text/Utf16.h"
 #include "tests/engine/ScanFakes.h"
 #include "tests/run/FakePlatform.h"
@@ -59,6 +60,7 @@ TEST(KeywordListFile, ReadsTheFirstColumnInEachEncoding) {
 }
 
 TEST(KeywordListFile, AFileThatIsNoListIsRefused) {
+  SetProgramLanguage(Language::kChinese);  // as the window sets it
   const CodePage gbk = CodePage::Open("GBK");
   FakePlatform platform;
   platform.files["/l/year.csv"] = "1,a\r\n";

@@ -245,9 +245,18 @@ TEST_F(WindowLogic, ErrorBoxFullStopRule) {
       {"/data/a.txt: Permission denied", "/data/a.txt: Permission denied."},
       {"disk gone.", "disk gone."},
       {"disk gone!", "disk gone!"},
-      {"a -", "a -"},             // '-' lies below '.'
-      {"/a/", "/a/."},            // '/' lies just above
-      {"拒绝访问", "拒绝访问."},  // a non-ASCII character lies above
+      {"a -", "a -"},   // '-' lies below '.'
+      {"/a/", "/a/."},  // '/' lies just above
+      // After Chinese (and Japanese) text the full stop is the Chinese one.
+      {"拒绝访问", "拒绝访问。"},
+      {"/data/a.txt: 读取时文件变短了", "/data/a.txt: 读取时文件变短了。"},
+      {"アクセスが拒否されました", "アクセスが拒否されました。"},
+      {"无法打开 ＡＢＣ", "无法打开 ＡＢＣ。"},              // full-width letters
+      {"文件 \xF0\xA0\x80\x80", "文件 \xF0\xA0\x80\x80。"},  // U+20000, beyond the BMP
+      // Other letters beyond ASCII take the Latin one, as does a byte that is no UTF-8.
+      {"Accès refusé", "Accès refusé."},
+      {"접근 거부", "접근 거부."},
+      {"bad \xFF", "bad \xFF."},
       // Windows' messages on a Chinese system end in a Chinese full stop.
       {"另一个程序正在使用此文件，进程无法访问。", "另一个程序正在使用此文件，进程无法访问。"},
       {"失败！", "失败！"},
@@ -373,6 +382,43 @@ TEST(WindowLanguage, TheProgramsOwnErrorsAreChinese) {
     const std::string error = c.search(app);
     EXPECT_THAT(error, HasSubstr(c.says));
   }
+}
+
+// The window's folder dropped on it holds the result folder, and there the file a run of this
+// second wrote: the next run of the second appends to that file and never searches it.
+TEST(WindowOwnResult, ADroppedFolderHoldingTheResultFolderLeavesOutTheResultFile) {
+  class QuietPlatform : public StillClockPlatform {
+   public:
+    void OpenInTextEditor(const std::string&) override {}
+  };
+  TempFolder app;
+  TempFolder::WriteFile(app / "in.txt", "key one\r\n");
+  const std::string result = app.Path() + "/搜索结果/2012-08-21 14-03-27.csv";
+  FakeWindowView view;
+  WindowServices services;
+  services.codePageName = [] { return std::string("GBK"); };
+  services.searchableFilesIn = &SearchableFiles::In;
+  QuietPlatform platform;
+  MainWindowLogic logic(view, platform, std::move(services));
+  logic.FormCreate(app.Path() + "/");
+  view.keyword = u"key";
+  ASSERT_TRUE(logic.TakeFiles({app / "in.txt"}));
+  logic.btnSearchClick();
+  ASSERT_EQ(TempFolder::ReadFile(result), "key one\r\n");
+
+  ASSERT_TRUE(logic.TakeFiles({app.Path()}));
+  ASSERT_EQ(logic.Selection(), (std::vector<std::string>{app / "in.txt", result}));
+  logic.btnSearchClick();
+
+  EXPECT_EQ(TempFolder::ReadFile(result), "key one\r\nkey one\r\n");
+  EXPECT_TRUE(view.errors.empty());
+  const std::deque<std::string>& log = logic.Log().Lines();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) {
+                            return line.ends_with(
+                                "跳过 2012-08-21 14-03-27.csv：它是本次搜索的结果文件。");
+                          }),
+            1);
 }
 
 struct BatchCase {

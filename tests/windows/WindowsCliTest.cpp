@@ -76,7 +76,7 @@ class WindowsCliTest : public ::testing::Test {
              bool closedPipe = false, const Input* input = nullptr) const {
     std::wstring line = Quoted(WideText::FromUtf8(program_));
     for (const std::string& arg : args) line += L" " + Quoted(WideText::FromUtf8(arg));
-    const std::string outPath = temp_ / "stdout.bin";
+    const std::string outPath = temp_ / outName_;
     const std::string errPath = temp_ / "stderr.txt";
     UniqueHandle err = Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
     UniqueHandle out;
@@ -152,6 +152,8 @@ class WindowsCliTest : public ::testing::Test {
   }
 
   TempFolder temp_;
+  // Where standard output goes, in temp_.
+  std::string outName_ = "stdout.bin";
   // The programs sit in bin\, beside the tests' own folder.
   std::string program_ = ExecutableFolder() + "..\\bin\\lumvex-search.exe";
 };
@@ -502,6 +504,52 @@ TEST_F(WindowsCliTest, AReaderThatHasGoneEndsTheSearchQuietly) {
   const Result r = Run({"def", temp_ / "lf.txt"}, {}, true);
   EXPECT_EQ(r.status, 2u);
   EXPECT_EQ(r.err, "");
+}
+
+// What lumvex-search writes is never among what it reads, whatever the name (one file is one
+// volume serial number and file index): an --unmatched file that is an input or standard output's
+// file is refused before anything is written; standard output's own file in a folder searched is
+// left out and named.
+TEST_F(WindowsCliTest, ItsOutputsAreNeverAmongItsInputs) {
+  const std::string records = temp_ / "记录.csv";
+  const std::string before = TempFolder::ReadFile(records);
+  const std::string folder = temp_ / "夹";
+  CreateDirectoryW(WideText::ForFileCall(folder).c_str(), nullptr);
+  TempFolder::WriteFile(folder + "\\a.txt", "def a\r\n");
+  outName_ = "夹\\out.txt";
+  const std::string out = temp_ / outName_;
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;  // must appear on standard error
+  };
+  const std::vector<std::string> list = {"-e", "张三", "-e", "无", "--unmatched"};
+  const auto withList = [&](std::vector<std::string> rest) {
+    std::vector<std::string> args = list;
+    args.insert(args.end(), rest.begin(), rest.end());
+    return args;
+  };
+  const std::string isInput = ": 输入文件也是 --unmatched 的文件；没有搜索，也没有写入";
+  const std::vector<Case> cases = {
+      {"--unmatched names an input", withList({records, records}), "", records + isInput},
+      {"--unmatched spells it otherwise", withList({temp_ / "记录.CSV", records}), "",
+       records + isInput},
+      {"--unmatched names standard output's file", withList({out, records}), "",
+       out + ": --unmatched 的文件也是标准输出；没有搜索，也没有写入"},
+      {"standard output in the folder searched",
+       {"def", folder},
+       "def a\r\n",
+       out + ": 输入文件也是输出，不搜索"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.status, 2u);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find("lumvex-search: " + c.err), std::string::npos) << r.err;
+    EXPECT_EQ(TempFolder::ReadFile(records), before);
+  }
 }
 
 // The user's language is Chinese here, as on a Chinese Windows: so is the help.

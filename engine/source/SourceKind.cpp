@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/text/ProgramLanguage.h"
+
 namespace lumvex {
 
 namespace {
@@ -25,63 +27,87 @@ constexpr std::string_view kDocx[] = {".docx", ".docm"};
 // A compound file named like a workbook is the encrypted package Excel writes for a workbook with
 // a password.
 constexpr std::array kKinds = {
-    SourceKind{"text", Signature::kNone, Reader::kText, true, 0, kTxt, true, {}},
-    SourceKind{"csv", Signature::kNone, Reader::kText, true, ',', kCsv, true, {}},
-    SourceKind{"tsv", Signature::kNone, Reader::kText, true, '\t', kTsv, true, {}},
+    SourceKind{.id = "text",
+               .reader = Reader::kText,
+               .readable = true,
+               .extensions = kTxt,
+               .fromFolders = true},
+    SourceKind{.id = "csv",
+               .reader = Reader::kText,
+               .readable = true,
+               .delimiter = ',',
+               .extensions = kCsv,
+               .fromFolders = true},
+    SourceKind{.id = "tsv",
+               .reader = Reader::kText,
+               .readable = true,
+               .delimiter = '\t',
+               .extensions = kTsv,
+               .fromFolders = true},
     // Its reader is not part of the program yet: until it is, a workbook is told about rather
     // than its zip's bytes searched.
-    SourceKind{"workbook", Signature::kZip, Reader::kWorkbook, false, 0, kWorkbook, true,
-               "%s是 Excel 工作簿，这一版本还不能直接搜索，请在 Excel 中另存为 .csv 后再搜索"},
-    SourceKind{"xls", Signature::kCompound, Reader::kNone, false, 0, kXls, true,
-               "%s是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索"},
-    SourceKind{"encrypted-workbook", Signature::kCompound, Reader::kNone, false, 0, kWorkbook,
-               false, "%s：受密码保护的工作簿无法搜索"},
-    SourceKind{"doc", Signature::kCompound, Reader::kNone, false, 0, kDoc, false,
-               "%s是 Word 97-2003 文档，不能按文本搜索，请在 Word 中另存为 .txt 后再搜索"},
-    SourceKind{"compound",
-               Signature::kCompound,
-               Reader::kNone,
-               false,
-               0,
-               {},
-               false,
-               "%s是 Office 97-2003 文档，不能按文本搜索，请另存为 .txt 或 .csv 后再搜索"},
-    SourceKind{"docx", Signature::kZip, Reader::kNone, false, 0, kDocx, false,
-               "%s是 Word 文档，不能按文本搜索，请在 Word 中另存为 .txt 后再搜索"},
-    SourceKind{"zip",
-               Signature::kZip,
-               Reader::kNone,
-               false,
-               0,
-               {},
-               false,
-               "%s是 zip 压缩文件，不能按文本搜索，请先解压后再搜索其中的文件"},
-    SourceKind{"archive",
-               Signature::kArchive,
-               Reader::kNone,
-               false,
-               0,
-               {},
-               false,
-               "%s是压缩文件，不能按文本搜索，请先解压后再搜索其中的文件"},
-    SourceKind{"pdf",
-               Signature::kPdf,
-               Reader::kNone,
-               false,
-               0,
-               {},
-               false,
-               "%s是 PDF 文档，不能按文本搜索"},
+    SourceKind{.id = "workbook",
+               .signature = Signature::kZip,
+               .reader = Reader::kWorkbook,
+               .extensions = kWorkbook,
+               .fromFolders = true,
+               .whyEnglish = "%s is an Excel workbook, which this version cannot search yet; save "
+                             "it as .csv in Excel and search that",
+               .whyChinese = "%s是 Excel 工作簿，这一版本还不能直接搜索，请在 Excel 中另存为 .csv "
+                             "后再搜索"},
     SourceKind{
-        "image", Signature::kImage, Reader::kNone, false, 0, {}, false, "%s是图片，不能按文本搜索"},
-    SourceKind{"program",
-               Signature::kProgram,
-               Reader::kNone,
-               false,
-               0,
-               {},
-               false,
-               "%s是程序文件，不能按文本搜索"},
+        .id = "xls",
+        .signature = Signature::kCompound,
+        .extensions = kXls,
+        .fromFolders = true,
+        .whyEnglish = "%s is an Excel 97-2003 workbook; save it as .xlsx or .csv in Excel "
+                      "and search that",
+        .whyChinese = "%s是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索"},
+    SourceKind{.id = "encrypted-workbook",
+               .signature = Signature::kCompound,
+               .extensions = kWorkbook,
+               .whyEnglish = "%s: a password-protected workbook cannot be searched",
+               .whyChinese = "%s：受密码保护的工作簿无法搜索"},
+    SourceKind{.id = "doc",
+               .signature = Signature::kCompound,
+               .extensions = kDoc,
+               .whyEnglish = "%s is a Word 97-2003 document, not text; save it as .txt in Word and "
+                             "search that",
+               .whyChinese = "%s是 Word 97-2003 文档，不能按文本搜索，请在 Word 中另存为 .txt "
+                             "后再搜索"},
+    SourceKind{.id = "compound",
+               .signature = Signature::kCompound,
+               .whyEnglish = "%s is an Office 97-2003 document, not text; save it as .txt or .csv "
+                             "and search that",
+               .whyChinese = "%s是 Office 97-2003 文档，不能按文本搜索，请另存为 .txt 或 .csv "
+                             "后再搜索"},
+    SourceKind{.id = "docx",
+               .signature = Signature::kZip,
+               .extensions = kDocx,
+               .whyEnglish = "%s is a Word document, not text; save it as .txt in Word and search "
+                             "that",
+               .whyChinese = "%s是 Word 文档，不能按文本搜索，请在 Word 中另存为 .txt 后再搜索"},
+    SourceKind{.id = "zip",
+               .signature = Signature::kZip,
+               .whyEnglish = "%s is a zip archive, not text; unpack it and search the files in it",
+               .whyChinese = "%s是 zip 压缩文件，不能按文本搜索，请先解压后再搜索其中的文件"},
+    SourceKind{.id = "archive",
+               .signature = Signature::kArchive,
+               .whyEnglish = "%s is a compressed archive, not text; unpack it and search the files "
+                             "in it",
+               .whyChinese = "%s是压缩文件，不能按文本搜索，请先解压后再搜索其中的文件"},
+    SourceKind{.id = "pdf",
+               .signature = Signature::kPdf,
+               .whyEnglish = "%s is a PDF document, not text",
+               .whyChinese = "%s是 PDF 文档，不能按文本搜索"},
+    SourceKind{.id = "image",
+               .signature = Signature::kImage,
+               .whyEnglish = "%s is a picture, not text",
+               .whyChinese = "%s是图片，不能按文本搜索"},
+    SourceKind{.id = "program",
+               .signature = Signature::kProgram,
+               .whyEnglish = "%s is a program, not text",
+               .whyChinese = "%s是程序文件，不能按文本搜索"},
 };
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -151,7 +177,7 @@ constexpr Mark kMarks[] = {
 }  // namespace
 
 std::string SourceKind::WhyNotSearched(std::string_view name) const {
-  std::string text(why);
+  std::string text(Localized(whyEnglish, whyChinese));
   const std::size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, name);
   return text;

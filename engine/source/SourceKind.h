@@ -23,19 +23,21 @@ struct SourceKind {
   enum class Reader { kText, kWorkbook, kNone };
 
   std::string_view id;  // a short name for tests and benchmarks ("csv", "xls")
-  Signature signature;
-  Reader reader;
+  Signature signature = Signature::kNone;
+  Reader reader = Reader::kNone;
   // Read by this program; a kind not readable is reported and not searched.
-  bool readable;
-  char delimiter;  // records with this delimiter; 0: lines (text kinds only)
+  bool readable = false;
+  char delimiter = 0;  // records with this delimiter; 0: lines (text kinds only)
   // The name endings, in lower case, with their dot; the first is the kind's usual one.
-  std::span<const std::string_view> extensions;
+  std::span<const std::string_view> extensions = {};
   // A folder given to search stands for its files of this kind.
-  bool fromFolders;
-  // Why the kind is not searched, "%s" standing for the file's name; empty for a readable kind.
-  std::string_view why;
+  bool fromFolders = false;
+  // Why the kind is not searched, in the program's two languages, "%s" standing for the file's
+  // name; empty for a readable kind.
+  std::string_view whyEnglish = {};
+  std::string_view whyChinese = {};
 
-  // The reason with `name` in its place.
+  // The reason, in the language the program speaks, with `name` in its place.
   std::string WhyNotSearched(std::string_view name) const;
 
   // Every kind, text kinds first.

@@ -139,7 +139,7 @@ void LookUpSizes(Platform& platform, RunState& state) {
 // An input refused for what it is: the log names it and says why, and the run counts it.
 void NoteNotSearched(RunHost& host, RunState& state, const std::string& path, char separator,
                      const UnsearchableFile& refused) {
-  host.AddLogLine(refused.Kind().WhyNotSearched(NamePart(path, separator)));
+  host.AddLogLine(refused.Kind().WhyNotSearched(NamePart(path, separator), Language::kChinese));
   ++state.notSearched;
 }
 

@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/text/ProgramLanguage.h"
-
 namespace lumvex {
 
 namespace {
@@ -176,8 +174,8 @@ constexpr Mark kMarks[] = {
 
 }  // namespace
 
-std::string SourceKind::WhyNotSearched(std::string_view name) const {
-  std::string text(Localized(whyEnglish, whyChinese));
+std::string SourceKind::WhyNotSearched(std::string_view name, Language language) const {
+  std::string text(language == Language::kChinese ? whyChinese : whyEnglish);
   const std::size_t at = text.find("%s");
   if (at != std::string::npos) text.replace(at, 2, name);
   return text;

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/text/ProgramLanguage.h"
+
 namespace lumvex {
 
 struct SourceKind {
@@ -37,8 +39,9 @@ struct SourceKind {
   std::string_view whyEnglish = {};
   std::string_view whyChinese = {};
 
-  // The reason, in the language the program speaks, with `name` in its place.
-  std::string WhyNotSearched(std::string_view name) const;
+  // The reason, in `language` (the window speaks Chinese whatever the program's language), with
+  // `name` in its place.
+  std::string WhyNotSearched(std::string_view name, Language language = ProgramLanguage()) const;
 
   // Every kind, text kinds first.
   static std::span<const SourceKind> All();

@@ -89,16 +89,15 @@ TEST(SourceKind, TheFirstBytesTellWhatIsNoTextWhateverTheName) {
 }
 
 TEST(SourceKind, AKindNotSearchedSaysWhyWithTheFilesName) {
-  const Language saved = ProgramLanguage();
-  SetProgramLanguage(Language::kChinese);
-  EXPECT_EQ(SourceKind::Of("一月.xls", Fixture("rows.xls")).WhyNotSearched("一月.xls"),
+  EXPECT_EQ(SourceKind::Of("一月.xls", Fixture("rows.xls"))
+                .WhyNotSearched("一月.xls", Language::kChinese),
             "一月.xls是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索");
-  EXPECT_EQ(SourceKind::Of("加密.xlsx", Fixture("rows.xls")).WhyNotSearched("加密.xlsx"),
+  EXPECT_EQ(SourceKind::Of("加密.xlsx", Fixture("rows.xls"))
+                .WhyNotSearched("加密.xlsx", Language::kChinese),
             "加密.xlsx：受密码保护的工作簿无法搜索");
-  SetProgramLanguage(Language::kEnglish);
-  EXPECT_EQ(SourceKind::Of("a.pdf", Fixture("rows.pdf")).WhyNotSearched("/in/a.pdf"),
-            "/in/a.pdf is a PDF document, not text");
-  SetProgramLanguage(saved);
+  EXPECT_EQ(
+      SourceKind::Of("a.pdf", Fixture("rows.pdf")).WhyNotSearched("/in/a.pdf", Language::kEnglish),
+      "/in/a.pdf is a PDF document, not text");
   // Every kind the program does not read has a reason in both languages, and no text kind has.
   for (const SourceKind& kind : SourceKind::All()) {
     EXPECT_EQ(kind.whyChinese.find("%s") != std::string_view::npos, !kind.readable) << kind.id;

@@ -5,12 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
+#include "tests/support/TempFolder.h"
 
 namespace lumvex::test {
 namespace {
@@ -20,10 +19,7 @@ const std::string kPrefix = "lumvex-search: ";
 
 // A file that LibreOffice, ImageMagick or zip wrote (tests/source/data/make-fixtures.sh).
 std::string Fixture(const std::string& name) {
-  std::ifstream in(LUMVEX_SOURCE_DATA "/" + name, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(bytes.empty()) << name << " is missing";
-  return bytes;
+  return TempFolder::ReadFile(LUMVEX_SOURCE_DATA "/" + name);
 }
 
 class UnsearchableFilesCliTest : public ::testing::Test {

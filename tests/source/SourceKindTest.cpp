@@ -6,23 +6,19 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/text/ProgramLanguage.h"
+#include "tests/support/TempFolder.h"
 
 namespace lumvex {
 namespace {
 
-// The first bytes of a fixture file, as many as the scan's sniff could see of it.
+// The first bytes of a file, as many as the scan's sniff could see of it.
 std::string HeadOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(bytes.empty()) << path << " is missing";
-  return bytes.substr(0, 64 * 1024);
+  return TempFolder::ReadFile(path).substr(0, 64 * 1024);
 }
 
 std::string Fixture(const std::string& name) { return HeadOf(LUMVEX_SOURCE_DATA "/" + name); }

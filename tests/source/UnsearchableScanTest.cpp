@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "engine/scan/ScanFile.h"
 #include "engine/source/UnsearchableFile.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestCodePage.h"
 
 namespace lumvex {
@@ -22,10 +21,7 @@ namespace {
 using Lines = std::vector<std::string>;
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(LUMVEX_SOURCE_DATA "/" + name, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_FALSE(bytes.empty()) << name << " is missing";
-  return bytes;
+  return TempFolder::ReadFile(LUMVEX_SOURCE_DATA "/" + name);
 }
 
 // 龚翊骞 in UTF-8: the name rows.zip holds in plain bytes (its CSV is stored, not deflated).

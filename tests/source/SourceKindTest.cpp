@@ -64,7 +64,7 @@ TEST(SourceKind, TheFirstBytesTellWhatIsNoTextWhateverTheName) {
       {"PNG named as CSV", "dot.csv", Fixture("dot.png"), "image"},
       {"JPEG", "dot.jpg", Fixture("dot.jpg"), "image"},
       {"bitmap", "a.bmp", std::string("BM\x46\0\0\0\0\0\0\0\x36\0", 12), "image"},
-      {"Linux program", "lumvex-search", HeadOf("/proc/self/exe"), "program"},
+      {"a program the build linked", "lumvex-search", HeadOf(LUMVEX_PROGRAM_PATH), "program"},
       {"Windows program", "tool.exe", WindowsProgramHead(), "program"},
       {"gzip", "a.csv.gz", "\x1F\x8B\x08\0\0\0\0\0", "archive"},
       // Text that only looks like a mark at its start is text.

@@ -1,7 +1,7 @@
 #pragma once
 // FileArguments: the files lumvex-search's FILE arguments stand for, in their order. "-" is
 // standard input. A name with wildcards, where the system leaves them to the program (Windows),
-// stands for the names it matches; a folder for the .txt and .csv files in it and its subfolders,
+// stands for the names it matches; a folder for the record files in it and its subfolders,
 // in the order the window takes a dropped folder's; any other name for itself. A stream (standard
 // input, a FIFO) is read once: named again, by the same name or another, it is used up, as is one
 // the keywords were read from. A subfolder that cannot be listed stands in its place among the

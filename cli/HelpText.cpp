@@ -14,8 +14,8 @@ for byte, each followed by CR LF, in the order of the files and of the lines in 
 bytes the Lumvex window writes into its result file. With no FILE, or where FILE is -, read
 standard input. FIFOs, devices and files whose size their directory entry does not know (/proc,
 /sys) are read to their end; a stream named twice (- -, one FIFO twice) is read once, the second
-naming finds it used up. A FILE that is a folder stands for the .txt and .csv files in it and in
-its subfolders, in the order the window takes a dropped folder's. On Windows, whose console leaves
+naming finds it used up. A FILE that is a folder stands for the .txt, .csv and .tsv files and the
+Excel workbooks in it and in its subfolders, in the order the window takes a dropped folder's. On Windows, whose console leaves
 them to the program, * and ? in a FILE are expanded by lumvex-search (*.csv: every .csv file of
 the current folder, in name order).
 
@@ -72,15 +72,16 @@ Options:
 
 Exit status: 0 when a line matched, 1 when none did, 2 when an error occurred. A file or folder
 that cannot be read is reported on standard error, after the lines written before it, and the
-other files are still searched (status 2). So is the file standard output goes to when it is
-among the inputs (> out.txt inside a folder searched): it is not searched. A matching line cut
-short while it is written (the file shrank, a read failed) is ended with CR LF where it was cut,
-and its file is reported (status 2). An unknown option or code page, a blank keyword or a list
-without one, a missing file name, a LIST that cannot be read or is over 32 MiB, or a FILE of
---unmatched that cannot be made, is an input or is standard output's file is status 2 with no
-search. A closed output pipe ends the search quietly with status 2. Messages are in Chinese when
-the user's language is (LANG, LC_MESSAGES or LC_ALL zh_...; on Windows the user's display
-language).
+other files are still searched (status 2). So is a file that is no text, told by its first bytes
+whatever its name (an Excel workbook, a Word document, a PDF, a zip or other archive, a picture, a
+program), with the reason, and the file standard output goes to when it is among the inputs
+(> out.txt inside a folder searched): neither is searched. A matching line cut short while it is
+written (the file shrank, a read failed) is ended with CR LF where it was cut, and its file is
+reported (status 2). An unknown option or code page, a blank keyword or a list without one, a
+missing file name, a LIST that cannot be read or is over 32 MiB, or a FILE of --unmatched that
+cannot be made, is an input or is standard output's file is status 2 with no search. A closed
+output pipe ends the search quietly with status 2. Messages are in Chinese when the user's
+language is (LANG, LC_MESSAGES or LC_ALL zh_...; on Windows the user's display language).
 )";
 }
 
@@ -91,8 +92,8 @@ std::string ChineseHelp(const std::string& encodingHelp) {
 按文件的顺序和行在文件中的顺序：与 Lumvex 窗口写入结果文件的字节完全相同。没有给出
 文件，或文件为 - 时，读标准输入。FIFO、设备和目录项不知道其大小的文件（/proc、/sys）
 读到结尾；同一个流给出两次（- -、同一个 FIFO 两次）只读一次，第二次时它已读完。文件
-是文件夹时，代表其中及其各级子文件夹中的 .txt 和 .csv 文件，顺序与窗口接受拖入的
-文件夹时相同。在 Windows 上，控制台不展开文件名中的 * 和 ?，由 lumvex-search 自己
+是文件夹时，代表其中及其各级子文件夹中的 .txt、.csv、.tsv 文件和 Excel 工作簿，顺序
+与窗口接受拖入的文件夹时相同。在 Windows 上，控制台不展开文件名中的 * 和 ?，由 lumvex-search 自己
 展开（*.csv：当前文件夹中所有的 .csv 文件，按名称排序）。
 
 行以 CR LF、单独的 LF 或单独的 CR 结束；空行跳过，行内的 NUL 字节变为空格。是有效
@@ -141,13 +142,14 @@ CR LF）。
                    以“-”开头时）。
 
 退出状态：有行匹配时为 0，没有时为 1，出错时为 2。不能读的文件或文件夹在标准错误上
-报告（在它之前写出的行之后），其他文件照常搜索（状态 2）。标准输出所写的文件本身也在
-输入中时（在搜索的文件夹中 > out.txt）不搜索它，同样报告（状态 2）。匹配的行在写出途中
-被截断（文件变短、读取失败）时，在截断处以 CR LF 结束该行并报告该文件（状态 2）。未知
-的选项或代码页、空白的关键字或没有关键字的列表、缺少文件名、不能读或超过 32 MiB 的列表
-文件，或者不能建立、是输入文件或是标准输出的文件的 --unmatched 文件为状态 2，不搜索。
-输出管道关闭时搜索安静地结束，状态 2。用户的语言是中文时（LANG、LC_MESSAGES 或 LC_ALL
-为 zh_…；在 Windows 上为用户的显示语言）信息用中文。
+报告（在它之前写出的行之后），其他文件照常搜索（状态 2）。不是文本的文件（按开头的字节
+判断，与文件名无关：Excel 工作簿、Word 文档、PDF、zip 等压缩文件、图片、程序）同样报告
+并说明原因，标准输出所写的文件本身也在输入中时（在搜索的文件夹中 > out.txt）也同样报告，
+两者都不搜索。匹配的行在写出途中被截断（文件变短、读取失败）时，在截断处以 CR LF 结束该行
+并报告该文件（状态 2）。未知的选项或代码页、空白的关键字或没有关键字的列表、缺少文件名、
+不能读或超过 32 MiB 的列表文件，或者不能建立、是输入文件或是标准输出的文件的 --unmatched
+文件为状态 2，不搜索。输出管道关闭时搜索安静地结束，状态 2。用户的语言是中文时（LANG、
+LC_MESSAGES 或 LC_ALL 为 zh_…；在 Windows 上为用户的显示语言）信息用中文。
 )";
 }
 

@@ -59,7 +59,7 @@ struct WindowServices {
   // Builds a code page by name (std::invalid_argument when unknown); unset: CodePage::Open, the
   // iconv names. Windows builds its code pages from its own conversion instead.
   std::function<CodePage(const std::string& name)> openCodePage;
-  // The searchable files (.txt, .csv) in a folder and all its subfolders, in the order of the
+  // The record files (SearchableFiles) in a folder and all its subfolders, in the order of the
   // system's file manager, and the subfolders that could not be read.
   std::function<SearchableFiles(const std::string& folder)> searchableFilesIn;
   // Shows the file in the system's file manager, selected where it can be.

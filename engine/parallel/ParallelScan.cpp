@@ -156,8 +156,7 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
   // A file to be cut is read the same way by all its pieces: its form is settled first.
   std::optional<FileForm> form;
   if (opened.size >= options_.pieces.splitAt) {
-    form = FileForm::Read(*opened.file, opened.size,
-                          FileForm::DelimiterForName(source.Path(piece.key.entry)));
+    form = ReadFileForm(source.Path(piece.key.entry), *opened.file, opened.size);
   }
   queue.Opened(piece, std::move(opened.file), opened.size, form);
   return true;

@@ -24,6 +24,7 @@
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
 #include "engine/scan/ScanFile.h"
+#include "engine/source/UnsearchableFile.h"
 #include "engine/text/Utf8.h"
 
 namespace lumvex {
@@ -59,6 +60,8 @@ struct RunState {
   std::vector<std::int64_t> sizes;  // looked up once, for the progress total only
   std::int64_t progressTotal = 0;
   std::int64_t runTotal = 0;
+  // Inputs not searched for what they are (a workbook, a PDF...): the run then did not see all.
+  std::int64_t notSearched = 0;
   std::int64_t resultSizeAtStart = 0;  // the lines of earlier runs of this second
   // The way into the result file, through the encoding the user chose.
   std::unique_ptr<ResultSink> lines;
@@ -159,6 +162,13 @@ void LookUpSizes(Platform& platform, RunState& state) {
   }
 }
 
+// An input refused for what it is: the log names it and says why, and the run counts it.
+void NoteNotSearched(RunHost& host, RunState& state, const std::string& path, char separator,
+                     const UnsearchableFile& refused) {
+  host.AddLogLine(refused.Kind().WhyNotSearched(NamePart(path, separator), Language::kChinese));
+  ++state.notSearched;
+}
+
 // Scans one existing file into the sink; false when the user stopped the scan.
 bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std::int64_t done,
                 RunState& state, LineScanner& scanner, MatchSink& sink) {
@@ -170,8 +180,14 @@ bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std:
     host.PumpEvents();
     return host.Searching();
   };
-  const ScanResult scan =
-      ScanFile(scanner, path, *input, size, keepGoing, sink, state.found ? &*state.found : nullptr);
+  ScanResult scan;
+  try {
+    scan = ScanFile(scanner, path, *input, size, keepGoing, sink,
+                    state.found ? &*state.found : nullptr);
+  } catch (const UnsearchableFile& refused) {
+    NoteNotSearched(host, state, path, platform.PathSeparator(), refused);
+    return true;
+  }
   // The lines of a stopped file are already in the result file, so they count as well.
   state.runTotal += scan.matches;
   if (scan.stopped) {
@@ -210,8 +226,13 @@ class RunReporter : public ScanListener {
     finished_ += matches;
     host_.AddLogLine(CountLine("搜索到 ", matches));
   }
-  void EntryFailed(std::size_t, std::int64_t, std::exception_ptr error) override {
-    std::rethrow_exception(error);
+  // An input refused for what it is is told and passed; any other failure ends the run.
+  void EntryFailed(std::size_t index, std::int64_t, std::exception_ptr error) override {
+    try {
+      std::rethrow_exception(error);
+    } catch (const UnsearchableFile& refused) {
+      NoteNotSearched(host_, state_, state_.selection[index], separator_, refused);
+    }
   }
   bool KeepGoing(std::size_t index, std::int64_t scanned) override {
     const std::int64_t done = before_[std::min(index, before_.size() - 1)] + scanned;
@@ -328,9 +349,14 @@ void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
 
 }  // namespace
 
-void SearchRun::ReportUnmatched(const SearchQuery& query, const FoundKeywords& found) {
+void SearchRun::ReportUnmatched(const SearchQuery& query, const FoundKeywords& found,
+                                std::int64_t notSearched) {
   for (const std::uint32_t k : found.Missing()) unmatched_.push_back(query.keywords[k]);
   host_.AddLogLine(UnmatchedNote(query.Size(), unmatched_, NoteReader::kWindow));
+  // A blacklist check must not take "found nowhere" for certain when some files were not read.
+  if (notSearched > 0 && !unmatched_.empty()) {
+    host_.AddLogLine("这份名单不完整：没有搜索的文件里可能有这些关键字。");
+  }
 }
 
 SearchQuery SearchRun::QueryOf(const RunHost& host) {
@@ -380,8 +406,11 @@ void SearchRun::Execute() {
     if (resultKept_) host_.AddLogLine("出错前搜索到的结果已保留。");
   } else {
     host_.AddLogLine(CountLine(completed ? "共搜索到 " : "停止前共搜索到 ", runTotal_));
+    if (state.notSearched > 0) {
+      host_.AddLogLine("有 " + std::to_string(state.notSearched) + " 个文件没有搜索，原因见上。");
+    }
     // Only a search that went through every file can say which keywords are nowhere.
-    if (completed && state.found) ReportUnmatched(state.query, *state.found);
+    if (completed && state.found) ReportUnmatched(state.query, *state.found, state.notSearched);
   }
   if (state.sink) {
     for (const std::string& note :

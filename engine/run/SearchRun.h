@@ -5,7 +5,10 @@
 // honours a stop at every event-processing point ("已停止。" when it takes effect), always cleans
 // up (closes files, deletes an empty result file, returns the controls to idle), logs the result
 // file's full path ("结果文件：<path>") as its last line when it found lines, and finally asks
-// the host to open a non-empty result of a run that was not stopped. A stopped run logs how many
+// the host to open a non-empty result of a run that was not stopped. An input that is no text (a
+// workbook of Excel 97-2003, a PDF, an image...; see SourceKind) is named with the reason and
+// passed over; the run then says how many it passed, and that a list of keywords found nowhere
+// is incomplete. A stopped run logs how many
 // lines it kept; a failed one that kept lines names the result file too. An IoError is rethrown
 // after the cleanup for the window to display.
 // Files that are big enough together are searched by several workers at once, with the same
@@ -52,7 +55,9 @@ class SearchRun {
   const std::vector<std::u16string>& Unmatched() const { return unmatched_; }
 
  private:
-  void ReportUnmatched(const SearchQuery& query, const FoundKeywords& found);
+  // `notSearched`: the inputs refused for what they are, which make the list incomplete.
+  void ReportUnmatched(const SearchQuery& query, const FoundKeywords& found,
+                       std::int64_t notSearched);
 
   RunHost& host_;
   Platform& platform_;

@@ -11,15 +11,6 @@ namespace lumvex {
 
 namespace {
 
-bool EndsWithNoCase(std::string_view name, std::string_view suffix) {
-  if (name.size() < suffix.size()) return false;
-  return std::equal(suffix.begin(), suffix.end(), name.end() - suffix.size(),
-                    [](char want, char have) {
-                      if (have >= 'A' && have <= 'Z') have = static_cast<char>(have - 'A' + 'a');
-                      return want == have;
-                    });
-}
-
 // Characters beyond ASCII: their first bytes, which are the bytes of 0xC0 and above.
 std::size_t NonAsciiCharacters(std::string_view bytes) {
   return static_cast<std::size_t>(std::count_if(
@@ -28,15 +19,10 @@ std::size_t NonAsciiCharacters(std::string_view bytes) {
 
 }  // namespace
 
-char FileForm::DelimiterForName(std::string_view path) {
-  if (EndsWithNoCase(path, ".csv")) return ',';
-  if (EndsWithNoCase(path, ".tsv")) return '\t';
-  return 0;
-}
-
 FileForm FileForm::FromHead(std::string_view head, std::int64_t size, char delimiter) {
   FileForm form;
   form.delimiter = delimiter;
+  form.signature = SourceKind::SignatureOf(head);
   form.utf16 = Utf16::MarkOrder(head);
   if (form.utf16) return form;
   head = head.substr(0, kSniffSize);

@@ -1,6 +1,7 @@
 #pragma once
 // FileForm: how one file's text is stored and cut into units, decided once per file from its
-// name and its first bytes, so that every piece of a file cut for several workers reads it alike.
+// name (through SourceKind) and its first bytes, so that every piece of a file cut for several
+// workers reads it alike.
 //
 // - A file that begins with a UTF-16 byte order mark is UTF-16 text in the mark's byte order.
 // - A UTF-8 file begins with a UTF-8 mark, or its first 64 KiB are valid UTF-8 (a character cut
@@ -9,8 +10,10 @@
 //   Any other file is read in the legacy code page and, line by line where valid, also as UTF-8,
 //   since a short GBK line can pass for UTF-8 by chance (about one in fifty), and then only the
 //   legacy reading finds the name in it. Eight characters make such a chance about one in 30,000.
-// - A file named *.csv (comma) or *.tsv (tab), in any letter case, is cut into records: a line
-//   break inside a double-quoted field belongs to the record (see RecordWalker).
+// - A file whose name's kind has a delimiter (*.csv, *.tsv) is cut into records: a line break
+//   inside a double-quoted field belongs to the record (see RecordWalker).
+// - First bytes that mark a file as no text (a compound file, a zip, an image...) are noted: such
+//   a file is not scanned (see SourceKind).
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <string_view>
 
 #include "engine/scan/InputFile.h"
+#include "engine/source/SourceKind.h"
 #include "engine/text/Utf16.h"
 
 namespace lumvex {
@@ -31,11 +35,11 @@ struct FileForm {
   std::optional<ByteOrder> utf16;  // the file is UTF-16 text in this byte order
   bool utf8 = false;               // a UTF-8 file (never with utf16)
   char delimiter = 0;              // records with this delimiter; 0: lines
+  // The first bytes' mark of a file that is no text (kNone for text).
+  SourceKind::Signature signature = SourceKind::Signature::kNone;
 
   bool Records() const { return delimiter != 0; }
-
-  // The delimiter a file's name asks for: ',' for *.csv, '\t' for *.tsv, else 0 (lines).
-  static char DelimiterForName(std::string_view path);
+  bool Text() const { return signature == SourceKind::Signature::kNone; }
 
   // The form of a file of `size` bytes whose first min(size, kSniffSize) bytes are `head`.
   static FileForm FromHead(std::string_view head, std::int64_t size, char delimiter);

@@ -11,6 +11,7 @@
 #include "engine/scan/LongLineCopy.h"
 #include "engine/scan/UnitCutter.h"
 #include "engine/scan/Utf16UnitTester.h"
+#include "engine/source/UnsearchableFile.h"
 
 namespace lumvex {
 
@@ -101,6 +102,8 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
   lastCall = Clock::now();
   reader.Start(input, size, begin);
   const FileForm form = given ? *given : Sniff(input, size, delimiter);
+  // No byte of a file that is no text is taken for a unit; the caller names the file.
+  if (!form.Text()) throw UnsearchableFile(SourceKind::Of(form.signature, ""), "");
   Use(form);
   if (form.utf16) {
     // The units begin past the mark; blocks of them hold whole units.

@@ -1,7 +1,8 @@
 #pragma once
 // LineScanner: cuts one file into units and hands every unit that contains the keyword to a sink.
 //
-// Units are lines, or records in a file named *.csv or *.tsv (see FileForm and RecordWalker).
+// Units are lines, or records in a file whose name asks for them (see SourceKind, FileForm and
+// RecordWalker).
 // Line rules: CR LF, a lone LF and a lone CR each end a line; a last line without a line end is a
 // line; empty lines are stepped over; a NUL byte inside a line becomes a space, for the keyword
 // test and in the bytes handed to the sink alike. A record is tested and handed over whole, its
@@ -70,7 +71,8 @@ class LineScanner {
 
   // Scans the first `size` bytes of `file`, records with `delimiter` (0: lines). With `found`,
   // every keyword a unit handed over holds is marked there. Throws IoError (kReadBeyondEndOfFile
-  // when the file holds fewer than `size` bytes), or whatever the sink throws.
+  // when the file holds fewer than `size` bytes; an UnsearchableFile without a name when the
+  // first bytes mark no text, before any unit), or whatever the sink throws.
   ScanResult Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink,
                   char delimiter = 0, FoundKeywords* found = nullptr);
 

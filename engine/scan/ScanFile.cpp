@@ -1,15 +1,24 @@
 #include "engine/scan/ScanFile.h"
 
 #include "engine/scan/IoError.h"
+#include "engine/source/SourceKind.h"
+#include "engine/source/UnsearchableFile.h"
 
 namespace lumvex {
 
 namespace {
 
+[[noreturn]] void RefuseNamed(SourceKind::Signature signature, const std::string& name) {
+  throw UnsearchableFile(SourceKind::Of(signature, name), name);
+}
+
 template <typename Scan>
-ScanResult NamingShortReads(const std::string& name, Scan scan) {
+ScanResult Naming(const std::string& name, Scan scan) {
   try {
     return scan();
+  } catch (const UnsearchableFile& error) {
+    // The scanner knew the signature; the name tells which of its kinds the file is.
+    RefuseNamed(error.Kind().signature, name);
   } catch (const IoError& error) {
     if (error.code() == kReadBeyondEndOfFile) throw IoError::ForPath(error.code(), name);
     throw;
@@ -21,8 +30,8 @@ ScanResult NamingShortReads(const std::string& name, Scan scan) {
 ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
                     std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
                     FoundKeywords* found) {
-  return NamingShortReads(name, [&] {
-    return scanner.Scan(input, size, keepGoing, sink, FileForm::DelimiterForName(name), found);
+  return Naming(name, [&] {
+    return scanner.Scan(input, size, keepGoing, sink, SourceKind::ForName(name).delimiter, found);
   });
 }
 
@@ -30,9 +39,15 @@ ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFil
                          std::int64_t size, std::int64_t begin, std::int64_t end,
                          const FileForm& form, const LineScanner::KeepGoing& keepGoing,
                          MatchSink& sink, FoundKeywords* found) {
-  return NamingShortReads(name, [&] {
+  return Naming(name, [&] {
     return scanner.ScanRange(input, size, begin, end, form, keepGoing, sink, found);
   });
+}
+
+FileForm ReadFileForm(const std::string& name, InputFile& input, std::int64_t size) {
+  const FileForm form = FileForm::Read(input, size, SourceKind::ForName(name).delimiter);
+  if (!form.Text()) RefuseNamed(form.signature, name);
+  return form;
 }
 
 }  // namespace lumvex

@@ -1,8 +1,9 @@
 #pragma once
-// ScanFile: scans one named input with a line scanner. The name says how the file is cut (records
-// for *.csv and *.tsv, lines otherwise), and a short read the scanner reports (the file shrank
-// while it was read) is given the name here, for the window, the command line and the workers of
-// a parallel scan alike.
+// ScanFile: scans one named input with a line scanner. The name's SourceKind says how the file is
+// cut (records for *.csv and *.tsv, lines otherwise); a file whose first bytes mark it as no text
+// is refused as an UnsearchableFile naming it, and a short read the scanner reports (the file
+// shrank while it was read) is given the name here, for the window, the command line and the
+// workers of a parallel scan alike.
 
 #include <cstdint>
 #include <string>
@@ -24,5 +25,9 @@ ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFil
                          std::int64_t size, std::int64_t begin, std::int64_t end,
                          const FileForm& form, const LineScanner::KeepGoing& keepGoing,
                          MatchSink& sink, FoundKeywords* found = nullptr);
+
+// The form of the file named `name`, read from its head, for a file cut into pieces before any
+// is scanned. Throws UnsearchableFile naming it when its first bytes mark no text.
+FileForm ReadFileForm(const std::string& name, InputFile& input, std::int64_t size);
 
 }  // namespace lumvex

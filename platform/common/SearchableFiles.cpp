@@ -1,10 +1,10 @@
 #include "platform/common/SearchableFiles.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
+#include "engine/source/SourceKind.h"
 #include "platform/common/FileNameOrder.h"
 #include "platform/common/Utf8Path.h"
 
@@ -15,10 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool IsRecordFile(const fs::path& path) {
-  std::string extension = Utf8Of(path.extension());
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension == ".txt" || extension == ".csv";
+  // The extension, not the name: a file named ".csv" alone has none, and is no record file.
+  return SourceKind::TakenFromFolders(Utf8Of(path.extension()));
 }
 
 struct Entry {

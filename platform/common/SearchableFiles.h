@@ -20,7 +20,9 @@ struct SearchableFiles {
     std::size_t at = 0;
   };
 
-  // The regular files named *.txt or *.csv (any letter case) in `folder` and all its subfolders.
+  // The regular files in `folder` and all its subfolders whose names are of a kind a folder
+  // stands for (SourceKind: *.txt, *.csv, *.tsv, and the workbooks, old and new, that the search
+  // then names rather than passing over; any letter case).
   // A folder's entries come in FileNameOrder (natural: "2月" before "10月"), each subfolder's
   // content in its place among them. Links to folders are not followed, so a link pointing back
   // up cannot trap the walk; links to files count as files. A missing `folder` gives nothing.

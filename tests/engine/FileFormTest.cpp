@@ -1,6 +1,6 @@
 // How a file is read, from its name and its first bytes: UTF-16 by its mark, a UTF-8 file by its
-// mark or by eight characters beyond ASCII in a valid UTF-8 head of 64 KiB, records by the name's
-// ending.
+// mark or by eight characters beyond ASCII in a valid UTF-8 head of 64 KiB (the name's part is
+// SourceKind's, tested with it).
 
 #include "engine/scan/FileForm.h"
 
@@ -60,16 +60,6 @@ TEST(FileForm, TheHeadTellsUtf16AndUtf8Files) {
     EXPECT_EQ(form.delimiter, ',');
     const std::string head = c.bytes.substr(0, FileForm::kSniffSize);
     EXPECT_EQ(FileForm::FromHead(head, file.size(), ','), form);
-  }
-}
-
-TEST(FileForm, TheNameTellsRecords) {
-  const std::vector<std::pair<std::string, char>> cases = {
-      {"/data/订单.csv", ','}, {"C:\\导出\\A.CSV", ','}, {"x.Csv", ','}, {"blacklist.tsv", '\t'},
-      {"B.TSV", '\t'},         {"notes.txt", 0},         {"csv", 0},     {"a.csv.txt", 0},
-      {"a.csvx", 0},           {"(standard input)", 0}};
-  for (const auto& [name, delimiter] : cases) {
-    EXPECT_EQ(FileForm::DelimiterForName(name), delimiter) << name;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "engine/scan/IoError.h"
 #include "engine/scan/LineScanner.h"
+#include "engine/source/SourceKind.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/Utf8.h"
 
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   const lumvex::ScanResult result = scanner.Scan(
       file, file.Size(), [&](std::int64_t) { return ++calls > 0; }, sink,
-      lumvex::FileForm::DelimiterForName(argv[2]));
+      lumvex::SourceKind::ForName(argv[2]).delimiter);
   const auto end = std::chrono::steady_clock::now();
   const double seconds = std::chrono::duration<double>(end - start).count();
   std::printf("matches %lld  output %llu bytes  callbacks %ld  code page open %.1f ms\n",

@@ -59,6 +59,19 @@ TEST(SearchableFilesTest, RecordFilesOfAllSubfoldersInPathOrder) {
   EXPECT_EQ(SearchableFilesIn(dir / "top"), found.files);
 }
 
+// Every kind of record file the search reads, and the workbooks it then names rather than
+// passing over: a month kept as .xlsx or an old .xls among a year of exports is not lost.
+TEST(SearchableFilesTest, TabSeparatedFilesAndWorkbooksAreTakenOtherDocumentsNot) {
+  TempFolder dir;
+  for (const char* file : {"1月.tsv", "2月.XLSX", "3月.xls", "4月.xlsm", "5月.csv", "通知.pdf",
+                           "通知.docx", "图.png", "a.tsv.bak", "xlsx"}) {
+    TempFolder::WriteFile(dir / file, "key\n");
+  }
+  EXPECT_THAT(SearchableFilesIn(dir.Path()),
+              ::testing::UnorderedElementsAre(dir / "1月.tsv", dir / "2月.XLSX", dir / "3月.xls",
+                                              dir / "4月.xlsm", dir / "5月.csv"));
+}
+
 TEST(SearchableFilesTest, MissingOrEmptyFolderGivesNothing) {
   TempFolder dir;
   EXPECT_TRUE(SearchableFilesIn(dir.Path()).empty());

@@ -452,6 +452,65 @@ TEST_P(SearchRunBothWays, AKeywordListFindsAnyOfItsKeywordsAndNamesThoseThatFoun
   }
 }
 
+// Files whose first bytes mark them as no text, each holding "apple" among its bytes: an old
+// Excel workbook (a compound file) and a new one (a zip) that Excel saved.
+const std::string kOldWorkbook = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0apple,missing\r\n";
+const std::string kNewWorkbook = std::string("PK\x03\x04\x14\0\0\0", 8) + "apple,missing\r\n";
+
+// Such a file is named with the reason and passed over, and the run says that it did not see
+// everything: a blacklist check must not take "found nowhere" for certain then.
+TEST_P(SearchRunBothWays, AFileThatIsNoTextIsNamedPassedOverAndCounted) {
+  struct NoTextCase {
+    const char* name;
+    std::u16string list;
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> files = {
+      "正在搜索 a.csv",
+      "搜索到 2 个结果。",
+      "正在搜索 一月.xls",
+      "一月.xls是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索",
+      "正在搜索 二月.xlsx",
+      "二月.xlsx是 Excel 工作簿，这一版本还不能直接搜索，请在 Excel 中另存为 .csv 后再搜索",
+      "正在搜索 b.csv",
+      "搜索到 1 个结果。",
+      "共搜索到 3 个结果。",
+      "有 2 个文件没有搜索，原因见上。"};
+  const auto with = [&](std::vector<std::string> before, std::vector<std::string> after) {
+    before.insert(before.end(), files.begin(), files.end());
+    before.insert(before.end(), after.begin(), after.end());
+    return before;
+  };
+  const std::vector<NoTextCase> cases = {
+      {"one keyword", u"", with({}, {"结果文件：" + kResult})},
+      {"a list with a keyword found nowhere", u"missing\r\napple tart",
+       with({"关键字列表：共 3 个关键字。"},
+            {"列表中的 3 个关键字有 1 个没有搜索到结果：missing",
+             "这份名单不完整：没有搜索的文件里可能有这些关键字。", "结果文件：" + kResult})},
+      // Nothing is missing from a list every keyword of which was found.
+      {"a list found whole", u"apple tart",
+       with({"关键字列表：共 2 个关键字。"},
+            {"列表中的 2 个关键字都搜索到了结果。", "结果文件：" + kResult})},
+  };
+  for (const NoTextCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    platform.files["/data/一月.xls"] = kOldWorkbook;
+    platform.files["/data/二月.xlsx"] = kNewWorkbook;
+    RecordingHost host(u"apple",
+                       {"/data/a.csv", "/data/一月.xls", "/data/二月.xlsx", "/data/b.csv"});
+    host.list = c.list;
+    EXPECT_FALSE(Run(host).has_value());
+    EXPECT_EQ(Result(), "1,apple pie\r\n3,apple\r\n4,apple tart\r\n");
+    EXPECT_EQ(total, 3);
+    std::vector<std::string> log = host.log;
+    std::erase(log, std::string("搜索结束！"));
+    EXPECT_EQ(log, c.log);
+    ExpectCleanedUp(host);
+  }
+}
+
 struct SecondRunCase {
   const char* name;
   std::u16string keyword;

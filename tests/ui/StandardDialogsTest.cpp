@@ -61,12 +61,13 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageBoxes,
                                                    QMessageBox::Critical}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The first filter offers every kind of file the search reads: a .tsv is cut into records too.
 TEST(FileChooser, OffersTheFourFiltersAndSeveralFiles) {
   WhenShown<QFileDialog>([](QFileDialog* dialog) {
-    EXPECT_THAT(
-        dialog->nameFilters(),
-        ::testing::ElementsAre("txt;csv (*.txt *.csv)", "csv (*.csv)", "txt (*.txt)", "* (*)"));
-    EXPECT_EQ(dialog->selectedNameFilter(), "txt;csv (*.txt *.csv)");
+    EXPECT_THAT(dialog->nameFilters(),
+                ::testing::ElementsAre("txt;csv;tsv (*.txt *.csv *.tsv)", "csv (*.csv)",
+                                       "txt (*.txt)", "* (*)"));
+    EXPECT_EQ(dialog->selectedNameFilter(), "txt;csv;tsv (*.txt *.csv *.tsv)");
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     dialog->reject();

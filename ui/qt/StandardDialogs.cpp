@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "engine/source/SourceKind.h"
 #include "ui/qt/LocalPath.h"
 
 namespace lumvex {
@@ -17,11 +18,25 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   box.exec();
 }
 
+// A keyword list is read from a text file or from a .csv's first column (KeywordListFile).
+const QString kListFilesFilter = QStringLiteral("txt;csv (*.txt *.csv)");
+
+// The files the program searches, "txt;csv;tsv (*.txt *.csv *.tsv)", as SourceKind lists them.
+QString SearchedFilesFilter() {
+  QStringList names;
+  QStringList patterns;
+  for (const std::string_view extension : SourceKind::SearchedExtensions()) {
+    names << QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+    patterns << QStringLiteral("*.") + names.back();
+  }
+  return names.join(';') + QStringLiteral(" (") + patterns.join(' ') + QStringLiteral(")");
+}
+
 }  // namespace
 
 QStringList SearchFileFilters() {
-  return {QStringLiteral("txt;csv (*.txt *.csv)"), QStringLiteral("csv (*.csv)"),
-          QStringLiteral("txt (*.txt)"), QStringLiteral("* (*)")};
+  return {SearchedFilesFilter(), QStringLiteral("csv (*.csv)"), QStringLiteral("txt (*.txt)"),
+          QStringLiteral("* (*)")};
 }
 
 void ShowPlainMessage(QWidget* parent, const QString& text) {
@@ -53,7 +68,7 @@ std::optional<std::string> ChooseKeywordFile(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  const QStringList filters = {SearchFileFilters().front(), SearchFileFilters().back()};
+  const QStringList filters = {kListFilesFilter, SearchFileFilters().back()};
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.front());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

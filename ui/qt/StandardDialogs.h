@@ -13,7 +13,8 @@ class QWidget;
 
 namespace lumvex {
 
-// Filter entries in Qt's notation: "txt;csv" (*.txt and *.csv), "csv", "txt", "*" (every file).
+// Filter entries in Qt's notation: the files the program searches ("txt;csv;tsv" with *.txt,
+// *.csv and *.tsv, as SourceKind lists them), "csv", "txt", "*" (every file).
 QStringList SearchFileFilters();
 
 // A modal box with the text, no icon and one OK button.

@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include "engine/source/SourceKind.h"
 #include "platform/windows/WideText.h"
 
 namespace lumvex {
@@ -13,7 +14,24 @@ constexpr std::size_t kAnswerUnits = 1 << 20;
 
 }  // namespace
 
+// The files the program searches as SourceKind lists them ("txt;csv;tsv" with
+// "*.txt;*.csv;*.tsv;"), then csv, txt and every file.
 const std::wstring& FileChooser::Filters() {
+  static const std::wstring filters = [] {
+    std::wstring names;
+    std::wstring patterns;
+    for (const std::string_view extension : SourceKind::SearchedExtensions()) {
+      const std::wstring wide(extension.begin(), extension.end());  // ASCII
+      names += (names.empty() ? L"" : L";") + wide;
+      patterns += L"*." + wide + L";";
+    }
+    return names + L'\0' + patterns + std::wstring(L"\0csv\0*.csv\0txt\0*.txt\0*\0*\0\0", 25);
+  }();
+  return filters;
+}
+
+// A keyword list is read from a text file or from a .csv's first column (KeywordListFile).
+const std::wstring& FileChooser::ListFilters() {
   static const std::wstring filters(L"txt;csv\0*.txt;*.csv;\0csv\0*.csv\0txt\0*.txt\0*\0*\0\0", 46);
   return filters;
 }
@@ -42,12 +60,12 @@ std::vector<std::string> FileChooser::ChosenPaths(std::wstring_view answer) {
 namespace {
 
 // The dialog's answer (a folder and names, or one full path), or nothing when it was cancelled.
-std::optional<std::wstring> Ask(HWND owner, DWORD flags) {
+std::optional<std::wstring> Ask(HWND owner, const std::wstring& filters, DWORD flags) {
   std::wstring answer(kAnswerUnits, L'\0');
   OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = owner;
-  dialog.lpstrFilter = FileChooser::Filters().c_str();
+  dialog.lpstrFilter = filters.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = answer.data();
   dialog.nMaxFile = static_cast<DWORD>(answer.size());
@@ -59,13 +77,13 @@ std::optional<std::wstring> Ask(HWND owner, DWORD flags) {
 }  // namespace
 
 std::optional<std::vector<std::string>> FileChooser::Show(HWND owner) {
-  const std::optional<std::wstring> answer = Ask(owner, OFN_ALLOWMULTISELECT);
+  const std::optional<std::wstring> answer = Ask(owner, Filters(), OFN_ALLOWMULTISELECT);
   if (!answer) return std::nullopt;
   return ChosenPaths(*answer);
 }
 
 std::optional<std::string> FileChooser::ShowForOne(HWND owner) {
-  const std::optional<std::wstring> answer = Ask(owner, OFN_FILEMUSTEXIST);
+  const std::optional<std::wstring> answer = Ask(owner, ListFilters(), OFN_FILEMUSTEXIST);
   if (!answer) return std::nullopt;
   return WideText::ToUtf8(answer->c_str());
 }

@@ -1,6 +1,7 @@
 #pragma once
 // FileChooser: the system's Open dialog (Explorer style, several files or one, the read-only box
-// hidden, resizable) with the four filters "txt;csv", "csv", "txt" and "*", the first preselected.
+// hidden, resizable) with the four filters: the files the program searches ("txt;csv;tsv", from
+// SourceKind), "csv", "txt" and "*", the first preselected; for a keyword list, "txt;csv" first.
 
 #include <windows.h>
 
@@ -15,6 +16,8 @@ class FileChooser {
  public:
   // The filter list as GetOpenFileNameW takes it: description and patterns, each ended by a NUL.
   static const std::wstring& Filters();
+  // The same for the chooser of a keyword list file.
+  static const std::wstring& ListFilters();
 
   // The full paths in the dialog's answer: a folder followed by names, or one full path alone.
   static std::vector<std::string> ChosenPaths(std::wstring_view answer);

@@ -87,7 +87,7 @@ char16_t IconvUnit(Iconv& iconv, std::string_view bytes) {
 // The tables are filled a row at a time; every entry must still be what iconv says about
 // that byte or pair alone.
 TEST(CodePage, TablesAgreeWithIconvOnEverySequence) {
-  for (const char* name : {"GBK", "BIG5", "CP932", "CP949", "CP1251"}) {
+  for (const char* name : {"GBK", "BIG5", "CP932", "EUC-KR", "CP949", "CP1251"}) {
     SCOPED_TRACE(name);
     const CodePage page = CodePage::Open(name);
     const CodePage::Impl& impl = page.impl();

@@ -121,16 +121,18 @@ struct ConversionCase {
 };
 
 // Code pages with tables (GBK) and without (GB18030 with its four-byte characters, EUC-JISX0213
-// with its three-byte ones, both through iconv), each text cut at every place.
+// and EUC-JP with their three-byte ones, all through iconv), each text cut at every place.
 TEST(LegacyEncoding, ConvertsTextCutAnywhere) {
   const std::vector<ConversionCase> cases = {
       {"GBK", true, "a苹\xF0\x9F\x98\x80\xC5\x91\xFF", "a\xC6\xBB???", 3},
       {"GBK", true, "a\xE8\x8B", "a?", 1},
       {"GB18030", true, "a\xF0\x9F\x98\x80苹", "a\x94\x39\xFC\x36\xC6\xBB", 0},
       {"EUC-JISX0213", true, "a丂\xF0\x9F\x98\x80ｶ\xFF", "a\x8F\xA1\xA2?\x8E\xB6?", 2},
+      {"EUC-JP", true, "a丂亜", "a\x8F\xB0\xA1\xB0\xA1", 0},
       {"GBK", false, "a\xC6\xBB\x81\x7F", "a苹\xEF\xBF\xBD\x7F", 0},
       {"GB18030", false, "a\x94\x39\xFC\x36\xC6\xBB", "a\xF0\x9F\x98\x80苹", 0},
       {"EUC-JISX0213", false, "a\x8F\xA1\xA2\x8E\xB6", "a丂ｶ", 0},
+      {"EUC-JP", false, "a\x8F\xB0\xA1\xB0\xA1", "a丂亜", 0},
   };
   for (const ConversionCase& c : cases) {
     SCOPED_TRACE(std::string(c.page) + (c.encode ? " from " : " into ") + "UTF-8: " + c.text);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/text/CodePageImpl.h"
 #include "engine/text/Iconv.h"
 #include "engine/text/SequenceDecoder.h"
 #include "engine/text/UnsuitableCodePage.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 
@@ -186,6 +189,16 @@ void RequireAsciiBytes(const Impl& impl, Iconv* stream) {
   if (!impl.tabled && !StaysAsciiAfterShifts(impl, *stream)) throw UnsuitableCodePage(impl.name);
 }
 
+// Whether iconv has bytes for the one character (a unit, or a surrogate pair) of `character`.
+bool Encodes(Iconv& encoder, std::u16string_view character) {
+  const std::optional<std::string> utf8 = Utf8::Encode(character);
+  if (!utf8) return false;  // a lone surrogate, which no decoding gives on its own
+  encoder.Reset();
+  std::string bytes;
+  std::size_t used = 0;
+  return encoder.ConvertBytes(*utf8, bytes, used) == Iconv::Status::kDone;
+}
+
 }  // namespace
 
 std::size_t Impl::DecodeSome(std::string_view bytes, bool final, std::u16string& out,
@@ -329,13 +342,17 @@ CodePage::~CodePage() = default;
 const std::string& CodePage::Name() const { return impl_->name; }
 
 std::u16string CodePage::FirstUnstorable(std::u16string_view text) const {
-  if (!impl_->tabled) return {};
-  const std::vector<std::uint32_t>& index = impl_->forms;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (index[text[i]] != Impl::kNoForm) continue;
+  // Without tables, iconv's own encoder tells which characters have bytes.
+  std::unique_ptr<Iconv> encoder;
+  if (!impl_->tabled) encoder = std::make_unique<Iconv>(Iconv::FromUtf8{}, impl_->name);
+  for (std::size_t i = 0; i < text.size();) {
     const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
                       text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    return std::u16string(text.substr(i, pair ? 2 : 1));
+    const std::u16string_view character = text.substr(i, pair ? 2 : 1);
+    if (encoder ? !Encodes(*encoder, character) : impl_->forms[text[i]] == Impl::kNoForm) {
+      return std::u16string(character);
+    }
+    i += character.size();
   }
   return {};
 }

@@ -149,6 +149,14 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        {},
        "1,\x8F\xB0\xA1\r\n",
        0},
+      {"euc-jp cannot store a simplified character",
+       {"--encoding", "EUC-JP", "张", "@eucjp.txt"},
+       {},
+       "",
+       1,
+       "lumvex-search: note: EUC-JP cannot store '张' of the keyword, so no line matches in its "
+       "EUC-JP reading (UTF-8 lines and UTF-16 files still can); --encoding NAME or "
+       "LUMVEX_ENCODING names the code page of the files (such as GBK)\n"},
       {"euc-jp three-byte character into utf-8",
        {"--encoding", "EUC-JP", "--output-encoding", "utf-8", "1,", "@eucjp.txt"},
        {},

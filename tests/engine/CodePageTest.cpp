@@ -151,7 +151,10 @@ TEST(CodePage, FirstUnstorableCharacter) {
       {"CP1252", u"a中b文", u"中"},
       {"GBK", u"张三,1", u""},
       {"GBK", u"张😀三", u"😀"},  // a pair stays whole
-      {"GB18030", u"😀", u""},   // no tables: nothing to tell by
+      {"GB18030", u"😀", u""},   // no tables: iconv's encoder tells
+      {"EUC-JP", u"丂亜张", u"张"},
+      {"EUC-JP", u"a😀", u"😀"},
+      {"EUC-JP", u"\xD800x", u"\xD800"},  // a lone surrogate
       {"CP1251", u"Жx\uFFFD", u"\uFFFD"},
   };
   for (const UnstorableCase& c : cases) {

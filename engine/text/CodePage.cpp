@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "engine/text/CodePageImpl.h"
 #include "engine/text/Iconv.h"
 #include "engine/text/SequenceDecoder.h"
 #include "engine/text/UnsuitableCodePage.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 
@@ -54,39 +57,43 @@ bool ProbeLeadRow(const Decode& decode, Impl& impl, int leadByte) {
 }
 
 // Decodes the 256 pairs of one lead byte as one text, resuming after each invalid pair, which
-// costs one iconv call per invalid pair instead of one per pair. Where the text does not split
-// into pairs of one character each, every pair is probed on its own.
+// costs two iconv conversions per invalid pair instead of one per pair. Where the text does not
+// split into pairs of one character each, every pair is probed on its own.
 bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
   std::array<char, 512> text;
   for (std::size_t trail = 0; trail < 256; ++trail) {
     text[2 * trail] = static_cast<char>(leadByte);
     text[2 * trail + 1] = static_cast<char>(trail);
   }
+  const auto decode = [&iconv](std::string_view bytes, char16_t& unit) {
+    return ProbeSequence(iconv, bytes, unit);
+  };
   // One unit per pair at most; a converter that needs more gets kFull and is probed pair by pair.
   std::array<char16_t, 256> out;
   std::u16string held;
   std::size_t trail = 0;
-  bool initial = false;
   while (trail < 256) {
-    if (!initial) iconv.Reset();
+    iconv.Reset();
     std::size_t used = 0;
     std::size_t written = 0;
     const Iconv::Status status = iconv.ConvertInto(
         std::string_view(text.data() + 2 * trail, text.size() - 2 * trail), out, used, written);
-    // Having taken nothing since the reset (an invalid pair first), iconv holds nothing back and
-    // is still in its initial state: a run of invalid pairs costs one call per pair.
-    initial = used == 0;
-    if (!initial) iconv.Flush(held);
+    if (used != 0) iconv.Flush(held);
     if (used % 2 != 0 || written != used / 2 || !held.empty() ||
         status == Iconv::Status::kIncomplete || status == Iconv::Status::kFull) {
-      const auto decode = [&iconv](std::string_view bytes, char16_t& unit) {
-        return ProbeSequence(iconv, bytes, unit);
-      };
       return ProbeLeadRow(decode, impl, leadByte);
     }
     std::copy_n(out.begin(), written, impl.pairs.begin() + (leadByte << 8 | trail));
     trail += written;
-    if (status == Iconv::Status::kInvalid) ++trail;  // an invalid pair stays kNone
+    if (status != Iconv::Status::kInvalid) continue;
+    // In the text a pair is followed by the next pair's lead byte, so a pair that only begins a
+    // longer character (EUC-JP's 8F A1, two of three bytes) stops iconv as an invalid sequence,
+    // not as an incomplete one: only the pair on its own tells.
+    char16_t unit = Impl::kNone;
+    if (decode(std::string_view(text.data() + 2 * trail, 2), unit) != Probe::kInvalid) {
+      return ProbeLeadRow(decode, impl, leadByte);
+    }
+    ++trail;  // an invalid pair stays kNone
   }
   return true;
 }
@@ -180,6 +187,16 @@ void RequireAsciiBytes(const Impl& impl, Iconv* stream) {
     }
   }
   if (!impl.tabled && !StaysAsciiAfterShifts(impl, *stream)) throw UnsuitableCodePage(impl.name);
+}
+
+// Whether iconv has bytes for the one character (a unit, or a surrogate pair) of `character`.
+bool Encodes(Iconv& encoder, std::u16string_view character) {
+  const std::optional<std::string> utf8 = Utf8::Encode(character);
+  if (!utf8) return false;  // a lone surrogate, which no decoding gives on its own
+  encoder.Reset();
+  std::string bytes;
+  std::size_t used = 0;
+  return encoder.ConvertBytes(*utf8, bytes, used) == Iconv::Status::kDone;
 }
 
 }  // namespace
@@ -325,13 +342,17 @@ CodePage::~CodePage() = default;
 const std::string& CodePage::Name() const { return impl_->name; }
 
 std::u16string CodePage::FirstUnstorable(std::u16string_view text) const {
-  if (!impl_->tabled) return {};
-  const std::vector<std::uint32_t>& index = impl_->forms;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (index[text[i]] != Impl::kNoForm) continue;
+  // Without tables, iconv's own encoder tells which characters have bytes.
+  std::unique_ptr<Iconv> encoder;
+  if (!impl_->tabled) encoder = std::make_unique<Iconv>(Iconv::FromUtf8{}, impl_->name);
+  for (std::size_t i = 0; i < text.size();) {
     const bool pair = text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
                       text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-    return std::u16string(text.substr(i, pair ? 2 : 1));
+    const std::u16string_view character = text.substr(i, pair ? 2 : 1);
+    if (encoder ? !Encodes(*encoder, character) : impl_->forms[text[i]] == Impl::kNoForm) {
+      return std::u16string(character);
+    }
+    i += character.size();
   }
   return {};
 }

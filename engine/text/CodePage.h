@@ -31,8 +31,8 @@ class CodePage {
   std::u16string Decode(std::string_view bytes) const;
 
   // The first character of `text` this code page has no bytes for (a surrogate pair stays
-  // whole): no line in this code page can hold it. Empty when every character can be stored, or
-  // when the code page has no tables to tell by.
+  // whole): no line in this code page can hold it. Empty when every character can be stored.
+  // Without tables iconv's encoder tells.
   std::u16string FirstUnstorable(std::u16string_view text) const;
 
   struct Impl;

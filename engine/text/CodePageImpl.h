@@ -1,7 +1,8 @@
 #pragma once
 // CodePage::Impl: the inside of a CodePage, shared with the engine's decoders. A single- or
-// double-byte code page is held as lookup tables built from iconv once; anything else (GB18030,
-// stateful or composing character sets) is decoded by iconv itself.
+// double-byte code page is held as lookup tables built from iconv once; anything else (GB18030
+// and EUC-JP with their four- and three-byte characters, stateful or composing character sets)
+// is decoded by iconv itself.
 
 #include <array>
 #include <cstddef>

@@ -15,7 +15,8 @@ namespace lumvex {
 
 class LegacyDecoder {
  public:
-  // A code page without tables (GB18030 on Linux) is decoded by an iconv stream of its own.
+  // A code page without tables (GB18030 or EUC-JP on Linux) is decoded by an iconv stream of its
+  // own.
   explicit LegacyDecoder(const CodePage& page);
   ~LegacyDecoder();
   LegacyDecoder(const LegacyDecoder&) = delete;

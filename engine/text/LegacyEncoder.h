@@ -19,8 +19,8 @@ namespace lumvex {
 class LegacyEncoder {
  public:
   // Single- and double-byte code pages go through a table made from their decoding tables here;
-  // the others (GB18030 on Linux) through iconv. Throws std::invalid_argument when iconv does
-  // not know the code page.
+  // the others (GB18030, EUC-JP on Linux) through iconv. Throws std::invalid_argument when iconv
+  // does not know the code page.
   explicit LegacyEncoder(const CodePage& page);
   ~LegacyEncoder();
   LegacyEncoder(const LegacyEncoder&) = delete;

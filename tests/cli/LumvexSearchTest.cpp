@@ -49,6 +49,9 @@ const std::vector<std::pair<std::string, std::string>> kFixtures = {
     {"excel.csv", "1,\"a\nKEY\",x\r\n2,KEY\r\n3,no\r\n"},
     // The name in UTF-8 beside a character GBK cannot hold (😀).
     {"unstorable.txt", "8," + kNameUtf8 + "\xF0\x9F\x98\x80\n"},
+    // EUC-JP: 丂 is one of its three-byte characters (8F B0 A1), whose last two bytes alone are
+    // 亜 (B0 A1).
+    {"eucjp.txt", "1,\x8F\xB0\xA1\r\n2,\xB0\xA1\r\n"},
     {"utf16be.txt", std::string("\xFE\xFF"
                                 "\0"
                                 "6\0,\x9F\x9A\x7F\xCA\x9A\x9E\0\n",
@@ -135,6 +138,29 @@ TEST_F(LumvexSearchTest, WritesTheMatchingLinesOfEachFileInOrderWithCrLf) {
        {"-j", "3", "--encoding", "GBK", "姚志强", "@crlf.txt", "@blacklist.csv", "@crlf.txt"},
        {},
        "1,\xD2\xA6\xD6\xBE\xC7\xBF,13900001111\r\n",
+       0},
+      {"euc-jp two-byte character",
+       {"--encoding", "EUC-JP", "亜", "@eucjp.txt"},
+       {},
+       "2,\xB0\xA1\r\n",
+       0},
+      {"euc-jp three-byte character",
+       {"--encoding", "EUC-JP", "丂", "@eucjp.txt"},
+       {},
+       "1,\x8F\xB0\xA1\r\n",
+       0},
+      {"euc-jp cannot store a simplified character",
+       {"--encoding", "EUC-JP", "张", "@eucjp.txt"},
+       {},
+       "",
+       1,
+       "lumvex-search: note: EUC-JP cannot store '张' of the keyword, so no line matches in its "
+       "EUC-JP reading (UTF-8 lines and UTF-16 files still can); --encoding NAME or "
+       "LUMVEX_ENCODING names the code page of the files (such as GBK)\n"},
+      {"euc-jp three-byte character into utf-8",
+       {"--encoding", "EUC-JP", "--output-encoding", "utf-8", "1,", "@eucjp.txt"},
+       {},
+       "1,丂\r\n",
        0},
       // A CSV record is written whole, its cell's line break kept, and counted as one.
       {"csv records", {"KEY", "@excel.csv"}, {}, "1,\"a\nKEY\",x\r\n2,KEY\r\n", 0},

@@ -87,7 +87,7 @@ char16_t IconvUnit(Iconv& iconv, std::string_view bytes) {
 // The tables are filled a row at a time; every entry must still be what iconv says about
 // that byte or pair alone.
 TEST(CodePage, TablesAgreeWithIconvOnEverySequence) {
-  for (const char* name : {"GBK", "BIG5", "CP932", "CP949", "CP1251"}) {
+  for (const char* name : {"GBK", "BIG5", "CP932", "EUC-KR", "CP949", "CP1251"}) {
     SCOPED_TRACE(name);
     const CodePage page = CodePage::Open(name);
     const CodePage::Impl& impl = page.impl();
@@ -151,7 +151,10 @@ TEST(CodePage, FirstUnstorableCharacter) {
       {"CP1252", u"a中b文", u"中"},
       {"GBK", u"张三,1", u""},
       {"GBK", u"张😀三", u"😀"},  // a pair stays whole
-      {"GB18030", u"😀", u""},   // no tables: nothing to tell by
+      {"GB18030", u"😀", u""},   // no tables: iconv's encoder tells
+      {"EUC-JP", u"丂亜张", u"张"},
+      {"EUC-JP", u"a😀", u"😀"},
+      {"EUC-JP", u"\xD800x", u"\xD800"},  // a lone surrogate
       {"CP1251", u"Жx\uFFFD", u"\uFFFD"},
   };
   for (const UnstorableCase& c : cases) {

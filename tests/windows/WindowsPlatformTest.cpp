@@ -20,7 +20,9 @@
 
 #include "engine/run/SearchRun.h"
 #include "engine/scan/IoError.h"
+#include "engine/text/LegacyEncoder.h"
 #include "engine/text/UnsuitableCodePage.h"
+#include "engine/text/Utf8.h"
 #include "platform/windows/ExecutableFolder.h"
 #include "platform/windows/NotepadLauncher.h"
 #include "platform/windows/UniqueHandle.h"
@@ -653,9 +655,12 @@ TEST(WindowsPlatformTest, TheSystemCodePageIsTheAnsiCodePageUnlessOverridden) {
   SetEnvironmentVariableW(L"LUMVEX_ENCODING", nullptr);
 }
 
+// The multi-byte code pages records come in (20932 is Windows' EUC-JP), and one of one byte.
+constexpr unsigned kTabledPages[] = {936u, 950u, 932u, 949u, 20932u, 1252u};
+
 // The tables decode every one- and two-byte sequence exactly as Windows does.
 TEST(WindowsPlatformTest, TablesAgreeWithMultiByteToWideCharOnEverySequence) {
-  for (const unsigned number : {936u, 950u, 1252u}) {
+  for (const unsigned number : kTabledPages) {
     SCOPED_TRACE(number);
     const CodePage page = WindowsCodePage::Open(std::to_string(number));
     int checked = 0;
@@ -680,6 +685,39 @@ TEST(WindowsPlatformTest, TablesAgreeWithMultiByteToWideCharOnEverySequence) {
   }
   // GBK's 张三 decodes as the system decodes it.
   EXPECT_EQ(WindowsCodePage::Open("GBK").Decode("\xD5\xC5\xC8\xFD"), u"张三");
+}
+
+// Every character of the Basic Multilingual Plane is written as bytes that read back as it, and
+// as '?' only where Windows has no such bytes either (without its best-fit look-alikes).
+TEST(WindowsPlatformTest, EveryCharacterIsWrittenAsWideCharToMultiByteWritesIt) {
+  for (const unsigned number : kTabledPages) {
+    SCOPED_TRACE(number);
+    const CodePage page = WindowsCodePage::Open(std::to_string(number));
+    LegacyEncoder encoder(page);
+    int wrong = 0;
+    for (char32_t cp = 1; cp < 0x10000; ++cp) {
+      if (cp >= 0xD800 && cp <= 0xDFFF) continue;
+      const wchar_t unit = static_cast<wchar_t>(cp);
+      char theirs[8];
+      BOOL defaulted = FALSE;
+      const int size = WideCharToMultiByte(number, WC_NO_BEST_FIT_CHARS, &unit, 1, theirs,
+                                           sizeof theirs, nullptr, &defaulted);
+      const std::u16string units(1, static_cast<char16_t>(cp));
+      const bool holds =
+          size > 0 && !defaulted && page.Decode(std::string_view(theirs, size)) == units;
+      char utf8[4];
+      std::string out;
+      std::size_t replaced = 0;
+      encoder.EncodeSome(std::string_view(utf8, Utf8::EncodeOne(cp, utf8) - utf8), true, out,
+                         replaced);
+      const bool right = replaced == 1 ? out == "?" && !holds : page.Decode(out) == units;
+      if (!right && ++wrong <= 5) {
+        ADD_FAILURE() << "U+" << std::hex << static_cast<std::uint32_t>(cp) << " written as "
+                      << testing::PrintToString(out);
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // Notepad of the system folder, as the window's platform starts it.

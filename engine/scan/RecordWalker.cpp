@@ -54,7 +54,12 @@ const char* RecordWalker::FindEnd(const char* first, const char* last, std::int6
     // Only a quote that begins a field opens one.
     const char32_t before = quote == first ? previous_ : finder_.UnitAt(quote - width_);
     p = quote + width_;
-    if (before != kRecordStart && before != delimiter_) continue;
+    if (before != kRecordStart && before != delimiter_) {
+      // An ordinary quote; when it ends the window, the next one begins after a quote, where
+      // no field opens.
+      previous_ = kQuote;
+      continue;
+    }
     const std::int64_t open = offsetOf(quote);
     if (open != lastOpen_) {
       lastOpen_ = open;

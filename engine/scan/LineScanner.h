@@ -70,7 +70,8 @@ class LineScanner {
 
   // Scans the first `size` bytes of `file`, records with `delimiter` (0: lines). With `found`,
   // every keyword a unit handed over holds is marked there. Throws IoError (kReadBeyondEndOfFile
-  // when the file holds fewer than `size` bytes), or whatever the sink throws.
+  // when the file holds fewer than `size` bytes, after handing over every unit that ends before
+  // its end), or whatever the sink throws.
   ScanResult Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink,
                   char delimiter = 0, FoundKeywords* found = nullptr);
 

@@ -1,5 +1,6 @@
 #include "engine/scan/RecordWalker.h"
 
+#include <limits>
 #include <span>
 
 namespace lumvex {
@@ -65,6 +66,13 @@ const char* RecordWalker::FindEnd(const char* first, const char* last, std::int6
       lastOpen_ = open;
       lastClose_ = FindClose(quote, last, open);
     }
+    if (lastClose_ == kCloseUnknown) {
+      // The record's end lies beyond what the file still holds: it is no whole record, and the
+      // scan fails after handing over the records before it. Asked again, the file may answer.
+      lastOpen_ = -1;
+      quotedUntil_ = std::numeric_limits<std::int64_t>::max();
+      return last;
+    }
     if (lastClose_ < 0) {
       breakOnly_ = true;
     } else {
@@ -93,8 +101,12 @@ std::int64_t RecordWalker::FindCloseAhead(std::int64_t from, std::int64_t limit,
     if (!pending && from >= limit) return -1;
     std::size_t got = reader_.ReadAhead(from, std::span<char>(ahead_));
     got -= got % static_cast<std::size_t>(width_);
-    // At the file's end a quote still waiting for its partner stands alone: it closes.
-    if (got == 0) return pending ? pendingAt : -1;
+    if (got == 0) {
+      // Where the file ends before its size, what closes the field cannot be known.
+      if (from + width_ <= reader_.Size()) return kCloseUnknown;
+      // At the file's end a quote still waiting for its partner stands alone: it closes.
+      return pending ? pendingAt : -1;
+    }
     bool past = false;
     const std::int64_t close =
         CloseIn(ahead_.data(), ahead_.data() + got, from, limit, pending, pendingAt, past);

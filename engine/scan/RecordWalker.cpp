@@ -56,8 +56,8 @@ const char* RecordWalker::FindEnd(const char* first, const char* last, std::int6
     const char32_t before = quote == first ? previous_ : finder_.UnitAt(quote - width_);
     p = quote + width_;
     if (before != kRecordStart && before != delimiter_) {
-      // An ordinary quote; when it ends the window, the next one begins after a quote, where
-      // no field opens.
+      // An ordinary quote. It may be the window's last unit: the next window then begins
+      // after a quote, where no field opens.
       previous_ = kQuote;
       continue;
     }
@@ -68,7 +68,8 @@ const char* RecordWalker::FindEnd(const char* first, const char* last, std::int6
     }
     if (lastClose_ == kCloseUnknown) {
       // The record's end lies beyond what the file still holds: it is no whole record, and the
-      // scan fails after handing over the records before it. Asked again, the file may answer.
+      // scan fails after handing over the records before it. Not kept: a later walk asks the
+      // file again.
       lastOpen_ = -1;
       quotedUntil_ = std::numeric_limits<std::int64_t>::max();
       return last;

@@ -34,7 +34,8 @@ class RecordWalker {
 
   // Walks [first, last), whose first unit is at file offset `offset`, continuing the current
   // record: the position of the line break that ends it, or last when it goes on past last (as
-  // it does when the file shrank before a field's close was found: the reader then tells).
+  // it does when the file ends before its size where a field's close is looked for: the scan's
+  // next read then comes up short).
   const char* FindEnd(const char* first, const char* last, std::int64_t offset);
 
  private:

@@ -13,7 +13,6 @@
 #include "engine/parallel/ParallelScan.h"
 #include "engine/scan/ScanFile.h"
 #include "tests/engine/ScanFakes.h"
-#include "tests/engine/ScanReference.h"
 #include "tests/support/TestCodePage.h"
 
 namespace lumvex {

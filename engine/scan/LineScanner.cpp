@@ -134,6 +134,8 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
     haveBlock = false;
     if (!Step()) break;
     if (stopAsked) return {matches, true, next};
+    // A file that shrank fails once the units that end before its new end were handed over.
+    reader.FailIfShrank();
   }
   return {matches, false, next};
 }

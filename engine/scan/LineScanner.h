@@ -71,8 +71,9 @@ class LineScanner {
 
   // Scans the first `size` bytes of `file`, records with `delimiter` (0: lines). With `found`,
   // every keyword a unit handed over holds is marked there. Throws IoError (kReadBeyondEndOfFile
-  // when the file holds fewer than `size` bytes; an UnsearchableFile without a name when the
-  // first bytes mark no text, before any unit), or whatever the sink throws.
+  // when the file holds fewer than `size` bytes, after handing over every unit that ends before
+  // its end; an UnsearchableFile without a name when the first bytes mark no text, before any
+  // unit), or whatever the sink throws.
   ScanResult Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink,
                   char delimiter = 0, FoundKeywords* found = nullptr);
 

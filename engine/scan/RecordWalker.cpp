@@ -1,5 +1,6 @@
 #include "engine/scan/RecordWalker.h"
 
+#include <limits>
 #include <span>
 
 namespace lumvex {
@@ -54,11 +55,24 @@ const char* RecordWalker::FindEnd(const char* first, const char* last, std::int6
     // Only a quote that begins a field opens one.
     const char32_t before = quote == first ? previous_ : finder_.UnitAt(quote - width_);
     p = quote + width_;
-    if (before != kRecordStart && before != delimiter_) continue;
+    if (before != kRecordStart && before != delimiter_) {
+      // An ordinary quote. It may be the window's last unit: the next window then begins
+      // after a quote, where no field opens.
+      previous_ = kQuote;
+      continue;
+    }
     const std::int64_t open = offsetOf(quote);
     if (open != lastOpen_) {
       lastOpen_ = open;
       lastClose_ = FindClose(quote, last, open);
+    }
+    if (lastClose_ == kCloseUnknown) {
+      // The record's end lies beyond what the file still holds: it is no whole record, and the
+      // scan fails after handing over the records before it. Not kept: a later walk asks the
+      // file again.
+      lastOpen_ = -1;
+      quotedUntil_ = std::numeric_limits<std::int64_t>::max();
+      return last;
     }
     if (lastClose_ < 0) {
       breakOnly_ = true;
@@ -88,8 +102,12 @@ std::int64_t RecordWalker::FindCloseAhead(std::int64_t from, std::int64_t limit,
     if (!pending && from >= limit) return -1;
     std::size_t got = reader_.ReadAhead(from, std::span<char>(ahead_));
     got -= got % static_cast<std::size_t>(width_);
-    // At the file's end a quote still waiting for its partner stands alone: it closes.
-    if (got == 0) return pending ? pendingAt : -1;
+    if (got == 0) {
+      // Where the file ends before its size, what closes the field cannot be known.
+      if (from + width_ <= reader_.Size()) return kCloseUnknown;
+      // At the file's end a quote still waiting for its partner stands alone: it closes.
+      return pending ? pendingAt : -1;
+    }
     bool past = false;
     const std::int64_t close =
         CloseIn(ahead_.data(), ahead_.data() + got, from, limit, pending, pendingAt, past);

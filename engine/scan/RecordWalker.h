@@ -33,12 +33,16 @@ class RecordWalker {
   void StartRecord();
 
   // Walks [first, last), whose first unit is at file offset `offset`, continuing the current
-  // record: the position of the line break that ends it, or last when it goes on past last.
+  // record: the position of the line break that ends it, or last when it goes on past last (as
+  // it does when the file ends before its size where a field's close is looked for: the scan's
+  // next read then comes up short).
   const char* FindEnd(const char* first, const char* last, std::int64_t offset);
 
  private:
   // The file offset of the quote that closes a field opened at `open` (the quote at p in the
-  // buffer, which holds the file up to `last`), or -1 when none comes within the limit.
+  // buffer, which holds the file up to `last`), -1 when none comes within the limit, or
+  // kCloseUnknown when the file ended before its size (it shrank) while the close was looked for.
+  static constexpr std::int64_t kCloseUnknown = -2;
   std::int64_t FindClose(const char* p, const char* last, std::int64_t open);
   // Goes on with FindClose's search in the file from `from`; `pending`: the unit before `from`
   // was a quote, at `pendingAt`, whose partner was not seen yet.

@@ -361,16 +361,6 @@ TEST(KeywordList, RandomUtf16FilesAgainstReference) {
   }
 }
 
-class Quiet : public ScanListener {
- public:
-  void EntryStarted(std::size_t) override {}
-  void EntryFinished(std::size_t, std::int64_t) override {}
-  void EntryFailed(std::size_t, std::int64_t, std::exception_ptr error) override {
-    std::rethrow_exception(error);
-  }
-  bool KeepGoing(std::size_t, std::int64_t) override { return true; }
-};
-
 // The keywords found count only from the pieces that were written, whatever order the workers
 // took them in.
 TEST(KeywordList, FoundOnSeveralWorkersAsOnOne) {
@@ -397,7 +387,7 @@ TEST(KeywordList, FoundOnSeveralWorkersAsOnOne) {
     options.pieces.capacity = rng() % 64 + 1;
     ParallelScan scan(query, legacy, options);
     test::MemoryFiles source(files);
-    Quiet listener;
+    test::QuietListener listener;
     test::LineCollector sink;
     FoundKeywords found(query.Size());
     scan.Run(source, listener, sink, &found);

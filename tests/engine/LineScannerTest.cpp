@@ -162,6 +162,67 @@ TEST(LineScanner, ShortReadIsReadBeyondEndOfFile) {
   }
 }
 
+struct ShrunkCase {
+  const char* name;
+  std::string bytes;
+  char delimiter;  // records with it; 0: lines
+  std::size_t newSize;
+  Lines expected;
+};
+
+// A file may hold fewer bytes than its size promised (it shrank after the size was taken, or
+// while it was read). The scan then fails with a short read, but only after handing over every
+// matching unit that ends before the file's new end, also those of the read that came up short.
+// A unit the new end cuts is no whole unit, nor is a record whose quoted field would close past
+// it: the bytes at hand would end it early, at a line break inside the field.
+TEST(LineScanner, AShrunkFileKeepsEveryWholeUnitBeforeItsNewEnd) {
+  const std::string lines = "KEY 1\r\nrow 2\r\nKEY 3\r\nKEY 4\nKEY 5";
+  const std::string records = "1,\"KEY\nx\",y\r\n2,KEY\r\n3,\"a\nKEY\"\r\n";
+  const std::string longLine = "KEY" + std::string(100, 'z');
+  const std::string utf16 = test::Utf16File(ByteOrder::kLittleEndian, u"KEY 1\r\nKEY 2\r\nKEY 3");
+  const std::vector<ShrunkCase> cases = {
+      {"Empty", lines, 0, 0, {}},
+      {"LastLineCut", lines, 0, 19, {"KEY 1"}},
+      {"LastLineEndsAtTheCut", lines, 0, 20, {"KEY 1", "KEY 3"}},
+      {"LfEnded", lines, 0, 27, {"KEY 1", "KEY 3", "KEY 4"}},
+      {"AMatchingPieceIsNoLine", lines, 0, 31, {"KEY 1", "KEY 3", "KEY 4"}},
+      {"CutInAQuotedField", records, ',', 8, {}},
+      {"RecordsBeforeTheCut", records, ',', 20, {"1,\"KEY\nx\",y", "2,KEY"}},
+      {"RecordWithoutItsBreak", records, ',', 29, {"1,\"KEY\nx\",y", "2,KEY"}},
+      {"RecordEndsAtTheCut", records, ',', 30, {"1,\"KEY\nx\",y", "2,KEY", "3,\"a\nKEY\""}},
+      {"LongLineCut", longLine + "\r\nKEY 2\r\n", 0, 50, {}},
+      {"LongLineBeforeTheCut", longLine + "\r\nKEY 2\r\n", 0, 108, {longLine}},
+      // The mark, then seven units a line: the second line's CR is bytes 26 and 27.
+      {"Utf16UnitCut", utf16, 0, 27, {"KEY 1"}},
+      {"Utf16LineEndsAtTheCut", utf16, 0, 28, {"KEY 1", "KEY 2"}},
+  };
+  for (const ShrunkCase& c : cases) {
+    for (const std::size_t bufferSize : {16, 17, 23, 64, 256 * 1024}) {
+      for (const bool prefilter : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) +
+                     (prefilter ? " prefilter" : ""));
+        ScanOptions options;
+        options.bufferSize = bufferSize;
+        options.prefilter = prefilter;
+        LineScanner scanner(u"KEY", test::GbkPage(), options);
+        MemoryFile file(c.bytes);
+        file.ShrinkAt(1, c.newSize);
+        LineCollector sink;
+        try {
+          scanner.Scan(
+              file, static_cast<std::int64_t>(c.bytes.size()), [](std::int64_t) { return true; },
+              sink, c.delimiter);
+          ADD_FAILURE() << "no error";
+        } catch (const IoError& e) {
+          EXPECT_EQ(e.code(), kReadBeyondEndOfFile);
+        }
+        EXPECT_EQ(sink.lines, c.expected);
+        EXPECT_EQ(sink.Unfinished(), "");
+      }
+    }
+  }
+}
+
 TEST(LineScanner, StopBeforeFirstRead) {
   LineScanner scanner(u"a", test::GbkPage());
   MemoryFile file("a\r\n");

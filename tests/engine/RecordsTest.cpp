@@ -1,14 +1,16 @@
 // Records of CSV and TSV files: a line break inside a double-quoted field belongs to the record,
 // which is tested and handed over whole. Excel's habits first (rows end CR LF, a cell's line break
 // is a lone LF, "" stands for a quote), then the rules' edges: quotes that open no field, quotes
-// that never close or close too late, UTF-16 text; at buffer sizes from the smallest to the
-// default, with and without the keyword search. The same bytes named *.txt are lines.
+// that never close or close too late, quotes at the edge of a read, UTF-16 text; at buffer sizes
+// from the smallest to the default, with and without the keyword search, on one worker and on
+// several. The same bytes named *.txt are lines.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/parallel/ParallelScan.h"
 #include "engine/scan/ScanFile.h"
 #include "tests/engine/ScanFakes.h"
 #include "tests/support/TestCodePage.h"
@@ -110,6 +112,68 @@ TEST(Records, AQuoteClosingPastTheLimitOpensNoField) {
         options.bufferSize = bufferSize;
         options.prefilter = prefilter;
         EXPECT_EQ(test::ScanLines(bytes, u"KEY", test::GbkPage(), options, 0, ','), expected);
+      }
+    }
+  }
+}
+
+// ASCII text as a file: its bytes, or its UTF-16 units after a little-endian mark.
+std::string AsciiFile(const std::string& text, bool utf16) {
+  if (!utf16) return text;
+  return test::Utf16File(ByteOrder::kLittleEndian, std::u16string(text.begin(), text.end()));
+}
+
+// The records of a file cut into pieces of about `pieceSize` bytes, scanned by three workers.
+Lines ScanInPieces(const std::string& bytes, std::int64_t pieceSize, std::size_t bufferSize) {
+  ParallelOptions options;
+  options.workers = 3;
+  options.scan.bufferSize = bufferSize;
+  options.scan.pumpInterval = std::chrono::milliseconds(0);
+  options.pieces.pieceSize = pieceSize;
+  options.pieces.splitAt = 1;
+  ParallelScan parallel(u"KEY", test::GbkPage(), options);
+  test::MemoryFiles source({bytes}, {"q.csv"});
+  test::QuietListener listener;
+  test::LineCollector sink;
+  parallel.Run(source, listener, sink);
+  return sink.lines;
+}
+
+// A quote after a field's text is an ordinary character; when it is the last unit of a read and
+// the next read begins with a quote, that one opens no field either. A record longer than the
+// buffer is walked read by read, its first read ending a buffer after the record's start: the
+// quote is put on each unit around that edge, at buffer sizes from the smallest to the default.
+TEST(Records, AnOrdinaryQuoteEndingAReadOpensNoFieldWithTheNextUnit) {
+  for (const bool utf16 : {false, true}) {
+    for (const std::size_t bufferSize : {16, 18, 24, 64, 1000, 256 * 1024}) {
+      const std::size_t unitsRead = utf16 ? bufferSize / 2 : bufferSize;
+      for (int shift = -2; shift <= 2; ++shift) {
+        // The first of the two quotes at unit unitsRead - 1 + shift of the record.
+        const std::string first = "KEY" + std::string(unitsRead - 5 + shift, 'a') + "x\"\"tail";
+        const std::string text = first + "\r\nno key here\r\n2,\"cell\nline 2\",KEY\r\n";
+        const Lines expected = {first, "2,\"cell\nline 2\",KEY"};
+        SCOPED_TRACE(std::string(utf16 ? "UTF-16" : "bytes") + " buffer " +
+                     std::to_string(bufferSize) + " shift " + std::to_string(shift));
+        ScanOptions options;
+        options.bufferSize = bufferSize;
+        for (const bool prefilter : {true, false}) {
+          options.prefilter = prefilter;
+          EXPECT_EQ(
+              test::ScanLines(AsciiFile(text, utf16), u"KEY", test::GbkPage(), options, 0, ','),
+              expected)
+              << (prefilter ? "prefilter" : "no prefilter");
+        }
+        // Five times over, in pieces of about one copy each.
+        std::string copies;
+        Lines expectedInPieces;
+        for (int i = 0; i < 5; ++i) {
+          copies += text;
+          expectedInPieces.insert(expectedInPieces.end(), expected.begin(), expected.end());
+        }
+        const std::string file = AsciiFile(copies, utf16);
+        EXPECT_EQ(ScanInPieces(file, static_cast<std::int64_t>(file.size() / 5), bufferSize),
+                  expectedInPieces)
+            << "in pieces";
       }
     }
   }

@@ -1,16 +1,20 @@
 #pragma once
 // Test doubles for the line scanner: a file held in memory that can shrink while it is read or
-// deliver its bytes in small reads, one that several threads may read at once, a sink that
-// collects the matching lines, a scan of a whole file held in memory, and the bytes of a UTF-16
-// file.
+// deliver its bytes in small reads, one that several threads may read at once, files in memory
+// and a listener for the parallel scan, a sink that collects the matching lines, a scan of a
+// whole file held in memory, and the bytes of a UTF-16 file.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/parallel/ScanListener.h"
+#include "engine/parallel/ScanSource.h"
 #include "engine/scan/InputFile.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
@@ -66,6 +70,38 @@ class SharedFile : public InputFile {
 
  private:
   const std::string bytes_;
+};
+
+// A listener for parallel scans that only need the lines: every failure ends the scan.
+class QuietListener : public ScanListener {
+ public:
+  void EntryStarted(std::size_t) override {}
+  void EntryFinished(std::size_t, std::int64_t) override {}
+  void EntryFailed(std::size_t, std::int64_t, std::exception_ptr error) override {
+    std::rethrow_exception(error);
+  }
+  bool KeepGoing(std::size_t, std::int64_t) override { return true; }
+};
+
+// Files in memory for the parallel scan, named "f<index>" unless named.
+class MemoryFiles : public ScanSource {
+ public:
+  explicit MemoryFiles(std::vector<std::string> files, std::vector<std::string> names = {})
+      : files_(std::move(files)), names_(std::move(names)) {}
+  std::size_t Count() const override { return files_.size(); }
+  Opened Open(std::size_t index) override {
+    return {std::make_unique<SharedFile>(files_[index]),
+            static_cast<std::int64_t>(files_[index].size())};
+  }
+  std::string Path(std::size_t index) const override {
+    if (index < names_.size()) return names_[index];
+    std::string name = "f";  // appended: GCC 12 misreads "f" + string at -O3 (-Wrestrict)
+    return name.append(std::to_string(index));
+  }
+
+ private:
+  std::vector<std::string> files_;
+  std::vector<std::string> names_;
 };
 
 class LineCollector : public MatchSink {

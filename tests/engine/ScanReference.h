@@ -1,7 +1,7 @@
 #pragma once
 // Plain references for the scanner's property tests, written the obvious way so that the engine
 // can be checked against them: a line read as UTF-8 by iconv, the UTF-8 file rule, a UTF-16
-// line's text; and files in memory for the parallel scan.
+// line's text.
 
 #include <iconv.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/parallel/ScanSource.h"
 #include "tests/engine/ScanFakes.h"
 
 namespace lumvex::test {
@@ -59,26 +58,5 @@ inline std::u16string ReferenceText(const std::u16string& units) {
   }
   return text;
 }
-
-// Files in memory for the parallel scan, named "f<index>" unless named.
-class MemoryFiles : public ScanSource {
- public:
-  explicit MemoryFiles(std::vector<std::string> files, std::vector<std::string> names = {})
-      : files_(std::move(files)), names_(std::move(names)) {}
-  std::size_t Count() const override { return files_.size(); }
-  Opened Open(std::size_t index) override {
-    return {std::make_unique<SharedFile>(files_[index]),
-            static_cast<std::int64_t>(files_[index].size())};
-  }
-  std::string Path(std::size_t index) const override {
-    if (index < names_.size()) return names_[index];
-    std::string name = "f";  // appended: GCC 12 misreads "f" + string at -O3 (-Wrestrict)
-    return name.append(std::to_string(index));
-  }
-
- private:
-  std::vector<std::string> files_;
-  std::vector<std::string> names_;
-};
 
 }  // namespace lumvex::test

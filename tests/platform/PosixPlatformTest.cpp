@@ -488,28 +488,35 @@ TEST(PosixPlatformTest, AReadOnlyProgramFolderSendsTheResultsToTheDocumentsFolde
   }
 }
 
-// Truncates each input after the run has looked up its size, as another program might.
+// Truncates each input to `length` bytes after the run has looked up its size, as another
+// program might.
 class ShrinkingPlatform : public PosixPlatform {
  public:
+  explicit ShrinkingPlatform(off_t length) : length_(length) {}
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override {
-    if (::truncate(path.c_str(), 3) != 0) throw IoError::ForPath(errno, path);
+    if (::truncate(path.c_str(), length_) != 0) throw IoError::ForPath(errno, path);
     return PosixPlatform::OpenForReading(path);
   }
+
+ private:
+  off_t length_;
 };
 
 struct RealRunCase {
   const char* name;
-  bool shrink;
+  std::optional<off_t> shrinkTo;
   std::optional<std::string> result;
   int code;
 };
 
 // The run on real files: the result folder beside the "executable", the result named after the
-// clock, and a file that shrinks while it is read reported by name as a short read.
+// clock, and a file that shrinks while it is read reported by name as a short read, after the
+// lines that ended before its new end.
 TEST(PosixPlatformTest, SearchRunOnRealFiles) {
   const std::vector<RealRunCase> cases = {
-      {"normal run", false, "1,apple\r\n3,apple pie\r\n", 0},
-      {"the file shrinks after its size was taken", true, std::nullopt, kReadBeyondEndOfFile},
+      {"normal run", std::nullopt, "1,apple\r\n3,apple pie\r\n", 0},
+      {"the file shrinks after its size was taken", 3, std::nullopt, kReadBeyondEndOfFile},
+      {"the file shrinks into its second line", 12, "1,apple\r\n", kReadBeyondEndOfFile},
   };
   const CodePage legacy = CodePage::Open("CP1252");
   for (const RealRunCase& c : cases) {
@@ -518,8 +525,8 @@ TEST(PosixPlatformTest, SearchRunOnRealFiles) {
     const std::string input = folder / "data.csv";
     TempFolder::WriteFile(input, "1,apple\r\n2,pear\r\n3,apple pie\r\n");
     PosixPlatform plain;
-    ShrinkingPlatform shrinking;
-    Platform& platform = c.shrink ? static_cast<Platform&>(shrinking) : plain;
+    ShrinkingPlatform shrinking(c.shrinkTo.value_or(0));
+    Platform& platform = c.shrinkTo ? static_cast<Platform&>(shrinking) : plain;
     RecordingHost host(u"apple", {input});
     SearchRun run(host, platform, folder.Path() + "/", legacy);
 

@@ -800,6 +800,22 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
         "出错：/data/plain.csv: Read beyond end of file", "搜索结束！", kKept,
         "结果文件：" + kResult},
        aLines},
+      // The first read takes the first 256 KiB whole; the next one comes up short, in a line.
+      {"the file shrinks while it is read: its whole lines before the new end stay",
+       {"/data/a.csv", "/data/shrinks.csv"},
+       [](FakePlatform& p) {
+         std::string filler;
+         for (int i = 0; i < 16000; ++i)
+           filler += "filler row " + std::to_string(100000 + i) + "\r\n";
+         const std::string lines = "apple 3\r\napple 4\r\n";
+         p.files["/data/shrinks.csv"] = filler + lines + "apple 5\r\n" + filler;
+         p.faults.shrink["/data/shrinks.csv"] = {2, filler.size() + lines.size() + 3};
+       },
+       kReadBeyondEndOfFile,
+       "/data/shrinks.csv: Read beyond end of file",
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 shrinks.csv", "搜索结束！", kKept,
+        "结果文件：" + kResult},
+       aLines + "apple 3\r\napple 4\r\n"},
       // A full disk cuts a line short: the file goes back to the lines that reached it whole.
       {"the result file fills up in its first line",
        {"/data/a.csv"},

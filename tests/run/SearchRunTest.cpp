@@ -813,7 +813,8 @@ TEST_P(SearchRunBothWays, FailureRestoresTheControlsKeepsTheLinesAndIsRethrown) 
        },
        kReadBeyondEndOfFile,
        "/data/shrinks.csv: Read beyond end of file",
-       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 shrinks.csv", "搜索结束！", kKept,
+       {"正在搜索 a.csv", "搜索到 2 个结果。", "正在搜索 shrinks.csv",
+        "出错：/data/shrinks.csv: Read beyond end of file", "搜索结束！", kKept,
         "结果文件：" + kResult},
        aLines + "apple 3\r\napple 4\r\n"},
       // A full disk cuts a line short: the file goes back to the lines that reached it whole.

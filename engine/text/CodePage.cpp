@@ -230,6 +230,59 @@ std::size_t Impl::DecodeTabled(std::string_view bytes, bool final, std::u16strin
   return i;
 }
 
+std::size_t Impl::CheckSome(std::string_view bytes, bool final, bool& clean, Iconv* stream) const {
+  if (!clean) return bytes.size();
+  return tabled ? CheckTabled(bytes, final, clean) : CheckStream(bytes, final, clean, *stream);
+}
+
+bool Impl::Decodes(std::string_view bytes, Iconv* stream) const {
+  if (stream) stream->Reset();
+  bool clean = true;
+  CheckSome(bytes, true, clean, stream);
+  return clean;
+}
+
+std::size_t Impl::CheckTabled(std::string_view bytes, bool final, bool& clean) const {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    const unsigned char b = in[i];
+    if (!lead[b]) {
+      if (single[b] == kNone) break;
+      ++i;
+    } else if (i + 1 < size) {
+      if (pairs[static_cast<std::size_t>(b << 8 | in[i + 1])] == kNone) break;
+      i += 2;
+    } else {
+      if (!final) return i;
+      break;
+    }
+  }
+  if (i == size) return size;
+  clean = false;
+  return size;
+}
+
+std::size_t Impl::CheckStream(std::string_view bytes, bool final, bool& clean,
+                              Iconv& stream) const {
+  std::array<char16_t, 256> out;
+  std::size_t done = 0;
+  for (;;) {
+    std::size_t used = 0;
+    std::size_t written = 0;
+    const Iconv::Status status = stream.ConvertInto(bytes.substr(done), out, used, written);
+    done += used;
+    if (status == Iconv::Status::kFull) continue;
+    if (status == Iconv::Status::kDone) break;
+    if (status == Iconv::Status::kIncomplete && !final) return done;
+    clean = false;
+    return bytes.size();
+  }
+  if (final) stream.Reset();
+  return done;
+}
+
 std::size_t Impl::BoundaryAtOrAfter(std::string_view bytes, std::size_t from,
                                     std::size_t target) const {
   const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());

@@ -36,6 +36,14 @@ struct CodePage::Impl {
   std::size_t DecodeSome(std::string_view bytes, bool final, std::u16string& out,
                          Iconv* stream) const;
 
+  // Whether the leading bytes of `bytes` are all parts of characters: clears `clean` at the first
+  // byte that is not (what DecodeSome turns into U+FFFD) and then uses every byte, since the rest
+  // no longer matters. Returns the bytes used; unless `final`, an incomplete character at the end
+  // is left for the next call. Without tables, `stream` carries iconv's state between the calls.
+  std::size_t CheckSome(std::string_view bytes, bool final, bool& clean, Iconv* stream) const;
+  // The same for a whole text, `stream` reset first.
+  bool Decodes(std::string_view bytes, Iconv* stream) const;
+
   // With tables: the first character boundary at or after `target`, walking from `from`, a
   // boundary at or before it. The walk takes the same steps as decoding.
   std::size_t BoundaryAtOrAfter(std::string_view bytes, std::size_t from, std::size_t target) const;
@@ -54,6 +62,8 @@ struct CodePage::Impl {
 
  private:
   std::size_t DecodeTabled(std::string_view bytes, bool final, std::u16string& out) const;
+  std::size_t CheckTabled(std::string_view bytes, bool final, bool& clean) const;
+  std::size_t CheckStream(std::string_view bytes, bool final, bool& clean, Iconv& stream) const;
 };
 
 }  // namespace lumvex

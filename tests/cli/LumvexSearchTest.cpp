@@ -335,6 +335,52 @@ TEST_F(LumvexSearchTest, EachOutputEncodingWritesItsOwnBytes) {
   }
 }
 
+// A small UTF-8 file (too few characters to tell by its head) beside a GBK file, both found by an
+// order number, which both readings of the UTF-8 row hold: the row is converted from UTF-8 (its
+// GBK reading does not decode), and kept as it is it makes the output mixed.
+TEST_F(LumvexSearchTest, ASmallUtf8FilesRowsAreConvertedFromUtf8) {
+  const std::string nameUtf8 = "王秀英";
+  const std::string nameGbk = "\xCD\xF5\xD0\xE3\xD3\xA2";      // 王秀英
+  const std::string gbkRow = "20240102,\xD5\xC5\xC8\xFD\r\n";  // 20240102,张三
+  runner_.WriteFile("small-utf8.csv", "id,name\n20240101," + nameUtf8 + "\n");
+  runner_.WriteFile("orders-gbk.csv", gbkRow);
+  const std::vector<OutputEncodingCase> cases = {
+      {"original",
+       {},
+       {},
+       OutputTarget::kFile,
+       "20240101," + nameUtf8 + "\r\n" + gbkRow,
+       kMixedNote},
+      {"legacy",
+       {"--output-encoding", "legacy"},
+       {},
+       OutputTarget::kFile,
+       "20240101," + nameGbk + "\r\n" + gbkRow,
+       ""},
+      {"utf-8",
+       {"--output-encoding", "utf-8"},
+       {},
+       OutputTarget::kFile,
+       "20240101," + nameUtf8 + "\r\n20240102,张三\r\n",
+       ""},
+  };
+  for (const OutputEncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* jobs : {"-j1", "-j3"}) {
+      SCOPED_TRACE(jobs);
+      std::vector<std::string> args = {"--encoding", "GBK", jobs};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      for (const char* arg : {"202401", "@small-utf8.csv", "@orders-gbk.csv"}) args.push_back(arg);
+
+      const CliResult r = runner_.Run(runner_.Resolve(args), {"LC_ALL="}, c.target);
+
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.exitStatus, 0);
+    }
+  }
+}
+
 TEST_F(LumvexSearchTest, AnOutputEncodingItDoesNotKnowIsAUsageError) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--output-encoding", "gbk", "def", "@crlf.txt"},

@@ -10,7 +10,8 @@ namespace lumvex {
 namespace {
 
 bool NulCanMatter(const SearchQuery& query, const CodePage::Impl& legacy) {
-  for (const std::u16string& keyword : query.keywords) {
+  for (std::size_t t = 0; t < query.Texts(); ++t) {
+    const std::u16string& keyword = query.Text(t);
     if (keyword.find(u'\0') != std::u16string::npos) return true;
     if (keyword.find(u' ') != std::u16string::npos) return true;
   }

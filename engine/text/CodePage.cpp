@@ -401,4 +401,10 @@ std::u16string CodePage::Decode(std::string_view bytes) const {
   return out;
 }
 
+bool CodePage::Decodes(std::string_view bytes) const {
+  if (impl_->tabled) return impl_->Decodes(bytes, nullptr);
+  Iconv stream(impl_->name);
+  return impl_->Decodes(bytes, &stream);
+}
+
 }  // namespace lumvex

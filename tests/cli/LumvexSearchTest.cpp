@@ -269,6 +269,29 @@ struct OutputEncodingCase {
   std::string err;
 };
 
+// Runs each case on one worker and on three: --encoding GBK, the case's options, then `search`
+// (the keyword and the files), against the exact bytes of the output and of standard error.
+void CheckOutputEncodings(const CliRunner& runner, const std::vector<OutputEncodingCase>& cases,
+                          const std::vector<std::string>& search) {
+  for (const OutputEncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* jobs : {"-j1", "-j3"}) {
+      SCOPED_TRACE(jobs);
+      std::vector<std::string> args = {"--encoding", "GBK", jobs};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.insert(args.end(), search.begin(), search.end());
+      std::vector<std::string> env = {"LC_ALL="};
+      env.insert(env.end(), c.env.begin(), c.env.end());
+
+      const CliResult r = runner.Run(runner.Resolve(args), env, c.target);
+
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.exitStatus, 0);
+    }
+  }
+}
+
 // A GBK, a UTF-8, a UTF-16 file and a character GBK cannot hold in one run: each output encoding
 // against the exact bytes and the notes on standard error, on one worker and on three.
 TEST_F(LumvexSearchTest, EachOutputEncodingWritesItsOwnBytes) {
@@ -313,26 +336,9 @@ TEST_F(LumvexSearchTest, EachOutputEncodingWritesItsOwnBytes) {
        kEarlierOutput + utf8,
        ""},
   };
-  for (const OutputEncodingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const char* jobs : {"-j1", "-j3"}) {
-      SCOPED_TRACE(jobs);
-      std::vector<std::string> args = {"--encoding", "GBK", jobs};
-      args.insert(args.end(), c.options.begin(), c.options.end());
-      for (const char* arg :
-           {"--", kNameUtf8.c_str(), "@gbk.csv", "@utf8.csv", "@utf16le.txt", "@unstorable.txt"}) {
-        args.push_back(arg);
-      }
-      std::vector<std::string> env = {"LC_ALL="};
-      env.insert(env.end(), c.env.begin(), c.env.end());
-
-      const CliResult r = runner_.Run(runner_.Resolve(args), env, c.target);
-
-      EXPECT_EQ(r.out, c.out);
-      EXPECT_EQ(r.err, c.err);
-      EXPECT_EQ(r.exitStatus, 0);
-    }
-  }
+  CheckOutputEncodings(
+      runner_, cases,
+      {"--", kNameUtf8, "@gbk.csv", "@utf8.csv", "@utf16le.txt", "@unstorable.txt"});
 }
 
 // A small UTF-8 file (too few characters to tell by its head) beside a GBK file, both found by an
@@ -364,21 +370,7 @@ TEST_F(LumvexSearchTest, ASmallUtf8FilesRowsAreConvertedFromUtf8) {
        "20240101," + nameUtf8 + "\r\n20240102,张三\r\n",
        ""},
   };
-  for (const OutputEncodingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const char* jobs : {"-j1", "-j3"}) {
-      SCOPED_TRACE(jobs);
-      std::vector<std::string> args = {"--encoding", "GBK", jobs};
-      args.insert(args.end(), c.options.begin(), c.options.end());
-      for (const char* arg : {"202401", "@small-utf8.csv", "@orders-gbk.csv"}) args.push_back(arg);
-
-      const CliResult r = runner_.Run(runner_.Resolve(args), {"LC_ALL="}, c.target);
-
-      EXPECT_EQ(r.out, c.out);
-      EXPECT_EQ(r.err, c.err);
-      EXPECT_EQ(r.exitStatus, 0);
-    }
-  }
+  CheckOutputEncodings(runner_, cases, {"202401", "@small-utf8.csv", "@orders-gbk.csv"});
 }
 
 TEST_F(LumvexSearchTest, AnOutputEncodingItDoesNotKnowIsAUsageError) {

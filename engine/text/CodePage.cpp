@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/text/CodePageImpl.h"
@@ -91,6 +92,18 @@ bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
   return true;
 }
 
+// How many of the first `size` bytes at `in` are below 0x80, looked at a word at a time.
+std::size_t AsciiRun(const unsigned char* in, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < size && in[i] < 0x80) ++i;
+  return i;
+}
+
 // Decodes every one- and two-byte sequence; false when the code page needs more than that.
 // `decode(bytes, unit)` answers a Probe for one byte; `fillRow(lead)` fills a lead byte's pairs.
 template <typename Decode, typename FillRow>
@@ -130,6 +143,10 @@ void FindAnchors(Impl& impl) {
 // look characters up in the forms, and a table walk per look-up was most of a run's start.
 void FinishTables(Impl& impl) {
   FindAnchors(impl);
+  impl.asciiDecodes = true;
+  for (int b = 0; b < 0x80; ++b) {
+    if (impl.lead[b] || impl.single[b] == Impl::kNone) impl.asciiDecodes = false;
+  }
   impl.forms = impl.BuildForms();
 }
 
@@ -247,6 +264,8 @@ std::size_t Impl::CheckTabled(std::string_view bytes, bool final, bool& clean) c
   const std::size_t size = bytes.size();
   std::size_t i = 0;
   while (i < size) {
+    if (asciiDecodes) i += AsciiRun(in + i, size - i);
+    if (i == size) break;
     const unsigned char b = in[i];
     if (!lead[b]) {
       if (single[b] == kNone) break;

@@ -29,6 +29,9 @@ struct CodePage::Impl {
   // Neither a lead byte nor the second byte of any pair: a character ends right after it,
   // whatever comes before, so finding one spares decoding a line from its start.
   std::array<bool, 256> anchor{};
+  // With tables: every byte below 0x80 is a character of its own, so a run of them needs no
+  // look-up.
+  bool asciiDecodes = false;
 
   // Appends the UTF-16 form of the leading bytes of `bytes` to `out` and returns how many it
   // used; unless `final`, an incomplete character at the end is left for the next call. Without

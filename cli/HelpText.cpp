@@ -20,19 +20,26 @@ them to the program, * and ? in a FILE are expanded by lumvex-search (*.csv: eve
 the current folder, in name order).
 
 Lines end at CR LF, at a lone LF or at a lone CR; empty lines are skipped, a NUL byte inside a line
-becomes a space. A line that is valid UTF-8 is read as UTF-8, any other line in the legacy code
-page; it matches when its text contains KEYWORD (exact; case-sensitive unless -i). KEYWORD is
-UTF-8; spaces and control characters at its start and end are ignored.
+becomes a space. A FILE is UTF-8 when it begins with the UTF-8 mark, or when its first 64 KiB are
+valid UTF-8 holding at least 8 characters beyond ASCII: there a line that is valid UTF-8 is read as
+UTF-8 only, any other line in the legacy code page. In any other FILE a line is read in the legacy
+code page and, when it is valid UTF-8, also as UTF-8 (a short GBK line can be valid UTF-8 by
+chance). A line matches when a reading of it contains KEYWORD (exact; case-sensitive unless -i).
+Converted by --output-encoding, a matching line is taken in the reading that decodes all its
+bytes; when both do, in the one that contains KEYWORD, and when both contain it, in the FILE's.
+KEYWORD is UTF-8; spaces and control characters at its start and end are ignored.
 
 A keyword list (names or phone numbers from a blacklist, order numbers from a complaint sheet)
 comes with -e KEYWORD and -f LIST, each as often as needed: a line matches when it contains any of
 its keywords, and is written once however many it holds. With -e or -f there is no KEYWORD
 argument: every argument is a FILE. Each keyword is trimmed as KEYWORD is, blank ones are dropped
 and a repeat counts once. LIST holds one keyword a line, and is read as UTF-16 when it begins with
-a UTF-16 byte order mark, else as UTF-8 when it is valid UTF-8 (a UTF-8 mark dropped), else in the
-legacy code page; -f - reads it from standard input, which is then not searched. After a search
-that read every input, standard error tells how many keywords of the list found nothing, naming
-the first twenty.
+a UTF-16 byte order mark, else as UTF-8 when it is valid UTF-8 and begins with the UTF-8 mark
+(dropped), holds at least 8 characters beyond ASCII or does not decode in the legacy code page,
+else in the legacy code page; a shorter LIST that is valid UTF-8 and decodes in the legacy code
+page too is searched in both readings, each keyword counted and named once. -f - reads LIST from
+standard input, which is then not searched. After a search that read every input, standard error
+tells how many keywords of the list found nothing, naming the first twenty.
 
 A FILE that begins with a UTF-16 byte order mark (FF FE little-endian, FE FF big-endian), as
 spreadsheet programs save "Unicode text", is read as UTF-16 after the mark: the same line rules in
@@ -96,17 +103,23 @@ std::string ChineseHelp(const std::string& encodingHelp) {
 与窗口接受拖入的文件夹时相同。在 Windows 上，控制台不展开文件名中的 * 和 ?，由 lumvex-search 自己
 展开（*.csv：当前文件夹中所有的 .csv 文件，按名称排序）。
 
-行以 CR LF、单独的 LF 或单独的 CR 结束；空行跳过，行内的 NUL 字节变为空格。是有效
-UTF-8 的行按 UTF-8 读，其他行按旧代码页读；行的文字含有关键字即为匹配（精确匹配；
-除非给出 -i，区分大小写）。关键字为 UTF-8；首尾的空格和控制字符忽略。
+行以 CR LF、单独的 LF 或单独的 CR 结束；空行跳过，行内的 NUL 字节变为空格。文件以
+UTF-8 标记开头，或其前 64 KiB 是有效的 UTF-8 且含有至少 8 个非 ASCII 字符时，是 UTF-8
+文件：其中是有效 UTF-8 的行只按 UTF-8 读，其他行按旧代码页读。其他文件的每一行都按旧
+代码页读，是有效 UTF-8 的行也按 UTF-8 读（较短的 GBK 行可能碰巧是有效的 UTF-8）。行的
+任一种读法含有关键字即为匹配（精确匹配；除非给出 -i，区分大小写）。按 --output-encoding
+转换时，匹配的行按能解码其全部字节的读法转换；两种都能时按含有关键字的那种，两种都含有
+时按文件的读法。关键字为 UTF-8；首尾的空格和控制字符忽略。
 
 关键字列表（黑名单中的姓名或电话号码、投诉单上的订单号）用 -e 关键字 和 -f 列表 给出，
 各可给出多次：行含有其中任何一个关键字即为匹配，不论含有几个都只写出一次。给出 -e 或
 -f 时没有“关键字”参数：所有参数都是文件。每个关键字像“关键字”参数一样去掉首尾的空白，
 空白的关键字丢弃，重复的只算一次。列表文件每行一个关键字：以 UTF-16 字节顺序标记开头时
-按 UTF-16 读，否则是有效的 UTF-8 时按 UTF-8 读（去掉 UTF-8 标记），否则按旧代码页读；
--f - 从标准输入读列表，此时标准输入不再被搜索。搜索读完所有输入后，在标准错误上说明列表
-中有几个关键字没有搜索到结果，并列出前二十个。
+按 UTF-16 读；否则是有效的 UTF-8，并且以 UTF-8 标记开头（去掉标记）、含有至少 8 个非 ASCII
+字符或不能按旧代码页解码时，按 UTF-8 读；否则按旧代码页读。较短的列表是有效的 UTF-8、
+又能按旧代码页解码时，两种读法都搜索，每个关键字只算一次、只列出一次。-f - 从标准输入读
+列表，此时标准输入不再被搜索。搜索读完所有输入后，在标准错误上说明列表中有几个关键字
+没有搜索到结果，并列出前二十个。
 
 以 UTF-16 字节顺序标记开头的文件（FF FE 为小端，FE FF 为大端，即电子表格程序保存的
 “Unicode 文本”）在标记之后按 UTF-16 读：行规则相同，按 UTF-16 码元计，不成对的代理

@@ -54,11 +54,15 @@ KeywordList KeywordList::Gather(const CommandLine& line, ToolEnvironment& enviro
   }
   list.query.ignoreCase = line.ignoreCase;
   for (const CommandLine::ListPart& part : line.list) {
-    // A -e holding line breaks is several keywords, as a pasted column is.
-    list.query.AddLines(part.file
-                            ? KeywordFileText::Decode(
-                                  ReadKeywordFile(part.text, environment, list.streamsRead), legacy)
-                            : KeywordArgument::Text(part.text));
+    if (!part.file) {
+      // A -e holding line breaks is several keywords, as a pasted column is.
+      list.query.AddLines(KeywordArgument::Text(part.text));
+      continue;
+    }
+    const KeywordFileText file =
+        KeywordFileText::Decode(ReadKeywordFile(part.text, environment, list.streamsRead), legacy);
+    list.query.AddLines(file.text);
+    list.query.AddReadings(file.text, file.other);
   }
   if (list.query.Empty()) {
     throw UsageError(

@@ -105,10 +105,14 @@ std::u16string KeywordListFile::FirstColumn(std::u16string_view text, char16_t d
   return column;
 }
 
-std::u16string KeywordListFile::Read(Platform& platform, const std::string& path,
-                                     const CodePage& legacy) {
-  return FirstColumn(KeywordFileText::Decode(ReadWhole(platform, path), legacy),
-                     EndsWithCsv(path) ? u',' : u'\t');
+KeywordFileText KeywordListFile::Read(Platform& platform, const std::string& path,
+                                      const CodePage& legacy) {
+  const KeywordFileText file = KeywordFileText::Decode(ReadWhole(platform, path), legacy);
+  const char16_t delimiter = EndsWithCsv(path) ? u',' : u'\t';
+  // The readings' delimiters, quotes and line breaks are the same ASCII bytes, so their columns
+  // line up keyword for keyword.
+  return {FirstColumn(file.text, delimiter),
+          file.other.empty() ? std::u16string() : FirstColumn(file.other, delimiter)};
 }
 
 }  // namespace lumvex

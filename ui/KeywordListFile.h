@@ -10,6 +10,7 @@
 #include "engine/run/Platform.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/KeywordFileSize.h"
+#include "engine/text/KeywordFileText.h"
 
 namespace lumvex {
 
@@ -23,9 +24,9 @@ class KeywordListFile {
   // writes a cell holding the delimiter, a quote or a line break.
   static std::u16string FirstColumn(std::u16string_view text, char16_t delimiter);
   // The keywords of the file at `path`, one a line: the first column of a ".csv" file split at
-  // commas, of any other file split at tabs. Throws IoError when the file cannot be read and
-  // std::runtime_error when it is too big.
-  static std::u16string Read(Platform& platform, const std::string& path, const CodePage& legacy);
+  // commas, of any other file split at tabs, in each reading KeywordFileText gives. Throws IoError
+  // when the file cannot be read and std::runtime_error when it is too big.
+  static KeywordFileText Read(Platform& platform, const std::string& path, const CodePage& legacy);
 };
 
 }  // namespace lumvex

@@ -188,11 +188,14 @@ bool MainWindowLogic::TakeFiles(const std::vector<std::string>& paths) {
 
 void MainWindowLogic::btnListClick() {
   if (!Idle()) return;
-  const KeywordListEditor editor(IgnoreCase(), [this](const std::string& path) {
-    return KeywordListFile::Read(platform_, path, LegacyCodePage());
+  std::optional<KeywordFileText> loaded;
+  const KeywordListEditor editor(IgnoreCase(), [this, &loaded](const std::string& path) {
+    loaded = KeywordListFile::Read(platform_, path, LegacyCodePage());
+    return loaded->text;
   });
   if (std::optional<std::u16string> list = view_.EditKeywordList(list_, editor)) {
     list_ = std::move(*list);
+    if (loaded) listReadings_ = std::move(*loaded);
     ShowKeywordCount();
   }
 }

@@ -154,6 +154,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // RunHost
   std::u16string KeywordText() const override;
   std::u16string KeywordListText() const override { return list_; }
+  KeywordFileText KeywordListReadings() const override { return listReadings_; }
   bool IgnoreCase() const override;
   std::vector<std::string> Selection() const override { return selection_; }
   ResultEncoding ChosenResultEncoding() const override { return resultEncoding_; }
@@ -199,6 +200,9 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   std::vector<std::string> selection_;
   // The keyword list as the editor left it (a keyword a line, untrimmed).
   std::u16string list_;
+  // The last file loaded into the list, when it reads two ways: the keywords of it still in the
+  // list are searched in both.
+  KeywordFileText listReadings_;
   // The keywords the last run's list found nowhere, in the list's order.
   std::vector<std::u16string> unmatched_;
   std::string caption_ = kSearchCaption;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/run/ResultEncoding.h"
+#include "engine/text/KeywordFileText.h"
 
 namespace lumvex {
 
@@ -19,6 +20,9 @@ class RunHost {
   // The keyword list's text, one keyword a line, searched together with the keyword field's
   // (empty where there is no list); each line is taken as the field's text is.
   virtual std::u16string KeywordListText() const { return {}; }
+  // The keyword file last loaded into the list, when it reads two ways (KeywordFileText): its
+  // keywords still in the list are searched in both readings.
+  virtual KeywordFileText KeywordListReadings() const { return {}; }
   // Whether A-Z and a-z in the keywords match either case.
   virtual bool IgnoreCase() const { return false; }
   // The chosen files' full paths, in the chooser's order.

@@ -364,6 +364,8 @@ SearchQuery SearchRun::QueryOf(const RunHost& host) {
   query.ignoreCase = host.IgnoreCase();
   query.Add(host.KeywordText());
   query.AddLines(host.KeywordListText());
+  const KeywordFileText loaded = host.KeywordListReadings();
+  query.AddReadings(loaded.text, loaded.other);
   return query;
 }
 

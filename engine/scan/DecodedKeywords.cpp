@@ -15,12 +15,13 @@ std::vector<std::uint32_t> Every(std::size_t count) {
 }  // namespace
 
 DecodedKeywords::DecodedKeywords(const SearchQuery& query)
-    : DecodedKeywords(query, Every(query.keywords.size())) {}
+    : DecodedKeywords(query, Every(query.Texts())) {}
 
 DecodedKeywords::DecodedKeywords(const SearchQuery& query, const std::vector<std::uint32_t>& which)
-    : foldCase_(query.ignoreCase), numbers_(which) {
-  for (const std::uint32_t k : which) {
-    const std::u16string& keyword = query.keywords[k];
+    : foldCase_(query.ignoreCase) {
+  for (const std::uint32_t t : which) {
+    const std::u16string& keyword = query.Text(t);
+    numbers_.push_back(query.KeywordOf(t));
     keywords_.push_back(foldCase_ ? SearchQuery::Folded(keyword) : keyword);
     longest_ = std::max(longest_, keyword.size());
   }

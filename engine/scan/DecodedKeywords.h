@@ -16,9 +16,9 @@ namespace lumvex {
 class DecodedKeywords {
  public:
   DecodedKeywords() = default;
-  // Every keyword of `query`.
+  // Every text of `query` (SearchQuery::Text: its keywords and their readings).
   explicit DecodedKeywords(const SearchQuery& query);
-  // The keywords of `query` numbered in `which`.
+  // The texts of `query` numbered in `which`; each one found marks its keyword.
   DecodedKeywords(const SearchQuery& query, const std::vector<std::uint32_t>& which);
 
   bool Empty() const { return keywords_.empty(); }
@@ -31,7 +31,7 @@ class DecodedKeywords {
  private:
   bool foldCase_ = false;
   std::vector<std::u16string> keywords_;  // folded when case is ignored
-  std::vector<std::uint32_t> numbers_;    // each one's number in the query
+  std::vector<std::uint32_t> numbers_;    // the number of each one's keyword in the query
   std::size_t longest_ = 0;
 };
 

@@ -6,18 +6,9 @@
 
 #include "engine/scan/IoError.h"
 #include "engine/text/Utf8.h"
+#include "engine/text/Utf8Evidence.h"
 
 namespace lumvex {
-
-namespace {
-
-// Characters beyond ASCII: their first bytes, which are the bytes of 0xC0 and above.
-std::size_t NonAsciiCharacters(std::string_view bytes) {
-  return static_cast<std::size_t>(std::count_if(
-      bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }));
-}
-
-}  // namespace
 
 FileForm FileForm::FromHead(std::string_view head, std::int64_t size, char delimiter) {
   FileForm form;
@@ -31,8 +22,7 @@ FileForm FileForm::FromHead(std::string_view head, std::int64_t size, char delim
     return form;
   }
   const bool cut = size > static_cast<std::int64_t>(head.size());
-  form.utf8 = (cut ? Utf8::IsValidPrefix(head) : Utf8::IsValid(head)) &&
-              NonAsciiCharacters(head) >= kUtf8Characters;
+  form.utf8 = (cut ? Utf8::IsValidPrefix(head) : Utf8::IsValid(head)) && Utf8Evidence::Enough(head);
   return form;
 }
 

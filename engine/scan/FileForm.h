@@ -9,7 +9,7 @@
 //   valid UTF-8 are read as UTF-8 only: 山 (E5 B1 B1) is never read as the GBK 北 (B1 B1) in it.
 //   Any other file is read in the legacy code page and, line by line where valid, also as UTF-8,
 //   since a short GBK line can pass for UTF-8 by chance (about one in fifty), and then only the
-//   legacy reading finds the name in it. Eight characters make such a chance about one in 30,000.
+//   legacy reading finds the name in it (Utf8Evidence).
 // - A file whose name's kind has a delimiter (*.csv, *.tsv) is cut into records: a line break
 //   inside a double-quoted field belongs to the record (see RecordWalker).
 // - First bytes that mark a file as no text (a compound file, a zip, an image...) are noted: such
@@ -23,14 +23,15 @@
 #include "engine/scan/InputFile.h"
 #include "engine/source/SourceKind.h"
 #include "engine/text/Utf16.h"
+#include "engine/text/Utf8Evidence.h"
 
 namespace lumvex {
 
 struct FileForm {
   // The bytes the UTF-8 test looks at, and how many characters beyond ASCII it wants in them.
   static constexpr std::size_t kSniffSize = 64 * 1024;
-  static constexpr std::size_t kUtf8Characters = 8;
-  static constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+  static constexpr std::size_t kUtf8Characters = Utf8Evidence::kCharacters;
+  static constexpr std::string_view kUtf8Mark = Utf8Evidence::kMark;
 
   std::optional<ByteOrder> utf16;  // the file is UTF-16 text in this byte order
   bool utf8 = false;               // a UTF-8 file (never with utf16)

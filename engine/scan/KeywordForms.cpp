@@ -45,33 +45,34 @@ std::vector<std::uint32_t> StrictOffsets(const std::string& form, const CodePage
 KeywordForms::KeywordForms(const SearchQuery& query, const CodePage::Impl& legacy)
     : keywords_(query.keywords.size()), foldCase_(query.ignoreCase) {
   std::vector<std::string> literals;
-  for (std::uint32_t k = 0; k < keywords_; ++k) {
-    const std::u16string& keyword = query.keywords[k];
+  for (std::uint32_t t = 0; t < query.Texts(); ++t) {
+    const std::u16string& keyword = query.Text(t);
+    const std::uint32_t k = query.KeywordOf(t);
     utf8_.push_back(Utf8::Encode(keyword));
     legacy_.push_back(legacy.UniqueBytes(keyword));
-    const bool never = !legacy_[k] && LegacyNever(keyword, legacy);
-    if (!utf8_[k] || (!legacy_[k] && !never) || keyword.empty()) {
-      inexact_.push_back(k);
+    const bool never = !legacy_[t] && LegacyNever(keyword, legacy);
+    if (!utf8_[t] || (!legacy_[t] && !never) || keyword.empty()) {
+      inexact_.push_back(t);
       continue;
     }
     // An ASCII keyword's two forms are the same bytes: searched once, a hit stands for both.
-    const bool same = legacy_[k] && *legacy_[k] == *utf8_[k];
-    if (legacy_[k]) {
+    const bool same = legacy_[t] && *legacy_[t] == *utf8_[t];
+    if (legacy_[t]) {
       literalForms_.push_back(static_cast<std::uint32_t>(forms_.size()));
-      forms_.push_back({k, Kind::kLegacy});
-      strict_.push_back(foldCase_ ? StrictOffsets(*legacy_[k], legacy)
+      forms_.push_back({k, Kind::kLegacy, t});
+      strict_.push_back(foldCase_ ? StrictOffsets(*legacy_[t], legacy)
                                   : std::vector<std::uint32_t>());
-      if (!same) literals.push_back(*legacy_[k]);
+      if (!same) literals.push_back(*legacy_[t]);
     }
     if (!same) literalForms_.push_back(static_cast<std::uint32_t>(forms_.size()));
-    forms_.push_back({k, Kind::kUtf8});
+    forms_.push_back({k, Kind::kUtf8, t});
     strict_.emplace_back();
-    literals.push_back(*utf8_[k]);
+    literals.push_back(*utf8_[t]);
   }
   literalForms_.push_back(static_cast<std::uint32_t>(forms_.size()));
   for (const std::string& literal : literals) longest_ = std::max(longest_, literal.size());
   if (literals.empty()) return;
-  if (keywords_ == 1 && !foldCase_) {
+  if (query.Texts() == 1 && !foldCase_) {
     single_.emplace(literals);
   } else {
     many_ = std::make_unique<MultiLiteralSearcher>(literals, foldCase_);

@@ -34,13 +34,14 @@ class KeywordForms {
   struct Form {
     std::uint32_t keyword;
     Kind kind;
+    std::uint32_t text;  // the query's text (SearchQuery::Text) the bytes are of
   };
 
   KeywordForms(const SearchQuery& query, const CodePage::Impl& legacy);
   ~KeywordForms();
 
   std::size_t Keywords() const { return keywords_; }
-  // The keywords the byte search does not stand for, in the query's order.
+  // The texts (SearchQuery::Text) the byte search does not stand for, in the query's order.
   const std::vector<std::uint32_t>& Inexact() const { return inexact_; }
   bool AllExact() const { return inexact_.empty(); }
   // The longest form, in bytes (0 when there is none).
@@ -71,7 +72,7 @@ class KeywordForms {
   bool OccursAt(const Form& form, const char* at, const char* last) const;
   bool StrictBytesMatch(std::uint32_t id, const char* at) const;
   const std::string& Bytes(const Form& form) const {
-    return form.kind == Kind::kLegacy ? *legacy_[form.keyword] : *utf8_[form.keyword];
+    return form.kind == Kind::kLegacy ? *legacy_[form.text] : *utf8_[form.text];
   }
 
   std::size_t keywords_;

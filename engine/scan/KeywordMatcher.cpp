@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scan/LineReading.h"
 #include "engine/text/Utf8.h"
 
 namespace lumvex {
@@ -9,7 +10,8 @@ namespace lumvex {
 namespace {
 
 bool NulCanMatter(const SearchQuery& query, const CodePage::Impl& legacy) {
-  for (const std::u16string& keyword : query.keywords) {
+  for (std::size_t t = 0; t < query.Texts(); ++t) {
+    const std::u16string& keyword = query.Text(t);
     if (keyword.find(u'\0') != std::u16string::npos) return true;
     if (keyword.find(u' ') != std::u16string::npos) return true;
   }
@@ -43,7 +45,7 @@ std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool ut
     const Hits hits = Search(line, from, legacy, noted_.valid, &noted_);
     noted_.line = line;
     if (legacy && (hits.legacy || SearchDecoded(line, false, nullptr))) {
-      return LineEncoding::kLegacy;
+      return ReadingOfLegacyMatch(line, noted_.valid);
     }
     if (noted_.valid && (hits.utf8 || SearchDecoded(line, true, nullptr))) {
       return LineEncoding::kUtf8;
@@ -64,10 +66,16 @@ std::optional<LineEncoding> KeywordMatcher::Match(std::string_view line, bool ut
   }
   // The legacy reading first: it needs no validation, and it is the one that counts.
   const Hits hits = SearchForms(line, from, true, true, nullptr);
-  if (hits.legacy || SearchDecoded(line, false, nullptr)) return LineEncoding::kLegacy;
+  if (hits.legacy || SearchDecoded(line, false, nullptr)) {
+    return ReadingOfLegacyMatch(line, Utf8::IsValid(line));
+  }
   if (!Utf8::IsValid(line)) return std::nullopt;
   if (hits.utf8 || SearchDecoded(line, true, nullptr)) return LineEncoding::kUtf8;
   return std::nullopt;
+}
+
+LineEncoding KeywordMatcher::ReadingOfLegacyMatch(std::string_view line, bool utf8Valid) {
+  return LineReading(utf8Valid, true, [&] { return legacy_.Decodes(line, stream_.get()); });
 }
 
 void KeywordMatcher::Collect(std::string_view line, bool utf8File, FoundKeywords& found,

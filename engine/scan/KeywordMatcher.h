@@ -3,9 +3,11 @@
 // keywords, and in which reading. In a UTF-8 file a line that is valid UTF-8 is read as UTF-8
 // only, any other line in the legacy code page; in any other file a line is read in the legacy
 // code page and, when it is valid UTF-8, also as UTF-8 (see FileForm), the legacy reading coming
-// first. The keywords' byte forms (KeywordForms) are searched for; where a keyword's forms do not
-// stand for it, the line is decoded (DecodedKeywords). It also tells which keywords a matching
-// line holds, for the list of keywords that found nothing.
+// first. The reading it answers for a matching line is the one its bytes are converted from
+// (LineReading), which need not be the one that held the keyword. The keywords' byte forms
+// (KeywordForms) are searched for; where a keyword's forms do not stand for it, the line is decoded
+// (DecodedKeywords). It also tells which keywords a matching line holds, for the list of keywords
+// that found nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -45,10 +47,10 @@ class KeywordMatcher {
   void OpenPass() { cursor_.Open(); }
   void ClosePass() { cursor_.Close(); }
 
-  // The reading in which the line holds a keyword, if any; `utf8File` for a line of a UTF-8
-  // file. `from`: no form of a keyword begins before this offset (where the search hit).
-  // `collect`: the line's keywords will be collected if it matches, so the search goes through
-  // the whole line at once and notes them for Collect.
+  // Whether the line holds a keyword, and then the reading its bytes are converted from
+  // (LineReading); `utf8File` for a line of a UTF-8 file. `from`: no form of a keyword begins
+  // before this offset (where the search hit). `collect`: the line's keywords will be collected if
+  // it matches, so the search goes through the whole line at once and notes them for Collect.
   std::optional<LineEncoding> Match(std::string_view line, bool utf8File, std::size_t from = 0,
                                     bool collect = false);
   // Marks in `found` every keyword the line holds in a reading that counts; `from` as for Match.
@@ -77,6 +79,8 @@ class KeywordMatcher {
   std::size_t Keywords() const { return forms_->Keywords(); }
 
  private:
+  // The reading a line whose legacy reading holds a keyword is converted from (LineReading).
+  LineEncoding ReadingOfLegacyMatch(std::string_view line, bool utf8Valid);
   // The keywords searched in the decoded text of one reading.
   bool SearchDecoded(std::string_view line, bool utf8, FoundKeywords* found);
   // SearchForms, marking the keywords found in `marks` (anything with Mark(keyword)).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scan/LineReading.h"
 #include "engine/text/Utf8.h"
 
 namespace lumvex {
@@ -40,7 +41,10 @@ LongLineMatcher::LongLineMatcher(const KeywordMatcher& keyword, bool useForms, s
       useForms_(useForms && keyword.CanPrefilter() && keyword.Forms().Longest() + 4 <= maxKeep),
       utf8Keywords_(keyword.Keywords()),
       legacyKeywords_(keyword.Keywords()) {
-  if (!keyword_.Legacy().tabled) stream_ = std::make_unique<Iconv>(keyword_.Legacy().name);
+  if (!keyword_.Legacy().tabled) {
+    stream_ = std::make_unique<Iconv>(keyword_.Legacy().name);
+    checkStream_ = std::make_unique<Iconv>(keyword_.Legacy().name);
+  }
 }
 
 void LongLineMatcher::Start(bool utf8File, bool collect) {
@@ -49,23 +53,23 @@ void LongLineMatcher::Start(bool utf8File, bool collect) {
   utf8Valid_ = true;
   utf8Found_ = false;
   legacyFound_ = false;
+  legacyDecodes_ = true;
   utf8Used_ = 0;
   legacyUsed_ = 0;
+  checkedUsed_ = 0;
   utf8Text_.clear();
   legacyText_.clear();
   utf8Keywords_.Clear();
   legacyKeywords_.Clear();
   if (stream_) stream_->Reset();
+  if (checkStream_) checkStream_->Reset();
 }
 
 std::optional<LineEncoding> LongLineMatcher::Result() const {
-  const bool utf8 = utf8Valid_ && utf8Found_;
-  if (utf8File_) {
-    if (utf8Valid_) return utf8 ? std::optional(LineEncoding::kUtf8) : std::nullopt;
-    return legacyFound_ ? std::optional(LineEncoding::kLegacy) : std::nullopt;
-  }
-  if (legacyFound_) return LineEncoding::kLegacy;
-  return utf8 ? std::optional(LineEncoding::kUtf8) : std::nullopt;
+  // In a UTF-8 file the legacy reading counts only for a line that is not UTF-8.
+  const bool legacy = legacyFound_ && (!utf8File_ || !utf8Valid_);
+  if (!legacy && !(utf8Valid_ && utf8Found_)) return std::nullopt;
+  return LineReading(utf8Valid_, legacy, [this] { return legacyDecodes_; });
 }
 
 void LongLineMatcher::Collect(FoundKeywords& found) const {
@@ -76,7 +80,7 @@ void LongLineMatcher::Collect(FoundKeywords& found) const {
 std::size_t LongLineMatcher::Feed(std::string_view bytes, std::int64_t offset, bool last) {
   const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
   if (Decided()) {
-    utf8Used_ = legacyUsed_ = end;
+    utf8Used_ = legacyUsed_ = checkedUsed_ = end;
     return 0;
   }
   if (useForms_) {
@@ -86,7 +90,19 @@ std::size_t LongLineMatcher::Feed(std::string_view bytes, std::int64_t offset, b
     FeedUtf8(bytes, offset, last);
     FeedLegacy(bytes, offset, last);
   }
-  return static_cast<std::size_t>(end - std::min(utf8Used_, legacyUsed_));
+  FeedCheck(bytes, offset, last);
+  return static_cast<std::size_t>(end - std::min({utf8Used_, legacyUsed_, checkedUsed_}));
+}
+
+void LongLineMatcher::FeedCheck(std::string_view bytes, std::int64_t offset, bool last) {
+  const std::int64_t end = offset + static_cast<std::int64_t>(bytes.size());
+  if (!CheckLegacy()) {
+    checkedUsed_ = end;
+    return;
+  }
+  const std::string_view fresh = bytes.substr(static_cast<std::size_t>(checkedUsed_ - offset));
+  checkedUsed_ += static_cast<std::int64_t>(
+      keyword_.Legacy().CheckSome(fresh, last, legacyDecodes_, checkStream_.get()));
 }
 
 void LongLineMatcher::FeedUtf8(std::string_view bytes, std::int64_t offset, bool last) {
@@ -101,8 +117,8 @@ void LongLineMatcher::FeedUtf8(std::string_view bytes, std::int64_t offset, bool
     utf8Used_ = end;
     return;
   }
-  if (utf8Found_ && !collect_) {
-    utf8Text_.clear();  // found, but the rest of the line must still prove to be UTF-8
+  if (Utf8SearchDone()) {
+    utf8Text_.clear();  // no need to search, but the rest of the line must still prove UTF-8
   } else if (SearchAndKeepTail(utf8Text_, Noted(utf8Keywords_))) {
     utf8Found_ = true;
   }
@@ -135,7 +151,7 @@ void LongLineMatcher::FeedUtf8Form(std::string_view bytes, std::int64_t offset, 
     utf8Used_ = end;
     return;
   }
-  const bool search = !utf8Found_ || collect_;
+  const bool search = !Utf8SearchDone();
   if (search && keyword_.SearchForms(fresh, 0, false, true, Noted(utf8Keywords_)).utf8) {
     utf8Found_ = true;
   }
@@ -144,7 +160,7 @@ void LongLineMatcher::FeedUtf8Form(std::string_view bytes, std::int64_t offset, 
     return;
   }
   std::size_t next = complete;
-  if (!utf8Found_ || collect_) {
+  if (!Utf8SearchDone()) {
     next = std::min(next, OverlapStart(fresh.size(), keyword_.Forms().Longest()));
     while (next > 0 && IsContinuation(fresh[next])) --next;
   }

@@ -33,16 +33,23 @@ class LongLineMatcher {
   // character, or the overlap): the next call must pass them again at the front.
   std::size_t Feed(std::string_view bytes, std::int64_t offset, bool last);
 
-  // After the last Feed: the reading in which the line holds a keyword, if any.
+  // After the last Feed: whether the line holds a keyword, and then the reading its bytes are
+  // converted from (LineReading).
   std::optional<LineEncoding> Result() const;
   // After the last Feed of a line started with `collect`: marks in `found` the keywords it holds
   // in a reading that counts.
   void Collect(FoundKeywords& found) const;
 
  private:
-  // Nothing fed later can change the result (in a UTF-8 file, the line's validity decides the
-  // reading until its end; while collecting, every keyword must be seen).
-  bool Decided() const { return !collect_ && legacyFound_ && (!utf8File_ || !utf8Valid_); }
+  // Nothing fed later can change the result (while the line may be UTF-8, its validity decides
+  // the reading until its end; while collecting, every keyword must be seen).
+  bool Decided() const { return !collect_ && legacyFound_ && !utf8Valid_; }
+  // The UTF-8 reading's keywords still matter: it may be the one that counts.
+  bool Utf8SearchDone() const { return !collect_ && (utf8Found_ || (legacyFound_ && !utf8File_)); }
+  // Whether the legacy reading decodes still matters: a valid UTF-8 line of a legacy file is
+  // converted from UTF-8 when it does not.
+  bool CheckLegacy() const { return !utf8File_ && utf8Valid_ && legacyDecodes_; }
+  void FeedCheck(std::string_view bytes, std::int64_t offset, bool last);
   FoundKeywords* Noted(FoundKeywords& set) { return collect_ ? &set : nullptr; }
   void FeedUtf8(std::string_view bytes, std::int64_t offset, bool last);
   void FeedLegacy(std::string_view bytes, std::int64_t offset, bool last);
@@ -54,13 +61,16 @@ class LongLineMatcher {
   const KeywordMatcher& keyword_;
   bool useForms_;
   std::unique_ptr<Iconv> stream_;
+  std::unique_ptr<Iconv> checkStream_;  // the legacy check's own, for a code page without tables
   bool utf8File_ = false;
   bool collect_ = false;
   bool utf8Valid_ = true;
   bool utf8Found_ = false;
   bool legacyFound_ = false;
-  std::int64_t utf8Used_ = 0;    // bytes of the line read as UTF-8 (a character boundary)
-  std::int64_t legacyUsed_ = 0;  // bytes of the line read in the legacy code page (a boundary)
+  bool legacyDecodes_ = true;
+  std::int64_t utf8Used_ = 0;     // bytes of the line read as UTF-8 (a character boundary)
+  std::int64_t legacyUsed_ = 0;   // bytes of the line read in the legacy code page (a boundary)
+  std::int64_t checkedUsed_ = 0;  // bytes of the line checked to decode in the legacy code page
   std::u16string utf8Text_;
   std::u16string legacyText_;
   FoundKeywords utf8Keywords_;  // while collecting: the keywords each reading holds

@@ -1,14 +1,14 @@
 #pragma once
 // MatchSink: receives the bytes of each matching line from the scanner, in file order.
 // A line longer than the scanner's buffer arrives in several pieces; EndLine() closes it.
-// StartLine() opens each line and says which reading of its bytes held the keyword, so a sink
-// that converts the result to one encoding knows what the bytes are.
+// StartLine() opens each line and says which reading its bytes are taken in (LineReading), so a
+// sink that converts the result to one encoding knows what the bytes are.
 
 #include <string_view>
 
 namespace lumvex {
 
-// The reading a matching line was found in: the legacy code page, or UTF-8 (a valid UTF-8 line,
+// The reading a matching line's bytes are in: the legacy code page, or UTF-8 (a valid UTF-8 line,
 // or a line of a UTF-16 file, which reaches the sink as UTF-8).
 enum class LineEncoding : unsigned char { kLegacy, kUtf8 };
 

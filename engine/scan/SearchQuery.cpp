@@ -1,7 +1,10 @@
 #include "engine/scan/SearchQuery.h"
 
 #include <algorithm>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace lumvex {
 
@@ -36,6 +39,43 @@ void SearchQuery::Add(std::u16string_view keyword) {
   };
   if (std::any_of(keywords.begin(), keywords.end(), alike)) return;
   keywords.push_back(std::move(trimmed));
+}
+
+namespace {
+
+// The lines of `text` as AddLines cuts them, blank ones included.
+std::vector<std::u16string_view> Lines(std::u16string_view text) {
+  std::vector<std::u16string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of(u"\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::u16string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace
+
+void SearchQuery::AddReadings(std::u16string_view text, std::u16string_view other) {
+  if (other.empty()) return;
+  const std::vector<std::u16string_view> lines = Lines(text);
+  const std::vector<std::u16string_view> others = Lines(other);
+  if (lines.size() != others.size()) return;
+  const auto key = [&](std::u16string_view keyword) {
+    return ignoreCase ? Folded(keyword) : std::u16string(keyword);
+  };
+  std::unordered_map<std::u16string, std::uint32_t> number;
+  for (std::uint32_t k = 0; k < keywords.size(); ++k) number.emplace(key(keywords[k]), k);
+  std::set<std::pair<std::uint32_t, std::u16string>> given;
+  for (const Reading& reading : readings) given.emplace(reading.keyword, key(reading.text));
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto found = number.find(key(Trim(lines[i])));
+    std::u16string reading = Trim(others[i]);
+    if (found == number.end() || reading.empty() || key(reading) == found->first) continue;
+    if (!given.emplace(found->second, key(reading)).second) continue;
+    readings.push_back({found->second, std::move(reading)});
+  }
 }
 
 void SearchQuery::AddLines(std::u16string_view text) {

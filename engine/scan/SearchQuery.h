@@ -5,6 +5,7 @@
 // holds any of the keywords in a reading that counts, and is written once however many it holds.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,15 @@ namespace lumvex {
 struct SearchQuery {
   std::vector<std::u16string> keywords;  // each trimmed and not empty, no two alike
   bool ignoreCase = false;
+
+  // Another text of a keyword: a keyword file whose bytes read as text two ways (a short GBK
+  // list that is also valid UTF-8) gives each of its keywords in both readings. A unit holding
+  // either holds the keyword; it is counted, found and named as the keyword alone.
+  struct Reading {
+    std::uint32_t keyword;
+    std::u16string text;
+  };
+  std::vector<Reading> readings;
 
   SearchQuery() = default;
   // One keyword, already trimmed and not empty: the search of the keyword field.
@@ -33,6 +43,21 @@ struct SearchQuery {
   // Adds each line of `text` (lines end at CR LF, LF or CR) as Add does: a list pasted from a
   // spreadsheet column or a text file.
   void AddLines(std::u16string_view text);
+
+  // Gives the keywords of `text` (each line taken as AddLines takes it) the texts of the same
+  // lines of `other`, the list read the other way, as readings. Nothing when the two texts do not
+  // line up, or where a line reads alike both ways.
+  void AddReadings(std::u16string_view text, std::u16string_view other);
+
+  // Every text searched: the keywords (text k is keyword k), then the readings.
+  std::size_t Texts() const { return keywords.size() + readings.size(); }
+  const std::u16string& Text(std::size_t t) const {
+    return t < keywords.size() ? keywords[t] : readings[t - keywords.size()].text;
+  }
+  std::uint32_t KeywordOf(std::size_t t) const {
+    return t < keywords.size() ? static_cast<std::uint32_t>(t)
+                               : readings[t - keywords.size()].keyword;
+  }
 
   bool Empty() const { return keywords.empty(); }
   std::size_t Size() const { return keywords.size(); }

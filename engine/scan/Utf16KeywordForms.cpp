@@ -38,15 +38,15 @@ char16_t Lower(char16_t unit) {
 
 Utf16KeywordForms::Utf16KeywordForms(const SearchQuery& query, ByteOrder order)
     : order_(order), foldCase_(query.ignoreCase) {
-  for (std::uint32_t k = 0; k < query.keywords.size(); ++k) {
-    const std::u16string& keyword = query.keywords[k];
+  for (std::uint32_t t = 0; t < query.Texts(); ++t) {
+    const std::u16string& keyword = query.Text(t);
     if (!UnitsAreExact(keyword)) {
-      inexact_.push_back(k);
+      inexact_.push_back(t);
       continue;
     }
     keywords_.push_back(foldCase_ ? SearchQuery::Folded(keyword) : keyword);
     bytes_.push_back(Utf16::Encode(keywords_.back(), order));
-    numbers_.push_back(k);
+    numbers_.push_back(query.KeywordOf(t));
     longest_ = std::max(longest_, bytes_.back().size());
   }
   if (keywords_.empty()) return;

@@ -24,6 +24,7 @@ class Utf16KeywordForms {
   Utf16KeywordForms(const SearchQuery& query, ByteOrder order);
   ~Utf16KeywordForms();
 
+  // The texts (SearchQuery::Text) found by decoding units.
   const std::vector<std::uint32_t>& Inexact() const { return inexact_; }
   bool AllExact() const { return inexact_.empty(); }
   // The longest keyword's units, in bytes (0 when none is exact).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -98,6 +99,18 @@ bool FillLeadRow(Iconv& iconv, Impl& impl, int leadByte) {
   return true;
 }
 
+// How many of the first `size` bytes at `in` are below 0x80, looked at a word at a time.
+std::size_t AsciiRun(const unsigned char* in, std::size_t size) {
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < size && in[i] < 0x80) ++i;
+  return i;
+}
+
 // Decodes every one- and two-byte sequence; false when the code page needs more than that.
 // `decode(bytes, unit)` answers a Probe for one byte; `fillRow(lead)` fills a lead byte's pairs.
 template <typename Decode, typename FillRow>
@@ -137,6 +150,10 @@ void FindAnchors(Impl& impl) {
 // look characters up in the forms, and a table walk per look-up was most of a run's start.
 void FinishTables(Impl& impl) {
   FindAnchors(impl);
+  impl.asciiDecodes = true;
+  for (int b = 0; b < 0x80; ++b) {
+    if (impl.lead[b] || impl.single[b] == Impl::kNone) impl.asciiDecodes = false;
+  }
   impl.forms = impl.BuildForms();
 }
 
@@ -245,6 +262,61 @@ std::size_t Impl::DecodeTabled(std::string_view bytes, bool final, std::u16strin
   }
   out.resize(static_cast<std::size_t>(to - out.data()));
   return i;
+}
+
+std::size_t Impl::CheckSome(std::string_view bytes, bool final, bool& clean, Iconv* stream) const {
+  if (!clean) return bytes.size();
+  return tabled ? CheckTabled(bytes, final, clean) : CheckStream(bytes, final, clean, *stream);
+}
+
+bool Impl::Decodes(std::string_view bytes, Iconv* stream) const {
+  if (stream) stream->Reset();
+  bool clean = true;
+  CheckSome(bytes, true, clean, stream);
+  return clean;
+}
+
+std::size_t Impl::CheckTabled(std::string_view bytes, bool final, bool& clean) const {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t size = bytes.size();
+  std::size_t i = 0;
+  while (i < size) {
+    if (asciiDecodes) i += AsciiRun(in + i, size - i);
+    if (i == size) break;
+    const unsigned char b = in[i];
+    if (!lead[b]) {
+      if (single[b] == kNone) break;
+      ++i;
+    } else if (i + 1 < size) {
+      if (pairs[static_cast<std::size_t>(b << 8 | in[i + 1])] == kNone) break;
+      i += 2;
+    } else {
+      if (!final) return i;
+      break;
+    }
+  }
+  if (i == size) return size;
+  clean = false;
+  return size;
+}
+
+std::size_t Impl::CheckStream(std::string_view bytes, bool final, bool& clean,
+                              Iconv& stream) const {
+  std::array<char16_t, 256> out;
+  std::size_t done = 0;
+  for (;;) {
+    std::size_t used = 0;
+    std::size_t written = 0;
+    const Iconv::Status status = stream.ConvertInto(bytes.substr(done), out, used, written);
+    done += used;
+    if (status == Iconv::Status::kFull) continue;
+    if (status == Iconv::Status::kDone) break;
+    if (status == Iconv::Status::kIncomplete && !final) return done;
+    clean = false;
+    return bytes.size();
+  }
+  if (final) stream.Reset();
+  return done;
 }
 
 std::size_t Impl::BoundaryAtOrAfter(std::string_view bytes, std::size_t from,
@@ -367,6 +439,12 @@ std::u16string CodePage::Decode(std::string_view bytes) const {
     impl_->DecodeSome(bytes, true, out, &stream);
   }
   return out;
+}
+
+bool CodePage::Decodes(std::string_view bytes) const {
+  if (impl_->tabled) return impl_->Decodes(bytes, nullptr);
+  Iconv stream(impl_->name);
+  return impl_->Decodes(bytes, &stream);
 }
 
 }  // namespace lumvex

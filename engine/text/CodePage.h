@@ -29,6 +29,8 @@ class CodePage {
 
   const std::string& Name() const;
   std::u16string Decode(std::string_view bytes) const;
+  // Whether every byte is part of a character: Decode turns none into U+FFFD.
+  bool Decodes(std::string_view bytes) const;
 
   // The first character of `text` this code page has no bytes for (a surrogate pair stays
   // whole): no line in this code page can hold it. Empty when every character can be stored.

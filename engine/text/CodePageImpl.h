@@ -30,12 +30,23 @@ struct CodePage::Impl {
   // Neither a lead byte nor the second byte of any pair: a character ends right after it,
   // whatever comes before, so finding one spares decoding a line from its start.
   std::array<bool, 256> anchor{};
+  // With tables: every byte below 0x80 is a character of its own, so a run of them needs no
+  // look-up.
+  bool asciiDecodes = false;
 
   // Appends the UTF-16 form of the leading bytes of `bytes` to `out` and returns how many it
   // used; unless `final`, an incomplete character at the end is left for the next call. Without
   // tables, `stream` carries iconv's state between the calls of one text.
   std::size_t DecodeSome(std::string_view bytes, bool final, std::u16string& out,
                          Iconv* stream) const;
+
+  // Whether the leading bytes of `bytes` are all parts of characters: clears `clean` at the first
+  // byte that is not (what DecodeSome turns into U+FFFD) and then uses every byte, since the rest
+  // no longer matters. Returns the bytes used; unless `final`, an incomplete character at the end
+  // is left for the next call. Without tables, `stream` carries iconv's state between the calls.
+  std::size_t CheckSome(std::string_view bytes, bool final, bool& clean, Iconv* stream) const;
+  // The same for a whole text, `stream` reset first.
+  bool Decodes(std::string_view bytes, Iconv* stream) const;
 
   // With tables: the first character boundary at or after `target`, walking from `from`, a
   // boundary at or before it. The walk takes the same steps as decoding.
@@ -55,6 +66,8 @@ struct CodePage::Impl {
 
  private:
   std::size_t DecodeTabled(std::string_view bytes, bool final, std::u16string& out) const;
+  std::size_t CheckTabled(std::string_view bytes, bool final, bool& clean) const;
+  std::size_t CheckStream(std::string_view bytes, bool final, bool& clean, Iconv& stream) const;
 };
 
 }  // namespace lumvex

@@ -128,6 +128,8 @@ TEST_F(KeywordListCliTest, ALineMatchesWhenItHoldsAnyKeywordOfTheList) {
   runner_.WriteFile("utf16le-list.txt", "\xFF\xFE" + Converted("李四\r\n赵六\r\n", "UTF-16LE"));
   runner_.WriteFile("utf16be-list.txt", "\xFE\xFF" + Converted("姚志强\n缺席", "UTF-16BE"));
   runner_.WriteFile("gbk-list.txt", Gbk("王秀英\r\nAbc张三\r\n"));
+  // Valid UTF-8 as well ("Ҧ־ǿ"), and too short to tell: searched in both readings.
+  runner_.WriteFile("gbk-utf8-list.txt", Gbk("姚志强\r\n"));
   const std::vector<ListCase> cases = {
       {"overlapping keywords, each line once",
        {"-e", "王秀", "-e", "秀英", "@records.txt", "@utf8.txt"},
@@ -172,6 +174,11 @@ TEST_F(KeywordListCliTest, ALineMatchesWhenItHoldsAnyKeywordOfTheList) {
        Out({1, 3, 7}),
        0,
        AllFound(2)},
+      {"GBK list that is valid UTF-8",
+       {"-f", "@gbk-utf8-list.txt", "@records.txt", "@utf8.txt"},
+       Out({4}),
+       0,
+       ""},
       {"-i: ASCII letters in either case beside Chinese",
        {"-i", "-e", "dd20240001", "-e", "ABC张三", "-e", "dD20240007", "@records.txt", "@utf8.txt"},
        Out({1, 3, 7}),
@@ -216,6 +223,7 @@ TEST_F(KeywordListCliTest, TheKeywordsThatFoundNothingGoToTheUnmatchedFile) {
   for (int i = 1; i <= 25; ++i)
     absent.push_back(std::string("无此").append(std::to_string(100 + i)));
   runner_.WriteFile("many.txt", Lines(absent) + "王秀\r\n");
+  runner_.WriteFile("gbk-utf8-list.txt", Gbk("姚志强\r\n郑伟强\r\n"));
   std::string named;
   for (int i = 0; i < 20; ++i) named += (i > 0 ? ", " : "") + absent[i];
   struct UnmatchedCase {
@@ -232,6 +240,13 @@ TEST_F(KeywordListCliTest, TheKeywordsThatFoundNothingGoToTheUnmatchedFile) {
        "缺一\r\n缺二\r\n",
        0,
        kPrefix + "2 of the 4 keywords of the list found nothing: 缺一, 缺二\n"},
+      // 姚志强 and 郑伟强 in GBK are valid UTF-8 too: both readings are searched, and the one that
+      // found nothing is named once, as it reads in GBK.
+      {"a GBK list that is valid UTF-8",
+       {"-f", "@gbk-utf8-list.txt", "@records.txt", "@utf8.txt"},
+       "郑伟强\r\n",
+       0,
+       kPrefix + "1 of the 2 keywords of the list found nothing: 郑伟强\n"},
       {"every keyword found: an empty file",
        {"-e", "王秀", "-e", "李四", "@records.txt"},
        "",

@@ -295,6 +295,29 @@ struct OutputEncodingCase {
   std::string err;
 };
 
+// Runs each case on one worker and on three: --encoding GBK, the case's options, then `search`
+// (the keyword and the files), against the exact bytes of the output and of standard error.
+void CheckOutputEncodings(const CliRunner& runner, const std::vector<OutputEncodingCase>& cases,
+                          const std::vector<std::string>& search) {
+  for (const OutputEncodingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* jobs : {"-j1", "-j3"}) {
+      SCOPED_TRACE(jobs);
+      std::vector<std::string> args = {"--encoding", "GBK", jobs};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      args.insert(args.end(), search.begin(), search.end());
+      std::vector<std::string> env = {"LC_ALL="};
+      env.insert(env.end(), c.env.begin(), c.env.end());
+
+      const CliResult r = runner.Run(runner.Resolve(args), env, c.target);
+
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
+      EXPECT_EQ(r.exitStatus, 0);
+    }
+  }
+}
+
 // A GBK, a UTF-8, a UTF-16 file and a character GBK cannot hold in one run: each output encoding
 // against the exact bytes and the notes on standard error, on one worker and on three.
 TEST_F(LumvexSearchTest, EachOutputEncodingWritesItsOwnBytes) {
@@ -339,26 +362,41 @@ TEST_F(LumvexSearchTest, EachOutputEncodingWritesItsOwnBytes) {
        kEarlierOutput + utf8,
        ""},
   };
-  for (const OutputEncodingCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const char* jobs : {"-j1", "-j3"}) {
-      SCOPED_TRACE(jobs);
-      std::vector<std::string> args = {"--encoding", "GBK", jobs};
-      args.insert(args.end(), c.options.begin(), c.options.end());
-      for (const char* arg :
-           {"--", kNameUtf8.c_str(), "@gbk.csv", "@utf8.csv", "@utf16le.txt", "@unstorable.txt"}) {
-        args.push_back(arg);
-      }
-      std::vector<std::string> env = {"LC_ALL="};
-      env.insert(env.end(), c.env.begin(), c.env.end());
+  CheckOutputEncodings(
+      runner_, cases,
+      {"--", kNameUtf8, "@gbk.csv", "@utf8.csv", "@utf16le.txt", "@unstorable.txt"});
+}
 
-      const CliResult r = runner_.Run(runner_.Resolve(args), env, c.target);
-
-      EXPECT_EQ(r.out, c.out);
-      EXPECT_EQ(r.err, c.err);
-      EXPECT_EQ(r.exitStatus, 0);
-    }
-  }
+// A small UTF-8 file (too few characters to tell by its head) beside a GBK file, both found by an
+// order number, which both readings of the UTF-8 row hold: the row is converted from UTF-8 (its
+// GBK reading does not decode), and kept as it is it makes the output mixed.
+TEST_F(LumvexSearchTest, ASmallUtf8FilesRowsAreConvertedFromUtf8) {
+  const std::string nameUtf8 = "王秀英";
+  const std::string nameGbk = "\xCD\xF5\xD0\xE3\xD3\xA2";      // 王秀英
+  const std::string gbkRow = "20240102,\xD5\xC5\xC8\xFD\r\n";  // 20240102,张三
+  runner_.WriteFile("small-utf8.csv", "id,name\n20240101," + nameUtf8 + "\n");
+  runner_.WriteFile("orders-gbk.csv", gbkRow);
+  const std::vector<OutputEncodingCase> cases = {
+      {"original",
+       {},
+       {},
+       OutputTarget::kFile,
+       "20240101," + nameUtf8 + "\r\n" + gbkRow,
+       kMixedNote},
+      {"legacy",
+       {"--output-encoding", "legacy"},
+       {},
+       OutputTarget::kFile,
+       "20240101," + nameGbk + "\r\n" + gbkRow,
+       ""},
+      {"utf-8",
+       {"--output-encoding", "utf-8"},
+       {},
+       OutputTarget::kFile,
+       "20240101," + nameUtf8 + "\r\n20240102,张三\r\n",
+       ""},
+  };
+  CheckOutputEncodings(runner_, cases, {"202401", "@small-utf8.csv", "@orders-gbk.csv"});
 }
 
 TEST_F(LumvexSearchTest, AnOutputEncodingItDoesNotKnowIsAUsageError) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -45,6 +46,47 @@ TEST(CodePage, Decode) {
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(std::string(c.page) + " " + c.bytes);
     EXPECT_EQ(CodePage::Open(c.page).Decode(c.bytes), c.text);
+  }
+}
+
+struct DecodesCase {
+  const char* page;
+  std::string bytes;
+  bool decodes;
+};
+
+// Whether every byte is part of a character, asked of a whole text and of the same text fed in
+// two pieces cut at every place (a long line checked piece by piece), with tables and with iconv.
+TEST(CodePage, TellsWhetherBytesDecodeWhole) {
+  const std::vector<DecodesCase> cases = {
+      {"GBK", "1,\xD2\xA6\xD6\xBE\xC7\xBF,139", true},  // 1,姚志强,139
+      {"GBK", "20240101,王秀英", false},                // UTF-8: its GBK pairs end in a lone byte
+      {"GBK", "1,王五", true},                          // UTF-8 that happens to read as GBK
+      {"GBK", "a\xD5", false},                          // a lead byte at the end
+      {"GBK", "\xD5\x30\xD5\xC5", false},               // an invalid pair before a valid one
+      {"GBK", "\xFF", false},
+      {"GBK", "", true},
+      {"BIG5", "\xA4\xA4\xA4\xE5", true},
+      {"GB18030", "\x94\x39\xFC\x36,\xD5\xC5", true},  // four bytes and two: decoded by iconv
+      {"GB18030", "\x94\x39\xFC", false},              // four bytes cut at the end
+      {"GB18030", "\x94\x39\xFC\x36\xFF,", false},
+  };
+  for (const DecodesCase& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.bytes);
+    const CodePage page = CodePage::Open(c.page);
+    const CodePage::Impl& impl = page.impl();
+    std::unique_ptr<Iconv> stream;
+    if (!impl.tabled) stream = std::make_unique<Iconv>(c.page);
+    EXPECT_EQ(impl.Decodes(c.bytes, stream.get()), c.decodes);
+    for (std::size_t cut = 0; cut <= c.bytes.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      if (stream) stream->Reset();
+      bool clean = true;
+      const std::size_t used = impl.CheckSome(c.bytes.substr(0, cut), false, clean, stream.get());
+      ASSERT_LE(used, cut);
+      impl.CheckSome(c.bytes.substr(used), true, clean, stream.get());
+      EXPECT_EQ(clean, c.decodes);
+    }
   }
 }
 

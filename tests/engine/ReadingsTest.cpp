@@ -1,8 +1,8 @@
 // Both readings of 8-bit text: outside a UTF-8 file a line is read in the legacy code page and,
 // when it is valid UTF-8, also as UTF-8, so a GBK name whose bytes happen to be valid UTF-8 is
-// still found; inside a UTF-8 file a valid UTF-8 line is read as UTF-8 only. The sink learns in
-// which reading each line matched. Whole scans at buffer sizes from the smallest to the default,
-// with and without the keyword search.
+// still found; inside a UTF-8 file a valid UTF-8 line is read as UTF-8 only. The sink learns
+// which reading each matching line's bytes are taken in (what a conversion starts from). Whole
+// scans at buffer sizes from the smallest to the default, with and without the keyword search.
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,28 @@ TEST(Readings, EveryLineOfALegacyFileIsReadInTheLegacyCodePage) {
        u"王五",
        {"王五,2"},
        {kUtf8}},
-      {"BothReadingsHoldIt", "abc中\r\n", u"abc", {"abc中"}, {kLegacy}},
+      // Both readings hold an ASCII keyword; the GBK reading of these UTF-8 bytes ends in a byte
+      // it cannot decode, so the line is taken as UTF-8.
+      {"BothReadingsHoldIt", "abc中\r\n", u"abc", {"abc中"}, {kUtf8}},
+      {"AsciiKeywordInAUtf8RowOfASmallFile",
+       "id,name\n20240101,王秀英\n",
+       u"20240101",
+       {"20240101,王秀英"},
+       {kUtf8}},
+      // Both readings decode and hold the phone number: a file without UTF-8 evidence is a
+      // legacy file, so a GBK blacklist row stays GBK.
+      {"GbkRowThatIsValidUtf8FoundByItsPhone",
+       "1," + kYao + ",13900001111\r\n",
+       u"13900001111",
+       {"1," + kYao + ",13900001111"},
+       {kLegacy}},
+      // 山山山 in UTF-8 read in GBK pairs holds 北 and ends in a lone byte: matched in the GBK
+      // reading, taken as the UTF-8 it decodes as.
+      {"OnlyTheLegacyReadingHoldsItButItDoesNotDecode",
+       "1,山山山,0123456789\r\n",
+       u"北",
+       {"1,山山山,0123456789"},
+       {kUtf8}},
       // 黄山 in UTF-8 is E9BB 84E5 B1B1 read in pairs: its GBK reading holds 北.
       {"ValidUtf8LineAlsoReadAsGbk", "1,黄山\r\n", u"北", {"1,黄山"}, {kLegacy}},
       // An ASCII head longer than the 64 KiB looked at does not make a file UTF-8.

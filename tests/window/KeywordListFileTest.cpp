@@ -25,6 +25,7 @@ TEST(KeywordListFile, ReadsTheFirstColumnInEachEncoding) {
     std::string path;
     std::string bytes;
     std::u16string keywords;
+    std::u16string other = u"";  // the list read as UTF-8 too, when the bytes cannot tell
   };
   const Case cases[] = {
       {"Unicode text from Excel", "/l/名单.txt",
@@ -49,13 +50,25 @@ TEST(KeywordListFile, ReadsTheFirstColumnInEachEncoding) {
       {"a quote that never closes is a character", "/l/q.csv", "\"abc,1\r\nxyz,2\r\n",
        u"\"abc\nxyz\n"},
       {"empty", "/l/e.csv", "", u""},
+      // Eight characters beyond ASCII tell UTF-8, though these bytes read as GBK too.
+      {"a UTF-8 list of eight characters", "/l/8.txt", "王五\r\n李四\r\n赵六\r\n周八\r\n",
+       u"王五\n李四\n赵六\n周八\n"},
+      // Six do not: both readings, each line named by its UTF-8 reading, which GBK can store.
+      {"a short UTF-8 list that reads as GBK too", "/l/6.txt", "王五\r\n李四\r\n赵六\r\n",
+       u"王五\n李四\n赵六\n", u"鐜嬩簲\n鏉庡洓\n璧靛叚\n"},
+      // 姚志强,139 in GBK is valid UTF-8 too, and too short to tell: both readings, line for line.
+      {"a short GBK list that is valid UTF-8", "/l/y.csv",
+       "\xD2\xA6\xD6\xBE\xC7\xBF,139\r\n\"\xD2\xA6\xD6\xBE\",1\r\n", u"姚志强\n姚志\n",
+       u"\u04A6\u05BE\u01FF\n\u04A6\u05BE\n"},
   };
   const CodePage gbk = CodePage::Open("GBK");
   FakePlatform platform;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform.files[c.path] = c.bytes;
-    EXPECT_EQ(KeywordListFile::Read(platform, c.path, gbk), c.keywords);
+    const KeywordFileText read = KeywordListFile::Read(platform, c.path, gbk);
+    EXPECT_EQ(read.text, c.keywords);
+    EXPECT_EQ(read.other, c.other);
   }
 }
 

@@ -892,6 +892,27 @@ TEST_F(WindowLogic, TheListEditorLoadsAKeywordFile) {
   EXPECT_EQ(view.listCaption, "列表(3)");
 }
 
+// 姚志强 and 郑伟强 in GBK are valid UTF-8 too ("Ҧ־ǿ", "֣ΰǿ"), too short a list to tell: loaded
+// into the list it is searched in both readings, so the GBK record is found, and the keyword that
+// found nothing is copied as GBK reads it.
+TEST_F(WindowLogic, AListFileThatReadsTwoWaysIsSearchedInBoth) {
+  platform.files["/lists/黑名单.txt"] = "\xD2\xA6\xD6\xBE\xC7\xBF\r\n\xD6\xA3\xCE\xB0\xC7\xBF\r\n";
+  const std::string record = "1,\xD2\xA6\xD6\xBE\xC7\xBF,\xCE\xDE\r\n";  // 1,姚志强,无
+  platform.files["/data/a.csv"] = record + "2,x\r\n";
+  Choose({"/data/a.csv"});
+  view.editList = [&](const std::u16string&, const KeywordListEditor& editor) {
+    return editor.Load("/lists/黑名单.txt").text;
+  };
+  Logic().btnListClick();
+  Logic().btnSearchClick();
+
+  ASSERT_EQ(platform.files.count(kResult), 1u) << "nothing found";
+  EXPECT_EQ(platform.files.at(kResult), record);
+  view.clipboard = {};
+  Logic().CopyUnmatched();
+  EXPECT_EQ(view.clipboard, std::vector<std::string>{"郑伟强"});
+}
+
 // A name is bytes on Linux, and from an archive made on a Chinese Windows they are often GBK:
 // the file is searched under its own name, and shown with U+FFFD for what is no UTF-8.
 TEST_F(WindowLogic, ANameThatIsNoUtf8IsSearchedAndShownWithReplacementCharacters) {

@@ -325,7 +325,7 @@ TEST_F(WindowsCliTest, WildcardsAndFoldersStandForTheirFiles) {
       // its name ends in.
       {"* matches files and folders", {"def", "*"}, "def a\r\ndef b\r\ndef log\r\nx def c\r\n", 0},
       {"a folder", {"def", folder}, "def a\r\ndef b\r\nx def c\r\n", 0},
-      {"the issue's command: a Chinese keyword and *.csv of another folder",
+      {"a Chinese keyword and *.csv of another folder",
        {"龚翊骞", temp_ / "*.csv"},
        "3,龚翊骞,Shanghai\r\n" + kGbkMatch,
        0},

@@ -4,16 +4,15 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "ui/WindowTexts.h"
 #include "ui/qt/LocalPath.h"
 
 namespace lumvex {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Lumvex");
-
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, kBoxTitle, text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, QString::fromUtf8(WindowTexts::kBoxTitle), text, QMessageBox::Ok, parent);
   box.exec();
 }
 

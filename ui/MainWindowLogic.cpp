@@ -99,7 +99,7 @@ void MainWindowLogic::btnSelectClick() {
 
 void MainWindowLogic::btnSearchClick() {
   // The caption alone tells whether a run is going on; this branch runs nested inside it.
-  if (caption_ == kStopCaption) {
+  if (caption_ == WindowTexts::kStopCaption) {
     if (!WithinDoubleClickOfStart()) RequestStop();
     return;
   }
@@ -116,7 +116,7 @@ void MainWindowLogic::btnSearchClick() {
   startedAt_ = services_.milliseconds();
   SetSelectEnabled(false);
   view_.SetKeywordEnabled(false);
-  SetSearchCaption(kStopCaption);
+  SetSearchCaption(WindowTexts::kStopCaption);
   lumvex::Searching = true;
   Search();
   if (closeRequested_) {
@@ -234,7 +234,7 @@ void MainWindowLogic::ShowKeywordCount() {
   query.ignoreCase = IgnoreCase();
   query.AddLines(list_);
   if (query.Empty()) {
-    view_.SetListCaption(kListCaption);
+    view_.SetListCaption(WindowTexts::kListCaption);
     return;
   }
   query.AddLines(view_.KeywordText());
@@ -303,7 +303,7 @@ void MainWindowLogic::RequestStop() {
 void MainWindowLogic::RestoreIdle() {
   SetSelectEnabled(true);
   view_.SetKeywordEnabled(true);
-  SetSearchCaption(kSearchCaption);
+  SetSearchCaption(WindowTexts::kSearchCaption);
   view_.SetSearchEnabled(true);
 }
 

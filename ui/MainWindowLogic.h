@@ -13,11 +13,12 @@
 //   (placed beside the file button, right of it) to ResultEncodingChosen. The keyword field takes
 //   text of any length (a keyword is never cut) and keeps the line breaks of a paste; every
 //   change of its text goes to KeywordEdited.
-// - Beside the keyword field, without moving it: a button captioned kListCaption (SetListCaption
-//   changes it) forwarded to btnListClick, and a check box kIgnoreCaseText, off at the start, each
-//   change forwarded to IgnoreCaseToggled. SetKeywordEnabled covers both of them.
-// - Give the log pane a context menu with kOpenResultText and kShowFolderText after its own
-//   entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder, then
+// - Beside the keyword field, without moving it: a button captioned WindowTexts::kListCaption
+//   (SetListCaption changes it) forwarded to btnListClick, and a check box
+//   WindowTexts::kIgnoreCaseText, off at the start, each change forwarded to IgnoreCaseToggled.
+//   SetKeywordEnabled covers both of them.
+// - Give the log pane a context menu with WindowTexts' kOpenResultText and kShowFolderText after
+//   its own entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder, then
 //   kCopyUnmatchedText, enabled while HasUnmatched(), calling CopyUnmatched.
 // - On a request to close the window, close only when CloseRequested() answers true; otherwise
 //   keep the window open: CloseWindow() follows once the run has cleaned up.
@@ -27,9 +28,10 @@
 // - Hand over paths as the system names them (on Linux the name's bytes, whatever they are; on
 //   Windows UTF-8) and texts as UTF-8.
 // - Supply the operating system through Platform and WindowServices (nothing here calls it).
-// - Keep to itself what only the toolkit knows: the layout (no smaller than the designed client
-//   area of 386 x 291 at 96 dpi), the banner picture that suits the screen's density, and the
-//   standard texts of its dialogs in Chinese.
+// - Place and caption its controls from WindowLayout's table (texts in WindowTexts), and keep the
+//   window no smaller than the designed client area at the screen's density.
+// - Keep to itself what only the toolkit knows: the banner picture that suits the screen's
+//   density, and the standard texts of its dialogs in Chinese.
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +45,7 @@
 #include "engine/run/RunHost.h"
 #include "engine/text/CodePage.h"
 #include "platform/common/SearchableFiles.h"
+#include "ui/WindowTexts.h"
 #include "ui/WindowView.h"
 
 namespace lumvex {
@@ -75,20 +78,6 @@ struct WindowServices {
 
 class MainWindowLogic : public RunHost, private ActivityLog::Listener {
  public:
-  static constexpr const char* kSearchCaption = "搜索";
-  static constexpr const char* kStopCaption = "停止";
-  // The log pane's context menu entries for the last result file.
-  static constexpr const char* kOpenResultText = "打开结果文件";
-  static constexpr const char* kShowFolderText = "打开所在文件夹";
-  // The log pane's context menu entry that copies every keyword of the last list search that
-  // found nothing (the log names the first twenty).
-  static constexpr const char* kCopyUnmatchedText = "复制未找到的关键字";
-  // The button beside the keyword field that opens the keyword list editor; with a list given,
-  // its caption counts the keywords searched, the field's included ("列表(500)").
-  static constexpr const char* kListCaption = "列表…";
-  static constexpr const char* kListTooltip = "关键字列表：每行一个关键字，与关键字框中的一起搜索";
-  // The check box beside it: off, the search is exact and case-sensitive.
-  static constexpr const char* kIgnoreCaseText = "忽略大小写";
   // The entries of the result encoding choice, in order: each line's own bytes (the default), the
   // legacy code page (Notepad's ANSI), UTF-8 with the mark Excel reads it by.
   static constexpr ResultEncoding kResultEncodings[] = {
@@ -147,7 +136,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // Puts all of those keywords on the clipboard, one a line.
   void CopyUnmatched();
 
-  bool Idle() const { return caption_ == kSearchCaption; }
+  bool Idle() const { return caption_ == WindowTexts::kSearchCaption; }
   const std::string& AppPath() const { return appPath_; }
   const ActivityLog& Log() const { return log_; }
 
@@ -205,7 +194,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   KeywordFileText listReadings_;
   // The keywords the last run's list found nowhere, in the list's order.
   std::vector<std::u16string> unmatched_;
-  std::string caption_ = kSearchCaption;
+  std::string caption_ = WindowTexts::kSearchCaption;
   std::optional<CodePage> legacy_;
   ResultEncoding resultEncoding_ = ResultEncoding::kOriginal;
   // The result file of the last run that kept lines.

@@ -1,6 +1,7 @@
 #pragma once
-// Platform: the operating-system services a search run uses. The POSIX implementation lives in
-// platform/; tests substitute fakes to inject failures at every file operation.
+// Platform: the operating-system services a search uses, the window's run and lumvex-search's
+// alike. PosixPlatform and WindowsPlatform implement it in platform/; tests substitute fakes to
+// inject failures at every file operation.
 
 #include <cstddef>
 #include <cstdint>

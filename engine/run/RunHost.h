@@ -1,6 +1,7 @@
 #pragma once
-// RunHost: everything a search run needs from the window that started it. The Qt window
-// implements it; tests implement it with a recording fake. Text is UTF-8.
+// RunHost: everything a search run needs from the window that started it. MainWindowLogic
+// implements it for both windows (Qt and Win32); tests implement it with a recording fake. Text
+// is UTF-8.
 
 #include <cstdint>
 #include <string>

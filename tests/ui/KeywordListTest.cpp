@@ -22,6 +22,7 @@
 #include "engine/text/Utf16.h"
 #include "tests/ui/FormFixture.h"
 #include "tests/ui/GbkCodePage.h"
+#include "ui/WindowTexts.h"
 
 namespace lumvex {
 namespace {
@@ -165,7 +166,7 @@ TEST_F(KeywordListWindow, TheLetterCaseBoxFoldsAsciiLetters) {
 // After a list search the log's menu copies every keyword that found nothing, one a line, also
 // beyond the twenty the log names.
 TEST_F(KeywordListWindow, TheLogMenuCopiesTheKeywordsThatFoundNothing) {
-  const QString copy = Utf8(MainWindowLogic::kCopyUnmatchedText);
+  const QString copy = Utf8(WindowTexts::kCopyUnmatchedText);
   EXPECT_THAT(UseLogMenu(), ::testing::Contains(::testing::Pair(copy.toStdString(), false)));
   const std::string a = WriteInput("a.csv", "1,王秀英\r\n");
   Choose({QString::fromStdString(a)});

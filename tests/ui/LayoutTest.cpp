@@ -11,7 +11,10 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <string_view>
+
 #include "tests/ui/FormFixture.h"
+#include "ui/WindowLayout.h"
 
 namespace lumvex {
 namespace {
@@ -38,13 +41,26 @@ TEST_F(Layout, ComponentsFollowTheWindowSize) {
       {"Label3", {203, 50, 48, 13}, {317, 50, 48, 13}},
       {"cboEncoding", {255, 46, 123, 21}, {369, 46, 123, 21}},
   };
+  // Every row of the layout's table is a control of the window, and each has its place here.
+  const auto placeOf = [&](std::string_view name) -> const Place* {
+    for (const Place& p : places) {
+      if (p.name == name) return &p;
+    }
+    return nullptr;
+  };
+  const auto geometryOf = [&](std::string_view name) {
+    const auto* widget = Form().findChild<QWidget*>(QString::fromUtf8(name));
+    return widget != nullptr ? widget->geometry() : QRect();
+  };
   EXPECT_EQ(Form().size(), QSize(386, 291));
-  for (const Place& p : places) {
-    EXPECT_EQ(Form().findChild<QWidget*>(p.name)->geometry(), p.atStart) << p.name;
+  for (const WindowPart& part : WindowLayout::Parts()) {
+    const Place* p = placeOf(part.name);
+    ASSERT_NE(p, nullptr) << part.name << " has no expected place";
+    EXPECT_EQ(geometryOf(part.name), p->atStart) << part.name;
   }
   Form().resize(500, 400);
   for (const Place& p : places) {
-    EXPECT_EQ(Form().findChild<QWidget*>(p.name)->geometry(), p.afterResize) << p.name;
+    EXPECT_EQ(geometryOf(p.name), p.afterResize) << p.name;
   }
 }
 
@@ -77,6 +93,16 @@ TEST_F(Layout, TextsStackingAndTabOrder) {
   EXPECT_EQ(Form().findChild<QPushButton*>("btnList")->text(), QString::fromUtf8("列表…"));
   EXPECT_EQ(Form().findChild<QAbstractButton*>("chkIgnoreCase")->text(),
             QString::fromUtf8("忽略大小写"));
+  // Each control the layout's table gives a caption shows it.
+  for (const WindowPart& part : WindowLayout::Parts()) {
+    if (part.caption == nullptr) continue;
+    auto* widget = Form().findChild<QWidget*>(QString::fromUtf8(part.name));
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    auto* label = qobject_cast<QLabel*>(widget);
+    ASSERT_TRUE(button != nullptr || label != nullptr) << part.name << " shows no text";
+    EXPECT_EQ(button != nullptr ? button->text() : label->text(), QString::fromUtf8(part.caption))
+        << part.name;
+  }
 
   // Tab goes round the controls and never into the log.
   std::vector<QString> order{SelectButton()->objectName()};

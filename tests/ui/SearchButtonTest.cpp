@@ -22,6 +22,7 @@
 
 #include "engine/scan/IoError.h"
 #include "tests/ui/FormFixture.h"
+#include "ui/WindowTexts.h"
 
 namespace lumvex {
 namespace {
@@ -335,8 +336,8 @@ TEST_F(SearchRunControl, ADoubleClickOnSearchSearchesAndDoesNotStop) {
 // Qt's own entries stay; after them two lead to the last result file: the editor, as at the end
 // of a run, and the file manager showing the file.
 TEST_F(SearchRunControl, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
-  const QString open = QString::fromUtf8(MainWindowLogic::kOpenResultText);
-  const QString folder = QString::fromUtf8(MainWindowLogic::kShowFolderText);
+  const QString open = QString::fromUtf8(WindowTexts::kOpenResultText);
+  const QString folder = QString::fromUtf8(WindowTexts::kShowFolderText);
   const auto entries = UseLogMenu(open);
   EXPECT_THAT(entries, ::testing::IsSupersetOf({::testing::Pair(StartsWith("复制(&C)"), false),
                                                 ::testing::Pair(StartsWith("全选"), true)}));

@@ -26,7 +26,9 @@
 #include "platform/windows/WindowsCodePage.h"
 #include "platform/windows/WindowsPlatform.h"
 #include "tests/support/TempFolder.h"
+#include "ui/WindowLayout.h"
 #include "ui/win32/KeywordListDialog.h"
+#include "ui/win32/Win32Layout.h"
 
 namespace lumvex {
 namespace {
@@ -160,64 +162,60 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
   struct Case {
     const char* name;
     int width, height, dpi;
-    RECT keyword, list, ignoreCase, search, memo, strip, encodingLabel, encoding;
+    std::vector<std::pair<const char*, RECT>> places;
   };
   const std::vector<Case> cases = {
       {"as designed",
        386,
        291,
        96,
-       {49, 78, 139, 99},
-       {143, 76, 219, 101},
-       {223, 80, 300, 97},
-       {303, 76, 378, 101},
-       {0, 107, 386, 291},
-       {0, 0, 386, 38},
-       {203, 50, 251, 63},
-       {255, 46, 378, 166}},
+       {{"edtKeyword", {49, 78, 139, 99}},
+        {"btnList", {143, 76, 219, 101}},
+        {"chkIgnoreCase", {223, 80, 300, 97}},
+        {"btnSearch", {303, 76, 378, 101}},
+        {"Memo1", {0, 107, 386, 291}},
+        {"Label2", {0, 0, 386, 38}},
+        {"Label3", {203, 50, 251, 63}},
+        {"cboEncoding", {255, 46, 378, 166}}}},
       {"150%",
        579,
        437,
        144,
-       {74, 117, 209, 149},
-       {215, 114, 329, 152},
-       {335, 120, 451, 146},
-       {455, 114, 568, 152},
-       {0, 161, 579, 437},
-       {0, 0, 579, 57},
-       {305, 75, 377, 95},
-       {383, 69, 568, 249}},
+       {{"edtKeyword", {74, 117, 209, 149}},
+        {"btnList", {215, 114, 329, 152}},
+        {"chkIgnoreCase", {335, 120, 451, 146}},
+        {"btnSearch", {455, 114, 568, 152}},
+        {"Memo1", {0, 161, 579, 437}},
+        {"Label2", {0, 0, 579, 57}},
+        {"Label3", {305, 75, 377, 95}},
+        {"cboEncoding", {383, 69, 568, 249}}}},
       // Wider and taller: the right-anchored controls follow the edge, the field and the strip
       // widen, the log grows both ways; the left-anchored controls stay.
       {"resized",
        486,
        391,
        96,
-       {49, 78, 239, 99},
-       {243, 76, 319, 101},
-       {323, 80, 400, 97},
-       {403, 76, 478, 101},
-       {0, 107, 486, 391},
-       {0, 0, 486, 38},
-       {303, 50, 351, 63},
-       {355, 46, 478, 166}},
+       {{"edtKeyword", {49, 78, 239, 99}},
+        {"btnList", {243, 76, 319, 101}},
+        {"chkIgnoreCase", {323, 80, 400, 97}},
+        {"btnSearch", {403, 76, 478, 101}},
+        {"Memo1", {0, 107, 486, 391}},
+        {"Label2", {0, 0, 486, 38}},
+        {"Label3", {303, 50, 351, 63}},
+        {"cboEncoding", {355, 46, 478, 166}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Win32Layout layout = Win32Layout::For(c.width, c.height, c.dpi);
-    EXPECT_TRUE(Same(layout.keyword, c.keyword)) << Show(layout.keyword);
-    EXPECT_TRUE(Same(layout.list, c.list)) << Show(layout.list);
-    EXPECT_TRUE(Same(layout.ignoreCase, c.ignoreCase)) << Show(layout.ignoreCase);
-    EXPECT_TRUE(Same(layout.search, c.search)) << Show(layout.search);
-    EXPECT_TRUE(Same(layout.memo, c.memo)) << Show(layout.memo);
-    EXPECT_TRUE(Same(layout.strip, c.strip)) << Show(layout.strip);
-    EXPECT_TRUE(Same(layout.encodingLabel, c.encodingLabel)) << Show(layout.encodingLabel);
-    EXPECT_TRUE(Same(layout.encoding, c.encoding)) << Show(layout.encoding);
-    const auto at = [&](int length) { return Win32Layout::Scale(length, c.dpi); };
-    EXPECT_TRUE(Same(layout.select, RECT{at(49), at(44), at(49) + at(144), at(44) + at(25)}))
-        << Show(layout.select);
-    EXPECT_TRUE(Same(layout.logo,
-                     RECT{0, 0, Win32Layout::Scale(185, c.dpi), Win32Layout::Scale(38, c.dpi)}));
+    const auto of = [&](const char* name) {
+      return Win32Layout::Of(name, c.width, c.height, c.dpi);
+    };
+    for (const auto& [name, expected] : c.places) {
+      EXPECT_TRUE(Same(of(name), expected)) << name << ": " << Show(of(name));
+    }
+    const auto at = [&](int length) { return WindowLayout::Scale(length, c.dpi); };
+    EXPECT_TRUE(Same(of("btnSelect"), RECT{at(49), at(44), at(49) + at(144), at(44) + at(25)}))
+        << Show(of("btnSelect"));
+    EXPECT_TRUE(Same(of("Image1"), RECT{0, 0, at(185), at(38)}));
   }
 }
 
@@ -227,24 +225,31 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   RECT client{};
   GetClientRect(window, &client);
   const int dpi = form_->Dpi();
-  EXPECT_EQ(client.right, Win32Layout::Scale(386, dpi));
-  EXPECT_EQ(client.bottom, Win32Layout::Scale(291, dpi));
-  const Win32Layout layout = Win32Layout::For(client.right, client.bottom, dpi);
-  const std::vector<std::pair<TForm1::ControlId, RECT>> places = {
-      {TForm1::kLabelId, layout.label},
-      {TForm1::kSelectId, layout.select},
-      {TForm1::kKeywordId, layout.keyword},
-      {TForm1::kSearchId, layout.search},
-      {TForm1::kMemoId, layout.memo},
-      {TForm1::kProgressId, layout.progress},
-      {TForm1::kListId, layout.list},
-      {TForm1::kIgnoreCaseId, layout.ignoreCase},
-      {TForm1::kEncodingLabelId, layout.encodingLabel},
-  };
-  for (const auto& [id, rect] : places) {
-    EXPECT_TRUE(Same(ClientRectOf(Control(id), window), rect))
-        << id << ": " << Show(ClientRectOf(Control(id), window)) << " instead of " << Show(rect);
+  EXPECT_EQ(client.right, WindowLayout::Scale(386, dpi));
+  EXPECT_EQ(client.bottom, WindowLayout::Scale(291, dpi));
+  // Every row of the layout's table is a child window where the row puts it, showing the row's
+  // caption; only the strip and the logo are painted instead. The drop-down list's box is as
+  // high as the font makes it: its height is checked below.
+  std::vector<std::string> painted;
+  for (const WindowPart& part : WindowLayout::Parts()) {
+    const std::string name(part.name);
+    HWND control = GetDlgItem(window, Win32Layout::IdOf(part.name));
+    if (control == nullptr) {
+      painted.push_back(name);
+      continue;
+    }
+    RECT expected = Win32Layout::Of(part, client.right, client.bottom, dpi);
+    RECT shown = ClientRectOf(control, window);
+    if (part.listHeight > 0) shown.bottom = expected.bottom;
+    EXPECT_TRUE(Same(shown, expected))
+        << name << ": " << Show(shown) << " instead of " << Show(expected);
+    if (part.caption != nullptr) {
+      EXPECT_EQ(TextOf(control), part.caption) << name;
+    }
   }
+  EXPECT_EQ(painted, (std::vector<std::string>{"Label2", "Image1"}));
+  const RECT encoding = Win32Layout::Of("cboEncoding", client.right, client.bottom, dpi);
+  const RECT search = Win32Layout::Of("btnSearch", client.right, client.bottom, dpi);
   EXPECT_EQ(TextOf(Control(TForm1::kLabelId)), "关键字");
   EXPECT_EQ(TextOf(Control(TForm1::kSelectId)), "选择要搜索的文件..");
   EXPECT_EQ(TextOf(Control(TForm1::kSearchId)), "搜索");
@@ -255,9 +260,9 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(TextOf(Control(TForm1::kEncodingLabelId)), "结果编码");
   // The drop-down list's box: where the layout puts it, as high as the font makes it.
   const RECT box = ClientRectOf(Control(TForm1::kEncodingId), window);
-  EXPECT_EQ(box.left, layout.encoding.left);
-  EXPECT_EQ(box.top, layout.encoding.top);
-  EXPECT_EQ(box.right, layout.encoding.right);
+  EXPECT_EQ(box.left, encoding.left);
+  EXPECT_EQ(box.top, encoding.top);
+  EXPECT_EQ(box.right, encoding.right);
   EXPECT_EQ(Log(),
             "\r\n程序可一次从多个文本文件中搜索含有关键字的行。\r\n\r\n若搜索结果不为空，则保存并打"
             "开之。");
@@ -282,8 +287,8 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   GetWindowRect(window, &frame);
   SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + 100, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER);
-  EXPECT_EQ(ClientRectOf(Control(TForm1::kSearchId), window).left, layout.search.left + 100);
-  EXPECT_EQ(ClientRectOf(Control(TForm1::kEncodingId), window).left, layout.encoding.left + 100);
+  EXPECT_EQ(ClientRectOf(Control(TForm1::kSearchId), window).left, search.left + 100);
+  EXPECT_EQ(ClientRectOf(Control(TForm1::kEncodingId), window).left, encoding.left + 100);
 }
 
 TEST_F(Win32WindowTest, SearchChecksTheSelectionThenTheKeyword) {
@@ -499,8 +504,8 @@ TEST_F(Win32WindowTest, CannotBeMadeSmallerThanItsDesignedSize) {
   SetWindowPos(window, nullptr, 0, 0, 60, 40, SWP_NOMOVE | SWP_NOZORDER);
   RECT client{};
   GetClientRect(window, &client);
-  EXPECT_EQ(client.right, Win32Layout::Scale(386, dpi));
-  EXPECT_EQ(client.bottom, Win32Layout::Scale(291, dpi));
+  EXPECT_EQ(client.right, WindowLayout::Scale(386, dpi));
+  EXPECT_EQ(client.bottom, WindowLayout::Scale(291, dpi));
 
   MINMAXINFO limits{};
   SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));

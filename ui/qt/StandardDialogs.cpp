@@ -5,16 +5,15 @@
 #include <QUrl>
 
 #include "engine/source/SourceKind.h"
+#include "ui/WindowTexts.h"
 #include "ui/qt/LocalPath.h"
 
 namespace lumvex {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Lumvex");
-
 void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
-  QMessageBox box(icon, kBoxTitle, text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, QString::fromUtf8(WindowTexts::kBoxTitle), text, QMessageBox::Ok, parent);
   box.exec();
 }
 

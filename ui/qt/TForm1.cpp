@@ -1,5 +1,6 @@
 #include "ui/qt/TForm1.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
@@ -22,8 +23,8 @@
 #include <QShortcut>
 #include <QStyleHints>
 #include <QUrl>
-#include <algorithm>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "ProgramVersion.h"
@@ -32,6 +33,8 @@
 #include "platform/posix/FileManagerLauncher.h"
 #include "platform/posix/PosixPlatform.h"
 #include "platform/posix/SystemCodePage.h"
+#include "ui/WindowLayout.h"
+#include "ui/WindowTexts.h"
 #include "ui/qt/JpegDecoder.h"
 #include "ui/qt/KeywordListDialog.h"
 #include "ui/qt/LocalPath.h"
@@ -44,8 +47,6 @@ namespace lumvex {
 namespace {
 
 const QColor kBannerColour(33, 89, 201);
-constexpr int kClientWidth = 386;
-constexpr int kClientHeight = 291;
 
 QFont WindowFont() {
   QFont font;
@@ -59,12 +60,21 @@ QFont WindowFont() {
   return font;
 }
 
-constexpr int kLogoWidth = 185;
-
 QByteArray Embedded(const QString& name) {
   QFile file(name);
   if (!file.open(QIODevice::ReadOnly)) return {};
   return file.readAll();
+}
+
+QString Utf8(const char* text) { return QString::fromUtf8(text); }
+
+// A caption on the controls that show one: labels and buttons (a check box is a button).
+void ShowCaption(QWidget* widget, const char* caption) {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    button->setText(Utf8(caption));
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(Utf8(caption));
+  }
 }
 
 std::vector<std::string> LocalFiles(const QMimeData* data) {
@@ -108,9 +118,11 @@ TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::
   setFont(WindowFont());
   setAcceptDrops(true);
   CreateComponents();
-  resize(kClientWidth, kClientHeight);
+  resize(WindowLayout::kClientWidth, WindowLayout::kClientHeight);
   // Any smaller and the keyword field and the Search button would overlap.
-  setMinimumSize(kClientWidth, kClientHeight);
+  setMinimumSize(WindowLayout::kClientWidth, WindowLayout::kClientHeight);
+  // Placed now, not only on the first resize event: a hidden window is laid out already.
+  LayOut(width(), height());
   CentreOnScreen();
   FormCreate();
 }
@@ -125,16 +137,13 @@ void TForm1::CreateComponents() {
   strip.setColor(QPalette::Window, kBannerColour);
   Label2->setPalette(strip);
 
-  Label1 = new QLabel(QString::fromUtf8("关键字"), this);
+  Label1 = new QLabel(this);
   Label1->setObjectName("Label1");
-  Label1->setGeometry(7, 81, 36, 13);
 
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
-  Image1->setGeometry(0, 0, 185, 38);
   Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  // The version where a user looks for it on a window without an about box.
-  Image1->setToolTip(QString::fromUtf8("Lumvex 版本 ") + QString::fromUtf8(kProgramVersion));
+  Image1->setToolTip(Utf8(WindowTexts::kVersionTooltip) + Utf8(kProgramVersion));
   ShowBanner();
 
   // A thin bar in the empty right part of the strip, shown only while a run goes on.
@@ -151,9 +160,8 @@ void TForm1::CreateComponents() {
   Memo1->setObjectName("Memo1");
   Memo1->SetMenuExtension([this](QMenu& menu) { AddResultEntries(menu); });
 
-  btnSelect = new QPushButton(QString::fromUtf8("选择要搜索的文件.."), this);
+  btnSelect = new QPushButton(this);
   btnSelect->setObjectName("btnSelect");
-  btnSelect->setGeometry(49, 44, 144, 25);
   connect(btnSelect, &QPushButton::clicked, this, [this] { btnSelectClick(); });
 
   edtKeyword = new QLineEdit(this);
@@ -164,22 +172,20 @@ void TForm1::CreateComponents() {
   connect(edtKeyword, &QLineEdit::returnPressed, this, [this] { btnSearch->click(); });
   connect(edtKeyword, &QLineEdit::textChanged, this, [this] { logic_->KeywordEdited(); });
 
-  // In the keyword's row, between the field and 搜索 (the field gives up the room): the list and
-  // the letter case belong to the keyword.
-  btnList = new QPushButton(QString::fromUtf8(MainWindowLogic::kListCaption), this);
+  btnList = new QPushButton(this);
   btnList->setObjectName("btnList");
-  btnList->setToolTip(QString::fromUtf8(MainWindowLogic::kListTooltip));
+  btnList->setToolTip(Utf8(WindowTexts::kListTooltip));
   connect(btnList, &QPushButton::clicked, this, [this] { logic_->btnListClick(); });
 
-  chkIgnoreCase = new QCheckBox(QString::fromUtf8(MainWindowLogic::kIgnoreCaseText), this);
+  chkIgnoreCase = new QCheckBox(this);
   chkIgnoreCase->setObjectName("chkIgnoreCase");
   connect(chkIgnoreCase, &QCheckBox::toggled, this, [this] { logic_->IgnoreCaseToggled(); });
 
-  btnSearch = new QPushButton(QString::fromUtf8(MainWindowLogic::kSearchCaption), this);
+  btnSearch = new QPushButton(this);
   btnSearch->setObjectName("btnSearch");
   connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
 
-  Label3 = new QLabel(QString::fromUtf8("结果编码"), this);
+  Label3 = new QLabel(this);
   Label3->setObjectName("Label3");
 
   cboEncoding = new QComboBox(this);
@@ -195,6 +201,17 @@ void TForm1::CreateComponents() {
   setTabOrder(btnList, chkIgnoreCase);
   setTabOrder(chkIgnoreCase, btnSearch);
   setTabOrder(btnSearch, cboEncoding);
+
+  // Every control of the layout's table, with the text its row gives it.
+  for (const WindowPart& part : WindowLayout::Parts()) {
+    const QString name =
+        QString::fromUtf8(part.name.data(), static_cast<qsizetype>(part.name.size()));
+    auto* widget = findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    if (widget == nullptr)
+      throw std::logic_error("the window has no control " + name.toStdString());
+    if (part.caption != nullptr) ShowCaption(widget, part.caption);
+    placed_.emplace_back(widget, &part);
+  }
 }
 
 // On a screen of twice the density the logo drawn at twice the size keeps it sharp; it takes
@@ -207,7 +224,8 @@ void TForm1::ShowBanner() {
   for (const QByteArray& jpeg : pictures) {
     if (std::optional<QImage> logo = JpegDecoder::Decode(jpeg)) {
       QPixmap pixmap = QPixmap::fromImage(*logo);
-      pixmap.setDevicePixelRatio(static_cast<qreal>(logo->width()) / kLogoWidth);
+      pixmap.setDevicePixelRatio(static_cast<qreal>(logo->width()) /
+                                 WindowLayout::Part("Image1").design.width);
       Image1->setPixmap(pixmap);
       return;
     }
@@ -232,18 +250,13 @@ void TForm1::FormCreate() {
   logic_->FormCreate(seams_.appPath ? *seams_.appPath : ExecutableFolder());
 }
 
-// The strip and the keyword field widen with the window, the Search button and the result
-// encoding choice follow its right edge, and the log keeps its top and takes all the height below.
+// Qt lays out in device-independent pixels: the 96-dpi layout as it stands, stretched by the
+// anchors.
 void TForm1::LayOut(int width, int height) {
-  Label2->setGeometry(0, 0, width, 38);
-  progressBar_->setGeometry(195, 27, std::max(0, width - 203), 5);
-  edtKeyword->setGeometry(49, 78, width - (kClientWidth - 90), 21);
-  btnList->setGeometry(width - (kClientWidth - 143), 76, 76, 25);
-  chkIgnoreCase->setGeometry(width - (kClientWidth - 223), 80, 77, 17);
-  btnSearch->setGeometry(width - (kClientWidth - 303), 76, 75, 25);
-  Label3->setGeometry(width - (kClientWidth - 203), 50, 48, 13);
-  cboEncoding->setGeometry(width - (kClientWidth - 255), 46, 123, 21);
-  Memo1->setGeometry(0, 107, width, std::max(0, height - 107));
+  for (const auto& [widget, part] : placed_) {
+    const LayoutRect r = WindowLayout::Place(*part, width, height, WindowLayout::kDesignDpi);
+    widget->setGeometry(r.x, r.y, r.width, r.height);
+  }
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -257,14 +270,14 @@ bool TForm1::TakeFiles(const std::vector<std::string>& paths) { return logic_->T
 void TForm1::AddResultEntries(QMenu& menu) {
   const bool hasResult = logic_->HasResult();
   menu.addSeparator();
-  QAction* open = menu.addAction(QString::fromUtf8(MainWindowLogic::kOpenResultText), this,
+  QAction* open = menu.addAction(Utf8(WindowTexts::kOpenResultText), this,
                                  [this] { logic_->OpenResultFile(); });
   open->setEnabled(hasResult);
-  QAction* folder = menu.addAction(QString::fromUtf8(MainWindowLogic::kShowFolderText), this,
+  QAction* folder = menu.addAction(Utf8(WindowTexts::kShowFolderText), this,
                                    [this] { logic_->ShowResultFolder(); });
   folder->setEnabled(hasResult);
   menu.addSeparator();
-  QAction* unmatched = menu.addAction(QString::fromUtf8(MainWindowLogic::kCopyUnmatchedText), this,
+  QAction* unmatched = menu.addAction(Utf8(WindowTexts::kCopyUnmatchedText), this,
                                       [this] { logic_->CopyUnmatched(); });
   unmatched->setEnabled(logic_->HasUnmatched());
 }

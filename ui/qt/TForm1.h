@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/run/ActivityLog.h"
 #include "engine/run/Platform.h"
 #include "ui/MainWindowLogic.h"
+#include "ui/WindowLayout.h"
 #include "ui/WindowView.h"
 #include "ui/qt/FormSeams.h"
 
@@ -93,7 +95,7 @@ class TForm1 : public QWidget, private WindowView {
   void LayOut(int width, int height);
   void CentreOnScreen();
 
-  // Components, in the order they are stacked from bottom to top.
+  // Components, in the order they are stacked from bottom to top (the layout's order).
   QLabel* Label2 = nullptr;
   QLabel* Label1 = nullptr;
   QLabel* Image1 = nullptr;
@@ -104,9 +106,10 @@ class TForm1 : public QWidget, private WindowView {
   QPushButton* btnList = nullptr;
   QCheckBox* chkIgnoreCase = nullptr;
   QPushButton* btnSearch = nullptr;
-  // The result's encoding, right of the file button.
   QLabel* Label3 = nullptr;
   QComboBox* cboEncoding = nullptr;
+  // Each control of the layout's table and its row.
+  std::vector<std::pair<QWidget*, const WindowPart*>> placed_;
   // The file-open chooser.
   std::function<std::optional<std::vector<std::string>>(QWidget*)> OpenDialog1;
 

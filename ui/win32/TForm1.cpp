@@ -8,10 +8,13 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <span>
 #include <type_traits>
 
 #include "ProgramVersion.h"
 #include "platform/windows/WideText.h"
+#include "ui/WindowLayout.h"
+#include "ui/WindowTexts.h"
 #include "ui/win32/FileChooser.h"
 #include "ui/win32/KeywordListDialog.h"
 #include "ui/win32/Win32Resources.h"
@@ -55,8 +58,8 @@ void Place(HWND control, const RECT& r) {
 
 // The window's outer size for the designed client area at `dpi`.
 SIZE DesignedFrame(int dpi) {
-  RECT frame{0, 0, Win32Layout::Scale(Win32Layout::kClientWidth, dpi),
-             Win32Layout::Scale(Win32Layout::kClientHeight, dpi)};
+  RECT frame{0, 0, WindowLayout::Scale(WindowLayout::kClientWidth, dpi),
+             WindowLayout::Scale(WindowLayout::kClientHeight, dpi)};
   AdjustWindowRectExForDpi(&frame, kStyle, FALSE, WS_EX_ACCEPTFILES, static_cast<UINT>(dpi));
   return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
@@ -121,7 +124,8 @@ std::optional<std::wstring> ClipboardText(HWND owner) {
 TForm1::Dialogs TForm1::SystemDialogs() {
   return Dialogs{
       [](HWND owner, const std::string& text, bool error) {
-        MessageBoxW(owner, Wide(text).c_str(), L"Lumvex", MB_OK | (error ? MB_ICONERROR : 0));
+        MessageBoxW(owner, Wide(text).c_str(), Wide(WindowTexts::kBoxTitle).c_str(),
+                    MB_OK | (error ? MB_ICONERROR : 0));
       },
       [](HWND owner) { return FileChooser::Show(owner); },
       [](HWND owner, HMENU menu, POINT at) {
@@ -178,7 +182,7 @@ TForm1::~TForm1() {
 // by Tab), then btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, and the result encoding
 // choice.
 void TForm1::CreateControls() {
-  Child(hwnd_, L"STATIC", L"关键字", SS_LEFT, kLabelId);
+  Child(hwnd_, L"STATIC", L"", SS_LEFT, kLabelId);
   HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, kProgressId);
   SendMessageW(progress, PBM_SETRANGE32, 0, 1000);
   ShowWindow(progress, SW_HIDE);
@@ -191,8 +195,7 @@ void TForm1::CreateControls() {
   // Its context menu is the window's: the edit's own entries that work on a read-only log, and
   // the ones that lead to the last result file.
   SetWindowSubclass(memo, &TForm1::LogProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
-  HWND select =
-      Child(hwnd_, L"BUTTON", L"选择要搜索的文件..", BS_PUSHBUTTON | WS_TABSTOP, kSelectId);
+  HWND select = Child(hwnd_, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kSelectId);
   HWND keyword = Child(hwnd_, L"EDIT", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, kKeywordId,
                        WS_EX_CLIENTEDGE);
   // An edit keeps 32,767 characters unless told otherwise and cuts a longer paste without a word.
@@ -200,23 +203,31 @@ void TForm1::CreateControls() {
   // A one-line edit pastes text up to its first line break and drops the rest without a word: the
   // field takes all of it, and the window then takes its lines into the keyword list.
   SetWindowSubclass(keyword, &TForm1::KeywordProcedure, 0, 0);
-  // In the keyword's row, between the field and 搜索 (the field gives up the room): the list and
-  // the letter case belong to the keyword.
-  HWND list = Child(hwnd_, L"BUTTON", Wide(MainWindowLogic::kListCaption).c_str(),
-                    BS_PUSHBUTTON | WS_TABSTOP, kListId);
-  Child(hwnd_, L"BUTTON", Wide(MainWindowLogic::kIgnoreCaseText).c_str(),
-        BS_AUTOCHECKBOX | WS_TABSTOP, kIgnoreCaseId);
-  Child(hwnd_, L"BUTTON", L"搜索", BS_PUSHBUTTON | WS_TABSTOP, kSearchId);
-  Child(hwnd_, L"STATIC", L"结果编码", SS_LEFT, kEncodingLabelId);
+  HWND list = Child(hwnd_, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kListId);
+  Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kIgnoreCaseId);
+  Child(hwnd_, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kSearchId);
+  Child(hwnd_, L"STATIC", L"", SS_LEFT, kEncodingLabelId);
   Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kEncodingId);
+  ForEachControl([](HWND control, const WindowPart& part) {
+    if (part.caption != nullptr) SetWindowTextW(control, Wide(part.caption).c_str());
+  });
 
   tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_,
                              nullptr, GetModuleHandleW(nullptr), nullptr);
   AddTooltip(select, tooltipText_.data());
-  listTooltip_ = Wide(MainWindowLogic::kListTooltip);
+  listTooltip_ = Wide(WindowTexts::kListTooltip);
   AddTooltip(list, listTooltip_.data());
   SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, 800);  // several lines: one per chosen file
+}
+
+template <typename Use>
+void TForm1::ForEachControl(Use use) const {
+  const std::span<const WindowPart> parts = WindowLayout::Parts();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    HWND control = GetDlgItem(hwnd_, Win32Layout::kFirstId + static_cast<int>(i));
+    if (control != nullptr) use(control, parts[i]);
+  }
 }
 
 void TForm1::AddTooltip(HWND control, wchar_t* text) {
@@ -232,13 +243,12 @@ void TForm1::AddTooltip(HWND control, wchar_t* text) {
 // Tahoma at 8 points (height -11 at 96 dpi); Windows links it to a Chinese font for Chinese text.
 void TForm1::UseDpi(int dpi) {
   dpi_ = dpi;
-  HFONT font = CreateFontW(-Win32Layout::Scale(11, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+  HFONT font = CreateFontW(-WindowLayout::Scale(11, dpi_), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Tahoma");
-  for (const int id : {kLabelId, kMemoId, kSelectId, kKeywordId, kListId, kIgnoreCaseId, kSearchId,
-                       kEncodingLabelId, kEncodingId}) {
-    SendMessageW(GetDlgItem(hwnd_, id), WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  }
+  ForEachControl([font](HWND control, const WindowPart&) {
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  });
   SendMessageW(tooltip_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = font;
@@ -257,18 +267,11 @@ void TForm1::UseDpi(int dpi) {
 void TForm1::Arrange() {
   RECT client{};
   GetClientRect(hwnd_, &client);
-  const Win32Layout layout = Win32Layout::For(client.right, client.bottom, dpi_);
-  Place(Control(kLabelId), layout.label);
-  Place(Control(kProgressId), layout.progress);
-  Place(Control(kMemoId), layout.memo);
-  Place(Control(kSelectId), layout.select);
-  Place(Control(kKeywordId), layout.keyword);
-  Place(Control(kListId), layout.list);
-  Place(Control(kIgnoreCaseId), layout.ignoreCase);
-  Place(Control(kSearchId), layout.search);
-  Place(Control(kEncodingLabelId), layout.encodingLabel);
-  Place(Control(kEncodingId), layout.encoding);
-  InvalidateRect(hwnd_, &layout.strip, FALSE);
+  ForEachControl([&](HWND control, const WindowPart& part) {
+    Place(control, Win32Layout::Of(part, client.right, client.bottom, dpi_));
+  });
+  const RECT strip = Win32Layout::Of("Label2", client.right, client.bottom, dpi_);
+  InvalidateRect(hwnd_, &strip, FALSE);
 }
 
 // Label2 (the strip) and Image1 (the logo over its left end) are drawn, not child windows.
@@ -277,19 +280,20 @@ void TForm1::Paint() {
   HDC dc = BeginPaint(hwnd_, &paint);
   RECT client{};
   GetClientRect(hwnd_, &client);
-  const Win32Layout layout = Win32Layout::For(client.right, client.bottom, dpi_);
-  FillRect(dc, &layout.strip, stripBrush_);
+  const RECT strip = Win32Layout::Of("Label2", client.right, client.bottom, dpi_);
+  const RECT logo = Win32Layout::Of("Image1", client.right, client.bottom, dpi_);
+  FillRect(dc, &strip, stripBrush_);
   if (HasBanner()) {
     const BannerImage& banner = *banner_;
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, banner.Bitmap());
-    const int width = layout.logo.right - layout.logo.left;
-    const int height = layout.logo.bottom - layout.logo.top;
+    const int width = logo.right - logo.left;
+    const int height = logo.bottom - logo.top;
     if (width == banner.Width() && height == banner.Height()) {
-      BitBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0, SRCCOPY);
+      BitBlt(dc, logo.left, logo.top, width, height, source, 0, 0, SRCCOPY);
     } else {  // scaled for the DPI: smoothed rather than pixel-doubled
       SetStretchBltMode(dc, HALFTONE);
-      StretchBlt(dc, layout.logo.left, layout.logo.top, width, height, source, 0, 0, banner.Width(),
+      StretchBlt(dc, logo.left, logo.top, width, height, source, 0, 0, banner.Width(),
                  banner.Height(), SRCCOPY);
     }
     SelectObject(source, old);
@@ -464,14 +468,15 @@ void TForm1::ShowLogMenu(LPARAM where) {
   SendMessageW(memo, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
   const UniqueMenu menu(CreatePopupMenu(), &DestroyMenu);
   const UINT result = logic_->HasResult() ? MF_STRING : MF_STRING | MF_GRAYED;
-  AppendMenuW(menu.get(), start != end ? MF_STRING : MF_STRING | MF_GRAYED, kCopyId, L"复制(&C)");
-  AppendMenuW(menu.get(), MF_STRING, kSelectAllId, L"全选(&A)");
+  AppendMenuW(menu.get(), start != end ? MF_STRING : MF_STRING | MF_GRAYED, kCopyId,
+              Wide(WindowTexts::kCopyText).c_str());
+  AppendMenuW(menu.get(), MF_STRING, kSelectAllId, Wide(WindowTexts::kSelectAllText).c_str());
   AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu.get(), result, kOpenResultId, Wide(MainWindowLogic::kOpenResultText).c_str());
-  AppendMenuW(menu.get(), result, kShowFolderId, Wide(MainWindowLogic::kShowFolderText).c_str());
+  AppendMenuW(menu.get(), result, kOpenResultId, Wide(WindowTexts::kOpenResultText).c_str());
+  AppendMenuW(menu.get(), result, kShowFolderId, Wide(WindowTexts::kShowFolderText).c_str());
   AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu.get(), logic_->HasUnmatched() ? MF_STRING : MF_STRING | MF_GRAYED,
-              kCopyUnmatchedId, Wide(MainWindowLogic::kCopyUnmatchedText).c_str());
+              kCopyUnmatchedId, Wide(WindowTexts::kCopyUnmatchedText).c_str());
   switch (dialogs_.popupMenu(hwnd_, menu.get(), at)) {
     case kCopyId:
       SendMessageW(memo, WM_COPY, 0, 0);
@@ -643,7 +648,7 @@ void TForm1::ShowResultEncodings(const std::vector<std::string>& entries, int ch
   SelectObject(dc, old);
   ReleaseDC(choice, dc);
   SendMessageW(choice, CB_SETDROPPEDWIDTH,
-               static_cast<WPARAM>(widest + Win32Layout::Scale(12, dpi_)), 0);
+               static_cast<WPARAM>(widest + WindowLayout::Scale(12, dpi_)), 0);
   SendMessageW(choice, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
 }
 

@@ -40,17 +40,18 @@ class TForm1 : public WindowView {
   };
   static Dialogs SystemDialogs();
 
+  // The child windows, named after their rows in WindowLayout's table.
   enum ControlId {
-    kSelectId = 101,
-    kKeywordId,
-    kSearchId,
-    kMemoId,
-    kLabelId,
-    kProgressId,
-    kListId,
-    kIgnoreCaseId,
-    kEncodingLabelId,
-    kEncodingId
+    kLabelId = Win32Layout::IdOf("Label1"),
+    kProgressId = Win32Layout::IdOf("progressBar"),
+    kMemoId = Win32Layout::IdOf("Memo1"),
+    kSelectId = Win32Layout::IdOf("btnSelect"),
+    kKeywordId = Win32Layout::IdOf("edtKeyword"),
+    kListId = Win32Layout::IdOf("btnList"),
+    kIgnoreCaseId = Win32Layout::IdOf("chkIgnoreCase"),
+    kSearchId = Win32Layout::IdOf("btnSearch"),
+    kEncodingLabelId = Win32Layout::IdOf("Label3"),
+    kEncodingId = Win32Layout::IdOf("cboEncoding"),
   };
   // The entries of the log's context menu.
   enum MenuId { kCopyId = 201, kSelectAllId, kOpenResultId, kShowFolderId, kCopyUnmatchedId };
@@ -109,6 +110,9 @@ class TForm1 : public WindowView {
                                            UINT_PTR id, DWORD_PTR form);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void CreateControls();
+  // Calls `use` with each control of the layout's table that is a child window, and its row.
+  template <typename Use>
+  void ForEachControl(Use use) const;
   void UseDpi(int dpi);
   void Arrange();
   void Paint();

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "engine/run/ResultEncodingNotes.h"
+#include "engine/run/SearchRequest.h"
 #include "engine/run/SearchRun.h"
-#include "engine/scan/SearchQuery.h"
 #include "engine/text/ProgramLanguage.h"
 #include "engine/text/UnsuitableCodePage.h"
 #include "engine/text/Utf8.h"
@@ -98,8 +98,8 @@ void MainWindowLogic::btnSelectClick() {
 }
 
 void MainWindowLogic::btnSearchClick() {
-  // The caption alone tells whether a run is going on; this branch runs nested inside it.
-  if (caption_ == WindowTexts::kStopCaption) {
+  // The button reads 停止 whenever a run is going on; this branch runs nested inside it.
+  if (!Idle()) {
     if (!WithinDoubleClickOfStart()) RequestStop();
     return;
   }
@@ -109,14 +109,12 @@ void MainWindowLogic::btnSearchClick() {
   }
   // A paste the field was not told of still becomes the list it is.
   TakeFieldLinesIntoList();
-  if (SearchRun::QueryOf(*this).Empty()) {
+  if (Query().Empty()) {
     view_.ShowMessage("请输入关键字！");
     return;
   }
   startedAt_ = services_.milliseconds();
-  SetSelectEnabled(false);
-  view_.SetKeywordEnabled(false);
-  SetSearchCaption(WindowTexts::kStopCaption);
+  EnterPhase(Phase::kRunning);
   lumvex::Searching = true;
   Search();
   if (closeRequested_) {
@@ -136,8 +134,10 @@ void MainWindowLogic::Search() {
   std::optional<std::string> failure;
   std::optional<SearchRun> run;
   try {
-    run.emplace(*this, platform_, appPath_, LegacyCodePage());
-    run->Execute();
+    SearchRequest request(Query(), selection_, LegacyCodePage());
+    request.resultEncoding = resultEncoding_;
+    run.emplace(static_cast<RunObserver&>(*this), platform_, appPath_);
+    run->Execute(request);
   } catch (const std::exception& e) {
     failure = e.what();
   }
@@ -146,9 +146,9 @@ void MainWindowLogic::Search() {
   running_ = false;
   FlushLog();
   view_.SetProgressVisible(false);
+  // A run goes back to idle when it has cleaned up; this covers a failure before it began.
+  if (!Idle()) EnterPhase(Phase::kIdle);
   if (failure) {
-    // The run restores the controls before it rethrows; this covers a failure before it began.
-    RestoreIdle();
     view_.ShowError(Utf8::Displayable(ErrorBoxText(*failure)));
   }
 }
@@ -297,14 +297,30 @@ bool MainWindowLogic::WithinDoubleClickOfStart() const {
 
 void MainWindowLogic::RequestStop() {
   lumvex::Searching = false;
-  view_.SetSearchEnabled(false);
+  EnterPhase(Phase::kStopping);
 }
 
-void MainWindowLogic::RestoreIdle() {
-  SetSelectEnabled(true);
-  view_.SetKeywordEnabled(true);
-  SetSearchCaption(WindowTexts::kSearchCaption);
-  view_.SetSearchEnabled(true);
+// The encoding of a run's result is settled when it starts: the choice goes with the file button.
+void MainWindowLogic::EnterPhase(Phase phase) {
+  phase_ = phase;
+  switch (phase) {
+    case Phase::kIdle:
+      view_.SetSelectEnabled(true);
+      view_.SetResultEncodingEnabled(true);
+      view_.SetKeywordEnabled(true);
+      view_.SetSearchCaption(WindowTexts::kSearchCaption);
+      view_.SetSearchEnabled(true);
+      break;
+    case Phase::kRunning:
+      view_.SetSelectEnabled(false);
+      view_.SetResultEncodingEnabled(false);
+      view_.SetKeywordEnabled(false);
+      view_.SetSearchCaption(WindowTexts::kStopCaption);  // enabled: the same button stops the run
+      break;
+    case Phase::kStopping:
+      view_.SetSearchEnabled(false);
+      break;
+  }
 }
 
 std::string MainWindowLogic::ErrorBoxText(std::string message) {
@@ -350,24 +366,11 @@ const CodePage& MainWindowLogic::LegacyCodePage() {
   return *legacy_;
 }
 
-std::u16string MainWindowLogic::KeywordText() const { return view_.KeywordText(); }
+SearchQuery MainWindowLogic::Query() const {
+  return SearchRequest::QueryOf(view_.KeywordText(), list_, IgnoreCase(), listReadings_);
+}
 
 bool MainWindowLogic::IgnoreCase() const { return view_.IgnoreCaseChecked(); }
-
-// The encoding of a run's result is settled when it starts: the choice goes with the file button.
-void MainWindowLogic::SetSelectEnabled(bool enabled) {
-  view_.SetSelectEnabled(enabled);
-  view_.SetResultEncodingEnabled(enabled);
-}
-
-void MainWindowLogic::SetKeywordEnabled(bool enabled) { view_.SetKeywordEnabled(enabled); }
-
-void MainWindowLogic::SetSearchEnabled(bool enabled) { view_.SetSearchEnabled(enabled); }
-
-void MainWindowLogic::SetSearchCaption(const std::string& caption) {
-  caption_ = caption;
-  view_.SetSearchCaption(caption);
-}
 
 void MainWindowLogic::PumpEvents() {
   // Showing each line as it comes costs more than the scan of a small file: lines are shown in
@@ -376,7 +379,13 @@ void MainWindowLogic::PumpEvents() {
   view_.PumpEvents();
 }
 
-bool MainWindowLogic::Searching() const { return lumvex::Searching; }
+// A click on Stop, Escape or a close request inside the pump clears Searching.
+bool MainWindowLogic::KeepGoing() {
+  PumpEvents();
+  return lumvex::Searching;
+}
+
+void MainWindowLogic::CleanedUp() { EnterPhase(Phase::kIdle); }
 
 // A file's name may hold bytes that are no UTF-8 (Linux names are bytes): shown replaced.
 void MainWindowLogic::AddLogLine(const std::string& message) {

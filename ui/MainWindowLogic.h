@@ -1,8 +1,8 @@
 #pragma once
 // MainWindowLogic: the main window's behaviour, written once for every toolkit. It holds the
-// selection, the activity log, the record of whether a run is going on (the Search button's
-// caption) and the run's host; a front end owns the controls and shows what this class tells its
-// WindowView.
+// selection, the activity log and the window's phase (idle, running, stopping), which sets the
+// controls and the Search button's caption; it makes each run's request and observes the run. A
+// front end owns the controls and shows what this class tells its WindowView.
 //
 // What a front end must do:
 // - Implement WindowView over its controls and keep one MainWindowLogic for the window's life.
@@ -42,8 +42,10 @@
 #include "engine/run/ActivityLog.h"
 #include "engine/run/Platform.h"
 #include "engine/run/ResultEncoding.h"
-#include "engine/run/RunHost.h"
+#include "engine/run/RunObserver.h"
+#include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
+#include "engine/text/KeywordFileText.h"
 #include "platform/common/SearchableFiles.h"
 #include "ui/WindowTexts.h"
 #include "ui/WindowView.h"
@@ -76,7 +78,7 @@ struct WindowServices {
   std::function<void(const std::string& name, const std::string& value)> saveSetting;
 };
 
-class MainWindowLogic : public RunHost, private ActivityLog::Listener {
+class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
  public:
   // The entries of the result encoding choice, in order: each line's own bytes (the default), the
   // legacy code page (Notepad's ANSI), UTF-8 with the mark Excel reads it by.
@@ -136,26 +138,13 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   // Puts all of those keywords on the clipboard, one a line.
   void CopyUnmatched();
 
-  bool Idle() const { return caption_ == WindowTexts::kSearchCaption; }
+  bool Idle() const { return phase_ == Phase::kIdle; }
   const std::string& AppPath() const { return appPath_; }
   const ActivityLog& Log() const { return log_; }
-
-  // RunHost
-  std::u16string KeywordText() const override;
-  std::u16string KeywordListText() const override { return list_; }
-  KeywordFileText KeywordListReadings() const override { return listReadings_; }
-  bool IgnoreCase() const override;
-  std::vector<std::string> Selection() const override { return selection_; }
-  ResultEncoding ChosenResultEncoding() const override { return resultEncoding_; }
-  void SetSelectEnabled(bool enabled) override;
-  void SetKeywordEnabled(bool enabled) override;
-  void SetSearchEnabled(bool enabled) override;
-  void SetSearchCaption(const std::string& caption) override;
-  void PumpEvents() override;
-  bool Searching() const override;
+  // The chosen files' full paths, in the chooser's order.
+  const std::vector<std::string>& Selection() const { return selection_; }
+  // Appends one time-stamped line to the activity log (also the run's steps).
   void AddLogLine(const std::string& message) override;
-  void OpenResult(const std::string& path) override;
-  void ShowProgress(std::int64_t scanned, std::int64_t total) override;
 
   // The error box's text for a failure: a full stop is added unless the message already ends in
   // a character at or below it ('.', '!', ',', '-', ...) or in a Chinese full stop, exclamation
@@ -166,15 +155,30 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   static std::string SelectionTooltip(const std::vector<std::string>& paths);
 
  private:
+  // What the window is doing, which the controls show: idle (the file button, the keyword row and
+  // 搜索 enabled), running (the file button and the keyword row disabled, the button reading 停止),
+  // stopping (as running, the button disabled until the run has cleaned up).
+  enum class Phase { kIdle, kRunning, kStopping };
+
+  // The run's reports.
+  bool KeepGoing() override;
+  void CleanedUp() override;
+  void OpenResult(const std::string& path) override;
+  void ShowProgress(std::int64_t scanned, std::int64_t total) override;
+
   void OnCleared() override;
   void OnAppended(const std::string& line) override;
+
+  void EnterPhase(Phase phase);
+  SearchQuery Query() const;
+  bool IgnoreCase() const;
+  void PumpEvents();
 
   void ReplaceSelection(std::vector<std::string> paths);
   bool TakeFieldLinesIntoList();
   void ShowKeywordCount();
   bool WithinDoubleClickOfStart() const;
   void RequestStop();
-  void RestoreIdle();
   void FlushLog();
   bool RefreshDue(std::optional<std::int64_t>& last);
   const CodePage& LegacyCodePage();
@@ -194,7 +198,7 @@ class MainWindowLogic : public RunHost, private ActivityLog::Listener {
   KeywordFileText listReadings_;
   // The keywords the last run's list found nowhere, in the list's order.
   std::vector<std::u16string> unmatched_;
-  std::string caption_ = WindowTexts::kSearchCaption;
+  Phase phase_ = Phase::kIdle;
   std::optional<CodePage> legacy_;
   ResultEncoding resultEncoding_ = ResultEncoding::kOriginal;
   // The result file of the last run that kept lines.

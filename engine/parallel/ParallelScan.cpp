@@ -135,7 +135,7 @@ void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scan
     bool over = false;
     while (!over) {
       try {
-        if (!piece->opened && !OpenEntry(queue, source, *piece)) break;
+        if (!piece->state.opened && !OpenEntry(queue, source, *piece)) break;
         over = ScanPiece(queue, source, *piece, scanner, collect);
       } catch (const StopScan&) {
         over = queue.Abandon(*piece);
@@ -148,7 +148,7 @@ void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scan
 
 // Opens the piece's entry; false when it is stepped over.
 bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece) {
-  ScanSource::Opened opened = source.Open(piece.key.entry);
+  ScanSource::Opened opened = source.Open(piece.work.key.entry);
   if (!opened.file) {
     queue.Skip(piece);
     return false;
@@ -156,7 +156,7 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
   // A file to be cut is read the same way by all its pieces: its form is settled first.
   std::optional<FileForm> form;
   if (opened.size >= options_.pieces.splitAt) {
-    form = ReadFileForm(source.Path(piece.key.entry), *opened.file, opened.size);
+    form = ReadFileForm(source.Path(piece.work.key.entry), *opened.file, opened.size);
   }
   queue.Opened(piece, std::move(opened.file), opened.size, form);
   return true;
@@ -167,16 +167,17 @@ bool ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece
                              LineScanner& scanner, bool collect) {
   PieceSink sink(queue, piece, options_.pieces);
   const auto keepGoing = [&](std::int64_t scanned) {
-    piece.scanned.store(scanned, std::memory_order_relaxed);
-    return !queue.Stopping() && !piece.rescan.load(std::memory_order_relaxed);
+    piece.state.scanned.store(scanned, std::memory_order_relaxed);
+    return !queue.Stopping() && !piece.state.rescan.load(std::memory_order_relaxed);
   };
-  const std::string name = source.Path(piece.key.entry);
+  const std::string name = source.Path(piece.work.key.entry);
   // A whole file is read from its start, where the scanner settles its form itself.
-  FoundKeywords* found = collect ? &piece.found : nullptr;
+  FoundKeywords* found = collect ? &piece.output.found : nullptr;
   const ScanResult result =
-      piece.whole ? ScanFile(scanner, name, *piece.file, piece.size, keepGoing, sink, found)
-                  : ScanFileRange(scanner, name, *piece.file, piece.size, piece.begin, piece.end,
-                                  piece.form, keepGoing, sink, found);
+      piece.work.whole
+          ? ScanFile(scanner, name, *piece.work.file, piece.work.size, keepGoing, sink, found)
+          : ScanFileRange(scanner, name, *piece.work.file, piece.work.size, piece.work.begin,
+                          piece.work.end, piece.work.form, keepGoing, sink, found);
   return result.stopped ? queue.Abandon(piece) : queue.Complete(piece, result);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// Piece: one unit of a parallel scan's work, a whole file or a range of units of a big one, with
-// the matching units it found that still wait for the writer.
+// Piece: one unit of a parallel scan's work, a whole file or a range of units of a big one, held
+// in one of the queue's slots from its hand-out until the queue releases it. It has three parts
+// with three owners: what the piece is (fixed at hand-out, read by its worker without the lock),
+// what it found (PieceOutput) and where it stands (flags the queue and the worker exchange).
 
 #include <atomic>
 #include <compare>
@@ -8,13 +10,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "engine/parallel/PieceOutput.h"
 #include "engine/scan/FileForm.h"
-#include "engine/scan/FoundKeywords.h"
 #include "engine/scan/InputFile.h"
-#include "engine/scan/MatchSink.h"
 
 namespace lumvex {
 
@@ -25,51 +24,77 @@ struct PieceKey {
   auto operator<=>(const PieceKey&) const = default;
 };
 
-struct Piece {
+// What the worker is handed. Written by the queue under its lock when the piece is handed out and
+// its entry opened, and afterwards only by Piece::Restart while no worker scans it; the worker
+// reads it without the lock.
+struct PieceAssignment {
+  // No two pieces in use have the same key.
   PieceKey key;
-  std::shared_ptr<InputFile> file;  // shared by the pieces of one file
-  std::int64_t size = 0;            // the file's
+  // Shared by the pieces of one file; null until the entry is opened.
+  std::shared_ptr<InputFile> file;
+  // The file's size as its entry was opened, the same for all its pieces.
+  std::int64_t size = 0;
+  // Where the scan starts: 0 for a file's first piece, else just after a line break (a guess at a
+  // unit's start) or, after a restart, where the unit after the piece before it begins.
+  // 0 <= begin <= end.
   std::int64_t begin = 0;
+  // Where the next piece of the file begins; `size` for its last piece.
   std::int64_t end = 0;
-  bool whole = false;  // the whole file, scanned from its start like any single file
-  FileForm form;       // of a cut file, read once for all its pieces
-  bool last = false;   // the last piece of its entry
+  // The whole file (begin 0, end `size`), scanned from its start like any single file: the
+  // scanner settles its form itself, and it never needs scanning again.
+  bool whole = false;
+  // Of a cut file: read once from its start, the same for all its pieces. Unused when `whole`.
+  FileForm form;
+  // No later piece of its entry follows (end == size).
+  bool last = false;
+};
 
-  // Matching units waiting for the writer: their bytes one after another in `out`, and where
-  // each ends and in which reading it matched in `units`. Bytes after the last end belong to a
-  // unit not finished yet, of reading `openEncoding`. Only the worker scanning the piece touches
-  // them, or the queue once the piece is done (or while the worker waits on it).
-  struct Unit {
-    std::size_t end;
-    LineEncoding encoding;
-  };
-  std::string out;
-  std::vector<Unit> units;
-  LineEncoding openEncoding = LineEncoding::kLegacy;
-  // Part of the current unit already reached the sink: the rest follows it straight through, or
-  // the sink takes the unit back.
-  bool lineOpen = false;
-  // Where the unit after the piece's last one begins, once it was scanned: where the next piece
-  // must begin for its units to be the file's.
-  std::int64_t next = 0;
-  // Where a running piece found to begin inside a unit is to be scanned again from.
-  std::int64_t restartAt = 0;
-  // The keywords its units hold, when they are wanted: they count once the units are written.
-  FoundKeywords found;
+// Where the piece stands.
+struct PieceState {
+  // Set by the queue under its lock, read by the worker without it.
+  // Every earlier piece is written: the piece's units may go to the sink.
+  std::atomic<bool> head{false};
+  // It came next in line while its worker scanned it, and began elsewhere than the unit after the
+  // piece before it: the worker stops at its next read or hand-over and the piece restarts at
+  // `restartAt`.
+  std::atomic<bool> rescan{false};
+  // Written by the worker: the file offset the scan has reached, from `begin` on (past `end` while
+  // the piece's last unit is read to its end), read by the queue for the progress.
+  std::atomic<std::int64_t> scanned{0};
 
-  // Set by the queue, read by the worker without the lock.
-  std::atomic<bool> head{false};         // every earlier piece is written
-  std::atomic<bool> rescan{false};       // it began inside a unit: stop and scan again
-  std::atomic<std::int64_t> scanned{0};  // the file offset the scan has reached, for progress
-
-  // The queue's bookkeeping, under its lock.
+  // The queue's bookkeeping, only under its lock.
+  // The slot holds a piece handed out and not yet released.
   bool inUse = false;
-  bool opened = false;     // the entry is open and the range is set
-  bool done = false;       // the scan ended: normally, by a failure, or stepped over
-  bool skipped = false;    // the entry does not exist
-  bool announced = false;  // the entry's start was reported
-  bool queued = false;     // to be scanned again, from its new `begin`
+  // The entry is open and the assignment's range is set; false only for an entry's first piece,
+  // until its worker opened the entry.
+  bool opened = false;
+  // Its worker has let go of it: the scan ended normally, by a failure, or the entry was stepped
+  // over. Cleared again only when a piece nobody scans is restarted, or the slot handed out anew.
+  bool done = false;
+  // The entry is no existing file (done as well): nothing to write, nothing to report.
+  bool skipped = false;
+  // The entry's start was reported (a first piece only, once).
+  bool announced = false;
+  // It was done when it was found to begin inside a unit: restarted (no longer done), it waits for
+  // the next worker that asks for work.
+  bool queued = false;
+  // Valid while `rescan` is set: where the piece is to be scanned again from.
+  std::int64_t restartAt = 0;
+  // Why the scan failed (opening or reading the entry); set together with `done`.
   std::exception_ptr error;
+};
+
+struct Piece {
+  PieceAssignment work;
+  PieceOutput output;
+  PieceState state;
+
+  // The slot takes the piece `key`, nothing of its last use left; `head` when every earlier
+  // piece is already written.
+  void HandOut(const PieceKey& key, bool head);
+  // The piece began inside a unit: what it found is dropped and it is scanned again from `at`,
+  // where the unit after the piece before it begins.
+  void Restart(std::int64_t at);
 };
 
 }  // namespace lumvex

@@ -16,8 +16,7 @@ constexpr std::size_t kCutBufferSize = 16 * 1024;
 PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& options,
                        FoundKeywords* found)
     : source_(source),
-      sink_(sink),
-      found_(found),
+      writer_(sink, found),
       options_(options),
       count_(source.Count()),
       cutBuffer_(kCutBufferSize) {
@@ -29,8 +28,8 @@ PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& 
   // about twice the memory (and the pages' faults) before it settles.
   for (std::size_t i = 0; i <= options_.inFlight; ++i) {
     slots_.push_back(std::make_unique<Piece>());
-    slots_.back()->out.reserve(options_.capacity);
-    if (found_ != nullptr) slots_.back()->found = FoundKeywords(found_->Size());
+    slots_.back()->output.out.reserve(options_.capacity);
+    if (found != nullptr) slots_.back()->output.found = FoundKeywords(found->Size());
   }
   finished_ = count_ == 0;
 }
@@ -41,8 +40,8 @@ Piece* PieceQueue::Next() {
     if (stopping_) return nullptr;
     // A piece to scan again is the one next in line.
     for (const auto& slot : slots_) {
-      if (slot->inUse && slot->queued) {
-        slot->queued = false;
+      if (slot->state.inUse && slot->state.queued) {
+        slot->state.queued = false;
         return slot.get();
       }
     }
@@ -55,7 +54,7 @@ Piece* PieceQueue::Next() {
       if (Piece* piece = FreeSlot({entry, cut.nextIndex})) {
         Take(*piece, {entry, cut.nextIndex});
         CutPiece(cut, *piece);
-        if (piece->last) cuts_.erase(cuts_.begin());
+        if (piece->work.last) cuts_.erase(cuts_.begin());
         return piece;
       }
     } else if (haveEntry) {
@@ -75,49 +74,35 @@ Piece* PieceQueue::Next() {
 Piece* PieceQueue::FreeSlot(const PieceKey& key) {
   if (inUse_ >= options_.inFlight && !(inUse_ == options_.inFlight && key == head_)) return nullptr;
   for (const auto& slot : slots_) {
-    if (!slot->inUse) return slot.get();
+    if (!slot->state.inUse) return slot.get();
   }
   return nullptr;
 }
 
 void PieceQueue::Take(Piece& piece, const PieceKey& key) {
   ++inUse_;
-  piece.key = key;
-  piece.inUse = true;
-  piece.file.reset();
-  piece.size = piece.begin = piece.end = piece.next = 0;
-  piece.whole = piece.last = false;
-  piece.form = FileForm();
-  piece.out.clear();
-  piece.units.clear();
-  piece.found.Clear();
-  piece.lineOpen = false;
-  piece.rescan.store(false, std::memory_order_relaxed);
-  piece.opened = piece.done = piece.skipped = piece.announced = piece.queued = false;
-  piece.error = nullptr;
-  piece.scanned.store(0, std::memory_order_relaxed);
-  piece.head.store(key == head_, std::memory_order_relaxed);
+  piece.HandOut(key, key == head_);
 }
 
 void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
-  piece.file = cut.file;
-  piece.size = cut.size;
-  piece.form = cut.form;
+  piece.work.file = cut.file;
+  piece.work.size = cut.size;
+  piece.work.form = cut.form;
   // Where the units of the piece next in line begin is known: no guess is needed.
-  piece.begin = piece.key == head_ ? headBegin_ : cut.next;
+  piece.work.begin = piece.work.key == head_ ? headBegin_ : cut.next;
   const std::int64_t nominal = cut.next + options_.pieceSize;
   // A short remainder is not worth a piece of its own.
   if (cut.size - nominal < options_.pieceSize / 2) {
-    piece.end = cut.size;
+    piece.work.end = cut.size;
   } else {
-    piece.end = PieceCutter::LineStartAtOrAfter(*cut.file, cut.size, nominal, options_.pieceSize,
-                                                cutBuffer_, cut.form);
+    piece.work.end = PieceCutter::LineStartAtOrAfter(*cut.file, cut.size, nominal,
+                                                     options_.pieceSize, cutBuffer_, cut.form);
   }
-  piece.end = std::max(piece.end, piece.begin);
-  piece.last = piece.end >= cut.size;
-  piece.opened = true;
-  piece.scanned.store(piece.begin, std::memory_order_relaxed);
-  cut.next = piece.end;
+  piece.work.end = std::max(piece.work.end, piece.work.begin);
+  piece.work.last = piece.work.end >= cut.size;
+  piece.state.opened = true;
+  piece.state.scanned.store(piece.work.begin, std::memory_order_relaxed);
+  cut.next = piece.work.end;
   ++cut.nextIndex;
 }
 
@@ -126,37 +111,37 @@ void PieceQueue::Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int6
   std::lock_guard lock(mutex_);
   --opening_;
   if (form && size >= options_.splitAt && !stopping_) {
-    Cut& cut = cuts_[piece.key.entry];
+    Cut& cut = cuts_[piece.work.key.entry];
     cut.file = std::move(file);
     cut.size = size;
     cut.form = *form;
     CutPiece(cut, piece);
-    if (piece.last) cuts_.erase(piece.key.entry);
+    if (piece.work.last) cuts_.erase(piece.work.key.entry);
   } else {
-    piece.file = std::move(file);
-    piece.whole = piece.last = piece.opened = true;
-    piece.size = piece.end = size;
+    piece.work.file = std::move(file);
+    piece.work.whole = piece.work.last = piece.state.opened = true;
+    piece.work.size = piece.work.end = size;
   }
-  if (piece.key == head_) Announce(piece);
+  if (piece.work.key == head_) Announce(piece);
   workers_.notify_all();
 }
 
 void PieceQueue::Skip(Piece& piece) {
   std::lock_guard lock(mutex_);
   --opening_;
-  piece.skipped = piece.done = true;
-  if (piece.key == head_) Advance();
+  piece.state.skipped = piece.state.done = true;
+  if (piece.work.key == head_) Advance();
   workers_.notify_all();
 }
 
 bool PieceQueue::Complete(Piece& piece, const ScanResult& result) {
   std::lock_guard lock(mutex_);
   if (ScanAgain(piece)) return false;
-  piece.next = result.next;
-  piece.done = true;
-  if (piece.key < head_) {
+  piece.output.next = result.next;
+  piece.state.done = true;
+  if (piece.work.key < head_) {
     Release(piece);  // its entry failed at an earlier piece
-  } else if (piece.key == head_) {
+  } else if (piece.work.key == head_) {
     Advance();
   }
   return true;
@@ -166,14 +151,14 @@ bool PieceQueue::Fail(Piece& piece, std::exception_ptr error) {
   std::lock_guard lock(mutex_);
   // A piece that began inside a unit may fail where the right scan would not (the file changed).
   if (!stopping_ && ScanAgain(piece)) return false;
-  if (!piece.opened) --opening_;
-  cuts_.erase(piece.key.entry);
+  if (!piece.state.opened) --opening_;
+  cuts_.erase(piece.work.key.entry);
   TakeBackLine(piece);  // the scanner gave it up already unless the failure came from elsewhere
-  piece.error = std::move(error);
-  piece.done = true;
-  if (piece.key < head_) {
+  piece.state.error = std::move(error);
+  piece.state.done = true;
+  if (piece.work.key < head_) {
     Release(piece);
-  } else if (piece.key == head_) {
+  } else if (piece.work.key == head_) {
     Advance();
   }
   workers_.notify_all();
@@ -191,38 +176,28 @@ bool PieceQueue::Abandon(Piece& piece) {
 // When the piece was found to begin inside a unit, makes it ready to be scanned again from its
 // new begin by the worker that has it: true then.
 bool PieceQueue::ScanAgain(Piece& piece) {
-  if (!piece.rescan.load(std::memory_order_relaxed)) return false;
-  piece.rescan.store(false, std::memory_order_relaxed);
-  piece.begin = piece.restartAt;
-  piece.end = std::max(piece.end, piece.begin);
-  piece.out.clear();
-  piece.units.clear();
-  piece.found.Clear();
-  piece.scanned.store(piece.begin, std::memory_order_relaxed);
+  if (!piece.state.rescan.load(std::memory_order_relaxed)) return false;
+  piece.state.rescan.store(false, std::memory_order_relaxed);
+  piece.Restart(piece.state.restartAt);
   return true;
 }
 
 // The piece has come next in line: its units are the file's when it began where the unit after
 // the last one of the piece before it begins. Otherwise it is scanned again from there: false.
 bool PieceQueue::CheckStart(Piece& piece) {
-  if (piece.key.index == 0 || piece.begin == headBegin_) return true;
+  if (piece.work.key.index == 0 || piece.work.begin == headBegin_) return true;
   ++rescanned_;
-  if (piece.done) {
+  if (piece.state.done) {
     // Its worker has let go of it: it is scanned again as a piece handed out anew.
-    piece.begin = headBegin_;
-    piece.end = std::max(piece.end, piece.begin);
-    piece.done = false;
-    piece.error = nullptr;
-    piece.out.clear();
-    piece.units.clear();
-    piece.found.Clear();
-    piece.scanned.store(piece.begin, std::memory_order_relaxed);
-    piece.queued = true;
+    piece.Restart(headBegin_);
+    piece.state.done = false;
+    piece.state.error = nullptr;
+    piece.state.queued = true;
   } else {
     // Its worker stops at its next read or hand-over and scans it again from there; the range
     // it reads is its own until then.
-    piece.restartAt = headBegin_;
-    piece.rescan.store(true, std::memory_order_relaxed);
+    piece.state.restartAt = headBegin_;
+    piece.state.rescan.store(true, std::memory_order_relaxed);
   }
   workers_.notify_all();
   return false;
@@ -236,11 +211,8 @@ void PieceQueue::AbandonLine(Piece& piece) {
 // Drops the piece's unfinished unit, taking back the part of it that reached the sink. A failure
 // to take it back ends the scan like a failed write.
 void PieceQueue::TakeBackLine(Piece& piece) {
-  piece.out.resize(piece.units.empty() ? 0 : piece.units.back().end);
-  if (!piece.lineOpen) return;
-  piece.lineOpen = false;
   try {
-    sink_.AbandonLine();
+    writer_.TakeBack(piece.output);
   } catch (...) {
     FatalLocked(std::current_exception());
   }
@@ -248,7 +220,7 @@ void PieceQueue::TakeBackLine(Piece& piece) {
 
 void PieceQueue::Hand(Piece& piece, bool wait) {
   std::unique_lock lock(mutex_);
-  if (piece.lineOpen) {
+  if (piece.output.lineOpen) {
     // The rest of a line part of which reached the sink; after a stop the scanner takes the
     // line back instead.
     workers_.wait(lock, [&] { return fatal_ || stopping_ || holds_ == 0; });
@@ -257,15 +229,16 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
   }
   if (wait) {
     workers_.wait(lock, [&] {
-      return stopping_ || piece.key < head_ || piece.rescan.load(std::memory_order_relaxed) ||
-             (holds_ == 0 && piece.head.load(std::memory_order_relaxed));
+      return stopping_ || piece.work.key < head_ ||
+             piece.state.rescan.load(std::memory_order_relaxed) ||
+             (holds_ == 0 && piece.state.head.load(std::memory_order_relaxed));
     });
   }
   // A piece behind the head belongs to an entry that failed earlier: its units are not wanted.
-  if (stopping_ || piece.key < head_ || piece.rescan.load(std::memory_order_relaxed)) {
+  if (stopping_ || piece.work.key < head_ || piece.state.rescan.load(std::memory_order_relaxed)) {
     throw StopScan{};
   }
-  if (holds_ > 0 || !piece.head.load(std::memory_order_relaxed)) return;
+  if (holds_ > 0 || !piece.state.head.load(std::memory_order_relaxed)) return;
   if (!WriteOut(piece)) throw StopScan{};
 }
 
@@ -290,35 +263,36 @@ void PieceQueue::Advance() {
     }
     Piece* piece = Find(head_);
     if (piece == nullptr) return;
-    if (!piece->head.load(std::memory_order_relaxed)) {
-      piece->head.store(true, std::memory_order_relaxed);
-      if (piece->opened && !CheckStart(*piece)) return;
+    if (!piece->state.head.load(std::memory_order_relaxed)) {
+      piece->state.head.store(true, std::memory_order_relaxed);
+      if (piece->state.opened && !CheckStart(*piece)) return;
     }
-    if (!piece->skipped && (piece->opened || piece->done)) Announce(*piece);
-    if (!piece->done) {
+    if (!piece->state.skipped && (piece->state.opened || piece->state.done)) Announce(*piece);
+    if (!piece->state.done) {
       workers_.notify_all();  // it may wait to hand its lines over
       return;
     }
-    if (!piece->skipped && !WriteOut(*piece)) return;
-    if (found_ != nullptr) found_->Merge(piece->found);
-    if (piece->error) {
-      Push({ScanEvent::kFailed, head_.entry, entryMatches_, piece->error});
+    if (!piece->state.skipped && !WriteOut(*piece)) return;
+    writer_.Finished(piece->output);
+    if (piece->state.error) {
+      Push({ScanEvent::kFailed, head_.entry, writer_.EntryWritten(), piece->state.error});
       // The entry's later pieces have nothing to say; those still running are let go when done.
       for (const auto& slot : slots_) {
-        if (slot->inUse && slot.get() != piece && slot->key.entry == head_.entry && slot->done) {
+        if (slot->state.inUse && slot.get() != piece && slot->work.key.entry == head_.entry &&
+            slot->state.done) {
           Release(*slot);
         }
       }
       NextEntry();
       ++holds_;  // until the caller has heard of the failure: it may end the scan here
-    } else if (piece->skipped) {
+    } else if (piece->state.skipped) {
       NextEntry();
-    } else if (piece->last) {
-      Push({ScanEvent::kFinished, head_.entry, entryMatches_, nullptr});
+    } else if (piece->work.last) {
+      Push({ScanEvent::kFinished, head_.entry, writer_.EntryWritten(), nullptr});
       NextEntry();
     } else {
-      entryDone_ = piece->end;
-      headBegin_ = piece->next;
+      entryDone_ = piece->work.end;
+      headBegin_ = piece->output.next;
       ++head_.index;
     }
     Release(*piece);
@@ -328,24 +302,7 @@ void PieceQueue::Advance() {
 // Hands the piece's units to the sink; false when the sink failed, which ends the scan.
 bool PieceQueue::WriteOut(Piece& piece) {
   try {
-    const std::string_view out(piece.out);
-    std::size_t from = 0;
-    for (const Piece::Unit& unit : piece.units) {
-      if (!piece.lineOpen) sink_.StartLine(unit.encoding);
-      if (unit.end > from) sink_.Write(out.substr(from, unit.end - from));
-      sink_.EndLine();
-      piece.lineOpen = false;
-      ++entryMatches_;
-      ++written_;
-      from = unit.end;
-    }
-    if (from < out.size()) {
-      if (!piece.lineOpen) sink_.StartLine(piece.openEncoding);
-      sink_.Write(out.substr(from));
-      piece.lineOpen = true;
-    }
-    piece.out.clear();
-    piece.units.clear();
+    writer_.Write(piece.output);
     return true;
   } catch (...) {
     FatalLocked(std::current_exception());
@@ -357,25 +314,25 @@ void PieceQueue::NextEntry() {
   head_ = {head_.entry + 1, 0};
   headBegin_ = 0;
   entryDone_ = 0;
-  entryMatches_ = 0;
+  writer_.NextEntry();
 }
 
 Piece* PieceQueue::Find(const PieceKey& key) {
   for (const auto& slot : slots_) {
-    if (slot->inUse && slot->key == key) return slot.get();
+    if (slot->state.inUse && slot->work.key == key) return slot.get();
   }
   return nullptr;
 }
 
 void PieceQueue::Announce(Piece& piece) {
-  if (piece.announced || piece.key.index != 0) return;
-  piece.announced = true;
-  Push({ScanEvent::kStarted, piece.key.entry, 0, nullptr});
+  if (piece.state.announced || piece.work.key.index != 0) return;
+  piece.state.announced = true;
+  Push({ScanEvent::kStarted, piece.work.key.entry, 0, nullptr});
 }
 
 void PieceQueue::Release(Piece& piece) {
-  piece.inUse = false;
-  piece.file.reset();
+  piece.state.inUse = false;
+  piece.work.file.reset();
   --inUse_;
   workers_.notify_all();
 }
@@ -400,8 +357,8 @@ bool PieceQueue::Wait(Clock::time_point deadline, std::vector<ScanEvent>& events
 std::pair<std::size_t, std::int64_t> PieceQueue::Progress() {
   std::lock_guard lock(mutex_);
   std::int64_t done = entryDone_;
-  if (const Piece* piece = Find(head_); piece != nullptr && piece->opened) {
-    done = std::max(done, piece->scanned.load(std::memory_order_relaxed));
+  if (const Piece* piece = Find(head_); piece != nullptr && piece->state.opened) {
+    done = std::max(done, piece->state.scanned.load(std::memory_order_relaxed));
   }
   return {head_.entry, done};
 }
@@ -433,7 +390,7 @@ std::exception_ptr PieceQueue::FatalError() {
 
 std::int64_t PieceQueue::Written() {
   std::lock_guard lock(mutex_);
-  return written_;
+  return writer_.Written();
 }
 
 std::int64_t PieceQueue::Rescanned() {

@@ -1,8 +1,8 @@
 #pragma once
 // PieceQueue: where the workers of a parallel scan meet. It hands out pieces in the order of the
-// output (whole files, or ranges of a few MiB of a big file), takes back each piece's matching
-// units and writes them to the sink only once every earlier piece is written, and tells the
-// calling thread what happened, in that same order.
+// output (whole files, or ranges of a few MiB of a big one), takes back each piece's matching
+// units and has its OrderedWriter pass them to the sink only once every earlier piece is written,
+// and tells the calling thread what happened, in that same order.
 //
 // A piece of a big file begins just after a line break, which is where a unit begins unless the
 // break lies in a quoted field of a record. Each piece is scanned as if a unit began there and
@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/parallel/AdaptiveMutex.h"
+#include "engine/parallel/OrderedWriter.h"
 #include "engine/parallel/Piece.h"
 #include "engine/parallel/ScanSource.h"
 #include "engine/scan/FileForm.h"
@@ -64,7 +65,7 @@ class PieceQueue {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // With `found`, the keywords the written units hold are marked there (see Piece::found).
+  // With `found`, the keywords the written units hold are marked there (see PieceOutput::found).
   PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& options,
              FoundKeywords* found = nullptr);
 
@@ -137,8 +138,8 @@ class PieceQueue {
   void FatalLocked(std::exception_ptr error);
 
   ScanSource& source_;
-  MatchSink& sink_;
-  FoundKeywords* found_;
+  // Under the lock, as the rest below.
+  OrderedWriter writer_;
   PieceOptions options_;
   std::size_t count_;
 
@@ -151,11 +152,9 @@ class PieceQueue {
   std::size_t opening_ = 0;          // entries handed out and not yet opened
   std::map<std::size_t, Cut> cuts_;  // big files with pieces still to hand out, by entry
   std::vector<char> cutBuffer_;
-  PieceKey head_;                  // the piece next in line
-  std::int64_t headBegin_ = 0;     // where its units begin, the piece before it being written
-  std::int64_t entryDone_ = 0;     // bytes of the head's entry written
-  std::int64_t entryMatches_ = 0;  // lines of the head's entry written
-  std::int64_t written_ = 0;
+  PieceKey head_;               // the piece next in line
+  std::int64_t headBegin_ = 0;  // where its units begin, the piece before it being written
+  std::int64_t entryDone_ = 0;  // bytes of the head's entry written
   std::int64_t rescanned_ = 0;
   std::vector<ScanEvent> events_;
   bool finished_ = false;

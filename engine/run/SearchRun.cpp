@@ -51,11 +51,16 @@ std::string CountLine(std::string_view before, std::int64_t count) {
 
 // What one run carries between its steps.
 struct RunState {
-  SearchQuery query;
+  explicit RunState(const SearchRequest& request)
+      : request(request), query(request.query), selection(request.selection) {}
+
+  const SearchRequest& request;
+  const SearchQuery& query;
   // The keywords the written lines hold: kept for a list, to name those that found nothing.
   std::optional<FoundKeywords> found;
   std::string resultPath;
   std::unique_ptr<OutputFile> result;
+  // The request's, without the result file itself.
   std::vector<std::string> selection;
   std::vector<std::int64_t> sizes;  // looked up once, for the progress total only
   std::int64_t progressTotal = 0;
@@ -123,10 +128,11 @@ std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::st
 
 // The lines reach the result file in the encoding the user chose; with the UTF-8 mark, only a
 // file still empty gets it.
-void OpenLines(RunHost& host, const CodePage& legacy, RunState& state) {
+void OpenLines(RunState& state) {
   OutputFile& result = *state.result;
   state.lines = std::make_unique<ResultSink>(result);
-  state.sink = std::make_unique<ResultEncoder>(*state.lines, host.ChosenResultEncoding(), legacy,
+  state.sink = std::make_unique<ResultEncoder>(*state.lines, state.request.resultEncoding,
+                                               state.request.legacy,
                                                [&result] { return result.Size() == 0; });
 }
 
@@ -141,7 +147,7 @@ bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
 // to the file an earlier one wrote there: that file is the one being written, never searched.
 // Only entries of the result file's name are looked up (on Windows a lookup opens the file): a
 // link to it under another name is not how a user comes to select it.
-void LeaveOutOwnResult(RunHost& host, Platform& platform, RunState& state) {
+void LeaveOutOwnResult(RunObserver& observer, Platform& platform, RunState& state) {
   const std::optional<FileIdentity> own = platform.RegularFileIdentity(state.resultPath);
   if (!own) return;
   const std::string ownName = NamePart(state.resultPath, platform.PathSeparator());
@@ -149,8 +155,8 @@ void LeaveOutOwnResult(RunHost& host, Platform& platform, RunState& state) {
     if (!SameIgnoringAsciiCase(NamePart(path, platform.PathSeparator()), ownName)) return false;
     const std::optional<FileIdentity> identity = platform.RegularFileIdentity(path);
     if (!identity || !(*identity == *own)) return false;
-    host.AddLogLine("跳过 " + NamePart(path, platform.PathSeparator()) +
-                    "：它是本次搜索的结果文件。");
+    observer.AddLogLine("跳过 " + NamePart(path, platform.PathSeparator()) +
+                        "：它是本次搜索的结果文件。");
     return true;
   });
 }
@@ -163,125 +169,124 @@ void LookUpSizes(Platform& platform, RunState& state) {
 }
 
 // An input refused for what it is: the log names it and says why, and the run counts it.
-void NoteNotSearched(RunHost& host, RunState& state, const std::string& path, char separator,
-                     const UnsearchableFile& refused) {
-  host.AddLogLine(refused.Kind().WhyNotSearched(NamePart(path, separator), Language::kChinese));
+void NoteNotSearched(RunObserver& observer, RunState& state, const std::string& path,
+                     char separator, const UnsearchableFile& refused) {
+  observer.AddLogLine(refused.Kind().WhyNotSearched(NamePart(path, separator), Language::kChinese));
   ++state.notSearched;
 }
 
 // Scans one existing file into the sink; false when the user stopped the scan.
-bool SearchFile(RunHost& host, Platform& platform, const std::string& path, std::int64_t done,
-                RunState& state, LineScanner& scanner, MatchSink& sink) {
-  host.AddLogLine("正在搜索 " + NamePart(path, platform.PathSeparator()));
+bool SearchFile(RunObserver& observer, Platform& platform, const std::string& path,
+                std::int64_t done, RunState& state, LineScanner& scanner, MatchSink& sink) {
+  observer.AddLogLine("正在搜索 " + NamePart(path, platform.PathSeparator()));
   const std::int64_t size = platform.FileSize(path);
   const std::unique_ptr<InputFile> input = platform.OpenForReading(path);
   const auto keepGoing = [&](std::int64_t scanned) {
-    host.ShowProgress(std::min(done + scanned, state.progressTotal), state.progressTotal);
-    host.PumpEvents();
-    return host.Searching();
+    observer.ShowProgress(std::min(done + scanned, state.progressTotal), state.progressTotal);
+    return observer.KeepGoing();
   };
   ScanResult scan;
   try {
     scan = ScanFile(scanner, path, *input, size, keepGoing, sink,
                     state.found ? &*state.found : nullptr);
   } catch (const UnsearchableFile& refused) {
-    NoteNotSearched(host, state, path, platform.PathSeparator(), refused);
+    NoteNotSearched(observer, state, path, platform.PathSeparator(), refused);
     return true;
   }
   // The lines of a stopped file are already in the result file, so they count as well.
   state.runTotal += scan.matches;
   if (scan.stopped) {
-    host.AddLogLine(std::string(kStoppedLine));
+    observer.AddLogLine(std::string(kStoppedLine));
     return false;
   }
-  host.AddLogLine(CountLine("搜索到 ", scan.matches));
+  observer.AddLogLine(CountLine("搜索到 ", scan.matches));
   return true;
 }
 
 // A keyword with a character the legacy code page cannot store never matches a line in that code
 // page: the user with records in another one learns why nothing is found, and what to do. A list
 // is told once, of its first such keyword.
-void WarnOfUnstorable(RunHost& host, const CodePage& legacy, const SearchQuery& query) {
+void WarnOfUnstorable(RunObserver& observer, const CodePage& legacy, const SearchQuery& query) {
   for (const std::u16string& keyword : query.keywords) {
     const auto note = LegacyCodePageNote(legacy, keyword, NoteReader::kWindow);
     if (!note) continue;
-    host.AddLogLine(*note);
+    observer.AddLogLine(*note);
     return;
   }
 }
 
-// The window's side of a parallel search: the same log lines, counts and progress as the file
+// The observer's side of a parallel search: the same log lines, counts and progress as the file
 // loop gives, reported on the calling thread as the output reaches each file.
 class RunReporter : public ScanListener {
  public:
-  RunReporter(RunHost& host, RunState& state, char separator)
-      : host_(host), state_(state), separator_(separator) {
+  RunReporter(RunObserver& observer, RunState& state, char separator)
+      : observer_(observer), state_(state), separator_(separator) {
     for (const std::int64_t size : state.sizes) before_.push_back(before_.back() + size);
   }
   void EntryStarted(std::size_t index) override {
-    host_.AddLogLine("正在搜索 " + NamePart(state_.selection[index], separator_));
+    observer_.AddLogLine("正在搜索 " + NamePart(state_.selection[index], separator_));
   }
   void EntryFinished(std::size_t, std::int64_t matches) override {
     state_.runTotal += matches;
     finished_ += matches;
-    host_.AddLogLine(CountLine("搜索到 ", matches));
+    observer_.AddLogLine(CountLine("搜索到 ", matches));
   }
   // An input refused for what it is is told and passed; any other failure ends the run.
   void EntryFailed(std::size_t index, std::int64_t, std::exception_ptr error) override {
     try {
       std::rethrow_exception(error);
     } catch (const UnsearchableFile& refused) {
-      NoteNotSearched(host_, state_, state_.selection[index], separator_, refused);
+      NoteNotSearched(observer_, state_, state_.selection[index], separator_, refused);
     }
   }
   bool KeepGoing(std::size_t index, std::int64_t scanned) override {
     const std::int64_t done = before_[std::min(index, before_.size() - 1)] + scanned;
-    host_.ShowProgress(std::min(done, state_.progressTotal), state_.progressTotal);
-    host_.PumpEvents();
-    return host_.Searching();
+    observer_.ShowProgress(std::min(done, state_.progressTotal), state_.progressTotal);
+    return observer_.KeepGoing();
   }
   // The lines written of a file whose scan was stopped count as well.
   void Stopped(std::int64_t written) { state_.runTotal += written - finished_; }
 
  private:
-  RunHost& host_;
+  RunObserver& observer_;
   RunState& state_;
   char separator_;
   std::vector<std::int64_t> before_{0};  // bytes of the entries before each one
   std::int64_t finished_ = 0;
 };
 
-bool SearchFilesInParallel(RunHost& host, Platform& platform, const CodePage& legacy,
+bool SearchFilesInParallel(RunObserver& observer, Platform& platform,
                            const ParallelOptions& options, RunState& state) {
-  ParallelScan scan(state.query, legacy, options);
+  ParallelScan scan(state.query, state.request.legacy, options);
   FileList selection(platform, state.selection);
-  RunReporter reporter(host, state, platform.PathSeparator());
+  RunReporter reporter(observer, state, platform.PathSeparator());
   const ParallelResult result =
       scan.Run(selection, reporter, *state.sink, state.found ? &*state.found : nullptr);
   state.lines->Flush();
   if (result.stopped) {
     reporter.Stopped(result.matches);
-    host.AddLogLine(std::string(kStoppedLine));
+    observer.AddLogLine(std::string(kStoppedLine));
     return false;
   }
-  host.ShowProgress(state.progressTotal, state.progressTotal);
+  observer.ShowProgress(state.progressTotal, state.progressTotal);
   return true;
 }
 
 // The file loop; true when every entry was visited, false when the user stopped the run.
-bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
-                 const ParallelOptions& parallel, RunState& state) {
+bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   if (state.query.Empty()) throw std::invalid_argument("The keyword is blank.");
-  WarnOfUnstorable(host, legacy, state.query);
+  const CodePage& legacy = state.request.legacy;
+  const ParallelOptions& parallel = state.request.parallel;
+  WarnOfUnstorable(observer, legacy, state.query);
   if (state.query.Size() > 1) {
-    host.AddLogLine("关键字列表：共 " + std::to_string(state.query.Size()) + " 个关键字。");
+    observer.AddLogLine("关键字列表：共 " + std::to_string(state.query.Size()) + " 个关键字。");
   }
   const unsigned workers = parallel.workers == 0 ? platform.Processors() : parallel.workers;
   ParallelOptions options = parallel;
   options.workers = workers;
   if (workers > 1 && state.progressTotal >= parallel.pieces.splitAt) {
     options.scan.bufferSize = platform.ReadBlockSize(workers);
-    return SearchFilesInParallel(host, platform, legacy, options, state);
+    return SearchFilesInParallel(observer, platform, options, state);
   }
   options.scan.bufferSize = platform.ReadBlockSize(1);
   LineScanner scanner(state.query, legacy, options.scan);
@@ -290,22 +295,21 @@ bool SearchFiles(RunHost& host, Platform& platform, const CodePage& legacy,
   ResultSink& lines = *state.lines;
   std::int64_t done = 0;  // bytes of the entries already passed, for the progress
   for (std::size_t i = 0; i < state.selection.size(); done += state.sizes[i], ++i) {
-    host.ShowProgress(done, state.progressTotal);
-    host.PumpEvents();
-    if (!host.Searching()) {
+    observer.ShowProgress(done, state.progressTotal);
+    if (!observer.KeepGoing()) {
       lines.Flush();
-      host.AddLogLine(std::string(kStoppedLine));
+      observer.AddLogLine(std::string(kStoppedLine));
       return false;
     }
     const std::string& path = state.selection[i];
     if (!platform.FileExists(path)) continue;
-    if (!SearchFile(host, platform, path, done, state, scanner, sink)) {
+    if (!SearchFile(observer, platform, path, done, state, scanner, sink)) {
       lines.Flush();
       return false;
     }
   }
   lines.Flush();
-  host.ShowProgress(state.progressTotal, state.progressTotal);
+  observer.ShowProgress(state.progressTotal, state.progressTotal);
   return true;
 }
 
@@ -335,16 +339,13 @@ std::string MessageOf(const std::exception_ptr& failure) {
 // Runs on every way out of a run. Only an empty result file is deleted, and only while this run
 // still holds it: a run in the same second may have written lines there before this one started,
 // and once closed the file may be another program's.
-void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
+void CleanUp(RunObserver& observer, RunState& state, std::exception_ptr& failure) {
   if (state.result) state.result->RemoveIfEmpty();  // a file left behind is harmless
   CloseResult(state, failure);
   // The error box goes away once read: the log keeps what went wrong beside the files it names.
-  if (failure) host.AddLogLine("出错：" + MessageOf(failure));
-  host.SetSelectEnabled(true);
-  host.SetKeywordEnabled(true);
-  host.SetSearchCaption("搜索");
-  host.SetSearchEnabled(true);
-  host.AddLogLine("搜索结束！");
+  if (failure) observer.AddLogLine("出错：" + MessageOf(failure));
+  observer.CleanedUp();
+  observer.AddLogLine("搜索结束！");
 }
 
 }  // namespace
@@ -352,35 +353,19 @@ void CleanUp(RunHost& host, RunState& state, std::exception_ptr& failure) {
 void SearchRun::ReportUnmatched(const SearchQuery& query, const FoundKeywords& found,
                                 std::int64_t notSearched) {
   for (const std::uint32_t k : found.Missing()) unmatched_.push_back(query.keywords[k]);
-  host_.AddLogLine(UnmatchedNote(query.Size(), unmatched_, NoteReader::kWindow));
+  observer_.AddLogLine(UnmatchedNote(query.Size(), unmatched_, NoteReader::kWindow));
   // A blacklist check must not take "found nowhere" for certain when some files were not read.
   if (notSearched > 0 && !unmatched_.empty()) {
-    host_.AddLogLine("这份名单不完整：没有搜索的文件里可能有这些关键字。");
+    observer_.AddLogLine("这份名单不完整：没有搜索的文件里可能有这些关键字。");
   }
 }
 
-SearchQuery SearchRun::QueryOf(const RunHost& host) {
-  SearchQuery query;
-  query.ignoreCase = host.IgnoreCase();
-  query.Add(host.KeywordText());
-  query.AddLines(host.KeywordListText());
-  const KeywordFileText loaded = host.KeywordListReadings();
-  query.AddReadings(loaded.text, loaded.other);
-  return query;
-}
+SearchRun::SearchRun(RunObserver& observer, Platform& platform, std::string appPath)
+    : observer_(observer), platform_(platform), appPath_(std::move(appPath)) {}
 
-SearchRun::SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
-                     ParallelOptions parallel)
-    : host_(host),
-      platform_(platform),
-      appPath_(std::move(appPath)),
-      legacy_(legacy),
-      parallel_(parallel) {}
-
-void SearchRun::Execute() {
+void SearchRun::Execute(const SearchRequest& request) {
   runTotal_ = 0;
-  RunState state;
-  state.query = QueryOf(host_);
+  RunState state(request);
   unmatched_.clear();
   if (state.query.Size() > 1) state.found.emplace(state.query.Size());
   std::exception_ptr failure;
@@ -391,11 +376,10 @@ void SearchRun::Execute() {
     const std::string stamp = FormatFileStamp(platform_.Now());
     state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
     state.resultSizeAtStart = state.result->Size();
-    OpenLines(host_, legacy_, state);
-    state.selection = host_.Selection();
-    LeaveOutOwnResult(host_, platform_, state);
+    OpenLines(state);
+    LeaveOutOwnResult(observer_, platform_, state);
     LookUpSizes(platform_, state);
-    completed = SearchFiles(host_, platform_, legacy_, parallel_, state);
+    completed = SearchFiles(observer_, platform_, state);
   } catch (...) {
     failure = std::current_exception();
   }
@@ -403,27 +387,28 @@ void SearchRun::Execute() {
   resultPath_ = state.resultPath;
   // A failed file's lines before the failure stay too, and do not count: the file's size tells.
   resultKept_ = state.result && state.result->Size() > state.resultSizeAtStart;
-  CleanUp(host_, state, failure);
+  CleanUp(observer_, state, failure);
   if (failure) {
-    if (resultKept_) host_.AddLogLine("出错前搜索到的结果已保留。");
+    if (resultKept_) observer_.AddLogLine("出错前搜索到的结果已保留。");
   } else {
-    host_.AddLogLine(CountLine(completed ? "共搜索到 " : "停止前共搜索到 ", runTotal_));
+    observer_.AddLogLine(CountLine(completed ? "共搜索到 " : "停止前共搜索到 ", runTotal_));
     if (state.notSearched > 0) {
-      host_.AddLogLine("有 " + std::to_string(state.notSearched) + " 个文件没有搜索，原因见上。");
+      observer_.AddLogLine("有 " + std::to_string(state.notSearched) +
+                           " 个文件没有搜索，原因见上。");
     }
     // Only a search that went through every file can say which keywords are nowhere.
     if (completed && state.found) ReportUnmatched(state.query, *state.found, state.notSearched);
   }
   if (state.sink) {
     for (const std::string& note :
-         ResultEncodingNotes(state.sink->Counts(), legacy_.Name(), NoteReader::kWindow)) {
-      host_.AddLogLine(note);
+         ResultEncodingNotes(state.sink->Counts(), request.legacy.Name(), NoteReader::kWindow)) {
+      observer_.AddLogLine(note);
     }
   }
   // Ended, stopped or failed, the user learns where the lines found are.
-  if (resultKept_) host_.AddLogLine(std::string(kResultFileLine) + resultPath_);
+  if (resultKept_) observer_.AddLogLine(std::string(kResultFileLine) + resultPath_);
   if (failure) std::rethrow_exception(failure);
-  if (completed && runTotal_ > 0) host_.OpenResult(resultPath_);
+  if (completed && runTotal_ > 0) observer_.OpenResult(resultPath_);
 }
 
 }  // namespace lumvex

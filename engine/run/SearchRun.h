@@ -1,48 +1,38 @@
 #pragma once
-// SearchRun: one search over the chosen files. It trims the keyword, writes every matching line
+// SearchRun: one search over the chosen files of a request. It writes every matching line
 // plus CR LF into "<appPath>搜索结果/<yyyy-mm-dd hh-nn-ss>.csv" (" (2)", " (3)", ... before
 // ".csv" when other programs hold or wrote the files of that second), logs each file and its count,
 // honours a stop at every event-processing point ("已停止。" when it takes effect), always cleans
-// up (closes files, deletes an empty result file, returns the controls to idle), logs the result
+// up (closes files, deletes an empty result file) and tells its observer so, logs the result
 // file's full path ("结果文件：<path>") as its last line when it found lines, and finally asks
-// the host to open a non-empty result of a run that was not stopped. An input that is no text (a
-// workbook of Excel 97-2003, a PDF, an image...; see SourceKind) is named with the reason and
-// passed over; the run then says how many it passed, and that a list of keywords found nowhere
-// is incomplete. A stopped run logs how many
-// lines it kept; a failed one that kept lines names the result file too. An IoError is rethrown
-// after the cleanup for the window to display.
-// Files that are big enough together are searched by several workers at once, with the same
-// result file, log and progress; the window's calls still come only from the calling thread.
+// the observer to open a non-empty result of a run that was not stopped. An input that is no text
+// (a workbook of Excel 97-2003, a PDF, an image...; see SourceKind) is named with the reason and
+// passed over; the run then says how many it passed, and that a list of keywords found nowhere is
+// incomplete. A stopped run logs how many lines it kept; a failed one that kept lines names the
+// result file too. An IoError is rethrown after the cleanup for the window to display. Files that
+// are big enough together are searched by several workers at once, with the same result file, log
+// and progress; the observer's calls still come only from the calling thread.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/parallel/ParallelScan.h"
 #include "engine/run/Platform.h"
-#include "engine/run/RunHost.h"
+#include "engine/run/RunObserver.h"
+#include "engine/run/SearchRequest.h"
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/SearchQuery.h"
-#include "engine/text/CodePage.h"
 
 namespace lumvex {
 
 class SearchRun {
  public:
-  // `appPath` is the executable's folder ending in its separator; `legacy` decodes lines that are
-  // not UTF-8. `parallel`: the workers (one per core unless set) and how files are cut; files that
-  // hold fewer bytes together than one file worth cutting are searched on the calling thread alone.
-  // The scanners read in blocks of the platform's ReadBlockSize, whatever `parallel.scan` says.
-  SearchRun(RunHost& host, Platform& platform, std::string appPath, const CodePage& legacy,
-            ParallelOptions parallel = {});
+  // `appPath` is the executable's folder ending in its separator: the results go below it.
+  SearchRun(RunObserver& observer, Platform& platform, std::string appPath);
 
-  // What the host asks to search for: the keyword field's text and the list's lines, each
-  // trimmed, blank ones dropped, each once.
-  static SearchQuery QueryOf(const RunHost& host);
-
-  // Runs to the end, a stop or a failure. Throws IoError (after the cleanup) on failure.
-  void Execute();
+  // Runs `request` to the end, a stop or a failure. Throws IoError (after the cleanup) on failure.
+  void Execute(const SearchRequest& request);
 
   // Matching lines written by the last Execute(), including those of a file whose scan was stopped.
   std::int64_t RunTotal() const { return runTotal_; }
@@ -59,11 +49,9 @@ class SearchRun {
   void ReportUnmatched(const SearchQuery& query, const FoundKeywords& found,
                        std::int64_t notSearched);
 
-  RunHost& host_;
+  RunObserver& observer_;
   Platform& platform_;
   std::string appPath_;
-  const CodePage& legacy_;
-  ParallelOptions parallel_;
   std::int64_t runTotal_ = 0;
   std::string resultPath_;
   bool resultKept_ = false;

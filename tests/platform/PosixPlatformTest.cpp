@@ -320,8 +320,8 @@ TEST(PosixPlatformTest, RunsOfThreeProgramsInOneSecondKeepTheirLinesApart) {
       try {
         OneSecondPlatform platform;
         RecordingHost host(keyword, {folder / input});
-        SearchRun run(host, platform, folder.Path() + "/", legacy);
-        run.Execute();
+        SearchRun run(host, platform, folder.Path() + "/");
+        run.Execute(host.Request(legacy));
       } catch (...) {
         status = 1;
       }
@@ -368,8 +368,8 @@ TEST(PosixPlatformTest, ARunAppendsOnlyToAResultFileItsOwnWindowLeft) {
   const std::string stamp = folder / "搜索结果/2012-08-21 14-03-27";
   const auto search = [&](Platform& platform, const std::u16string& keyword) {
     RecordingHost host(keyword, {folder / "in.csv"});
-    SearchRun run(host, platform, folder.Path() + "/", legacy);
-    run.Execute();
+    SearchRun run(host, platform, folder.Path() + "/");
+    run.Execute(host.Request(legacy));
     return run.ResultPath();
   };
   struct Step {
@@ -472,8 +472,8 @@ TEST(PosixPlatformTest, AReadOnlyProgramFolderSendsTheResultsToTheDocumentsFolde
       ::unsetenv("XDG_CONFIG_HOME");
       PosixPlatform platform;
       RecordingHost host(u"apple", {input});
-      SearchRun run(host, platform, app + "/", legacy);
-      run.Execute();
+      SearchRun run(host, platform, app + "/");
+      run.Execute(host.Request(legacy));
       return run.ResultPath().rfind(home + c.folder + "/", 0) == 0 ? 0 : 1;
     });
 
@@ -528,11 +528,11 @@ TEST(PosixPlatformTest, SearchRunOnRealFiles) {
     ShrinkingPlatform shrinking(c.shrinkTo.value_or(0));
     Platform& platform = c.shrinkTo ? static_cast<Platform&>(shrinking) : plain;
     RecordingHost host(u"apple", {input});
-    SearchRun run(host, platform, folder.Path() + "/", legacy);
+    SearchRun run(host, platform, folder.Path() + "/");
 
     int code = 0;
     try {
-      run.Execute();
+      run.Execute(host.Request(legacy));
     } catch (const IoError& error) {
       code = error.code();
       EXPECT_EQ(std::string(error.what()), input + ": Read beyond end of file");
@@ -546,7 +546,7 @@ TEST(PosixPlatformTest, SearchRunOnRealFiles) {
     std::optional<std::string> result;
     if (platform.FileExists(path)) result = TempFolder::ReadFile(path);
     EXPECT_EQ(result, c.result);
-    EXPECT_TRUE(host.Idle());
+    EXPECT_EQ(host.cleanUps, 1);
   }
 }
 

@@ -4,47 +4,15 @@
 
 namespace lumvex {
 
-namespace {
-
-std::string Switch(const char* control, bool enabled) {
-  return std::string("[") + control + (enabled ? " on]" : " off]");
-}
-
-}  // namespace
-
 RecordingHost::RecordingHost(std::u16string keyword, std::vector<std::string> selection)
     : keyword_(std::move(keyword)), selection_(std::move(selection)) {}
 
-bool RecordingHost::Idle() const {
-  return selectEnabled && keywordEnabled && searchEnabled && caption == "搜索";
-}
-
-void RecordingHost::SetSelectEnabled(bool enabled) {
-  selectEnabled = enabled;
-  journal.push_back(Switch("select", enabled));
-}
-
-void RecordingHost::SetKeywordEnabled(bool enabled) {
-  keywordEnabled = enabled;
-  journal.push_back(Switch("keyword", enabled));
-}
-
-void RecordingHost::SetSearchEnabled(bool enabled) {
-  searchEnabled = enabled;
-  journal.push_back(Switch("search", enabled));
-}
-
-void RecordingHost::SetSearchCaption(const std::string& text) {
-  caption = text;
-  journal.push_back("[caption " + text + "]");
-}
-
-// What the Stop button's handler does when it runs inside the pump.
-void RecordingHost::PumpEvents() {
-  if (searching && stopWhen && stopWhen(*this)) {
-    searching = false;
-    searchEnabled = false;
-  }
+SearchRequest RecordingHost::Request(const CodePage& legacy,
+                                     const ParallelOptions& parallel) const {
+  SearchRequest request(SearchRequest::QueryOf(keyword_, list, ignoreCase), selection_, legacy);
+  request.resultEncoding = resultEncoding;
+  request.parallel = parallel;
+  return request;
 }
 
 void RecordingHost::AddLogLine(const std::string& message) {
@@ -52,14 +20,26 @@ void RecordingHost::AddLogLine(const std::string& message) {
   journal.push_back(message);
 }
 
-void RecordingHost::OpenResult(const std::string& path) {
-  journal.push_back("[open " + path + "]");
-}
-
 void RecordingHost::ShowProgress(std::int64_t scanned, std::int64_t total) {
   if (scanned < lastScanned || scanned > total) progressInvalid = true;
   lastScanned = scanned;
   lastTotal = total;
+}
+
+// What the Stop button's handler does when it runs inside the window's event processing.
+bool RecordingHost::KeepGoing() {
+  if (cleanUps > 0 || !searching) askedTooLate = true;
+  if (searching && stopWhen && stopWhen(*this)) searching = false;
+  return searching;
+}
+
+void RecordingHost::CleanedUp() {
+  ++cleanUps;
+  journal.push_back("[cleaned up]");
+}
+
+void RecordingHost::OpenResult(const std::string& path) {
+  journal.push_back("[open " + path + "]");
 }
 
 }  // namespace lumvex

@@ -1,60 +1,52 @@
 #pragma once
-// RecordingHost: a window stand-in for search runs. It records the log, the control changes and
-// the requests to open a result in one journal, and lets a test ask for a stop from inside
-// PumpEvents, the way a click on Stop arrives during a run.
+// RecordingHost: a window stand-in for search runs. It makes the request the window would make
+// from its keyword field, list, letter-case box, selection and encoding choice, records what the
+// run reports (the log, the cleanup, the requests to open a result) in one journal, and lets a
+// test ask for a stop from inside KeepGoing, the way a click on Stop arrives during a run.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/run/RunHost.h"
+#include "engine/run/RunObserver.h"
+#include "engine/run/SearchRequest.h"
 
 namespace lumvex {
 
-class RecordingHost : public RunHost {
+class RecordingHost : public RunObserver {
  public:
   RecordingHost(std::u16string keyword, std::vector<std::string> selection);
 
-  // Consulted in every PumpEvents; answering true is a click on Stop.
+  // What the window would ask of a run, read in `legacy`.
+  SearchRequest Request(const CodePage& legacy, const ParallelOptions& parallel = {}) const;
+
+  // Consulted at every event-processing point; answering true is a click on Stop.
   std::function<bool(const RecordingHost&)> stopWhen;
 
-  // Log messages (without time prefix) and "[select on]", "[keyword on]", "[search on]",
-  // "[caption 搜索]", "[open PATH]" entries, in the order they happened.
+  // Log messages (without time prefix) and "[cleaned up]", "[open PATH]" entries, in the order
+  // they happened.
   std::vector<std::string> journal;
   std::vector<std::string> log;
   std::int64_t lastScanned = -1;
   std::int64_t lastTotal = -1;
   bool progressInvalid = false;
-
-  // The controls as the window's Search button leaves them when it starts a run.
-  bool selectEnabled = false;
-  bool keywordEnabled = false;
-  bool searchEnabled = true;
-  std::string caption = "停止";
+  // How often the run said it had cleaned up (once, however it ended), and whether it asked to
+  // go on once stopped or cleaned up.
+  int cleanUps = 0;
+  bool askedTooLate = false;
   bool searching = true;
   ResultEncoding resultEncoding = ResultEncoding::kOriginal;
-
-  bool Idle() const;
 
   // A keyword list beside the keyword field, and whether case is ignored.
   std::u16string list;
   bool ignoreCase = false;
 
-  std::u16string KeywordText() const override { return keyword_; }
-  std::u16string KeywordListText() const override { return list; }
-  bool IgnoreCase() const override { return ignoreCase; }
-  std::vector<std::string> Selection() const override { return selection_; }
-  ResultEncoding ChosenResultEncoding() const override { return resultEncoding; }
-  void SetSelectEnabled(bool enabled) override;
-  void SetKeywordEnabled(bool enabled) override;
-  void SetSearchEnabled(bool enabled) override;
-  void SetSearchCaption(const std::string& text) override;
-  void PumpEvents() override;
-  bool Searching() const override { return searching; }
   void AddLogLine(const std::string& message) override;
-  void OpenResult(const std::string& path) override;
   void ShowProgress(std::int64_t scanned, std::int64_t total) override;
+  bool KeepGoing() override;
+  void CleanedUp() override;
+  void OpenResult(const std::string& path) override;
 
  private:
   std::u16string keyword_;

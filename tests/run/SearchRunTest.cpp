@@ -33,9 +33,9 @@ std::string CountOf(std::int64_t kept) {
   return "停止前共搜索到 " + std::to_string(kept) + " 个结果。";
 }
 
-// The cleanup's traces in the journal: the controls back to idle, then the closing log line.
-const std::vector<std::string> kCleanup = {"[select on]", "[keyword on]", "[caption 搜索]",
-                                           "[search on]", "搜索结束！"};
+// The cleanup's traces in the journal: the observer told (the window goes back to idle), then the
+// closing log line.
+const std::vector<std::string> kCleanup = {"[cleaned up]", "搜索结束！"};
 
 std::vector<std::string> Journal(std::vector<std::string> files, std::vector<std::string> after) {
   files.insert(files.end(), kCleanup.begin(), kCleanup.end());
@@ -79,9 +79,9 @@ class SearchRunTest : public ::testing::Test {
 
   // Runs once; answers the IoError it ended with, if any.
   std::optional<IoError> Run(RecordingHost& host) {
-    SearchRun run(host, platform, kApp, legacy, parallel);
+    SearchRun run(host, platform, kApp);
     try {
-      run.Execute();
+      run.Execute(host.Request(legacy, parallel));
     } catch (const IoError& error) {
       total = run.RunTotal();
       return error;
@@ -97,9 +97,11 @@ class SearchRunTest : public ::testing::Test {
     return found->second;
   }
 
-  // Whatever the way out: controls idle, files closed, no editor.
+  // Whatever the way out: the cleanup told once and nothing asked after it, files closed, no
+  // editor.
   void ExpectCleanedUp(const RecordingHost& host) const {
-    EXPECT_TRUE(host.Idle());
+    EXPECT_EQ(host.cleanUps, 1);
+    EXPECT_FALSE(host.askedTooLate);
     EXPECT_NE(
         std::search(host.journal.begin(), host.journal.end(), kCleanup.begin(), kCleanup.end()),
         host.journal.end());
@@ -250,7 +252,7 @@ TEST_P(SearchRunBothWays, NormalRunLogsWritesAndOpensOnlyANonEmptyResult) {
     EXPECT_EQ(Result(), c.result);
     EXPECT_EQ(total, c.total);
     EXPECT_TRUE(platform.folders.count(kFolder));
-    EXPECT_TRUE(host.Idle());
+    EXPECT_EQ(host.cleanUps, 1);
     EXPECT_EQ(platform.openInputs, 0);
     EXPECT_EQ(platform.openOutputs, 0);
     // The window opens the result when asked through the host, never the run behind its back.
@@ -577,9 +579,9 @@ TEST_F(SearchRunTest, FilesOtherProgramsHoldAreLeftAlone) {
     platform.files[kResult] = c.keyword == u"cherry" ? "" : theirs;
     if (c.heldElsewhere.count(second)) platform.files[second] = theirs;
     RecordingHost host(c.keyword, {"/data/a.csv"});
-    SearchRun run(host, platform, kApp, legacy);
+    SearchRun run(host, platform, kApp);
 
-    run.Execute();
+    run.Execute(host.Request(legacy));
 
     EXPECT_EQ(run.ResultPath(), c.path);
     const auto written = platform.files.find(c.path);
@@ -622,9 +624,9 @@ TEST_F(SearchRunTest, ResultsGoToTheDocumentsFolderWhereTheProgramsCannotBeWritt
     platform.folders = c.folders;
     platform.readOnly = c.readOnly;
     RecordingHost host(u"apple", {"/data/b.csv"});
-    SearchRun run(host, platform, kApp, legacy);
+    SearchRun run(host, platform, kApp);
 
-    run.Execute();
+    run.Execute(host.Request(legacy));
 
     const std::string path = c.resultFolder + "/2012-08-21 14-03-27.csv";
     EXPECT_EQ(run.ResultPath(), path);
@@ -953,9 +955,9 @@ TEST_P(SearchRunBothWays, LongLineCutShortLeavesNoHalfLine) {
 TEST_F(SearchRunTest, KeywordTheLegacyCodePageCannotStoreIsPointedOut) {
   const CodePage western = test::TestCodePage("CP1252");
   RecordingHost host(u"苹果", {"/data/zh.csv", "/data/a.csv"});
-  SearchRun run(host, platform, kApp, western);
+  SearchRun run(host, platform, kApp);
 
-  run.Execute();
+  run.Execute(host.Request(western));
 
   ASSERT_EQ(host.log.size(), 8u);
   EXPECT_EQ(host.log[0],
@@ -972,9 +974,9 @@ TEST_F(SearchRunTest, KeywordTheLegacyCodePageCannotStoreIsPointedOut) {
 
 TEST_F(SearchRunTest, BlankKeywordFailsWithoutTouchingAnyInput) {
   RecordingHost host(u" \t\r\n", {"/data/a.csv"});
-  SearchRun run(host, platform, kApp, legacy);
+  SearchRun run(host, platform, kApp);
 
-  EXPECT_THROW(run.Execute(), std::invalid_argument);
+  EXPECT_THROW(run.Execute(host.Request(legacy)), std::invalid_argument);
 
   EXPECT_EQ(host.log, (std::vector<std::string>{"出错：The keyword is blank.", "搜索结束！"}));
   EXPECT_EQ(platform.inputsOpened, 0);

@@ -299,8 +299,8 @@ TEST(WindowsPlatformTest, AHeldResultFileKeepsOtherWritersOutAndTheRunTakesTheNe
   FixedClockPlatform fixed;
   RecordingHost host(u"b", {input});
   const CodePage legacy = WindowsCodePage::Open("936");
-  SearchRun run(host, fixed, temp.Path() + "\\", legacy);
-  run.Execute();
+  SearchRun run(host, fixed, temp.Path() + "\\");
+  run.Execute(host.Request(legacy));
   const std::string second = folder + "\\2024-05-01 14-03-27 (2).csv";
   EXPECT_EQ(run.ResultPath(), second);
   EXPECT_EQ(host.log.back(), "结果文件：" + second);
@@ -323,8 +323,8 @@ TEST(WindowsPlatformTest, ARunAppendsOnlyToAResultFileItsOwnWindowLeft) {
   const std::string stamp = temp / "搜索结果\\2024-05-01 14-03-27";
   const auto search = [&](Platform& platform, const std::u16string& keyword) {
     RecordingHost host(keyword, {input});
-    SearchRun run(host, platform, temp.Path() + "\\", legacy);
-    run.Execute();
+    SearchRun run(host, platform, temp.Path() + "\\");
+    run.Execute(host.Request(legacy));
     return run.ResultPath();
   };
   struct Step {
@@ -554,8 +554,8 @@ TEST(WindowsPlatformTest, SearchRunOnRealFiles) {
   const CodePage legacy = WindowsCodePage::Open("936");
   {
     RecordingHost host(u" 张三 ", {gbk, temp / "gone.csv"});
-    SearchRun run(host, platform, appPath, legacy);
-    run.Execute();
+    SearchRun run(host, platform, appPath);
+    run.Execute(host.Request(legacy));
     EXPECT_EQ(run.RunTotal(), 1);
     const std::string result = run.ResultPath();
     EXPECT_TRUE(result.starts_with(appPath + "搜索结果\\")) << result;
@@ -580,9 +580,9 @@ TEST(WindowsPlatformTest, SearchRunOnRealFiles) {
       }
       return false;
     };
-    SearchRun run(host, platform, appPath, legacy);
+    SearchRun run(host, platform, appPath);
     try {
-      run.Execute();
+      run.Execute(host.Request(legacy));
       ADD_FAILURE() << "a file that shrank during the scan went unnoticed; cut " << cut
                     << ", last scanned " << host.lastScanned << ", total " << run.RunTotal();
     } catch (const IoError& e) {
@@ -590,7 +590,7 @@ TEST(WindowsPlatformTest, SearchRunOnRealFiles) {
       EXPECT_EQ(e.code(), kReadBeyondEndOfFile);
       EXPECT_EQ(std::string(e.what()), shrinking + ": Read beyond end of file");
     }
-    EXPECT_TRUE(host.Idle());
+    EXPECT_EQ(host.cleanUps, 1);
   }
 }
 

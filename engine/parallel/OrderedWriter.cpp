@@ -1,0 +1,40 @@
+#include "engine/parallel/OrderedWriter.h"
+
+#include <string_view>
+
+namespace lumvex {
+
+void OrderedWriter::Write(PieceOutput& output) {
+  const std::string_view out(output.out);
+  std::size_t from = 0;
+  for (const PieceOutput::Unit& unit : output.units) {
+    // The start of a unit already open in the sink was told when its first part went there.
+    if (!output.lineOpen) Start(unit.start);
+    if (unit.end > from) sink_.Write(out.substr(from, unit.end - from));
+    sink_.EndLine();
+    output.lineOpen = false;
+    ++entryWritten_;
+    ++written_;
+    from = unit.end;
+  }
+  if (from < out.size()) {
+    if (!output.lineOpen) Start(output.open);
+    sink_.Write(out.substr(from));
+    output.lineOpen = true;
+  }
+  output.out.clear();
+  output.units.clear();
+}
+
+void OrderedWriter::TakeBack(PieceOutput& output) {
+  output.DropOpenUnit();
+  if (!output.lineOpen) return;
+  output.lineOpen = false;
+  sink_.AbandonLine();
+}
+
+void OrderedWriter::Finished(const PieceOutput& output) {
+  if (found_ != nullptr) found_->Merge(output.found);
+}
+
+}  // namespace lumvex

@@ -1,0 +1,53 @@
+#pragma once
+// PieceOutput: the matching units a piece of a parallel scan found that still wait for the
+// writer, and what the queue needs to know of them. Only the worker scanning the piece touches
+// it, or the queue under its lock while that worker is inside the queue (handing units over) or
+// once it has let go of the piece.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/scan/FoundKeywords.h"
+#include "engine/scan/MatchSink.h"
+
+namespace lumvex {
+
+struct PieceOutput {
+  // What the sink is told of a unit when it starts (MatchSink::StartLine).
+  struct UnitStart {
+    LineEncoding encoding = LineEncoding::kLegacy;
+  };
+  // A finished unit: its bytes end at `end` in `out`, and begin where the one before ends (or at
+  // the start of `out`).
+  struct Unit {
+    std::size_t end = 0;
+    UnitStart start;
+  };
+
+  // The units' bytes one after another, never more than the queue's capacity for a piece. Bytes
+  // after the last unit's end belong to a unit not finished yet.
+  std::string out;
+  // The finished units in file order; their ends ascend and none lies past out.size().
+  std::vector<Unit> units;
+  // Of the unit not finished yet, whose bytes follow the last unit's end: set when it starts.
+  UnitStart open;
+  // Part of the unfinished unit already reached the sink (only ever while the piece is next in
+  // line): its rest follows straight through, or the sink takes the unit back. Each way a piece
+  // lets go of such a unit takes it back first, so it is false whenever the output is cleared.
+  bool lineOpen = false;
+  // Once the scan ran to the end of the piece's range: where the unit after the piece's last one
+  // begins, which is where the next piece must begin for its units to be the file's.
+  std::int64_t next = 0;
+  // The keywords the units hold, when they are wanted (sized for the query, else empty); they
+  // count once every unit of the piece is written.
+  FoundKeywords found;
+
+  // Drops everything the piece found: it is handed out anew, or scanned again from elsewhere.
+  void Clear();
+  // Drops the bytes of the unfinished unit (what of it reached the sink stays there).
+  void DropOpenUnit() { out.resize(units.empty() ? 0 : units.back().end); }
+};
+
+}  // namespace lumvex

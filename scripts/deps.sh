@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev zlib1g-dev
   xvfb xauth fonts-noto-cjk xdg-utils libxcb1-dev
   "$@"
 )

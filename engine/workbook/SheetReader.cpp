@@ -1,0 +1,146 @@
+#include "engine/workbook/SheetReader.h"
+
+#include <charconv>
+
+#include "engine/workbook/ExcelNumber.h"
+#include "engine/workbook/StringItem.h"
+#include "engine/workbook/WorkbookError.h"
+#include "engine/workbook/WorkbookLimits.h"
+
+namespace lumvex {
+
+namespace {
+
+using Event = XmlReader::Event;
+
+[[noreturn]] void EndsInside() {
+  throw WorkbookError::Damaged("the sheet ends inside a row", "工作表在一行中结束");
+}
+
+[[noreturn]] void PastXfd() {
+  throw WorkbookError::Damaged("a cell lies past column XFD", "单元格超出了 XFD 列");
+}
+
+// The column of a cell reference such as "AB12" (28); 0 when it has no letters.
+std::uint32_t ColumnOf(std::string_view reference) {
+  std::uint32_t column = 0;
+  for (char c : reference) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c < 'A' || c > 'Z') break;
+    column = column * 26 + static_cast<std::uint32_t>(c - 'A' + 1);
+    if (column > workbook_limits::kMaxColumn) PastXfd();
+  }
+  return column;
+}
+
+void SkipElement(XmlReader& xml) {
+  for (int depth = 1; depth > 0;) {
+    const Event event = xml.Next();
+    if (event == Event::kDone) EndsInside();
+    if (event == Event::kStart) ++depth;
+    if (event == Event::kEnd) --depth;
+  }
+}
+
+}  // namespace
+
+SheetReader::SheetReader(ByteSource& xml, const SharedStrings& strings, const CellStyles& styles,
+                         bool date1904)
+    : xml_(xml), strings_(strings), styles_(styles), date1904_(date1904) {}
+
+bool SheetReader::NextRow() {
+  for (;;) {
+    const Event event = xml_.Next();
+    if (event == Event::kDone) return false;
+    if (event == Event::kEnd && xml_.Name() == "sheetData") inSheetData_ = false;
+    if (event != Event::kStart) continue;
+    if (xml_.Name() == "sheetData") {
+      inSheetData_ = true;
+    } else if (inSheetData_ && xml_.Name() == "row") {
+      ReadRow();
+      if (!cells_.empty()) return true;
+    }
+  }
+}
+
+void SheetReader::ReadRow() {
+  const std::optional<std::string_view> number = xml_.Attribute("r");
+  std::int64_t row = rowNumber_ + 1;
+  if (number) std::from_chars(number->data(), number->data() + number->size(), row);
+  if (row < 1 || row > workbook_limits::kMaxRow)
+    throw WorkbookError::Damaged("a row lies past row 1048576", "行号超出了 1048576");
+  rowNumber_ = row;
+  lastColumn_ = 0;
+  rowText_.clear();
+  spans_.clear();
+  for (;;) {
+    const Event event = xml_.Next();
+    if (event == Event::kDone) EndsInside();
+    if (event == Event::kEnd) break;
+    if (event != Event::kStart) continue;
+    if (xml_.Name() == "c") {
+      ReadCell();
+    } else {
+      SkipElement(xml_);
+    }
+  }
+  cells_.clear();
+  for (const CellSpan& span : spans_)
+    cells_.push_back(
+        {span.column, std::string_view(rowText_).substr(span.begin, span.end - span.begin)});
+}
+
+void SheetReader::ReadCell() {
+  const std::optional<std::string_view> reference = xml_.Attribute("r");
+  std::uint32_t column = reference ? ColumnOf(*reference) : 0;
+  if (column == 0) column = lastColumn_ + 1;
+  if (column > workbook_limits::kMaxColumn) PastXfd();
+  if (column <= lastColumn_)
+    throw WorkbookError::Damaged("a row's cells are out of order", "一行中的单元格次序有误");
+  lastColumn_ = column;
+  const std::string type(xml_.Attribute("t").value_or("n"));
+  const DateKind kind = styles_.KindOf(xml_.Attribute("s").value_or(""));
+  const std::size_t begin = rowText_.size();
+  value_.clear();
+  bool hasValue = false;
+  for (;;) {
+    const Event event = xml_.Next();
+    if (event == Event::kDone) EndsInside();
+    if (event == Event::kEnd) break;
+    if (event != Event::kStart) continue;
+    if (xml_.Name() == "v") {
+      ReadValue(value_);
+      hasValue = true;
+    } else if (xml_.Name() == "is") {
+      ReadStringItem(xml_, rowText_);
+    } else {
+      SkipElement(xml_);  // the formula, extensions
+    }
+  }
+  if (hasValue && type != "inlineStr") {
+    if (type == "s") {
+      rowText_.append(strings_.At(value_));
+    } else if (type == "b") {
+      rowText_.append(value_ == "1" || value_ == "true" ? "TRUE" : "FALSE");
+    } else if (type == "str") {
+      AppendUnescaped(value_, rowText_);
+    } else if (type == "e" || type == "d") {
+      rowText_.append(value_);
+    } else {
+      AppendCellNumber(value_, kind, date1904_, rowText_);
+    }
+  }
+  if (rowText_.size() > begin) spans_.push_back({column, begin, rowText_.size()});
+}
+
+void SheetReader::ReadValue(std::string& into) {
+  for (int depth = 1; depth > 0;) {
+    const Event event = xml_.Next();
+    if (event == Event::kDone) EndsInside();
+    if (event == Event::kStart) ++depth;
+    if (event == Event::kEnd) --depth;
+    if (event == Event::kText && depth == 1) into += xml_.Text();
+  }
+}
+
+}  // namespace lumvex

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/workbook/DecimalIndex.h"
 #include "engine/workbook/XmlReader.h"
 
 namespace lumvex {
@@ -80,14 +81,14 @@ CellStyles::CellStyles(ByteSource& xml) {
   std::map<std::uint32_t, std::string> codes;
   bool inCellXfs = false;
   for (Event event; (event = reader.Next()) != Event::kDone;) {
-    if (event == Event::kEnd && reader.Name() == "cellXfs") inCellXfs = false;
+    if (event == Event::kEnd && reader.NameIs("cellXfs")) inCellXfs = false;
     if (event != Event::kStart) continue;
-    if (reader.Name() == "numFmt") {
+    if (reader.NameIs("numFmt")) {
       codes[Number(reader.Attribute("numFmtId"))] =
           std::string(reader.Attribute("formatCode").value_or(""));
-    } else if (reader.Name() == "cellXfs") {
+    } else if (reader.NameIs("cellXfs")) {
       inCellXfs = true;
-    } else if (reader.Name() == "xf" && inCellXfs) {
+    } else if (reader.NameIs("xf") && inCellXfs) {
       const std::uint32_t id = Number(reader.Attribute("numFmtId"));
       const auto code = codes.find(id);
       kinds_.push_back(code == codes.end() ? KindOfBuiltIn(id) : KindOfCode(code->second));
@@ -96,8 +97,7 @@ CellStyles::CellStyles(ByteSource& xml) {
 }
 
 DateKind CellStyles::KindOf(std::string_view styleIndex) const {
-  std::size_t index = 0;
-  std::from_chars(styleIndex.data(), styleIndex.data() + styleIndex.size(), index);
+  const std::uint64_t index = ParseDecimalIndex(styleIndex).value_or(0);
   return index < kinds_.size() ? kinds_[index] : DateKind::kNone;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/workbook/ExcelNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,6 +85,27 @@ void AppendScientific(std::string_view digits, int exponent, std::string& out) {
   AppendTwoDigits(magnitude % 100, out);
 }
 
+// Whether General shows the number as it is written: plain decimal notation, no leading or
+// trailing zeros, at most 15 significant digits, not below 10^-4. Most numbers in a sheet are
+// written so, and are then copied without being parsed and formatted again.
+bool IsShownAsWritten(std::string_view text) {
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  auto digits = [](std::string_view part) {
+    return std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(fraction)) return false;
+  if (point != std::string_view::npos && (fraction.empty() || fraction.back() == '0')) return false;
+  if (whole != "0") return whole[0] != '0' && whole.size() + fraction.size() <= kDigits;
+  if (fraction.empty()) return !negative;  // "0", but not "-0"
+  const std::size_t zeros = fraction.find_first_not_of('0');
+  return zeros <= 3 && fraction.size() - zeros <= kDigits;
+}
+
 }  // namespace
 
 void AppendGeneralNumber(double value, std::string& out) {
@@ -135,6 +157,7 @@ void AppendCellNumber(std::string_view written, DateKind kind, bool date1904, st
   while (!written.empty() && written.front() == ' ') written.remove_prefix(1);
   while (!written.empty() && written.back() == ' ') written.remove_suffix(1);
   if (!written.empty() && written.front() == '+') written.remove_prefix(1);
+  if (kind == DateKind::kNone && IsShownAsWritten(written)) return out.append(written), void();
   double value = 0;
   const auto [end, error] = std::from_chars(written.data(), written.data() + written.size(), value);
   if (written.empty() || error != std::errc() || end != written.data() + written.size())

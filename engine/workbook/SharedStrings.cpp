@@ -1,7 +1,6 @@
 #include "engine/workbook/SharedStrings.h"
 
-#include <charconv>
-
+#include "engine/workbook/DecimalIndex.h"
 #include "engine/workbook/StringItem.h"
 #include "engine/workbook/WorkbookError.h"
 #include "engine/workbook/XmlReader.h"
@@ -11,22 +10,19 @@ namespace lumvex {
 SharedStrings::SharedStrings(ByteSource& xml) {
   XmlReader reader(xml);
   for (XmlReader::Event event; (event = reader.Next()) != XmlReader::Event::kDone;) {
-    if (event != XmlReader::Event::kStart || reader.Name() != "si") continue;
+    if (event != XmlReader::Event::kStart || !reader.NameIs("si")) continue;
     ReadStringItem(reader, text_);
     ends_.push_back(text_.size());
   }
 }
 
 std::string_view SharedStrings::At(std::string_view index) const {
-  while (!index.empty() && index.front() == ' ') index.remove_prefix(1);
-  while (!index.empty() && index.back() == ' ') index.remove_suffix(1);
-  std::size_t n = 0;
-  const auto [end, error] = std::from_chars(index.data(), index.data() + index.size(), n);
-  if (error != std::errc() || end != index.data() + index.size() || n >= ends_.size())
+  const std::optional<std::uint64_t> n = ParseDecimalIndex(index);
+  if (!n || *n >= ends_.size())
     throw WorkbookError::Damaged("a cell refers to a shared string that is not there",
                                  "单元格引用了不存在的共享字符串");
-  const std::size_t begin = n == 0 ? 0 : ends_[n - 1];
-  return std::string_view(text_).substr(begin, ends_[n] - begin);
+  const std::size_t begin = *n == 0 ? 0 : ends_[*n - 1];
+  return std::string_view(text_).substr(begin, ends_[*n] - begin);
 }
 
 }  // namespace lumvex

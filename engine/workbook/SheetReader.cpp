@@ -1,7 +1,6 @@
 #include "engine/workbook/SheetReader.h"
 
-#include <charconv>
-
+#include "engine/workbook/DecimalIndex.h"
 #include "engine/workbook/ExcelNumber.h"
 #include "engine/workbook/StringItem.h"
 #include "engine/workbook/WorkbookError.h"
@@ -33,6 +32,28 @@ std::uint32_t ColumnOf(std::string_view reference) {
   return column;
 }
 
+// What a cell's t attribute says its value is.
+enum class CellType { kNumber, kShared, kInline, kBoolean, kString, kAsWritten };
+
+CellType TypeOf(std::string_view t) {
+  if (t.size() == 1) {
+    switch (t[0]) {
+      case 's':
+        return CellType::kShared;
+      case 'b':
+        return CellType::kBoolean;
+      case 'e':  // an error's text, #N/A
+      case 'd':  // an ISO 8601 date
+        return CellType::kAsWritten;
+      default:
+        return CellType::kNumber;
+    }
+  }
+  if (t == "str") return CellType::kString;
+  if (t == "inlineStr") return CellType::kInline;
+  return CellType::kNumber;
+}
+
 void SkipElement(XmlReader& xml) {
   for (int depth = 1; depth > 0;) {
     const Event event = xml.Next();
@@ -52,11 +73,11 @@ bool SheetReader::NextRow() {
   for (;;) {
     const Event event = xml_.Next();
     if (event == Event::kDone) return false;
-    if (event == Event::kEnd && xml_.Name() == "sheetData") inSheetData_ = false;
+    if (event == Event::kEnd && xml_.NameIs("sheetData")) inSheetData_ = false;
     if (event != Event::kStart) continue;
-    if (xml_.Name() == "sheetData") {
+    if (xml_.NameIs("sheetData")) {
       inSheetData_ = true;
-    } else if (inSheetData_ && xml_.Name() == "row") {
+    } else if (inSheetData_ && xml_.NameIs("row")) {
       ReadRow();
       if (!cells_.empty()) return true;
     }
@@ -66,7 +87,7 @@ bool SheetReader::NextRow() {
 void SheetReader::ReadRow() {
   const std::optional<std::string_view> number = xml_.Attribute("r");
   std::int64_t row = rowNumber_ + 1;
-  if (number) std::from_chars(number->data(), number->data() + number->size(), row);
+  if (number) row = static_cast<std::int64_t>(ParseDecimalIndex(*number).value_or(0));
   if (row < 1 || row > workbook_limits::kMaxRow)
     throw WorkbookError::Damaged("a row lies past row 1048576", "行号超出了 1048576");
   rowNumber_ = row;
@@ -78,7 +99,7 @@ void SheetReader::ReadRow() {
     if (event == Event::kDone) EndsInside();
     if (event == Event::kEnd) break;
     if (event != Event::kStart) continue;
-    if (xml_.Name() == "c") {
+    if (xml_.NameIs("c")) {
       ReadCell();
     } else {
       SkipElement(xml_);
@@ -98,7 +119,7 @@ void SheetReader::ReadCell() {
   if (column <= lastColumn_)
     throw WorkbookError::Damaged("a row's cells are out of order", "一行中的单元格次序有误");
   lastColumn_ = column;
-  const std::string type(xml_.Attribute("t").value_or("n"));
+  const CellType type = TypeOf(xml_.Attribute("t").value_or("n"));
   const DateKind kind = styles_.KindOf(xml_.Attribute("s").value_or(""));
   const std::size_t begin = rowText_.size();
   value_.clear();
@@ -108,26 +129,34 @@ void SheetReader::ReadCell() {
     if (event == Event::kDone) EndsInside();
     if (event == Event::kEnd) break;
     if (event != Event::kStart) continue;
-    if (xml_.Name() == "v") {
+    if (xml_.NameIs("v")) {
       ReadValue(value_);
       hasValue = true;
-    } else if (xml_.Name() == "is") {
+    } else if (xml_.NameIs("is")) {
       ReadStringItem(xml_, rowText_);
     } else {
       SkipElement(xml_);  // the formula, extensions
     }
   }
-  if (hasValue && type != "inlineStr") {
-    if (type == "s") {
-      rowText_.append(strings_.At(value_));
-    } else if (type == "b") {
-      rowText_.append(value_ == "1" || value_ == "true" ? "TRUE" : "FALSE");
-    } else if (type == "str") {
-      AppendUnescaped(value_, rowText_);
-    } else if (type == "e" || type == "d") {
-      rowText_.append(value_);
-    } else {
-      AppendCellNumber(value_, kind, date1904_, rowText_);
+  if (hasValue) {
+    switch (type) {
+      case CellType::kShared:
+        rowText_.append(strings_.At(value_));
+        break;
+      case CellType::kBoolean:
+        rowText_.append(value_ == "1" || value_ == "true" ? "TRUE" : "FALSE");
+        break;
+      case CellType::kString:
+        AppendUnescaped(value_, rowText_);
+        break;
+      case CellType::kAsWritten:
+        rowText_.append(value_);
+        break;
+      case CellType::kNumber:
+        AppendCellNumber(value_, kind, date1904_, rowText_);
+        break;
+      case CellType::kInline:
+        break;  // its text came from <is>
     }
   }
   if (rowText_.size() > begin) spans_.push_back({column, begin, rowText_.size()});

@@ -25,22 +25,27 @@ void SkipElement(XmlReader& xml) {
   }
 }
 
+// Appends the text of the <t> whose start tag the reader has just given.
 void ReadT(XmlReader& xml, std::string& out) {
   const bool preserve = xml.Attribute("space") == "preserve";
-  std::string text;
+  const std::size_t start = out.size();
   for (int depth = 1; depth > 0;) {
     const Event event = xml.Next();
     if (event == Event::kDone) EndsInside();
     if (event == Event::kStart) ++depth;
     if (event == Event::kEnd) --depth;
-    if (event == Event::kText && depth == 1) text += xml.Text();
+    if (event == Event::kText && depth == 1) out += xml.Text();
   }
-  std::string_view view = text;
   if (!preserve) {
-    while (!view.empty() && IsXmlSpace(view.front())) view.remove_prefix(1);
-    while (!view.empty() && IsXmlSpace(view.back())) view.remove_suffix(1);
+    std::size_t first = start;
+    while (first < out.size() && IsXmlSpace(out[first])) ++first;
+    out.erase(start, first - start);
+    while (out.size() > start && IsXmlSpace(out.back())) out.pop_back();
   }
-  AppendUnescaped(view, out);
+  if (out.find('_', start) == std::string::npos) return;
+  const std::string escaped = out.substr(start);
+  out.resize(start);
+  AppendUnescaped(escaped, out);
 }
 
 int HexValue(char c) {
@@ -70,9 +75,9 @@ void ReadChildren(XmlReader& xml, std::string& out, bool inRun) {
     if (event == Event::kDone) EndsInside();
     if (event == Event::kEnd) return;  // the item's own end: its children's are read below
     if (event != Event::kStart) continue;
-    if (xml.Name() == "t") {
+    if (xml.NameIs("t")) {
       ReadT(xml, out);
-    } else if (xml.Name() == "r" && !inRun) {
+    } else if (xml.NameIs("r") && !inRun) {
       ReadChildren(xml, out, true);  // a run: its <t>, beside its properties
     } else {
       SkipElement(xml);  // run properties, phonetic guides and their properties

@@ -60,7 +60,7 @@ std::vector<WorkbookIndex::Relationship> WorkbookIndex::ReadRelationships(
   ZipEntryReader part(archive_, *entry);
   XmlReader xml(part);
   for (Event event; (event = xml.Next()) != Event::kDone;) {
-    if (event != Event::kStart || xml.Name() != "Relationship") continue;
+    if (event != Event::kStart || !xml.NameIs("Relationship")) continue;
     if (xml.Attribute("TargetMode") == "External") continue;
     Relationship r;
     r.id = xml.Attribute("Id").value_or("");
@@ -80,10 +80,10 @@ void WorkbookIndex::ReadWorkbook(const std::string& part,
   XmlReader xml(bytes);
   for (Event event; (event = xml.Next()) != Event::kDone;) {
     if (event != Event::kStart) continue;
-    if (xml.Name() == "workbookPr") {
+    if (xml.NameIs("workbookPr")) {
       const std::string_view value = xml.Attribute("date1904").value_or("0");
       date1904_ = value == "1" || value == "true";
-    } else if (xml.Name() == "sheet") {
+    } else if (xml.NameIs("sheet")) {
       WorkbookSheet sheet{std::string(xml.Attribute("name").value_or("")), {}};
       const std::string id(xml.Attribute("id").value_or(""));
       for (const Relationship& r : relationships)

@@ -1,5 +1,7 @@
 #include "engine/workbook/XmlReader.h"
 
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/text/Utf8.h"
@@ -18,6 +20,22 @@ constexpr std::size_t npos = std::string_view::npos;
 }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Byte classes for the loops over tags: one table look-up instead of several comparisons.
+enum : std::uint8_t { kSpace = 1, kNameEnd = 2, kSpecial = 4 };
+
+constexpr std::array<std::uint8_t, 256> MakeClasses() {
+  std::array<std::uint8_t, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r'}) classes[c] = kSpace | kNameEnd;
+  classes['/'] = classes['>'] = classes['='] = kNameEnd;
+  classes['&'] = kSpecial;
+  classes['\r'] |= kSpecial;
+  return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kClasses = MakeClasses();
+
+inline std::uint8_t ClassOf(char c) { return kClasses[static_cast<unsigned char>(c)]; }
 
 std::string_view LocalName(std::string_view name) {
   const std::size_t colon = name.rfind(':');
@@ -119,33 +137,40 @@ XmlReader::Event XmlReader::Next() {
   for (;;) {
     if (pos_ == end_ && !Fill()) return Event::kDone;
     if (buffer_[pos_] != '<') return ReadText();
+    if (end_ - pos_ < 2 && !Fill()) Refuse("the XML ends inside a tag", "XML 在标记中结束");
+    const char second = buffer_[pos_ + 1];
+    if (second == '/') return ReadEndTag();
+    if (second != '?' && second != '!') return ReadStartTag();
     // Comments and processing instructions (the XML declaration among them) are stepped over.
-    if (StartsWith("<?")) {
+    if (second == '?') {
       SkipPast("?>");
     } else if (StartsWith("<!--")) {
       SkipPast("-->");
+    } else if (StartsWith("<![CDATA[")) {
+      return ReadCdata();
     } else {
-      return ReadMarkup();
+      Refuse("the XML declares a document type (DTD)", "XML 含有文档类型定义（DTD）");
     }
   }
 }
 
 XmlReader::Event XmlReader::ReadText() {
-  std::size_t length = Find('<', 0);
-  if (length == npos) length = end_ - pos_;
-  text_ = Decode(std::string_view(buffer_.data() + pos_, length), textScratch_);
-  pos_ += length;
+  std::size_t i = pos_;
+  bool special = false;  // a reference or a CR to decode
+  for (;;) {
+    const char* data = buffer_.data();
+    std::uint8_t classes = 0;
+    while (i < end_ && data[i] != '<') classes |= ClassOf(data[i++]);
+    special |= (classes & kSpecial) != 0;
+    if (i < end_) break;
+    const std::size_t scanned = i - pos_;
+    if (!Fill()) break;
+    i = pos_ + scanned;
+  }
+  const std::string_view raw(buffer_.data() + pos_, i - pos_);
+  text_ = special ? Decode(raw, textScratch_) : raw;
+  pos_ = i;
   return Event::kText;
-}
-
-XmlReader::Event XmlReader::ReadMarkup() {
-  if (StartsWith("</")) return ReadEndTag();
-  if (StartsWith("<![CDATA[")) return ReadCdata();
-  if (StartsWith("<!"))
-    Refuse("the XML declares a document type (DTD)", "XML 含有文档类型定义（DTD）");
-  const std::size_t end = FindTagEnd();
-  if (end == npos) Refuse("the XML ends inside a tag", "XML 在标记中结束");
-  return ReadStartTag(end);
 }
 
 void XmlReader::SkipPast(std::string_view terminator) {
@@ -178,70 +203,81 @@ XmlReader::Event XmlReader::ReadCdata() {
   return Event::kText;
 }
 
-// The index of the '>' that ends the start tag at pos_, skipping quoted attribute values.
-std::size_t XmlReader::FindTagEnd() {
-  std::size_t i = 1;
-  for (;;) {
-    while (pos_ + i < end_) {
-      const char c = buffer_[pos_ + i];
-      if (c == '>') return i;
-      if (c == '"' || c == '\'') {
-        const std::size_t close = Find(c, i + 1);
-        if (close == npos) return npos;
-        i = close;
-      }
-      ++i;
-    }
-    if (!Fill()) return npos;
-  }
-}
-
 XmlReader::Event XmlReader::ReadEndTag() {
-  const std::size_t end = Find('>', 2);
-  if (end == npos) Refuse("the XML ends inside a tag", "XML 在标记中结束");
-  std::string_view name(buffer_.data() + pos_ + 2, end - 2);
-  while (!name.empty() && IsSpace(name.back())) name.remove_suffix(1);
-  name_ = LocalName(name);
-  pos_ += end + 1;
+  while (!ParseEndTag())
+    if (!Fill()) Refuse("the XML ends inside a tag", "XML 在标记中结束");
   return Event::kEnd;
 }
 
-XmlReader::Event XmlReader::ReadStartTag(std::size_t end) {
-  std::string_view tag(buffer_.data() + pos_ + 1, end - 1);
-  pos_ += end + 1;
-  pendingEnd_ = !tag.empty() && tag.back() == '/';
-  if (pendingEnd_) tag.remove_suffix(1);
-  std::size_t i = 0;
-  while (i < tag.size() && !IsSpace(tag[i])) ++i;
-  name_ = LocalName(tag.substr(0, i));
-  if (name_.empty()) Refuse("bad XML tag", "XML 标记有误");
+bool XmlReader::ParseEndTag() {
+  const char* data = buffer_.data();
+  std::size_t i = pos_ + 2;
+  while (i < end_ && data[i] != '>') ++i;
+  if (i == end_) return false;
+  std::string_view name(data + pos_ + 2, i - pos_ - 2);
+  while (!name.empty() && IsSpace(name.back())) name.remove_suffix(1);
+  name_ = LocalName(name);
+  pos_ = i + 1;
+  return true;
+}
+
+XmlReader::Event XmlReader::ReadStartTag() {
+  while (!ParseStartTag())
+    if (!Fill()) Refuse("the XML ends inside a tag", "XML 在标记中结束");
+  return Event::kStart;
+}
+
+// Parses the start tag at pos_ in one pass; false when the buffer ends inside it.
+bool XmlReader::ParseStartTag() {
+  const char* data = buffer_.data();
+  const std::size_t end = end_;
+  std::size_t i = pos_ + 1;
+  while (i < end && (ClassOf(data[i]) & kNameEnd) == 0) ++i;
+  if (i == end) return false;
+  const std::string_view name(data + pos_ + 1, i - pos_ - 1);
   attributes_.clear();
   for (;;) {
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
-    if (i == tag.size()) break;
+    while (i < end && (ClassOf(data[i]) & kSpace) != 0) ++i;
+    if (i == end) return false;
+    if (data[i] == '>' || data[i] == '/') break;
     const std::size_t nameStart = i;
-    while (i < tag.size() && tag[i] != '=' && !IsSpace(tag[i])) ++i;
-    const std::string_view name = tag.substr(nameStart, i - nameStart);
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
-    if (i == tag.size() || tag[i] != '=') Refuse("bad XML attribute", "XML 属性有误");
+    while (i < end && (ClassOf(data[i]) & kNameEnd) == 0) ++i;
+    const std::string_view attribute(data + nameStart, i - nameStart);
+    while (i < end && IsSpace(data[i])) ++i;
+    if (i == end) return false;
+    if (data[i] != '=') Refuse("bad XML attribute", "XML 属性有误");
     ++i;
-    while (i < tag.size() && IsSpace(tag[i])) ++i;
-    if (i == tag.size() || (tag[i] != '"' && tag[i] != '\''))
-      Refuse("bad XML attribute", "XML 属性有误");
-    const std::size_t close = tag.find(tag[i], i + 1);
-    if (close == npos) Refuse("bad XML attribute", "XML 属性有误");
-    const std::string_view value = tag.substr(i + 1, close - i - 1);
-    i = close + 1;
-    if (name == "xmlns" || name.starts_with("xmlns:")) continue;
-    attributes_.push_back({LocalName(name), value});
+    while (i < end && IsSpace(data[i])) ++i;
+    if (i == end) return false;
+    const char quote = data[i];
+    if (quote != '"' && quote != '\'') Refuse("bad XML attribute", "XML 属性有误");
+    const std::size_t valueStart = ++i;
+    std::uint8_t classes = 0;
+    while (i < end && data[i] != quote) classes |= ClassOf(data[i++]);
+    const bool special = (classes & kSpecial) != 0;
+    if (i == end) return false;
+    ++i;
+    if (attribute[0] == 'x' && (attribute == "xmlns" || attribute.starts_with("xmlns:"))) continue;
+    attributes_.push_back(
+        {LocalName(attribute), std::string_view(data + valueStart, i - 1 - valueStart), special});
   }
-  return Event::kStart;
+  const bool empty = data[i] == '/';
+  if (empty) {
+    if (i + 1 == end) return false;
+    if (data[i + 1] != '>') Refuse("bad XML tag", "XML 标记有误");
+    ++i;
+  }
+  pendingEnd_ = empty;
+  name_ = LocalName(name);
+  if (name_.empty()) Refuse("bad XML tag", "XML 标记有误");
+  pos_ = i + 1;
+  return true;
 }
 
 std::optional<std::string_view> XmlReader::Attribute(std::string_view localName) {
   for (const RawAttribute& attribute : attributes_) {
-    if (attribute.name != localName) continue;
-    if (attribute.value.find_first_of("&\r") == npos) return attribute.value;
+    if (!SameName(attribute.name, localName)) continue;
+    if (!attribute.special) return attribute.value;
     if (decodedUsed_ == decodedValues_.size()) decodedValues_.emplace_back();
     std::string& scratch = decodedValues_[decodedUsed_++];
     return Decode(attribute.value, scratch);

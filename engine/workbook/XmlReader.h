@@ -36,6 +36,16 @@ class XmlReader {
 
   // The element's local name (kStart, kEnd). Valid until the next call of Next().
   std::string_view Name() const { return name_; }
+  // Whether Name() is `name`.
+  bool NameIs(std::string_view name) const { return SameName(name_, name); }
+
+  // Names are short: a loop beats a call of memcmp.
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   // The text (kText), entities resolved. Valid until the next call of Next().
   std::string_view Text() const { return text_; }
   // The value of the current start tag's attribute of that local name, entities resolved.
@@ -46,6 +56,7 @@ class XmlReader {
   struct RawAttribute {
     std::string_view name;   // local name
     std::string_view value;  // as written
+    bool special;            // holds a reference or a CR to decode
   };
 
   // Reads more input behind the unread bytes, moving them to the buffer's front first; false
@@ -55,13 +66,13 @@ class XmlReader {
   // needed; npos at the end of the input.
   std::size_t Find(char c, std::size_t from);
   std::size_t Find(std::string_view needle, std::size_t from);
-  std::size_t FindTagEnd();
   bool StartsWith(std::string_view prefix);
 
   Event ReadText();
-  Event ReadMarkup();
-  Event ReadStartTag(std::size_t end);
+  Event ReadStartTag();
   Event ReadEndTag();
+  bool ParseStartTag();
+  bool ParseEndTag();
   void SkipPast(std::string_view terminator);
   Event ReadCdata();
   // Sets text_ to `raw` with entities resolved and line ends made LF; `scratch` holds the result

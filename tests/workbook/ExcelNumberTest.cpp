@@ -44,7 +44,9 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"123456789012345.6", kNone, false, "123456789012346"},
         NumberCase{"0.0001", kNone, false, "0.0001"}, NumberCase{"-0.25", kNone, false, "-0.25"},
         // Scientific only for the very large and the very small.
-        NumberCase{"1E+15", kNone, false, "1E+15"}, NumberCase{"1.5E-007", kNone, false, "1.5E-07"},
+        NumberCase{"1E+15", kNone, false, "1E+15"},
+        NumberCase{"1234567890123456", kNone, false, "1.23456789012346E+15"},
+        NumberCase{"1.5E-007", kNone, false, "1.5E-07"},
         NumberCase{"-2.5e300", kNone, false, "-2.5E+300"},
         // Not a number: kept as written.
         NumberCase{"abc", kNone, false, "abc"},

@@ -163,9 +163,11 @@ XmlReader::Event XmlReader::ReadText() {
     while (i < end_ && data[i] != '<') classes |= ClassOf(data[i++]);
     special |= (classes & kSpecial) != 0;
     if (i < end_) break;
+    // A refill moves the unread bytes to the buffer's front, at the end of the input too.
     const std::size_t scanned = i - pos_;
-    if (!Fill()) break;
+    const bool more = Fill();
     i = pos_ + scanned;
+    if (!more) break;
   }
   const std::string_view raw(buffer_.data() + pos_, i - pos_);
   text_ = special ? Decode(raw, textScratch_) : raw;

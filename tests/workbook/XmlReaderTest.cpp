@@ -93,6 +93,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "<a xmlns=\"u\" xmlns:r=\"v\" r:id=\"7\"/>",
                 {"r", "id", "xmlns"},
                 "<a id=7></a>"},
+        // Text after the root element ends the input: its length must survive the buffer's
+        // last refill.
+        XmlCase{"TextAfterTheRoot", "<a>x</a>\n  ", {}, "<a>\"x\"</a>\"\n  \""},
         XmlCase{"SpacesInTags", "<a\n  b = \"1\"\t></a >", {"b"}, "<a b=1></a>"}),
     [](const testing::TestParamInfo<XmlCase>& info) { return info.param.name; });
 

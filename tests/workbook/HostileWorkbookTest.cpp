@@ -6,7 +6,10 @@
 #include "engine/text/ProgramLanguage.h"
 #include "engine/workbook/WorkbookError.h"
 #include "engine/workbook/WorkbookReader.h"
+#include "engine/workbook/ZipArchive.h"
+#include "engine/workbook/ZipEntryReader.h"
 #include "tests/workbook/MemoryFile.h"
+#include "tests/workbook/TestZip.h"
 #include "tests/workbook/WorkbookData.h"
 
 namespace lumvex {
@@ -84,6 +87,32 @@ TEST(DamagedWorkbookTest, EveryChangedByteIsReadOrRefused) {
       MemoryFile file(whole);
       file.bytes()[at] = static_cast<char>(file.bytes()[at] ^ 0x5A);
       EXPECT_NO_THROW(ReadToEnd(file, file.size())) << name << " changed at " << at;
+    }
+  }
+}
+
+TEST(DamagedWorkbookTest, EveryChangedByteOfThePartsIsReadOrRefused) {
+  // The XML behind a valid CRC: anyone can make one, so the XML reader and the cells must meet
+  // every damage on their own.
+  MemoryFile original = MemoryFile::FromPath(WorkbookData("xlsxwriter.xlsx"));
+  ZipArchive archive(original, original.size());
+  test_zip::Parts parts;
+  for (const char* name :
+       {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
+        "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+    ZipEntryReader part(archive, *archive.Find(name));
+    std::string bytes(4096, '\0'), all;
+    for (std::size_t got; (got = part.Read(bytes)) != 0;) all.append(bytes, 0, got);
+    parts.emplace_back(name, all);
+  }
+  for (std::size_t p = 0; p < parts.size(); ++p) {
+    for (std::size_t at = 0; at < parts[p].second.size(); ++at) {
+      for (char to : {'<', '>', '/', '"', '&', '\0'}) {
+        test_zip::Parts changed = parts;
+        changed[p].second[at] = to;
+        MemoryFile file(test_zip::MakeZip(changed));
+        EXPECT_NO_THROW(ReadToEnd(file, file.size())) << parts[p].first << " at " << at;
+      }
     }
   }
 }

@@ -276,15 +276,9 @@ bool XmlReader::ParseStartTag() {
   return true;
 }
 
-std::optional<std::string_view> XmlReader::Attribute(std::string_view localName) {
-  for (const RawAttribute& attribute : attributes_) {
-    if (!SameName(attribute.name, localName)) continue;
-    if (!attribute.special) return attribute.value;
-    if (decodedUsed_ == decodedValues_.size()) decodedValues_.emplace_back();
-    std::string& scratch = decodedValues_[decodedUsed_++];
-    return Decode(attribute.value, scratch);
-  }
-  return std::nullopt;
+std::string_view XmlReader::Decoded(std::string_view raw) {
+  if (decodedUsed_ == decodedValues_.size()) decodedValues_.emplace_back();
+  return Decode(raw, decodedValues_[decodedUsed_++]);
 }
 
 std::string_view XmlReader::Decode(std::string_view raw, std::string& scratch) {

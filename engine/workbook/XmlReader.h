@@ -50,7 +50,12 @@ class XmlReader {
   std::string_view Text() const { return text_; }
   // The value of the current start tag's attribute of that local name, entities resolved.
   // Valid until the next call of Next().
-  std::optional<std::string_view> Attribute(std::string_view localName);
+  std::optional<std::string_view> Attribute(std::string_view localName) {
+    for (const RawAttribute& attribute : attributes_)
+      if (SameName(attribute.name, localName))
+        return attribute.special ? Decoded(attribute.value) : attribute.value;
+    return std::nullopt;
+  }
 
  private:
   struct RawAttribute {
@@ -78,6 +83,8 @@ class XmlReader {
   // Sets text_ to `raw` with entities resolved and line ends made LF; `scratch` holds the result
   // when it differs from `raw`.
   std::string_view Decode(std::string_view raw, std::string& scratch);
+  // An attribute's value with its references resolved, kept until the next event.
+  std::string_view Decoded(std::string_view raw);
 
   ByteSource& source_;
   std::vector<char> buffer_;

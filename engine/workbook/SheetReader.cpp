@@ -54,15 +54,6 @@ CellType TypeOf(std::string_view t) {
   return CellType::kNumber;
 }
 
-void SkipElement(XmlReader& xml) {
-  for (int depth = 1; depth > 0;) {
-    const Event event = xml.Next();
-    if (event == Event::kDone) EndsInside();
-    if (event == Event::kStart) ++depth;
-    if (event == Event::kEnd) --depth;
-  }
-}
-
 }  // namespace
 
 SheetReader::SheetReader(ByteSource& xml, const SharedStrings& strings, const CellStyles& styles,
@@ -102,7 +93,7 @@ void SheetReader::ReadRow() {
     if (xml_.NameIs("c")) {
       ReadCell();
     } else {
-      SkipElement(xml_);
+      xml_.SkipElement();
     }
   }
   cells_.clear();
@@ -130,12 +121,12 @@ void SheetReader::ReadCell() {
     if (event == Event::kEnd) break;
     if (event != Event::kStart) continue;
     if (xml_.NameIs("v")) {
-      ReadValue(value_);
+      xml_.AppendElementText(value_);
       hasValue = true;
     } else if (xml_.NameIs("is")) {
       ReadStringItem(xml_, rowText_);
     } else {
-      SkipElement(xml_);  // the formula, extensions
+      xml_.SkipElement();  // the formula, extensions
     }
   }
   if (hasValue) {
@@ -160,16 +151,6 @@ void SheetReader::ReadCell() {
     }
   }
   if (rowText_.size() > begin) spans_.push_back({column, begin, rowText_.size()});
-}
-
-void SheetReader::ReadValue(std::string& into) {
-  for (int depth = 1; depth > 0;) {
-    const Event event = xml_.Next();
-    if (event == Event::kDone) EndsInside();
-    if (event == Event::kStart) ++depth;
-    if (event == Event::kEnd) --depth;
-    if (event == Event::kText && depth == 1) into += xml_.Text();
-  }
 }
 
 }  // namespace lumvex

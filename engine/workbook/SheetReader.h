@@ -46,8 +46,6 @@ class SheetReader {
   void ReadRow();
   // Reads the cell whose start tag the reader has just given, appending its text to rowText_.
   void ReadCell();
-  // The text of the element whose start tag the reader has just given (a <v>).
-  void ReadValue(std::string& into);
 
   XmlReader xml_;
   const SharedStrings& strings_;

@@ -15,27 +15,11 @@ using Event = XmlReader::Event;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Skips the rest of an element whose start tag the reader has just given.
-void SkipElement(XmlReader& xml) {
-  for (int depth = 1; depth > 0;) {
-    const Event event = xml.Next();
-    if (event == Event::kDone) EndsInside();
-    if (event == Event::kStart) ++depth;
-    if (event == Event::kEnd) --depth;
-  }
-}
-
 // Appends the text of the <t> whose start tag the reader has just given.
 void ReadT(XmlReader& xml, std::string& out) {
   const bool preserve = xml.Attribute("space") == "preserve";
   const std::size_t start = out.size();
-  for (int depth = 1; depth > 0;) {
-    const Event event = xml.Next();
-    if (event == Event::kDone) EndsInside();
-    if (event == Event::kStart) ++depth;
-    if (event == Event::kEnd) --depth;
-    if (event == Event::kText && depth == 1) out += xml.Text();
-  }
+  xml.AppendElementText(out);
   if (!preserve) {
     std::size_t first = start;
     while (first < out.size() && IsXmlSpace(out[first])) ++first;
@@ -80,7 +64,7 @@ void ReadChildren(XmlReader& xml, std::string& out, bool inRun) {
     } else if (xml.NameIs("r") && !inRun) {
       ReadChildren(xml, out, true);  // a run: its <t>, beside its properties
     } else {
-      SkipElement(xml);  // run properties, phonetic guides and their properties
+      xml.SkipElement();  // run properties, phonetic guides and their properties
     }
   }
 }

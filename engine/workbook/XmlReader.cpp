@@ -276,6 +276,20 @@ bool XmlReader::ParseStartTag() {
   return true;
 }
 
+void XmlReader::SkipElement() { ReadRest(nullptr); }
+
+void XmlReader::AppendElementText(std::string& out) { ReadRest(&out); }
+
+void XmlReader::ReadRest(std::string* text) {
+  for (int depth = 1; depth > 0;) {
+    const Event event = Next();
+    if (event == Event::kDone) Refuse("the XML ends inside an element", "XML 在元素中结束");
+    if (event == Event::kStart) ++depth;
+    if (event == Event::kEnd) --depth;
+    if (event == Event::kText && depth == 1 && text != nullptr) *text += text_;
+  }
+}
+
 std::string_view XmlReader::Decoded(std::string_view raw) {
   if (decodedUsed_ == decodedValues_.size()) decodedValues_.emplace_back();
   return Decode(raw, decodedValues_[decodedUsed_++]);

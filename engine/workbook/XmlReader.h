@@ -39,6 +39,12 @@ class XmlReader {
   // Whether Name() is `name`.
   bool NameIs(std::string_view name) const { return SameName(name_, name); }
 
+  // Reads on to the end of the element whose start tag Next() has just given. Throws
+  // WorkbookError when the document ends first.
+  void SkipElement();
+  // The same, appending the element's own text (not its children's) to `out`.
+  void AppendElementText(std::string& out);
+
   // Names are short: a loop beats a call of memcmp.
   static bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -83,6 +89,8 @@ class XmlReader {
   // Sets text_ to `raw` with entities resolved and line ends made LF; `scratch` holds the result
   // when it differs from `raw`.
   std::string_view Decode(std::string_view raw, std::string& scratch);
+  // SkipElement, and AppendElementText where `text` is not null.
+  void ReadRest(std::string* text);
   // An attribute's value with its references resolved, kept until the next event.
   std::string_view Decoded(std::string_view raw);
 

@@ -1,0 +1,126 @@
+// lumvex-workbook-bench: times the workbook reader against its floor, zlib's inflate. A deflate
+// stream cannot be split, so one sheet is one worker's work, and inflating the sheet parts
+// (with the CRC check every read makes) is the least any reading of them can take. Prints the
+// best of RUNS for the inflate alone and for reading every record, both in MB/s of sheet XML,
+// their ratio (target: at most 2), the peak memory of one reader, and then THREADS readers of the
+// same workbook at once (several workbooks on all cores).
+//
+//   lumvex-workbook-bench FILE [RUNS [THREADS]]      (defaults: 3 runs, one thread per processor)
+// bench/make-workbook.py makes a big workbook to time.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/workbook/WorkbookIndex.h"
+#include "engine/workbook/WorkbookReader.h"
+#include "engine/workbook/ZipArchive.h"
+#include "engine/workbook/ZipEntryReader.h"
+#include "platform/posix/PosixInputFile.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+struct Totals {
+  double seconds = 0;
+  std::uint64_t bytes = 0;  // inflated sheet XML, or record text
+  std::uint64_t records = 0;
+};
+
+Totals InflateSheets(const std::string& path, std::int64_t size) {
+  const auto start = Clock::now();
+  lumvex::PosixInputFile file(path);
+  lumvex::ZipArchive archive(file, size);
+  lumvex::WorkbookIndex index(archive);
+  std::vector<char> buffer(256 * 1024);
+  Totals totals;
+  for (const lumvex::WorkbookSheet& sheet : index.sheets()) {
+    lumvex::ZipEntryReader part(archive, *archive.Find(sheet.part));
+    for (std::size_t got; (got = part.Read(buffer)) != 0;) totals.bytes += got;
+  }
+  totals.seconds = Seconds(start);
+  return totals;
+}
+
+Totals ReadRecords(const std::string& path, std::int64_t size) {
+  const auto start = Clock::now();
+  lumvex::PosixInputFile file(path);
+  lumvex::WorkbookReader reader(file, size);
+  Totals totals;
+  for (lumvex::WorkbookRecord record; reader.Next(record);) {
+    totals.bytes += record.text.size();
+    ++totals.records;
+  }
+  totals.seconds = Seconds(start);
+  return totals;
+}
+
+template <typename Run>
+Totals Best(int runs, Run run) {
+  Totals best = run();
+  for (int i = 1; i < runs; ++i) {
+    const Totals next = run();
+    if (next.seconds < best.seconds) best = next;
+  }
+  return best;
+}
+
+long PeakMib() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 4) {
+    std::fprintf(stderr, "usage: lumvex-workbook-bench FILE [RUNS [THREADS]]\n");
+    return 2;
+  }
+  const std::string path = argv[1];
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+  const int threads = argc > 3
+                          ? std::max(1, std::atoi(argv[3]))
+                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  try {
+    const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path));
+    const Totals inflate = Best(runs, [&] { return InflateSheets(path, size); });
+    const Totals read = Best(runs, [&] { return ReadRecords(path, size); });
+    const double xmlMb = static_cast<double>(inflate.bytes) / 1e6;
+    std::printf("workbook            %.1f MB, sheet XML %.1f MB\n", static_cast<double>(size) / 1e6,
+                xmlMb);
+    std::printf("inflate sheets      %.3f s  %7.1f MB/s of sheet XML\n", inflate.seconds,
+                xmlMb / inflate.seconds);
+    std::printf("read all records    %.3f s  %7.1f MB/s of sheet XML  (%llu records, %.1f MB)\n",
+                read.seconds, xmlMb / read.seconds, static_cast<unsigned long long>(read.records),
+                static_cast<double>(read.bytes) / 1e6);
+    std::printf("reader / inflate    %.2fx (target: at most 2x)\n", read.seconds / inflate.seconds);
+    std::printf("peak memory         %ld MiB (one reader at a time)\n", PeakMib());
+
+    const auto start = Clock::now();
+    std::vector<std::thread> workers;
+    for (int i = 0; i < threads; ++i) workers.emplace_back([&] { ReadRecords(path, size); });
+    for (std::thread& worker : workers) worker.join();
+    const double seconds = Seconds(start);
+    std::printf("%d readers at once   %.3f s  %7.1f MB/s of sheet XML in all, %.1f per reader\n",
+                threads, seconds, xmlMb * threads / seconds, xmlMb / seconds);
+    std::printf("peak memory         %ld MiB (all readers)\n", PeakMib());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/parallel/ScanListener.h"
+#include "engine/run/AutoEncoding.h"
 #include "engine/run/FileList.h"
 #include "engine/run/LegacyCodePageNote.h"
 #include "engine/run/LocalTime.h"
@@ -121,13 +122,28 @@ std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::st
   throw IoError::ForPath(EBUSY, folder + platform.PathSeparator() + ResultName(stamp, 1));
 }
 
-// The lines reach the result file in the encoding the user chose; with the UTF-8 mark, only a
-// file still empty gets it.
-void OpenLines(RunHost& host, const CodePage& legacy, RunState& state) {
+// The encoding the user chose; auto is decided here, from the files to search, and the log says
+// what it chose and why.
+ResultEncoding EncodingOfRun(RunHost& host, Platform& platform, const CodePage& legacy,
+                             const std::vector<std::string>& selection) {
+  const ResultEncoding chosen = host.ChosenResultEncoding();
+  if (chosen != ResultEncoding::kAuto) return chosen;
+  FileList inputs(platform, selection);
+  const AutoEncodingChoice choice = ChooseAutoEncoding(inputs);
+  const std::string cause =
+      choice.cause ? NamePart(selection[*choice.cause], platform.PathSeparator()) : "";
+  host.AddLogLine(AutoEncodingNote(choice, cause, legacy.Name(), NoteReader::kWindow));
+  return choice.encoding;
+}
+
+// The lines reach the result file in the encoding of the run; with the UTF-8 mark, only a file
+// still empty gets it.
+void OpenLines(RunHost& host, Platform& platform, const CodePage& legacy, RunState& state) {
   OutputFile& result = *state.result;
   state.lines = std::make_unique<ResultSink>(result);
-  state.sink = std::make_unique<ResultEncoder>(*state.lines, host.ChosenResultEncoding(), legacy,
-                                               [&result] { return result.Size() == 0; });
+  state.sink = std::make_unique<ResultEncoder>(
+      *state.lines, EncodingOfRun(host, platform, legacy, state.selection), legacy,
+      [&result] { return result.Size() == 0; });
 }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -391,10 +407,10 @@ void SearchRun::Execute() {
     const std::string stamp = FormatFileStamp(platform_.Now());
     state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
     state.resultSizeAtStart = state.result->Size();
-    OpenLines(host_, legacy_, state);
     state.selection = host_.Selection();
     LeaveOutOwnResult(host_, platform_, state);
     LookUpSizes(platform_, state);
+    OpenLines(host_, platform_, legacy_, state);
     completed = SearchFiles(host_, platform_, legacy_, parallel_, state);
   } catch (...) {
     failure = std::current_exception();

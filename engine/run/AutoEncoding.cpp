@@ -34,9 +34,10 @@ std::optional<InputReading> ReadingOfEntry(ScanSource& inputs, std::size_t index
 
 }  // namespace
 
-AutoEncodingChoice ChooseAutoEncoding(ScanSource& inputs) {
+AutoEncodingChoice ChooseAutoEncoding(ScanSource& inputs, const std::function<bool()>& keepGoing) {
   AutoEncodingChoice choice;
   for (std::size_t i = 0; i < inputs.Count(); ++i) {
+    if (keepGoing && !keepGoing()) break;
     const std::optional<InputReading> reading = ReadingOfEntry(inputs, i);
     if (!reading || *reading == InputReading::kLegacy) continue;
     choice.encoding = ResultEncoding::kUtf8Bom;

@@ -7,6 +7,7 @@
 // program searches (a PDF, a picture...) gives no lines and so does not count.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -30,7 +31,10 @@ struct AutoEncodingChoice {
 std::optional<InputReading> InputReadingOf(const FileForm& form, std::string_view path);
 
 // Opens each input of `inputs` in turn and reads its form from its head. Never throws IoError: an
-// input that cannot be opened or read is passed over (its search reports it).
-AutoEncodingChoice ChooseAutoEncoding(ScanSource& inputs);
+// input that cannot be opened or read is passed over (its search reports it). `keepGoing`, when
+// given, is asked before each input (a window processes its events there); false ends the look,
+// and the inputs not looked at do not count.
+AutoEncodingChoice ChooseAutoEncoding(ScanSource& inputs,
+                                      const std::function<bool()>& keepGoing = {});
 
 }  // namespace lumvex

@@ -75,13 +75,13 @@ std::string AutoEncodingNote(const AutoEncodingChoice& choice, const std::string
       return head + "所有文件都按旧代码页 " + legacyName + " 读取，结果按“" +
              ResultEncodingLabel(ResultEncoding::kOriginal, legacyName) + "”写出。";
     }
-    return head + causeName + " 是" + why + "，结果写成“" +
+    return head + causeName + " 是 " + why + "，结果写成“" +
            ResultEncodingLabel(ResultEncoding::kUtf8Bom, legacyName) + "”。";
   }
   if (InChinese(reader)) {
     if (!utf8)
       return "注意：--output-encoding auto 按原样写出，因为所有文件都按 " + legacyName + " 读取。";
-    return "注意：--output-encoding auto 写出带 BOM 的 UTF-8，因为 " + causeName + " 是" + why +
+    return "注意：--output-encoding auto 写出带 BOM 的 UTF-8，因为 " + causeName + " 是 " + why +
            "。";
   }
   if (!utf8) {

@@ -129,7 +129,10 @@ ResultEncoding EncodingOfRun(RunHost& host, Platform& platform, const CodePage& 
   const ResultEncoding chosen = host.ChosenResultEncoding();
   if (chosen != ResultEncoding::kAuto) return chosen;
   FileList inputs(platform, selection);
-  const AutoEncodingChoice choice = ChooseAutoEncoding(inputs);
+  const AutoEncodingChoice choice = ChooseAutoEncoding(inputs, [&host] {
+    host.PumpEvents();
+    return host.Searching();
+  });
   const std::string cause =
       choice.cause ? NamePart(selection[*choice.cause], platform.PathSeparator()) : "";
   host.AddLogLine(AutoEncodingNote(choice, cause, legacy.Name(), NoteReader::kWindow));

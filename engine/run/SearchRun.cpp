@@ -133,6 +133,9 @@ ResultEncoding EncodingOfRun(RunHost& host, Platform& platform, const CodePage& 
     host.PumpEvents();
     return host.Searching();
   });
+  // A stop during the look leaves it unfinished: the run stops before any line, with no word on
+  // the encoding.
+  if (!host.Searching()) return choice.encoding;
   const std::string cause =
       choice.cause ? NamePart(selection[*choice.cause], platform.PathSeparator()) : "";
   host.AddLogLine(AutoEncodingNote(choice, cause, legacy.Name(), NoteReader::kWindow));

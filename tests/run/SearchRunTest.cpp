@@ -384,6 +384,20 @@ TEST_P(SearchRunBothWays, AutoWritesAsOriginalOverLegacyFilesAloneElseUtf8WithTh
   }
 }
 
+// A stop clicked while auto looks at the files ends the run before its first line, and the log
+// says nothing of an encoding it did not finish choosing.
+TEST_F(SearchRunTest, AStopWhileAutoLooksAtTheFilesWritesNothing) {
+  RecordingHost host(u"苹果", {"/data/gbk.csv", "/data/zh8.csv"});
+  host.resultEncoding = ResultEncoding::kAuto;
+  host.stopWhen = [](const RecordingHost&) { return true; };
+
+  EXPECT_FALSE(Run(host).has_value());
+
+  EXPECT_FALSE(Result().has_value());
+  EXPECT_EQ(host.log, (std::vector<std::string>{"已停止。", "搜索结束！", CountOf(0)}));
+  ExpectCleanedUp(host);
+}
+
 // Excel shows 1,048,576 rows: a result with more says so, once.
 TEST_F(SearchRunTest, AResultLongerThanExcelShowsIsPointedOut) {
   const std::vector<std::pair<int, bool>> cases = {{1048576, false}, {1048577, true}};

@@ -62,9 +62,9 @@ ResultEncoding ParseOutputEncoding(std::string_view text) {
   if (const std::optional<ResultEncoding> encoding = ResultEncodingNamed(text)) return *encoding;
   throw UsageError(ProgramLanguage() == Language::kChinese
                        ? "未知的输出编码“" + std::string(text) +
-                             "”（可用 original、legacy、utf-8 或 utf-8-bom）"
+                             "”（可用 original、legacy、utf-8、utf-8-bom 或 auto）"
                        : "unknown output encoding '" + std::string(text) +
-                             "' (original, legacy, utf-8 or utf-8-bom)");
+                             "' (original, legacy, utf-8, utf-8-bom or auto)");
 }
 
 // Takes one option at argv[i]; returns false when argv[i] is no option (the keyword or, after a
@@ -83,8 +83,10 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
     line.encoding = std::move(*name);
   } else if (auto mode = ValueOf(
                  kOutputEncodingOption, argc, argv, i,
-                 Localized("option --output-encoding needs original, legacy, utf-8 or utf-8-bom",
-                           "选项 --output-encoding 需要 original、legacy、utf-8 或 utf-8-bom"))) {
+                 Localized("option --output-encoding needs original, legacy, utf-8, utf-8-bom or "
+                           "auto",
+                           "选项 --output-encoding 需要 original、legacy、utf-8、utf-8-bom 或 "
+                           "auto"))) {
     line.outputEncoding = ParseOutputEncoding(*mode);
   } else if (auto jobs = ValueOf(
                  "-j", argc, argv, i,

@@ -66,7 +66,11 @@ Options:
                    utf-8: every line in UTF-8, a byte the legacy code page cannot decode written
                    as U+FFFD. utf-8-bom: the same, the output starting with the UTF-8 mark
                    (EF BB BF) that Excel needs to read a .csv as UTF-8, unless it is added to a
-                   file that holds something already. Notes on standard error tell how many lines
+                   file that holds something already. auto: as original when every file is read
+                   in the legacy code page, else as utf-8-bom (a UTF-8 or UTF-16 file, told by
+                   its first bytes, or a workbook), said on standard error; decided before the
+                   first line, files that cannot be read not counted. Converted, a line drops
+                   the UTF-8 mark its file began with. Notes on standard error tell how many lines
                    lost characters in the legacy code page, that original output mixes encodings
                    when it does, and that Excel shows only 1048576 rows of a longer output.
   -j N             search with N workers at once (1 to 256); without it, one per processor core.
@@ -143,9 +147,12 @@ CR LF）。
                    的行混在一起。legacy：每行都用旧代码页，旧代码页无法表示的字符写成 ?。
                    utf-8：每行都用 UTF-8，旧代码页无法解码的字节写成 U+FFFD。utf-8-bom：
                    同 utf-8，并在输出开头写 UTF-8 标记（EF BB BF），Excel 凭它把 .csv 按
-                   UTF-8 读；追加到已有内容的文件时不写。标准错误上的注意事项会说明有多少行
-                   在旧代码页中丢失了字符、original 的输出是否混有多种编码，以及输出超过
-                   1048576 行时 Excel 只显示这么多行。
+                   UTF-8 读；追加到已有内容的文件时不写。auto：所有文件都按旧代码页读取时
+                   同 original，否则同 utf-8-bom（有按开头字节判断为 UTF-8 或 UTF-16 的文件，
+                   或有工作簿），并在标准错误上说明；在写出第一行之前决定，不能读的文件不算。
+                   转换编码时，文件开头的 UTF-8 标记不写入输出。标准错误上的注意事项会说明
+                   有多少行在旧代码页中丢失了字符、original 的输出是否混有多种编码，以及
+                   输出超过 1048576 行时 Excel 只显示这么多行。
   -j N             同时用 N 个工作线程搜索（1 到 256）；不给时每个处理器核心一个。
                    多个文件分给它们，大文件切成若干片；输出与 -j 1 相同，-j 1 只用
                    一个线程搜索。

@@ -9,6 +9,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/OutputError.h"
 #include "engine/parallel/ScanListener.h"
+#include "engine/run/AutoEncoding.h"
 #include "engine/run/FileList.h"
 #include "engine/run/ResultEncoder.h"
 #include "engine/run/ResultEncodingNotes.h"
@@ -36,15 +37,19 @@ class NamedFiles : public FileList {
   NamedFiles(ToolEnvironment& environment, const FileArguments& arguments)
       : FileList(environment.Files(), arguments.files),
         environment_(environment),
-        arguments_(arguments) {}
+        arguments_(arguments),
+        held_(arguments.files.size()) {}
+
+  // While looking at the inputs before the search (the output encoding auto), a stream is kept
+  // once read, and its lookers get a view of it: the search then opens the same bytes.
+  void HoldStreams(bool hold) { holding_ = hold; }
 
   Opened Open(std::size_t index) override {
-    if (const IoError* refusal = arguments_.Refusal(index)) throw *refusal;
-    if (arguments_.usedUp[index]) return {std::make_unique<UsedUpStream>(), 0};
-    if (FileList::Path(index) == CommandLine::kStandardInput) {
-      return Whole(environment_.StandardInput(Path(index), ToolEnvironment::kWhole));
-    }
-    return FileList::Open(index);
+    if (held_[index].file) return std::move(held_[index]);
+    Opened opened = OpenNamed(index);
+    if (!holding_ || !opened.file || !Stream(index)) return opened;
+    held_[index] = std::move(opened);
+    return {std::make_unique<HeldView>(*held_[index].file), held_[index].size};
   }
   std::string Path(std::size_t index) const override {
     const std::string path = FileList::Path(index);
@@ -64,13 +69,57 @@ class NamedFiles : public FileList {
   }
 
  private:
+  // Reads a held input for someone who does not own it.
+  class HeldView : public InputFile {
+   public:
+    explicit HeldView(InputFile& held) : held_(held) {}
+    std::size_t ReadAt(std::int64_t offset, std::span<char> into) override {
+      return held_.ReadAt(offset, into);
+    }
+
+   private:
+    InputFile& held_;
+  };
+
+  bool Stream(std::size_t index) {
+    const std::string& path = FileList::Path(index);
+    return path == CommandLine::kStandardInput || environment_.LookAt(path).stream.has_value();
+  }
+
+  Opened OpenNamed(std::size_t index) {
+    if (const IoError* refusal = arguments_.Refusal(index)) throw *refusal;
+    if (arguments_.usedUp[index]) return {std::make_unique<UsedUpStream>(), 0};
+    if (FileList::Path(index) == CommandLine::kStandardInput) {
+      return Whole(environment_.StandardInput(Path(index), ToolEnvironment::kWhole));
+    }
+    return FileList::Open(index);
+  }
+
   static Opened Whole(ToolEnvironment::WholeInput input) {
     return {std::move(input.file), input.size};
   }
 
   ToolEnvironment& environment_;
   const FileArguments& arguments_;
+  // Streams read while holding, until the search opens them; each index is opened by one
+  // worker, so they need no lock.
+  std::vector<Opened> held_;
+  bool holding_ = false;
 };
+
+// The encoding asked for; auto is decided from the inputs' first bytes, and standard error says
+// so only when it converts, so that a plain search stays quiet.
+ResultEncoding EncodingOfOutput(ResultEncoding asked, NamedFiles& files, const CodePage& legacy) {
+  if (asked != ResultEncoding::kAuto) return asked;
+  files.HoldStreams(true);
+  const AutoEncodingChoice choice = ChooseAutoEncoding(files);
+  files.HoldStreams(false);
+  if (choice.cause) {
+    ReportError(AutoEncodingNote(choice, files.Path(*choice.cause), legacy.Name(),
+                                 NoteReader::kCommandLine));
+  }
+  return choice.encoding;
+}
 
 ScanOptions ReadInBlocksOf(std::size_t size) {
   ScanOptions options;
@@ -130,10 +179,12 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, SearchQuery query,
 int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found) {
   FailureReporter failures(sink);
   std::int64_t total = 0;
-  ResultEncoder lines(sink, encoding_, legacy_, [&sink] { return sink.Empty(); });
+  NamedFiles files(environment_, arguments);
+  ResultEncoder lines(sink, EncodingOfOutput(encoding_, files, legacy_), legacy_,
+                      [&sink] { return sink.Empty(); });
   try {
-    total = WorthParallel(arguments.files) ? SearchParallel(arguments, lines, failures, found)
-                                           : SearchEach(arguments, lines, failures, found);
+    total = WorthParallel(arguments.files) ? SearchParallel(files, lines, failures, found)
+                                           : SearchEach(files, lines, failures, found);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -158,13 +209,12 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
          platform_.FileSize(path) >= PieceOptions().splitAt;
 }
 
-std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink& sink,
+std::int64_t SearchCommand::SearchEach(ScanSource& files, MatchSink& sink,
                                        FailureReporter& failures, FoundKeywords* found) {
-  NamedFiles named(environment_, arguments);
   std::int64_t total = 0;
-  for (std::size_t i = 0; i < arguments.files.size(); ++i) {
+  for (std::size_t i = 0; i < files.Count(); ++i) {
     try {
-      total += SearchFile(named, i, sink, found);
+      total += SearchFile(files, i, sink, found);
     } catch (const OutputError&) {
       throw;
     } catch (const IoError& e) {
@@ -174,14 +224,13 @@ std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink
   return total;
 }
 
-std::int64_t SearchCommand::SearchParallel(const FileArguments& arguments, MatchSink& sink,
+std::int64_t SearchCommand::SearchParallel(ScanSource& files, MatchSink& sink,
                                            FailureReporter& failures, FoundKeywords* found) {
   ParallelOptions options;
   options.workers = workers_;
   options.scan = ReadInBlocksOf(platform_.ReadBlockSize(workers_));
   ParallelScan scan(query_, legacy_, options);
-  NamedFiles source(environment_, arguments);
-  return scan.Run(source, failures, sink, found).matches;
+  return scan.Run(files, failures, sink, found).matches;
 }
 
 std::int64_t SearchCommand::SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,

@@ -35,7 +35,9 @@ class SearchCommand {
   SearchCommand(ToolEnvironment& environment, SearchQuery query, const CodePage& legacy,
                 unsigned workers = 1);
 
-  // The encoding the lines are written in (unless set, each line's own bytes). What the lines
+  // The encoding the lines are written in (unless set, each line's own bytes; auto is decided
+  // from the inputs' first bytes before the first line, and named on standard error when it
+  // converts). What the lines
   // written call for (lost characters, mixed encodings, more rows than Excel shows) is said on
   // standard error after them.
   void EncodeOutput(ResultEncoding encoding) { encoding_ = encoding; }
@@ -49,10 +51,10 @@ class SearchCommand {
   class FailureReporter;
 
   // Both return the matching lines written; a failed file is reported through `failures`.
-  std::int64_t SearchEach(const FileArguments& arguments, MatchSink& sink,
-                          FailureReporter& failures, FoundKeywords* found);
-  std::int64_t SearchParallel(const FileArguments& arguments, MatchSink& sink,
-                              FailureReporter& failures, FoundKeywords* found);
+  std::int64_t SearchEach(ScanSource& files, MatchSink& sink, FailureReporter& failures,
+                          FoundKeywords* found);
+  std::int64_t SearchParallel(ScanSource& files, MatchSink& sink, FailureReporter& failures,
+                              FoundKeywords* found);
   bool WorthParallel(const std::vector<std::string>& files);
   // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
   std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,

@@ -80,10 +80,12 @@ struct WindowServices {
 
 class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
  public:
-  // The entries of the result encoding choice, in order: each line's own bytes (the default), the
-  // legacy code page (Notepad's ANSI), UTF-8 with the mark Excel reads it by.
+  // The entries of the result encoding choice, in order: auto (the default: each line's own bytes
+  // when every file is in the legacy code page, else UTF-8 with the mark), each line's own bytes,
+  // the legacy code page (Notepad's ANSI), UTF-8 with the mark Excel reads it by.
   static constexpr ResultEncoding kResultEncodings[] = {
-      ResultEncoding::kOriginal, ResultEncoding::kLegacy, ResultEncoding::kUtf8Bom};
+      ResultEncoding::kAuto, ResultEncoding::kOriginal, ResultEncoding::kLegacy,
+      ResultEncoding::kUtf8Bom};
   // The setting that keeps the choice, as ResultEncodingName writes it.
   static constexpr const char* kResultEncodingSetting = "ResultEncoding";
   // The log pane and the progress bar are brought up to date at most this often during a run.
@@ -200,7 +202,7 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   std::vector<std::u16string> unmatched_;
   Phase phase_ = Phase::kIdle;
   std::optional<CodePage> legacy_;
-  ResultEncoding resultEncoding_ = ResultEncoding::kOriginal;
+  ResultEncoding resultEncoding_ = ResultEncoding::kAuto;
   // The result file of the last run that kept lines.
   std::optional<std::string> result_;
   // When the running search was started, by the clock of `services_`.

@@ -1,6 +1,7 @@
 #include "engine/run/ResultEncoder.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <utility>
 
 namespace lumvex {
@@ -19,6 +20,9 @@ bool HasByteBeyondAscii(std::string_view bytes) {
 ResultEncoder::ResultEncoder(MatchSink& target, ResultEncoding encoding, const CodePage& legacy,
                              std::function<bool()> atOutputStart)
     : target_(target), encoding_(encoding), atOutputStart_(std::move(atOutputStart)) {
+  if (encoding_ == ResultEncoding::kAuto) {
+    throw std::invalid_argument("The result encoding auto is decided before lines are written.");
+  }
   if (encoding_ == ResultEncoding::kLegacy) encoder_ = std::make_unique<LegacyEncoder>(legacy);
   if (encoding_ == ResultEncoding::kUtf8 || encoding_ == ResultEncoding::kUtf8Bom) {
     decoder_ = std::make_unique<LegacyDecoder>(legacy);
@@ -32,6 +36,8 @@ void ResultEncoder::StartLine(LineEncoding encoding) {
   carry_.clear();
   replaced_ = 0;
   beyondAscii_ = false;
+  markPossible_ = encoding_ != ResultEncoding::kOriginal;
+  markSeen_ = 0;
   LineEncoding written = encoding;
   if (encoder_) written = LineEncoding::kLegacy;
   if (decoder_) written = LineEncoding::kUtf8;
@@ -42,6 +48,32 @@ void ResultEncoder::StartLine(LineEncoding encoding) {
 }
 
 void ResultEncoder::Write(std::string_view bytes) {
+  if (markPossible_) bytes = PastMark(bytes);
+  if (!bytes.empty()) Pass(bytes);
+}
+
+// Drops the UTF-8 mark at the start of a line, which may come in pieces of any size. Bytes held
+// back as a possible start of it are passed on once they turn out not to be.
+std::string_view ResultEncoder::PastMark(std::string_view bytes) {
+  const std::size_t held = markSeen_;
+  std::size_t taken = 0;
+  while (markSeen_ < kUtf8Mark.size() && taken < bytes.size() &&
+         bytes[taken] == kUtf8Mark[markSeen_]) {
+    ++taken;
+    ++markSeen_;
+  }
+  if (markSeen_ == kUtf8Mark.size()) {
+    markPossible_ = false;
+    return bytes.substr(taken);
+  }
+  if (taken == bytes.size()) return {};
+  // Not the mark: what was held and all of this piece go on, in order.
+  markPossible_ = false;
+  if (held > 0) Pass(kUtf8Mark.substr(0, held));
+  return bytes;
+}
+
+void ResultEncoder::Pass(std::string_view bytes) {
   if (Converts()) {
     Convert(bytes, false);
     return;
@@ -51,6 +83,9 @@ void ResultEncoder::Write(std::string_view bytes) {
 }
 
 void ResultEncoder::EndLine() {
+  // A line that is only the start of the mark keeps those bytes.
+  if (markPossible_ && markSeen_ > 0) Pass(kUtf8Mark.substr(0, markSeen_));
+  markPossible_ = false;
   if (Converts()) Convert({}, true);
   target_.EndLine();
   ++tally_.lines;

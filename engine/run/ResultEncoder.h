@@ -4,7 +4,10 @@
 // page (a byte it cannot decode becomes U+FFFD), a line read as UTF-8 (or from a UTF-16 file) from
 // UTF-8; into the legacy page a character it cannot hold becomes '?'. A long line arrives in
 // pieces and is converted piece by piece, a character cut between two pieces carried over, so no
-// line is ever held whole. It counts what the notes after a run tell the user.
+// line is ever held whole. A converted line that begins with the UTF-8 mark (the first line of a
+// UTF-8 file that has one) loses it: the mark is that file's, and in mid-result it would show as
+// a stray character (or a '?' in the legacy page). It counts what the notes after a run tell the
+// user.
 
 #include <cstdint>
 #include <functional>
@@ -37,6 +40,8 @@ class ResultEncoder : public MatchSink {
   // that starts there starts with the UTF-8 mark, so a file gets it once, first, and a file that
   // already holds lines (an earlier run's of the same second) none. The mark belongs to the line
   // it comes with: taken back with it, it comes again with the next.
+  // `encoding` is one that writes lines: auto is decided before (ChooseAutoEncoding); given auto,
+  // this throws std::invalid_argument.
   ResultEncoder(MatchSink& target, ResultEncoding encoding, const CodePage& legacy,
                 std::function<bool()> atOutputStart);
   ~ResultEncoder() override;
@@ -50,6 +55,8 @@ class ResultEncoder : public MatchSink {
 
  private:
   bool Converts() const;
+  std::string_view PastMark(std::string_view bytes);
+  void Pass(std::string_view bytes);
   void Convert(std::string_view bytes, bool final);
   void NoteBytes(std::string_view bytes);
 
@@ -63,6 +70,9 @@ class ResultEncoder : public MatchSink {
   std::string out_;    // a piece converted, reused
   std::size_t replaced_ = 0;
   bool beyondAscii_ = false;
+  // While the start of a converted line may still be the UTF-8 mark: how much of it has come.
+  bool markPossible_ = false;
+  std::size_t markSeen_ = 0;
   Tally tally_;
 };
 

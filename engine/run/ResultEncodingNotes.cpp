@@ -48,7 +48,50 @@ std::string ExcelNote(std::int64_t lines, NoteReader reader) {
   return "note: the output has " + count + " lines; Excel shows only the first 1048576 rows";
 }
 
+// What the input that made auto choose UTF-8 is.
+std::string ReadingText(InputReading reading, bool chinese) {
+  switch (reading) {
+    case InputReading::kUtf16:
+      return chinese ? "UTF-16 文件" : "UTF-16";
+    case InputReading::kWorkbook:
+      return chinese ? "Excel 工作簿" : "an Excel workbook";
+    case InputReading::kUtf8:
+    case InputReading::kLegacy:
+      break;
+  }
+  return chinese ? "UTF-8 文件" : "UTF-8";
+}
+
 }  // namespace
+
+std::string AutoEncodingNote(const AutoEncodingChoice& choice, const std::string& causeName,
+                             const std::string& legacyName, NoteReader reader) {
+  const bool utf8 = choice.encoding != ResultEncoding::kOriginal;
+  const std::string why = ReadingText(choice.causeReading, InChinese(reader));
+  if (reader == NoteReader::kWindow) {
+    const std::string head =
+        "结果编码“" + ResultEncodingLabel(ResultEncoding::kAuto, legacyName) + "”：";
+    if (!utf8) {
+      return head + "所有文件都按旧代码页 " + legacyName + " 读取，结果按“" +
+             ResultEncodingLabel(ResultEncoding::kOriginal, legacyName) + "”写出。";
+    }
+    return head + causeName + " 是 " + why + "，结果写成“" +
+           ResultEncodingLabel(ResultEncoding::kUtf8Bom, legacyName) + "”。";
+  }
+  if (InChinese(reader)) {
+    if (!utf8)
+      return "注意：--output-encoding auto 按原样写出，因为所有文件都按 " + legacyName + " 读取。";
+    return "注意：--output-encoding auto 写出带 BOM 的 UTF-8，因为 " + causeName + " 是 " + why +
+           "。";
+  }
+  if (!utf8) {
+    return "note: --output-encoding auto writes each line's own bytes, since every file is read "
+           "in " +
+           legacyName;
+  }
+  return "note: --output-encoding auto writes UTF-8 with a byte order mark, since " + causeName +
+         " is " + why;
+}
 
 std::string ResultEncodingLabel(ResultEncoding encoding, const std::string& legacyName) {
   switch (encoding) {
@@ -64,6 +107,8 @@ std::string ResultEncodingLabel(ResultEncoding encoding, const std::string& lega
       return "UTF-8";
     case ResultEncoding::kUtf8Bom:
       return "UTF-8（带 BOM）";
+    case ResultEncoding::kAuto:
+      return "自动";
     case ResultEncoding::kOriginal:
       break;
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/parallel/ScanListener.h"
+#include "engine/run/AutoEncoding.h"
 #include "engine/run/FileList.h"
 #include "engine/run/LegacyCodePageNote.h"
 #include "engine/run/LocalTime.h"
@@ -68,6 +69,8 @@ struct RunState {
   // Inputs not searched for what they are (a workbook, a PDF...): the run then did not see all.
   std::int64_t notSearched = 0;
   std::int64_t resultSizeAtStart = 0;  // the lines of earlier runs of this second
+  // A stop came while auto looked at the files, before any was searched.
+  bool stoppedBeforeScan = false;
   // The way into the result file, through the encoding the user chose.
   std::unique_ptr<ResultSink> lines;
   std::unique_ptr<ResultEncoder> sink;
@@ -126,14 +129,33 @@ std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::st
   throw IoError::ForPath(EBUSY, folder + platform.PathSeparator() + ResultName(stamp, 1));
 }
 
-// The lines reach the result file in the encoding the user chose; with the UTF-8 mark, only a
-// file still empty gets it.
-void OpenLines(RunState& state) {
+// The encoding the user chose; auto is decided here, from the files to search, and the log says
+// what it chose and why. A stop during that look is noted in the state: the run then stops before
+// any line, with no word on the encoding.
+ResultEncoding EncodingOfRun(RunObserver& observer, Platform& platform, RunState& state) {
+  const ResultEncoding chosen = state.request.resultEncoding;
+  if (chosen != ResultEncoding::kAuto) return chosen;
+  FileList inputs(platform, state.selection);
+  const AutoEncodingChoice choice = ChooseAutoEncoding(inputs, [&observer, &state] {
+    state.stoppedBeforeScan = !observer.KeepGoing();
+    return !state.stoppedBeforeScan;
+  });
+  if (state.stoppedBeforeScan) return choice.encoding;
+  const std::string cause =
+      choice.cause ? NamePart(state.selection[*choice.cause], platform.PathSeparator()) : "";
+  observer.AddLogLine(
+      AutoEncodingNote(choice, cause, state.request.legacy.Name(), NoteReader::kWindow));
+  return choice.encoding;
+}
+
+// The lines reach the result file in the encoding of the run; with the UTF-8 mark, only a file
+// still empty gets it.
+void OpenLines(RunObserver& observer, Platform& platform, RunState& state) {
   OutputFile& result = *state.result;
   state.lines = std::make_unique<ResultSink>(result);
-  state.sink = std::make_unique<ResultEncoder>(*state.lines, state.request.resultEncoding,
-                                               state.request.legacy,
-                                               [&result] { return result.Size() == 0; });
+  state.sink = std::make_unique<ResultEncoder>(
+      *state.lines, EncodingOfRun(observer, platform, state), state.request.legacy,
+      [&result] { return result.Size() == 0; });
 }
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
@@ -376,10 +398,14 @@ void SearchRun::Execute(const SearchRequest& request) {
     const std::string stamp = FormatFileStamp(platform_.Now());
     state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
     state.resultSizeAtStart = state.result->Size();
-    OpenLines(state);
     LeaveOutOwnResult(observer_, platform_, state);
     LookUpSizes(platform_, state);
-    completed = SearchFiles(observer_, platform_, state);
+    OpenLines(observer_, platform_, state);
+    if (state.stoppedBeforeScan) {
+      observer_.AddLogLine(std::string(kStoppedLine));
+    } else {
+      completed = SearchFiles(observer_, platform_, state);
+    }
   } catch (...) {
     failure = std::current_exception();
   }

@@ -399,14 +399,73 @@ TEST_F(LumvexSearchTest, ASmallUtf8FilesRowsAreConvertedFromUtf8) {
   CheckOutputEncodings(runner_, cases, {"202401", "@small-utf8.csv", "@orders-gbk.csv"});
 }
 
+// Auto over GBK files alone writes original's bytes without a word; beside a UTF-16 file or a
+// UTF-8 file with its mark it writes UTF-8 with the mark, once, and says why on standard error.
+TEST_F(LumvexSearchTest, AutoKeepsTheLinesOfLegacyFilesAndElseWritesUtf8WithTheMark) {
+  const std::string marked = runner_.WriteFile("marked.csv",
+                                               "\xEF\xBB\xBF"
+                                               "5," +
+                                                   kNameUtf8 + "\r\n");
+  const std::string utf16 = runner_.Resolve({"@utf16le.txt"}).front();
+  const std::vector<std::string> autoOption = {"--output-encoding", "auto"};
+  const std::string gbkInUtf8 = "2," + kNameUtf8 + ",上海\r\n";
+  CheckOutputEncodings(runner_, {{"GBK alone", autoOption, {}, OutputTarget::kFile, kGbkMatch, ""}},
+                       {"--", kNameUtf8, "@gbk.csv", "@blacklist.csv"});
+  CheckOutputEncodings(
+      runner_,
+      {{"GBK with UTF-16",
+        autoOption,
+        {},
+        OutputTarget::kFile,
+        "\xEF\xBB\xBF" + gbkInUtf8 + "4," + kNameUtf8 + "\r\n",
+        "lumvex-search: note: --output-encoding auto writes UTF-8 with a byte order mark, since " +
+            utf16 + " is UTF-16\n"}},
+      {"--", kNameUtf8, "@gbk.csv", "@utf16le.txt"});
+  CheckOutputEncodings(runner_,
+                       {{"GBK with UTF-8 that has its mark, said in Chinese",
+                         autoOption,
+                         {"LANG=zh_CN.UTF-8"},
+                         OutputTarget::kFile,
+                         "\xEF\xBB\xBF" + gbkInUtf8 + "5," + kNameUtf8 + "\r\n",
+                         "lumvex-search: 注意：--output-encoding auto 写出带 BOM 的 UTF-8，因为 " +
+                             marked + " 是 UTF-8 文件。\n"}},
+                       {"--", kNameUtf8, "@gbk.csv", marked});
+}
+
+// Standard input is looked at before the search and searched whole all the same.
+TEST_F(LumvexSearchTest, AutoLooksAtStandardInputWithoutLosingIt) {
+  CliInput input;
+  input.piped =
+      "\xEF\xBB\xBF"
+      "6," +
+      kNameUtf8 + "\r\n";
+  for (const char* jobs : {"-j1", "-j3"}) {
+    SCOPED_TRACE(jobs);
+    const CliResult r = runner_.Run(runner_.Resolve({"--encoding", "GBK", jobs, "--output-encoding",
+                                                     "auto", "--", kNameUtf8, "@gbk.csv", "-"}),
+                                    {"LC_ALL="}, OutputTarget::kFile, input);
+    EXPECT_EQ(r.out,
+              "\xEF\xBB\xBF"
+              "2," +
+                  kNameUtf8 + ",上海\r\n6," + kNameUtf8 + "\r\n");
+    EXPECT_EQ(r.err,
+              "lumvex-search: note: --output-encoding auto writes UTF-8 with a byte order mark, "
+              "since (standard input) is UTF-8\n");
+    EXPECT_EQ(r.exitStatus, 0);
+  }
+}
+
 TEST_F(LumvexSearchTest, AnOutputEncodingItDoesNotKnowIsAUsageError) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
       {{"--output-encoding", "gbk", "def", "@crlf.txt"},
-       "lumvex-search: unknown output encoding 'gbk' (original, legacy, utf-8 or utf-8-bom)\n"},
+       "lumvex-search: unknown output encoding 'gbk' (original, legacy, utf-8, utf-8-bom or "
+       "auto)\n"},
       {{"--output-encoding=UTF-8", "def", "@crlf.txt"},
-       "lumvex-search: unknown output encoding 'UTF-8' (original, legacy, utf-8 or utf-8-bom)\n"},
+       "lumvex-search: unknown output encoding 'UTF-8' (original, legacy, utf-8, utf-8-bom or "
+       "auto)\n"},
       {{"--output-encoding"},
-       "lumvex-search: option --output-encoding needs original, legacy, utf-8 or utf-8-bom\n"},
+       "lumvex-search: option --output-encoding needs original, legacy, utf-8, utf-8-bom or "
+       "auto\n"},
   };
   for (const auto& [args, message] : cases) {
     SCOPED_TRACE(args.front());

@@ -69,6 +69,19 @@ TEST_F(UnsearchableFilesCliTest, EachIsNamedWithItsReasonAndTheStatusIsTwo) {
        {},
        "",
        kPrefix + zip + " is a zip archive, not text; unpack it and search the files in it\n"},
+      // A workbook's cells are Unicode: beside it, auto writes UTF-8 with the mark.
+      {"a folder, auto",
+       {"--output-encoding", "auto", kName, "@year"},
+       {},
+       "\xEF\xBB\xBF" + found,
+       kPrefix + "note: --output-encoding auto writes UTF-8 with a byte order mark, since " + xlsx +
+           " is an Excel workbook\n" + english},
+      // A zip that is no workbook gives no lines and does not count.
+      {"a zip named itself, auto",
+       {"--output-encoding", "auto", kName, "@rows.zip"},
+       {},
+       "",
+       kPrefix + zip + " is a zip archive, not text; unpack it and search the files in it\n"},
   };
   for (const NoTextCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -127,6 +127,46 @@ TEST(ResultEncoder, WritesEveryLineInTheChosenEncodingWhateverPiecesItComesIn) {
   }
 }
 
+struct MarkCase {
+  const char* name;
+  ResultEncoding encoding;
+  std::string bytes;
+};
+
+// The first line of a UTF-8 file with its mark starts with it: every converted choice drops it,
+// whatever pieces it comes in and in whichever reading the line is taken, and original keeps it.
+// Bytes that only begin like the mark, and a mark inside a line, are the line's own.
+TEST(ResultEncoder, AFilesOwnMarkAtALinesStartIsDroppedByEveryConversion) {
+  const CodePage gbk = test::TestCodePage("GBK");
+  const std::vector<Line> lines = {
+      {kUtf8, kMark + "6,\xE8\x8B\xB9\xE6\x9E\x9C"},  // 苹果 in UTF-8
+      {kLegacy, kMark + "7,\xC6\xBB\xB9\xFB"},        // 苹果 in GBK, after the mark
+      {kUtf8, "\xEF\xBB\xBE,8"},                      // U+FEFE, one byte off the mark
+      {kUtf8, "9," + kMark},
+      {kUtf8, kMark},
+  };
+  const std::vector<MarkCase> cases = {
+      {"original keeps it", ResultEncoding::kOriginal,
+       kMark + "6,苹果\r\n" + kMark + "7,\xC6\xBB\xB9\xFB\r\n\xEF\xBB\xBE,8\r\n9," + kMark +
+           "\r\n" + kMark + "\r\n"},
+      {"UTF-8", ResultEncoding::kUtf8,
+       "6,苹果\r\n7,苹果\r\n\xEF\xBB\xBE,8\r\n9," + kMark + "\r\n\r\n"},
+      {"UTF-8 with the mark: its own, once", ResultEncoding::kUtf8Bom,
+       kMark + "6,苹果\r\n7,苹果\r\n\xEF\xBB\xBE,8\r\n9," + kMark + "\r\n\r\n"},
+      {"legacy", ResultEncoding::kLegacy,
+       "6,\xC6\xBB\xB9\xFB\r\n7,\xC6\xBB\xB9\xFB\r\n?,8\r\n9,?\r\n\r\n"},
+  };
+  for (const MarkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t pieceSize = 0; pieceSize <= 4; ++pieceSize) {
+      SCOPED_TRACE(pieceSize);
+      Output output(c.encoding, gbk);
+      output.WriteLines(lines, pieceSize);
+      EXPECT_EQ(output.Bytes(), c.bytes);
+    }
+  }
+}
+
 struct TakeBackCase {
   const char* name;
   ResultEncoding encoding;

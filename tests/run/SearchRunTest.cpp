@@ -273,9 +273,10 @@ struct EncodingCase {
 // with a byte GBK cannot decode, in one run: each choice against the exact bytes and notes.
 TEST_P(SearchRunBothWays, EachResultEncodingWritesItsOwnBytesForEveryKindOfFile) {
   const std::string gbkApple = "\xC6\xBB\xB9\xFB";
-  // U+0D0A (its UTF-16 units hold a CR and an LF) and the UTF-8 mark are no GBK characters.
+  // U+0D0A (its UTF-16 units hold a CR and an LF) is no GBK character. The UTF-8 file's own mark
+  // is kept by original alone: converted, it would stand in mid-result.
   const std::string utf8 =
-      "苹果,1\r\n苹果,2\r\n苹果,4\r\n苹果,5\r\n\xE0\xB4\x8A苹果,6\r\n\xEF\xBB\xBF苹果,7\r\n"
+      "苹果,1\r\n苹果,2\r\n苹果,4\r\n苹果,5\r\n\xE0\xB4\x8A苹果,6\r\n苹果,7\r\n"
       "苹果,8,\xEF\xBF\xBD\x7F\r\n";
   const std::vector<EncodingCase> cases = {
       {"original",
@@ -287,8 +288,8 @@ TEST_P(SearchRunBothWays, EachResultEncodingWritesItsOwnBytesForEveryKindOfFile)
       {"legacy",
        ResultEncoding::kLegacy,
        gbkApple + ",1\r\n" + gbkApple + ",2\r\n" + gbkApple + ",4\r\n" + gbkApple + ",5\r\n?" +
-           gbkApple + ",6\r\n?" + gbkApple + ",7\r\n" + gbkApple + ",8,\x81\x7F\r\n",
-       {std::string("注意：有 2 行含有旧代码页 ")
+           gbkApple + ",6\r\n" + gbkApple + ",7\r\n" + gbkApple + ",8,\x81\x7F\r\n",
+       {std::string("注意：有 1 行含有旧代码页 ")
             .append(kGbkName)
             .append(" 无法表示的字符，这些字符在结果中写成了“?”。结果编码选“UTF-8（带 "
                     "BOM）”可保留它们。")}},
@@ -313,6 +314,90 @@ TEST_P(SearchRunBothWays, EachResultEncodingWritesItsOwnBytesForEveryKindOfFile)
         std::vector<std::string>(host.log.end() - static_cast<long>(after.size()), host.log.end()),
         after);
   }
+}
+
+struct AutoCase {
+  const char* name;
+  std::vector<std::string> selection;
+  ResultEncoding writesAs;  // the choice whose bytes auto's result has
+  std::string logged;       // the log's first line
+};
+
+// Auto looks at every file before the first line is written: all of them in the legacy code page
+// give each line's own bytes, exactly as original writes them; the first UTF-8 or UTF-16 file or
+// workbook gives UTF-8 with the mark, and the log names it. Files that are not there, cannot be
+// opened or are no text do not count.
+TEST_P(SearchRunBothWays, AutoWritesAsOriginalOverLegacyFilesAloneElseUtf8WithTheMark) {
+  const std::string head = "结果编码“自动”：";
+  const std::string asOriginal =
+      head + "所有文件都按旧代码页 " + kGbkName + " 读取，结果按“原样”写出。";
+  const std::string asUtf8 = "，结果写成“UTF-8（带 BOM）”。";
+  const std::vector<AutoCase> cases = {
+      {"GBK only", {"/data/zh.csv", "/data/gbk.csv"}, ResultEncoding::kOriginal, asOriginal},
+      {"GBK with UTF-8 that has its mark",
+       {"/data/zh.csv", "/data/zh8.csv", "/data/gbk.csv"},
+       ResultEncoding::kUtf8Bom,
+       head + "zh8.csv 是 UTF-8 文件" + asUtf8},
+      {"GBK with UTF-8 told by its characters",
+       {"/data/gbk.csv", "/data/utf8.csv"},
+       ResultEncoding::kUtf8Bom,
+       head + "utf8.csv 是 UTF-8 文件" + asUtf8},
+      {"GBK with UTF-16, named first of two",
+       {"/data/gbk.csv", "/data/zh16.txt", "/data/zh8.csv"},
+       ResultEncoding::kUtf8Bom,
+       head + "zh16.txt 是 UTF-16 文件" + asUtf8},
+      {"GBK with a workbook",
+       {"/data/gbk.csv", "/data/book.xlsx"},
+       ResultEncoding::kUtf8Bom,
+       head + "book.xlsx 是 Excel 工作簿" + asUtf8},
+      // The locked file (UTF-8 with its mark) ends the run when its turn comes.
+      {"GBK beside files that give no lines",
+       {"/data/gbk.csv", "/data/gone.csv", "/data/scan.pdf", "/data/locked.csv"},
+       ResultEncoding::kOriginal,
+       asOriginal},
+  };
+  for (const AutoCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::string> results[2];
+    std::vector<std::string> logs[2];
+    for (const ResultEncoding encoding : {c.writesAs, ResultEncoding::kAuto}) {
+      platform = FakePlatform();
+      platform.files = kFiles;
+      platform.files["/data/utf8.csv"] = "苹果,9,一二三四五六七八\r\n";
+      platform.files["/data/book.xlsx"] = std::string("PK\x03\x04", 4) + "[Content_Types].xml";
+      platform.files["/data/locked.csv"] = "\xEF\xBB\xBF苹果,10\r\n";
+      platform.faults.openForReading["/data/locked.csv"] = EACCES;
+      platform.files["/data/scan.pdf"] = "%PDF-1.4 苹果一二三四五六七八";
+      RecordingHost host(u"苹果", c.selection);
+      host.resultEncoding = encoding;
+      const bool isAuto = encoding == ResultEncoding::kAuto;
+
+      Run(host);
+
+      results[isAuto] = Result();
+      logs[isAuto] = host.log;
+    }
+    ASSERT_TRUE(results[1].has_value());
+    EXPECT_TRUE(results[1] == results[0]) << "auto's bytes are those of its choice";
+    ASSERT_FALSE(logs[1].empty());
+    EXPECT_EQ(logs[1].front(), c.logged);
+    logs[1].erase(logs[1].begin());
+    EXPECT_EQ(logs[1], logs[0]) << "the rest of the log is its choice's";
+  }
+}
+
+// A stop clicked while auto looks at the files ends the run before its first line, and the log
+// says nothing of an encoding it did not finish choosing.
+TEST_F(SearchRunTest, AStopWhileAutoLooksAtTheFilesWritesNothing) {
+  RecordingHost host(u"苹果", {"/data/gbk.csv", "/data/zh8.csv"});
+  host.resultEncoding = ResultEncoding::kAuto;
+  host.stopWhen = [](const RecordingHost&) { return true; };
+
+  EXPECT_FALSE(Run(host).has_value());
+
+  EXPECT_FALSE(Result().has_value());
+  EXPECT_EQ(host.log, (std::vector<std::string>{"已停止。", "搜索结束！", CountOf(0)}));
+  ExpectCleanedUp(host);
 }
 
 // Excel shows 1,048,576 rows: a result with more says so, once.

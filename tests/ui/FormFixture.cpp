@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyleHints>
 #include <QTest>
 #include <QTimer>
@@ -44,6 +45,9 @@ FormFixture::FormFixture() {
   seams.platform = &platform;
   seams.appPath = appPath_;
   seams.settingsFile = SettingsFile();
+  // This user chose each line's own bytes, so that the runs here write and log exactly what the
+  // scan hands over; the default, auto, is looked at on its own.
+  QSettings(SettingsFile(), QSettings::IniFormat).setValue("ResultEncoding", "original");
   seams.showMessage = [this](QWidget*, const QString& text) { messages.push_back(text); };
   seams.showError = [this](QWidget*, const QString& text) {
     errors.push_back(text);

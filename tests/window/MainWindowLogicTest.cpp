@@ -44,8 +44,11 @@ class WindowLogic : public ::testing::Test {
   // What the platform finds in a folder (the folder must be in platform.folders too).
   std::map<std::string, SearchableFiles> folderContents;
   std::vector<std::string> shownInFolder;
-  // The user's settings as the system keeps them, across restarts of the window.
-  std::map<std::string, std::string> settings;
+  // The user's settings as the system keeps them, across restarts of the window. This user chose
+  // each line's own bytes, so that the runs here write and log exactly what the scan hands over;
+  // the default, auto, is looked at on its own.
+  std::map<std::string, std::string> settings = {
+      {MainWindowLogic::kResultEncodingSetting, "original"}};
 
   MainWindowLogic& Logic() {
     if (!logic_) {
@@ -961,37 +964,47 @@ struct EncodingChoiceCase {
 };
 
 // The choice of the result's encoding is kept by the system's settings: after a restart the
-// window shows it chosen and its runs write in it. A setting the window does not offer (the
-// command line's utf-8, another version's) leaves each line's own bytes.
+// window shows it chosen and its runs write in it. A user who never chose, or whose setting the
+// window does not offer (the command line's utf-8, another version's), gets auto, which over a
+// GBK file beside a UTF-8 one writes UTF-8 with the mark and says so first in the log.
 TEST_F(WindowLogic, TheResultEncodingIsKeptAcrossARestart) {
-  const std::string gbk = "\xC6\xBB\xB9\xFB,1\r\n";  // 苹果 in GBK
-  const std::string utf8 = "苹果,2\r\n";
+  const std::string gbk = "\xC6\xBB\xB9\xFB,1\r\n";        // 苹果 in GBK
+  const std::string utf8 = "苹果,2,一二三四五六七八\r\n";  // enough to tell a UTF-8 file
+  const std::string converted = "\xEF\xBB\xBF苹果,1\r\n" + utf8;
   const std::vector<EncodingChoiceCase> cases = {
-      {"nothing kept", std::nullopt, std::nullopt, 0, gbk + utf8},
-      {"the legacy code page picked", std::nullopt, 1, 1, gbk + "\xC6\xBB\xB9\xFB,2\r\n"},
-      {"UTF-8 with the mark picked", "legacy", 2, 2, "\xEF\xBB\xBF苹果,1\r\n" + utf8},
-      {"each line's own bytes picked again", "utf-8-bom", 0, 0, gbk + utf8},
-      {"kept from an earlier run", "utf-8-bom", std::nullopt, 2, "\xEF\xBB\xBF苹果,1\r\n" + utf8},
-      {"a setting the window does not offer", "utf-8", std::nullopt, 0, gbk + utf8},
+      {"nothing kept", std::nullopt, std::nullopt, 0, converted},
+      {"each line's own bytes picked", std::nullopt, 1, 1, gbk + utf8},
+      {"the legacy code page picked", "original", 2, 2,
+       gbk + "\xC6\xBB\xB9\xFB,2,\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\xC6\xDF"
+             "\xB0\xCB\r\n"},
+      {"UTF-8 with the mark picked", "legacy", 3, 3, converted},
+      {"auto picked again", "utf-8-bom", 0, 0, converted},
+      {"kept from an earlier run", "original", std::nullopt, 1, gbk + utf8},
+      {"a setting the window does not offer", "utf-8", std::nullopt, 0, converted},
   };
   for (const EncodingChoiceCase& c : cases) {
     SCOPED_TRACE(c.name);
     platform = FakePlatform();
-    platform.files["/data/zh.csv"] = gbk + utf8;
+    platform.files["/data/gbk.csv"] = gbk;
+    platform.files["/data/utf8.csv"] = utf8;
     settings.clear();
     if (c.saved) settings[MainWindowLogic::kResultEncodingSetting] = *c.saved;
     Restart();
     Logic();
-    EXPECT_THAT(view.resultEncodings, ElementsAre("原样", "旧代码页（GBK）", "UTF-8（带 BOM）"));
+    EXPECT_THAT(view.resultEncodings,
+                ElementsAre("自动", "原样", "旧代码页（GBK）", "UTF-8（带 BOM）"));
     if (c.picked) Logic().ResultEncodingChosen(*c.picked);
 
     Restart();
-    Choose({"/data/zh.csv"});
+    Choose({"/data/gbk.csv", "/data/utf8.csv"});
     view.keyword = u"苹果";
     Logic().btnSearchClick();
 
     EXPECT_EQ(view.resultEncoding, c.shown);
     EXPECT_EQ(platform.files.at(kResult), c.result);
+    EXPECT_EQ(
+        RunLog().front() == "结果编码“自动”：utf8.csv 是 UTF-8 文件，结果写成“UTF-8（带 BOM）”。",
+        c.shown == 0);
     EXPECT_EQ(view.state, kIdleView);
   }
 }

@@ -107,6 +107,12 @@ class Win32WindowTest : public ::testing::Test {
     // Each reading a second later unless a test stops the clock: a click on 停止 posted during a
     // run then comes well after the click on 搜索, not as the second half of a double-click.
     services.milliseconds = [this] { return clockMs_ += clockStep_; };
+    // This user chose each line's own bytes, so that the runs here write and log exactly what the
+    // scan hands over; the default, auto, is looked at on its own.
+    services.loadSetting = [](const std::string& name) -> std::optional<std::string> {
+      if (name == "ResultEncoding") return "original";
+      return std::nullopt;
+    };
     return services;
   }
 
@@ -765,19 +771,29 @@ struct EncodingPickCase {
 };
 
 // The choice is kept in the registry: after a restart the window shows it chosen and its runs
-// write in it. The test keeps it under a key of its own, never the user's.
+// write in it. A user who never picked gets auto, which beside a UTF-8 file writes UTF-8 with the
+// mark. The test keeps the choice under a key of its own, never the user's.
 TEST_F(Win32WindowTest, TheResultEncodingIsKeptInTheRegistryAcrossARestart) {
   const std::wstring key = L"Software\\Lumvex-test-" + std::to_wstring(GetCurrentProcessId());
   const RegistrySettings settings(key);
-  // 3,张三 in UTF-8 beside 甲.csv's 1,张三 in GBK.
-  TempFolder::WriteFile(temp_ / "乙.csv", "3,张三\r\n");
+  // 3,张三 in UTF-8, with enough characters to tell a UTF-8 file, beside 甲.csv's 1,张三 in GBK.
+  const std::string utf8 = "3,张三,一二三四五六\r\n";
+  TempFolder::WriteFile(temp_ / "乙.csv", utf8);
   const std::string gbk = "1,\xD5\xC5\xC8\xFD\r\n";
-  const std::string utf8 = "1,张三\r\n3,张三\r\n";
+  const std::string converted =
+      "\xEF\xBB\xBF"
+      "1,张三\r\n" +
+      utf8;
   const std::vector<EncodingPickCase> cases = {
-      {"nothing picked", {}, 0, std::nullopt, gbk + "3,张三\r\n"},
-      {"the legacy code page", {VK_DOWN}, 1, "legacy", gbk + "3,\xD5\xC5\xC8\xFD\r\n"},
-      {"UTF-8 with the mark", {VK_END}, 2, "utf-8-bom", "\xEF\xBB\xBF" + utf8},
-      {"back to the lines' own bytes", {VK_END, VK_HOME}, 0, "original", gbk + "3,张三\r\n"},
+      {"nothing picked", {}, 0, std::nullopt, converted},
+      {"the lines' own bytes", {VK_DOWN}, 1, "original", gbk + utf8},
+      {"the legacy code page",
+       {VK_DOWN, VK_DOWN},
+       2,
+       "legacy",
+       gbk + "3,\xD5\xC5\xC8\xFD,\xD2\xBB\xB6\xFE\xC8\xFD\xCB\xC4\xCE\xE5\xC1\xF9\r\n"},
+      {"UTF-8 with the mark", {VK_END}, 3, "utf-8-bom", converted},
+      {"back to auto", {VK_END, VK_HOME}, 0, "auto", converted},
   };
   const auto restart = [&] {
     form_.reset();
@@ -806,7 +822,8 @@ TEST_F(Win32WindowTest, TheResultEncodingIsKeptInTheRegistryAcrossARestart) {
       SendMessageW(choice, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
       entries.push_back(WideText::ToUtf8(text));
     }
-    EXPECT_EQ(entries, (std::vector<std::string>{"原样", "旧代码页（CP936）", "UTF-8（带 BOM）"}));
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"自动", "原样", "旧代码页（CP936）", "UTF-8（带 BOM）"}));
     EXPECT_EQ(SendMessageW(choice, CB_GETCURSEL, 0, 0), c.chosen);
     EXPECT_EQ(settings.Load("ResultEncoding"), c.saved);
     chosen_ = std::vector<std::string>{temp_ / "甲.csv", temp_ / "乙.csv"};

@@ -50,9 +50,9 @@ char32_t Decode(std::string_view text, std::size_t& length) {
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Characters XML 1.0 cannot hold, and CR, which a parser would turn into LF.
+// Characters XML 1.0 cannot hold, even as references.
 bool NeedsExcelEscape(char32_t c) {
-  return (c < 0x20 && c != '\t' && c != '\n') || c == 0xFFFE || c == 0xFFFF;
+  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
 }
 
 void AppendEscape(std::string& to, char32_t c) {
@@ -110,6 +110,9 @@ void CellText::Escape(char32_t c, std::string_view bytes, std::string_view rest)
       return;
     case '>':
       xml_ += "&gt;";
+      return;
+    case '\r':
+      xml_ += "&#13;";  // a parser turns a CR as it stands into LF
       return;
     case '_':
       if (LooksEscaped(rest)) {

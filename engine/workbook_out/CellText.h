@@ -5,10 +5,11 @@
 // (Cut()) so the user hears of it. Only the bytes that can fall within that limit are kept, so a
 // cell costs at most about 96 KiB however long the field.
 //
-// XML 1.0 cannot hold most control characters, and a parser turns every CR into LF. Those are
-// written as Excel writes them, _xHHHH_ (the escape every Excel reads back as the character), and
-// a '_' that would begin such an escape in the text itself as _x005F_, so "_x0041_" stays
-// "_x0041_" rather than becoming "A". Bytes that are no UTF-8 become U+FFFD.
+// XML 1.0 cannot hold most control characters, not even as references: they are written as
+// Excel writes them, _xHHHH_, which Excel and LibreOffice read back as the character (openpyxl
+// shows the escape as it stands), and a '_' that would begin such an escape in the text itself as
+// _x005F_, so "_x0041_" stays "_x0041_" rather than becoming "A". A CR is written as &#13;, since
+// a parser turns a CR as it stands into LF. Bytes that are no UTF-8 become U+FFFD.
 
 #include <cstddef>
 #include <string>

@@ -293,19 +293,24 @@ bool WorkbookWriter::FinishFromCheckpoint() {
   }
 }
 
-// The sheets that reached the file whole, and nothing after them.
+// The sheets that reached the file whole, and nothing after them; when what names them does not
+// fit either (the disk is as full as before), one sheet fewer, and so on.
 bool WorkbookWriter::FinishWithWholeSheets() {
   inSheet_ = false;
   // Sheets come first in the file, before the parts that name them.
-  const std::size_t kept = zip_.KeepWritten(sheetRows_.size());
-  sheetRows_.resize(std::min(kept, sheetRows_.size()));
-  if (Rows() == 0) return false;
-  try {
-    Finish();
-    return true;
-  } catch (const IoError&) {
-    return false;
+  std::size_t most = sheetRows_.size();
+  while (most > 0) {
+    const std::size_t kept = zip_.KeepWritten(most);
+    sheetRows_.resize(std::min(kept, sheetRows_.size()));
+    if (Rows() == 0) return false;
+    try {
+      Finish();
+      return true;
+    } catch (const IoError&) {
+      most = kept - 1;
+    }
   }
+  return false;
 }
 
 }  // namespace lumvex

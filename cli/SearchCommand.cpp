@@ -85,7 +85,7 @@ ScanOptions ReadInBlocksOf(std::size_t size) {
 // landing among them.
 class SearchCommand::FailureReporter : public ScanListener {
  public:
-  explicit FailureReporter(StdoutSink& out) : out_(out) {}
+  explicit FailureReporter(ResultOutput& out) : out_(out) {}
 
   bool failed = false;
 
@@ -111,7 +111,7 @@ class SearchCommand::FailureReporter : public ScanListener {
   bool KeepGoing(std::size_t, std::int64_t) override { return true; }
 
  private:
-  StdoutSink& out_;
+  ResultOutput& out_;
 };
 
 std::string SearchCommand::StandardInputName() {
@@ -127,22 +127,31 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, SearchQuery query,
       workers_(workers),
       scanner_(query_, legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
 
-int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found) {
-  FailureReporter failures(sink);
+int SearchCommand::Run(const FileArguments& arguments, ResultOutput& out, FoundKeywords* found) {
+  FailureReporter failures(out);
   std::int64_t total = 0;
-  ResultEncoder lines(sink, encoding_, legacy_, [&sink] { return sink.Empty(); });
+  const ResultEncoding encoding = out.IsWorkbook() ? ResultEncoding::kUtf8 : encoding_;
+  ResultEncoder lines(out, encoding, legacy_, [&out] { return out.Empty(); });
   try {
-    total = WorthParallel(arguments.files) ? SearchParallel(arguments, lines, failures, found)
-                                           : SearchEach(arguments, lines, failures, found);
-    sink.Close();
+    // Told file by file where files are written differently, the search keeps to one thread.
+    if (out.CutsByInput(arguments.files)) {
+      total = SearchEach(arguments, lines, failures, found, &out);
+    } else {
+      total = WorthParallel(arguments.files) ? SearchParallel(arguments, lines, failures, found)
+                                             : SearchEach(arguments, lines, failures, found);
+    }
+    out.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
     if (!e.BrokenPipe()) ReportError(e.what());
+    out.CloseAfterFailure();
     return kError;
   }
-  for (const std::string& note :
-       ResultEncodingNotes(lines.Counts(), legacy_.Name(), NoteReader::kCommandLine)) {
-    ReportError(note);
+  if (!out.IsWorkbook()) {
+    for (const std::string& note :
+         ResultEncodingNotes(lines.Counts(), legacy_.Name(), NoteReader::kCommandLine)) {
+      ReportError(note);
+    }
   }
   if (arguments.failed || failures.failed) return kError;
   return total > 0 ? kMatched : kNoMatch;
@@ -159,10 +168,12 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
 }
 
 std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink& sink,
-                                       FailureReporter& failures, FoundKeywords* found) {
+                                       FailureReporter& failures, FoundKeywords* found,
+                                       ResultOutput* out) {
   NamedFiles named(environment_, arguments);
   std::int64_t total = 0;
   for (std::size_t i = 0; i < arguments.files.size(); ++i) {
+    if (out) out->InputStarts(arguments.files[i]);
     try {
       total += SearchFile(named, i, sink, found);
     } catch (const OutputError&) {

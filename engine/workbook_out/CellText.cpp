@@ -50,6 +50,14 @@ char32_t Decode(std::string_view text, std::size_t& length) {
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
+// An ASCII byte written as it stands.
+bool IsPlain(char c) {
+  const auto byte = static_cast<unsigned char>(c);
+  if (byte >= 0x80) return false;
+  if (byte < 0x20) return byte == '\t' || byte == '\n';
+  return byte != '&' && byte != '<' && byte != '>' && byte != '_';
+}
+
 // Characters XML 1.0 cannot hold, even as references.
 bool NeedsExcelEscape(char32_t c) {
   return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
@@ -77,13 +85,22 @@ void CellText::Clear() {
   edgeSpace_ = false;
 }
 
+// Runs of ASCII that need no escape are copied as they stand; the rest goes one character at a
+// time.
 void CellText::End() {
   xml_.clear();
-  std::string_view rest = raw_;
+  const char* p = raw_.data();
+  const char* const end = p + raw_.size();
   std::size_t units = 0;
-  char32_t first = 0;
-  char32_t last = 0;
-  while (!rest.empty()) {
+  while (p < end) {
+    const char* run = p;
+    while (p < end && units < kMostUnits && IsPlain(*p)) {
+      ++p;
+      ++units;
+    }
+    xml_.append(run, static_cast<std::size_t>(p - run));
+    if (p == end) break;
+    const std::string_view rest(p, static_cast<std::size_t>(end - p));
     std::size_t length = 0;
     const char32_t c = Decode(rest, length);
     const std::size_t width = c >= 0x10000 ? 2 : 1;
@@ -91,13 +108,13 @@ void CellText::End() {
       cut_ = true;
       break;
     }
-    if (units == 0) first = c;
-    last = c;
     units += width;
     Escape(c, c == kReplacement && length == 1 ? kReplacementBytes : rest.substr(0, length), rest);
-    rest.remove_prefix(length);
+    p += length;
   }
-  edgeSpace_ = units > 0 && (IsSpace(first) || IsSpace(last));
+  // White space is ASCII: the first byte and the last one kept tell.
+  edgeSpace_ = p > raw_.data() && (IsSpace(static_cast<unsigned char>(raw_.front())) ||
+                                   IsSpace(static_cast<unsigned char>(p[-1])));
 }
 
 void CellText::Escape(char32_t c, std::string_view bytes, std::string_view rest) {

@@ -105,7 +105,8 @@ void WorkbookWriter::StartRow(bool header) {
     column_ = 0;
     cell_.Clear();
     rowStart_ = zip_.EntrySize();
-    zip_.Write("<row r=\"" + std::to_string(sheetRows_.back() + 1) + "\">");
+    rowNumber_ = std::to_string(sheetRows_.back() + 1);
+    zip_.Write("<row r=\"" + rowNumber_ + "\">");
   });
 }
 
@@ -124,16 +125,16 @@ void WorkbookWriter::WriteCell() {
   }
   cell_.End();
   if (cell_.Cut()) ++cutCells_;
-  std::string open = "<c r=\"";
-  AppendColumnName(open, column);
-  open += std::to_string(sheetRows_.back() + 1);
-  open += "\" s=\"";
-  open += header_ ? kHeaderStyle : kTextStyle;
-  open += cell_.EdgeSpace() ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
-                            : "\" t=\"inlineStr\"><is><t>";
-  zip_.Write(open);
-  zip_.Write(cell_.Xml());
-  zip_.Write("</t></is></c>");
+  scratch_.assign("<c r=\"");
+  AppendColumnName(scratch_, column);
+  scratch_ += rowNumber_;
+  scratch_ += "\" s=\"";
+  scratch_ += header_ ? kHeaderStyle : kTextStyle;
+  scratch_ += cell_.EdgeSpace() ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">"
+                                : "\" t=\"inlineStr\"><is><t>";
+  scratch_ += cell_.Xml();
+  scratch_ += "</t></is></c>";
+  zip_.Write(scratch_);
 }
 
 void WorkbookWriter::EndRow() {

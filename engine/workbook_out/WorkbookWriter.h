@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/run/OutputFile.h"
@@ -85,6 +86,8 @@ class WorkbookWriter {
   bool inRow_ = false;
   bool header_ = false;
   std::size_t column_ = 0;
+  std::string rowNumber_;        // the open row's, as its cells' references write it
+  std::string scratch_;          // a cell's XML, reused
   std::int64_t rowStart_ = 0;    // the open sheet's size where the open row began
   std::int64_t checkpoint_ = 0;  // the open sheet's size at its last checkpoint
   std::int64_t cutCells_ = 0;

@@ -11,8 +11,10 @@
 // and of what the file's buffer held); when even that cannot be written, it keeps the sheets
 // finished before; when no row is left, it deletes the file.
 //
-// Memory: the zip writer's (about 400 KiB), one cell of at most 32,767 characters (about 96 KiB
-// of bytes, twice), and a few bytes per sheet; nothing grows with the rows.
+// Memory, whatever the rows: the zip writer's (zlib's 256 KiB and two 64 KiB buffers), one cell
+// (at most 96 KiB of its bytes, and twice at most 224 KiB of its XML, when every character is an
+// escaped control character), and a few bytes per sheet: under 1 MiB. WorkbookSink adds at most
+// 512 KiB for a quoted field it has not seen the end of.
 
 #include <cstdint>
 #include <memory>

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/text/Utf8.h"
+
 namespace lumvex {
 
 namespace {
-
-constexpr char32_t kReplacement = 0xFFFD;
-constexpr std::string_view kReplacementBytes = "\xEF\xBF\xBD";
 
 bool IsHex(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -19,33 +18,11 @@ bool LooksEscaped(std::string_view text) {
          IsHex(text[2]) && IsHex(text[3]) && IsHex(text[4]) && IsHex(text[5]) && text[6] == '_';
 }
 
-// The character UTF-8 `text` begins with and its length in bytes; U+FFFD and 1 for a byte that
-// begins no valid sequence (overlong forms, surrogates and values past U+10FFFF included).
-char32_t Decode(std::string_view text, std::size_t& length) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  length = 1;
-  if (lead < 0x80) return lead;
-  std::size_t need = 0;
-  char32_t c = 0;
-  char32_t least = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    need = 1, c = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    need = 2, c = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    need = 3, c = lead & 0x07, least = 0x10000;
-  } else {
-    return kReplacement;
-  }
-  if (text.size() <= need) return kReplacement;
-  for (std::size_t i = 1; i <= need; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return kReplacement;
-    c = (c << 6) | (byte(i) & 0x3F);
-  }
-  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return kReplacement;
-  length = need + 1;
-  return c;
+// The length of the character valid UTF-8 begins with at `lead`.
+std::size_t LengthOf(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead < 0xE0) return 2;
+  return lead < 0xF0 ? 3 : 4;
 }
 
 bool IsSpace(char32_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -58,12 +35,23 @@ bool IsPlain(char c) {
   return byte != '&' && byte != '<' && byte != '>' && byte != '_';
 }
 
-// Characters XML 1.0 cannot hold, even as references.
-bool NeedsExcelEscape(char32_t c) {
-  return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0xFFFE || c == 0xFFFF;
+// Characters XML 1.0 cannot hold, even as references: C0 controls but tab, LF and CR, and the
+// noncharacters U+FFFE and U+FFFF (EF BF BE, EF BF BF).
+bool NeedsExcelEscape(std::string_view character) {
+  if (character.size() == 1) {
+    const char c = character[0];
+    return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  }
+  return character == "\xEF\xBF\xBE" || character == "\xEF\xBF\xBF";
 }
 
-void AppendEscape(std::string& to, char32_t c) {
+// _xHHHH_ for the character of one to three bytes of valid UTF-8.
+void AppendEscape(std::string& to, std::string_view character) {
+  char32_t c = static_cast<unsigned char>(character[0]);
+  if (character.size() == 3) {
+    c = ((c & 0x0F) << 12) | ((static_cast<unsigned char>(character[1]) & 0x3F) << 6) |
+        (static_cast<unsigned char>(character[2]) & 0x3F);
+  }
   static constexpr char kHex[] = "0123456789ABCDEF";
   to += "_x";
   for (int shift = 12; shift >= 0; shift -= 4) to.push_back(kHex[(c >> shift) & 0xF]);
@@ -86,11 +74,14 @@ void CellText::Clear() {
 }
 
 // Runs of ASCII that need no escape are copied as they stand; the rest goes one character at a
-// time.
+// time. Bytes that are no UTF-8 become U+FFFD first.
 void CellText::End() {
   xml_.clear();
-  const char* p = raw_.data();
-  const char* const end = p + raw_.size();
+  std::string displayable;
+  if (!Utf8::IsValid(raw_)) displayable = Utf8::Displayable(raw_);
+  const std::string_view text = displayable.empty() ? std::string_view(raw_) : displayable;
+  const char* p = text.data();
+  const char* const end = p + text.size();
   std::size_t units = 0;
   while (p < end) {
     const char* run = p;
@@ -100,25 +91,23 @@ void CellText::End() {
     }
     xml_.append(run, static_cast<std::size_t>(p - run));
     if (p == end) break;
-    const std::string_view rest(p, static_cast<std::size_t>(end - p));
-    std::size_t length = 0;
-    const char32_t c = Decode(rest, length);
-    const std::size_t width = c >= 0x10000 ? 2 : 1;
-    if (units + width > kMostUnits) {
+    const std::size_t length = LengthOf(static_cast<unsigned char>(*p));
+    const std::size_t width = length == 4 ? 2 : 1;  // a pair of UTF-16 code units
+    if (units + width > kMostUnits || length > static_cast<std::size_t>(end - p)) {
       cut_ = true;
       break;
     }
     units += width;
-    Escape(c, c == kReplacement && length == 1 ? kReplacementBytes : rest.substr(0, length), rest);
+    Escape(std::string_view(p, length), std::string_view(p, static_cast<std::size_t>(end - p)));
     p += length;
   }
   // White space is ASCII: the first byte and the last one kept tell.
-  edgeSpace_ = p > raw_.data() && (IsSpace(static_cast<unsigned char>(raw_.front())) ||
+  edgeSpace_ = p > text.data() && (IsSpace(static_cast<unsigned char>(text.front())) ||
                                    IsSpace(static_cast<unsigned char>(p[-1])));
 }
 
-void CellText::Escape(char32_t c, std::string_view bytes, std::string_view rest) {
-  switch (c) {
+void CellText::Escape(std::string_view character, std::string_view rest) {
+  switch (character[0]) {
     case '&':
       xml_ += "&amp;";
       return;
@@ -138,12 +127,12 @@ void CellText::Escape(char32_t c, std::string_view bytes, std::string_view rest)
       }
       break;
     default:
-      if (NeedsExcelEscape(c)) {
-        AppendEscape(xml_, c);
+      if (NeedsExcelEscape(character)) {
+        AppendEscape(xml_, character);
         return;
       }
   }
-  xml_ += bytes;
+  xml_ += character;
 }
 
 }  // namespace lumvex

@@ -38,7 +38,8 @@ class CellText {
   // No more bytes than these can fall within kMostUnits: a code unit takes at most 3 of them.
   static constexpr std::size_t kMostBytes = 3 * kMostUnits + 3;
 
-  void Escape(char32_t c, std::string_view bytes, std::string_view rest);
+  // Appends one character of valid UTF-8; `rest` is the text from it on.
+  void Escape(std::string_view character, std::string_view rest);
 
   std::string raw_;
   std::string xml_;

@@ -55,7 +55,9 @@ TEST_F(WorkbookResultCliTest, RecordsAreCutAtTheirOwnFilesDelimiter) {
        "sheet Sheet1 frozen=A2\n" + zhangsan + "[\"张三\", \"0571\", null] ss- ---\n" + zhangsan},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[2]);
+    std::string command;
+    for (const std::string& arg : c.args) command.append(arg).append(" ");
+    SCOPED_TRACE(command);
     const CliResult result = runner_.Run(runner_.Resolve(c.args), {"LUMVEX_ENCODING=GBK"});
     EXPECT_EQ(result.exitStatus, 0) << result.err;
     EXPECT_EQ(result.out, "");

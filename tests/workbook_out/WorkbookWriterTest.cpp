@@ -216,6 +216,34 @@ TEST(WorkbookWriterTest, CellsAreCutAtExcelsLimitOfCharacters) {
   }
 }
 
+// Excel has 16,384 columns (A to XFD): a cell past the last is left out and counted, the row's
+// others kept.
+TEST(WorkbookWriterTest, CellsPastColumnXfdAreLeftOut) {
+  SKIP_WITHOUT_OPENPYXL();
+  TempFolder folder;
+  const std::string path = folder / "wide.xlsx";
+  std::string record;
+  CellValues cells;
+  for (std::size_t i = 0; i < WorkbookWriter::kExcelColumns + 2; ++i) {
+    if (i > 0) record += ',';
+    record += std::to_string(i);
+    if (i < WorkbookWriter::kExcelColumns) cells.push_back(std::to_string(i));
+  }
+  {
+    AppendingFile file(path);
+    WorkbookWriter book(file);
+    WorkbookSink sink(book);
+    Send(sink, {',', record, {}});
+    Send(sink, {',', "next,row", {}});
+    book.Close();
+    EXPECT_EQ(book.DroppedCells(), 2);
+  }
+  CellValues next = {"next", "row"};
+  next.resize(WorkbookWriter::kExcelColumns);
+  TempFolder::WriteFile(folder / "expected.jsonl", JsonRow(cells) + "\n" + JsonRow(next) + "\n");
+  EXPECT_EQ(PrefixVerdicts(folder / "expected.jsonl", {path}), std::vector<std::string>{"ok 2"});
+}
+
 // A file that takes `capacity` bytes in all, then fails with ENOSPC, as a full disk does: what is
 // cut off it makes room again. Buffered like the program's files, so bytes written may not have
 // reached it yet when a write fails.

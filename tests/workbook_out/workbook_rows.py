@@ -7,7 +7,8 @@
   workbook_rows.py prefix EXPECTED FILE...
       EXPECTED holds one JSON list of cell values a line. For each FILE one line: "missing" when
       there is no file, "bad: WHY" when it is no sound zip or workbook or its rows are not the
-      first rows of EXPECTED in order (over all sheets), else "ok N" with the number of rows.
+      first rows of EXPECTED in order (over all sheets; empty cells after a row's last value do
+      not count), else "ok N" with the number of rows.
 """
 import json
 import os
@@ -15,6 +16,14 @@ import sys
 import zipfile
 
 import openpyxl
+
+
+def trimmed(values):
+    """The values without the empty cells after the last one (read-only sheets pad rows or not)."""
+    values = list(values)
+    while values and values[-1] is None:
+        values.pop()
+    return values
 
 
 def row_values(row):
@@ -49,8 +58,8 @@ def prefix(expected_path, paths):
             verdict = None
             for sheet in book.worksheets:
                 for row in sheet.iter_rows(values_only=True):
-                    values = list(row)
-                    if n >= len(expected) or values != expected[n]:
+                    values = trimmed(row)
+                    if n >= len(expected) or values != trimmed(expected[n]):
                         verdict = "bad: row %d is %r" % (n, values[:1])
                         break
                     n += 1

@@ -98,6 +98,11 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
   } else if (auto file = ValueOf("-f", argc, argv, i,
                                  Localized("option -f needs a file name", "选项 -f 需要文件名"))) {
     line.list.push_back({true, std::move(*file)});
+  } else if (auto output =
+                 ValueOf("-o", argc, argv, i,
+                         Localized("option -o needs a file name", "选项 -o 需要文件名"))) {
+    // "-o -" is standard output, as it is without -o.
+    line.output = *output == CommandLine::kStandardInput ? std::nullopt : std::move(output);
   } else if (auto unmatched = ValueOf("--unmatched", argc, argv, i,
                                       Localized("option --unmatched needs a file name",
                                                 "选项 --unmatched 需要文件名"))) {

@@ -32,6 +32,9 @@ struct CommandLine {
   std::string keyword;
   std::vector<ListPart> list;
   std::optional<std::string> unmatched;  // --unmatched FILE
+  // -o FILE: the results go there instead of standard output ("-"); an Excel workbook when FILE
+  // ends in .xlsx.
+  std::optional<std::string> output;
   std::vector<std::string> files;
 
   // Options come before the keyword (or, with a list, before the files); "--" ends them, before

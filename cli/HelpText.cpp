@@ -54,6 +54,17 @@ Options:
                    over 32 MiB is no list and is refused.
   -i               match the ASCII letters A-Z and a-z in either case (dd2024 finds DD2024);
                    no other character is folded.
+  -o FILE          write the results to FILE (emptied first) instead of standard output: the
+                   same bytes, or, when FILE ends in .xlsx, an Excel workbook with one row per
+                   line, a .csv record cut into cells at its commas and a .tsv one at its tabs
+                   (quotes as Excel writes them: "a,b" is one cell, "" in it a quote), a line of
+                   any other file in one cell; every cell text (an 18-digit ID keeps its digits,
+                   0571 its zero), in UTF-8 whatever --output-encoding says, at most 32767
+                   characters (a longer one is cut, and said); the first row frozen, a new sheet
+                   every 1048576 rows. A workbook that found nothing is no file; after a failed
+                   write (a full disk) it still opens, holding the rows that reached the disk.
+                   FILE may not be an input. Inputs of both kinds (.csv with .tsv) are then
+                   searched on one thread.
   --unmatched FILE write the keywords that no line written holds to FILE, one a line, in the
                    list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
                    found. FILE is made empty before the search, and removed when an input could
@@ -138,6 +149,15 @@ CR LF）。
                    列表文件不像是列表，不予使用。
   -i               ASCII 字母 A-Z 和 a-z 不区分大小写（dd2024 也找到 DD2024）；
                    其他字符不受影响。
+  -o 文件          把结果写入“文件”（先清空）而不是标准输出：字节相同；“文件”以 .xlsx
+                   结尾时写成 Excel 工作簿，每行结果一行，.csv 的记录按逗号、.tsv 的按制表符
+                   分成单元格（引号的规则与 Excel 相同："a,b" 是一个单元格，其中的 "" 是一个
+                   引号），其他文件的行放在一个单元格中；单元格都是文本（18 位身份证号保留
+                   全部数字，0571 保留开头的 0），不论 --output-encoding 如何都用 UTF-8，最多
+                   32767 个字符（更长的截去，并加以说明）；冻结首行，每 1048576 行一个新工作表。
+                   没有搜索到结果时不留下工作簿；写入失败（磁盘已满）时工作簿仍能打开，保留
+                   已写到磁盘上的行。“文件”不能是输入文件。输入中 .csv 和 .tsv 都有时只用
+                   一个线程搜索。
   --unmatched 文件 把写出的行中都没有的关键字按列表的顺序写入“文件”，每行一个，UTF-8
                    编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
                    “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有

@@ -134,7 +134,7 @@ ScanOptions ReadInBlocksOf(std::size_t size) {
 // landing among them.
 class SearchCommand::FailureReporter : public ScanListener {
  public:
-  explicit FailureReporter(StdoutSink& out) : out_(out) {}
+  explicit FailureReporter(ResultOutput& out) : out_(out) {}
 
   bool failed = false;
 
@@ -160,7 +160,7 @@ class SearchCommand::FailureReporter : public ScanListener {
   bool KeepGoing(std::size_t, std::int64_t) override { return true; }
 
  private:
-  StdoutSink& out_;
+  ResultOutput& out_;
 };
 
 std::string SearchCommand::StandardInputName() {
@@ -176,24 +176,34 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, SearchQuery query,
       workers_(workers),
       scanner_(query_, legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
 
-int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found) {
-  FailureReporter failures(sink);
+int SearchCommand::Run(const FileArguments& arguments, ResultOutput& out, FoundKeywords* found) {
+  FailureReporter failures(out);
   std::int64_t total = 0;
   NamedFiles files(environment_, arguments);
-  ResultEncoder lines(sink, EncodingOfOutput(encoding_, files, legacy_), legacy_,
-                      [&sink] { return sink.Empty(); });
+  // A workbook's cells are text in UTF-8, whatever the encoding asked for a text result.
+  const ResultEncoding encoding =
+      out.IsWorkbook() ? ResultEncoding::kUtf8 : EncodingOfOutput(encoding_, files, legacy_);
+  ResultEncoder lines(out, encoding, legacy_, [&out] { return out.Empty(); });
   try {
-    total = WorthParallel(arguments.files) ? SearchParallel(files, lines, failures, found)
-                                           : SearchEach(files, lines, failures, found);
-    sink.Close();
+    // Told file by file where files are written differently, the search keeps to one thread.
+    if (out.CutsByInput(arguments.files)) {
+      total = SearchEach(files, lines, failures, found, &out);
+    } else {
+      total = WorthParallel(arguments.files) ? SearchParallel(files, lines, failures, found)
+                                             : SearchEach(files, lines, failures, found);
+    }
+    out.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
     if (!e.BrokenPipe()) ReportError(e.what());
+    out.CloseAfterFailure();
     return kError;
   }
-  for (const std::string& note :
-       ResultEncodingNotes(lines.Counts(), legacy_.Name(), NoteReader::kCommandLine)) {
-    ReportError(note);
+  if (!out.IsWorkbook()) {
+    for (const std::string& note :
+         ResultEncodingNotes(lines.Counts(), legacy_.Name(), NoteReader::kCommandLine)) {
+      ReportError(note);
+    }
   }
   if (arguments.failed || failures.failed) return kError;
   return total > 0 ? kMatched : kNoMatch;
@@ -210,9 +220,11 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
 }
 
 std::int64_t SearchCommand::SearchEach(ScanSource& files, MatchSink& sink,
-                                       FailureReporter& failures, FoundKeywords* found) {
+                                       FailureReporter& failures, FoundKeywords* found,
+                                       ResultOutput* out) {
   std::int64_t total = 0;
   for (std::size_t i = 0; i < files.Count(); ++i) {
+    if (out) out->InputStarts(files.Path(i));
     try {
       total += SearchFile(files, i, sink, found);
     } catch (const OutputError&) {

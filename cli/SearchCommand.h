@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/FileArguments.h"
-#include "cli/StdoutSink.h"
+#include "cli/ResultOutput.h"
 #include "cli/ToolEnvironment.h"
 #include "engine/parallel/ParallelScan.h"
 #include "engine/parallel/ScanSource.h"
@@ -44,15 +44,17 @@ class SearchCommand {
 
   // Returns the exit status: kError when any file failed, the output did or an argument matched
   // nothing (an error wins), else kMatched when a line matched, else kNoMatch. With `found`
-  // (sized for the query), every keyword a line written holds is marked there.
-  int Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found = nullptr);
+  // (sized for the query), every keyword a line written holds is marked there. A workbook gets
+  // every line in UTF-8.
+  int Run(const FileArguments& arguments, ResultOutput& out, FoundKeywords* found = nullptr);
 
  private:
   class FailureReporter;
 
   // Both return the matching lines written; a failed file is reported through `failures`.
+  // `out`, when given, is told before each file whose units follow.
   std::int64_t SearchEach(ScanSource& files, MatchSink& sink, FailureReporter& failures,
-                          FoundKeywords* found);
+                          FoundKeywords* found, ResultOutput* out = nullptr);
   std::int64_t SearchParallel(ScanSource& files, MatchSink& sink, FailureReporter& failures,
                               FoundKeywords* found);
   bool WorthParallel(const std::vector<std::string>& files);

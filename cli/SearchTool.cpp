@@ -1,6 +1,8 @@
 #include "cli/SearchTool.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "ProgramVersion.h"
@@ -14,6 +16,7 @@
 #include "cli/StdoutSink.h"
 #include "cli/UnmatchedKeywords.h"
 #include "cli/UsageError.h"
+#include "cli/WorkbookOutput.h"
 #include "engine/parallel/ParallelScan.h"
 #include "engine/run/LegacyCodePageNote.h"
 #include "engine/text/ProgramLanguage.h"
@@ -47,6 +50,17 @@ void WarnOfUnstorable(const CodePage& legacy, const SearchQuery& query) {
   }
 }
 
+// Standard output, or the -o FILE (emptied now, so a name that cannot be written ends the command
+// before the search): a workbook when FILE ends in .xlsx, else the bytes standard output gets.
+std::unique_ptr<ResultOutput> OpenOutput(ToolEnvironment& environment,
+                                         const std::optional<std::string>& path) {
+  const auto isBrokenPipe = [&environment](int code) { return environment.IsBrokenPipe(code); };
+  if (!path) return std::make_unique<StdoutSink>(environment.StandardOutput(), isBrokenPipe);
+  std::unique_ptr<OutputFile> file = environment.OpenEmptied(*path);
+  if (WorkbookOutput::Names(*path)) return std::make_unique<WorkbookOutput>(std::move(file), *path);
+  return std::make_unique<StdoutSink>(std::move(file), isBrokenPipe);
+}
+
 int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   const CommandLine line = CommandLine::Parse(argc, argv);
   if (line.help) {
@@ -63,14 +77,13 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   WarnOfUnstorable(legacy, keywords.query);
   // The inputs are known before anything is written, so that no output is among them unseen.
   FileArguments files = FileArguments::Expand(environment, line.files, keywords.streamsRead);
-  OutputsAmongInputs::Check(environment, line.unmatched, files);
+  OutputsAmongInputs::Check(environment, line.unmatched, files, line.output);
   UnmatchedKeywords unmatched(environment, keywords.query, line.unmatched);
-  StdoutSink sink(environment.StandardOutput(),
-                  [&environment](int code) { return environment.IsBrokenPipe(code); });
+  const std::unique_ptr<ResultOutput> out = OpenOutput(environment, line.output);
   const unsigned workers = line.jobs ? *line.jobs : environment.Files().Processors();
   SearchCommand command(environment, keywords.query, legacy, workers);
   command.EncodeOutput(line.outputEncoding);
-  return unmatched.Report(command.Run(files, sink, unmatched.Found()));
+  return unmatched.Report(command.Run(files, *out, unmatched.Found()));
 }
 
 }  // namespace

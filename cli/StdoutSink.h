@@ -1,22 +1,22 @@
 #pragma once
-// StdoutSink: the result lines on standard output, exactly as the window's result file gets them
-// (each followed by CR LF), through the system's buffered writer so a run with millions of
-// matches costs a few hundred writes. A failed write becomes OutputError, so the search can tell
-// it from an input file it could not read. What reached standard output cannot be taken back: a
-// line cut short (the file shrank, a read failed) is ended there and then, so the next line is a
-// record of its own rather than glued to the cut one.
+// StdoutSink: the result lines on standard output (or in a -o FILE that is no workbook), exactly
+// as the window's result file gets them (each followed by CR LF), through the system's buffered
+// writer so a run with millions of matches costs a few hundred writes. A failed write becomes
+// OutputError, so the search can tell it from an input file it could not read. What reached
+// standard output cannot be taken back: a line cut short (the file shrank, a read failed) is ended
+// there and then, so the next line is a record of its own rather than glued to the cut one.
 
 #include <functional>
 #include <memory>
 #include <string_view>
 
+#include "cli/ResultOutput.h"
 #include "engine/run/OutputFile.h"
 #include "engine/run/ResultSink.h"
-#include "engine/scan/MatchSink.h"
 
 namespace lumvex {
 
-class StdoutSink : public MatchSink {
+class StdoutSink : public ResultOutput {
  public:
   // `isBrokenPipe(code)` tells whether a write failed because the pipe's reader has gone away.
   StdoutSink(std::unique_ptr<OutputFile> file, std::function<bool(int)> isBrokenPipe)
@@ -27,13 +27,12 @@ class StdoutSink : public MatchSink {
   void EndLine() override;
   // Ends the cut line with CR LF, before anything else is written.
   void AbandonLine() override;
-  // Writes out what is buffered, so that a message on standard error comes after those lines.
-  void Flush();
+  void Flush() override;
   // Writes out what is buffered and closes standard output.
-  void Close();
+  void Close() override;
   // Nothing is in standard output yet: this run wrote nothing, and it is no file that already
   // held something (appended to with >>).
-  bool Empty() const { return file_->Size() == 0; }
+  bool Empty() const override { return file_->Size() == 0; }
 
  private:
   template <typename Action>

@@ -7,7 +7,10 @@ packages=(
   cmake ninja-build g++ pkg-config clang-format git
   dpkg-dev file  # dpkg-shlibdeps, for the Debian package's dependencies
   libgtest-dev libgmock-dev
-  qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev zlib1g-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libjpeg62-turbo-dev
+  zlib1g-dev  # inflate and deflate, for workbooks read and written
+  # the tests read workbook results back as a spreadsheet user's tools do
+  python3 python3-openpyxl libreoffice-calc-nogui
   xvfb xauth fonts-noto-cjk xdg-utils libxcb1-dev
   # setpriv: the command-line tests run the program as an unprivileged user
   util-linux

@@ -13,9 +13,12 @@
 
 #include "cli/StdoutSink.h"
 #include "cli/ToolEnvironment.h"
+#include "cli/WorkbookOutput.h"
 #include "engine/scan/IoError.h"
 #include "tests/run/FakePlatform.h"
+#include "tests/support/TempFolder.h"
 #include "tests/support/TestCodePage.h"
+#include "tests/workbook_out/WorkbookReadBack.h"
 
 namespace lumvex {
 namespace {
@@ -92,6 +95,46 @@ TEST(SearchCommandTest, ALineCutShortIsEndedBeforeAnythingElseIsWritten) {
     EXPECT_LT(part.size(), longLine.size());
     EXPECT_TRUE(longLine.starts_with(part)) << part.size() << " bytes of the line";
   }
+}
+
+// The disk fills while the workbook is written: the search ends with the write's error and says
+// how many rows the workbook keeps, and the file is a workbook of exactly those first rows.
+TEST(SearchCommandTest, AWorkbookOnAFullDiskKeepsTheRowsItSays) {
+  if (!test::OpenpyxlPresent())
+    GTEST_SKIP() << "python3-openpyxl is not installed (scripts/deps.sh)";
+  FakeToolEnvironment environment;
+  std::string records;
+  for (int i = 0; i < 20000; ++i) {
+    records += "kw," + std::to_string(i * 7919 % 100003) + "," + std::to_string(i) + "\r\n";
+  }
+  environment.platform.files["/in.csv"] = records;
+  environment.platform.faults.resultCapacity = 120000;
+  const CodePage legacy = test::TestCodePage("CP1252");
+  WorkbookOutput out(environment.OpenEmptied("/r.xlsx"), "/r.xlsx");
+  SearchCommand command(environment, u"kw", legacy, 1);
+
+  testing::internal::CaptureStderr();
+  const int status = command.Run({{"/in.csv"}, {false}}, out);
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(status, SearchCommand::kError);
+  const std::string kept = "lumvex-search: /r.xlsx: the workbook keeps the first ";
+  ASSERT_NE(err.find(kept), std::string::npos) << err;
+  EXPECT_NE(err.find("lumvex-search: /r.xlsx: No space left on device\n"), std::string::npos)
+      << err;
+  const std::string rows = err.substr(err.find(kept) + kept.size());
+  const int n = std::stoi(rows);
+  EXPECT_GT(n, 0);
+  EXPECT_LT(n, 20000);
+  TempFolder folder;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    expected += test::JsonRow({"kw", std::to_string(i * 7919 % 100003), std::to_string(i)}) + "\n";
+  }
+  TempFolder::WriteFile(folder / "expected.jsonl", expected);
+  TempFolder::WriteFile(folder / "r.xlsx", environment.platform.files.at("/r.xlsx"));
+  EXPECT_EQ(test::PrefixVerdicts(folder / "expected.jsonl", {folder / "r.xlsx"}),
+            std::vector<std::string>{"ok " + std::to_string(n)});
 }
 
 }  // namespace

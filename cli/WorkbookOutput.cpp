@@ -1,0 +1,108 @@
+#include "cli/WorkbookOutput.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "cli/Diagnostics.h"
+#include "cli/OutputError.h"
+#include "engine/scan/IoError.h"
+#include "engine/source/SourceKind.h"
+#include "engine/text/ProgramLanguage.h"
+
+namespace lumvex {
+
+namespace {
+
+char DelimiterOf(const std::string& path) { return SourceKind::ForName(path).delimiter; }
+
+}  // namespace
+
+bool WorkbookOutput::Names(const std::string& path) {
+  static constexpr std::string_view kEnding = ".xlsx";
+  if (path.size() <= kEnding.size()) return false;
+  return std::equal(
+      kEnding.begin(), kEnding.end(), path.end() - kEnding.size(),
+      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+WorkbookOutput::WorkbookOutput(std::unique_ptr<OutputFile> file, std::string path)
+    : file_(std::move(file)), path_(std::move(path)), book_(*file_), rows_(book_) {}
+
+template <typename Action>
+void WorkbookOutput::AsOutputError(Action action) {
+  try {
+    action();
+  } catch (const IoError& e) {
+    throw OutputError(e, false);
+  }
+}
+
+void WorkbookOutput::StartLine(LineEncoding encoding) {
+  AsOutputError([&] { rows_.StartLine(encoding); });
+}
+
+void WorkbookOutput::Write(std::string_view bytes) {
+  AsOutputError([&] { rows_.Write(bytes); });
+}
+
+void WorkbookOutput::EndLine() {
+  AsOutputError([&] { rows_.EndLine(); });
+}
+
+void WorkbookOutput::AbandonLine() {
+  AsOutputError([&] { rows_.AbandonLine(); });
+}
+
+void WorkbookOutput::Close() {
+  AsOutputError([&] { book_.Close(); });
+  ReportLosses();
+}
+
+void WorkbookOutput::CloseAfterFailure() {
+  try {
+    book_.Close();
+  } catch (const IoError& e) {
+    ReportError(e.what());
+  }
+  const std::string rows = std::to_string(book_.Rows());
+  if (book_.Rows() > 0) {
+    ReportError(path_ +
+                std::string(Localized(": the workbook keeps the first " + rows + " rows written",
+                                      "：工作簿保留了写入的前 " + rows + " 行")));
+  } else {
+    ReportError(path_ + std::string(Localized(": no row could be kept; the file was removed",
+                                              "：没有能保留的行，文件已删除")));
+  }
+}
+
+void WorkbookOutput::ReportLosses() const {
+  if (book_.CutCells() > 0) {
+    const std::string n = std::to_string(book_.CutCells());
+    ReportError(Localized("note: " + n +
+                              " cells held more than the 32767 characters Excel holds in a cell "
+                              "and were cut there",
+                          "注意：有 " + n +
+                              " 个单元格超过 Excel 一个单元格能放的 32767 个字符，"
+                              "超出部分已截去。"));
+  }
+  if (book_.DroppedCells() > 0) {
+    const std::string n = std::to_string(book_.DroppedCells());
+    ReportError(Localized(
+        "note: " + n + " cells lay past column XFD, the last Excel has, and were left out",
+        "注意：有 " + n + " 个单元格在 Excel 的最后一列 XFD 之后，未写入。"));
+  }
+}
+
+// One delimiter for all: the search may go on in parallel, its rows cut alike.
+bool WorkbookOutput::CutsByInput(const std::vector<std::string>& files) {
+  if (files.empty()) return false;
+  const char first = DelimiterOf(files.front());
+  const bool same = std::all_of(files.begin(), files.end(),
+                                [&](const std::string& f) { return DelimiterOf(f) == first; });
+  if (same) rows_.UseDelimiter(first);
+  return !same;
+}
+
+void WorkbookOutput::InputStarts(const std::string& path) { rows_.UseDelimiter(DelimiterOf(path)); }
+
+}  // namespace lumvex

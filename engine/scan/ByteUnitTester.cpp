@@ -20,14 +20,14 @@ std::optional<LineEncoding> ByteUnitTester::Test(std::string_view unit, std::siz
 }
 
 void ByteUnitTester::HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) {
-  ByteFinder::ReplaceNul(first, last);
+  ByteFinder().ReplaceNul(first, last);
   sink.StartLine(encoding);
   sink.Write(std::string_view(first, static_cast<std::size_t>(last - first)));
   sink.EndLine();
 }
 
 std::size_t ByteUnitTester::HandOverPiece(char* first, std::size_t size, bool, MatchSink& sink) {
-  ByteFinder::ReplaceNul(first, first + size);
+  ByteFinder().ReplaceNul(first, first + size);
   sink.Write(std::string_view(first, size));
   return size;
 }

@@ -1,0 +1,50 @@
+#include "engine/find/LiteralSearcher.h"
+
+#include <cstring>
+
+namespace lumvex {
+
+namespace {
+
+std::u16string Units(const std::string& bytes, ByteOrder order) {
+  std::u16string units;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    units += Utf16::UnitAt(bytes.data() + i, order);
+  }
+  return units;
+}
+
+}  // namespace
+
+LiteralSearcher::LiteralSearcher(std::vector<std::string> literals, const Shape& shape,
+                                 SimdLevel level) {
+  if (literals.empty()) return;
+  if (!shape.oneKeyword || shape.foldCase || (shape.utf16 && literals.size() != 1)) {
+    many_ = std::make_unique<MultiLiteralSearcher>(literals, shape.foldCase, level);
+    return;
+  }
+  if (shape.utf16) {
+    utf16_.emplace(Units(literals.front(), *shape.utf16), *shape.utf16, level);
+  } else {
+    bytes_.emplace(literals, level);
+  }
+  alone_ = std::move(literals);
+}
+
+LiteralSearcher::~LiteralSearcher() = default;
+
+const char* LiteralSearcher::Find(const char* first, const char* last, SearchCursor* cursor) const {
+  if (bytes_) return bytes_->Find(first, last);
+  if (utf16_) return utf16_->Find(first, last);
+  if (!many_) return last;
+  const LiteralHit hit = many_->Find(first, last, cursor);
+  return hit.at == nullptr ? last : hit.at;
+}
+
+bool LiteralSearcher::StartsAt(const std::string& bytes, const char* at, const char* last) {
+  // The first byte tells most places apart without a call.
+  return static_cast<std::size_t>(last - at) >= bytes.size() && *at == bytes.front() &&
+         std::memcmp(at + 1, bytes.data() + 1, bytes.size() - 1) == 0;
+}
+
+}  // namespace lumvex

@@ -17,7 +17,8 @@ std::u16string Units(const std::string& bytes, ByteOrder order) {
 }  // namespace
 
 LiteralSearcher::LiteralSearcher(std::vector<std::string> literals, const Shape& shape,
-                                 SimdLevel level) {
+                                 SimdLevel level)
+    : utf16Text_(shape.utf16.has_value()) {
   if (literals.empty()) return;
   if (!shape.oneKeyword || shape.foldCase || (shape.utf16 && literals.size() != 1)) {
     many_ = std::make_unique<MultiLiteralSearcher>(literals, shape.foldCase, level);
@@ -37,8 +38,13 @@ const char* LiteralSearcher::Find(const char* first, const char* last, SearchCur
   if (bytes_) return bytes_->Find(first, last);
   if (utf16_) return utf16_->Find(first, last);
   if (!many_) return last;
-  const LiteralHit hit = many_->Find(first, last, cursor);
-  return hit.at == nullptr ? last : hit.at;
+  for (const char* from = first;;) {
+    const LiteralHit hit = many_->Find(from, last, cursor);
+    if (hit.at == nullptr || hit.at == last) return last;
+    // The bytes of a UTF-16 string count only where they begin a unit.
+    if (!utf16Text_ || (hit.at - first) % 2 == 0) return hit.at;
+    from = hit.at + 1;
+  }
 }
 
 bool LiteralSearcher::StartsAt(const std::string& bytes, const char* at, const char* last) {

@@ -37,9 +37,9 @@ class LiteralSearcher {
   LiteralSearcher(const LiteralSearcher&) = delete;
   LiteralSearcher& operator=(const LiteralSearcher&) = delete;
 
-  // The first place in [first, last) where a string lies wholly within it, or last. In UTF-16
-  // text, the search for many strings may stop off a unit boundary; the one keyword's does not.
-  // With case folded the place may hold a string only in other letter cases. `cursor`: as
+  // The first place in [first, last) where a string lies wholly within it, or last; in UTF-16
+  // text only a unit boundary (first being one). With case folded the place may hold a string
+  // only in other letter cases (in UTF-16 text, in bytes of other units too). `cursor`: as
   // MultiLiteralSearcher takes it (the one keyword searches without).
   const char* Find(const char* first, const char* last, SearchCursor* cursor = nullptr) const;
   // Calls fn(index) for each string lying within [at, last) from `at`.
@@ -57,6 +57,7 @@ class LiteralSearcher {
  private:
   static bool StartsAt(const std::string& bytes, const char* at, const char* last);
 
+  bool utf16Text_;
   std::vector<std::string> alone_;  // the one keyword's strings, when searched alone
   std::optional<PatternSearcher> bytes_;
   std::optional<Utf16Searcher> utf16_;

@@ -58,17 +58,16 @@ Utf16KeywordForms::Utf16KeywordForms(const SearchQuery& query, ByteOrder order, 
 Utf16KeywordForms::~Utf16KeywordForms() = default;
 
 const char* Utf16KeywordForms::Find(const char* first, const char* last) const {
+  if (!foldCase_) return searcher_->Find(first, last);
+  // With case ignored, only a hit whose letters are units of their own (not the bytes of other
+  // units) is a keyword.
   for (const char* from = first; from < last;) {
     const char* hit = searcher_->Find(from, last);
     if (hit == last) return last;
-    // Only a hit on a unit boundary, and with case ignored only one whose letters are units of
-    // their own (not the bytes of other units), is a keyword.
     bool found = false;
-    if ((hit - first) % 2 == 0) {
-      ForEachAt(hit, last, [&](std::uint32_t) { found = true; });
-    }
+    ForEachAt(hit, last, [&](std::uint32_t) { found = true; });
     if (found) return hit;
-    from = hit + 1;
+    from = hit + 2;
   }
   return last;
 }

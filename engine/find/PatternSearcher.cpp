@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <string_view>
+#include <string>
 #include <vector>
 
 #include "engine/find/UnitLoops.h"

@@ -69,6 +69,28 @@ using Lanes = unit_vectors::Avx512<Unit>;
 }  // namespace avx512
 #endif
 
+// Runs step.operator()<L>() with the Loops L of `level` and then of each narrower vector level,
+// until one returns a hit.
+template <class Step>
+inline const char* Descending([[maybe_unused]] SimdLevel level, [[maybe_unused]] Step&& step) {
+#ifdef LUMVEX_UNIT_VECTORS
+  switch (level) {
+    case SimdLevel::kAvx512:
+      if (const char* hit = step.template operator()<avx512::Loops>()) return hit;
+      [[fallthrough]];
+    case SimdLevel::kAvx2:
+      if (const char* hit = step.template operator()<avx2::Loops>()) return hit;
+      [[fallthrough]];
+    case SimdLevel::kSse2:
+      if (const char* hit = step.template operator()<sse2::Loops>()) return hit;
+      [[fallthrough]];
+    case SimdLevel::kPortable:
+      break;
+  }
+#endif
+  return nullptr;
+}
+
 template <class Unit>
 inline Unit LoadUnit(const char* p) {
   Unit unit;
@@ -79,37 +101,22 @@ inline Unit LoadUnit(const char* p) {
 // The first unit `unit` in [first, last), or last.
 template <class Unit>
 inline const char* Find(SimdLevel level, const char* first, const char* last, Unit unit) {
-#ifdef LUMVEX_UNIT_VECTORS
-  switch (level) {
-    case SimdLevel::kAvx512:
-      if (const char* hit = avx512::FindUnit<Unit, 2>(first, last, unit)) return hit;
-      [[fallthrough]];
-    case SimdLevel::kAvx2:
-      if (const char* hit = avx2::FindUnit<Unit, 2>(first, last, unit)) return hit;
-      [[fallthrough]];
-    case SimdLevel::kSse2:
-      if (const char* hit = sse2::FindUnit<Unit, 1>(first, last, unit)) return hit;
-      [[fallthrough]];
-    case SimdLevel::kPortable:
-      break;
-  }
-#else
-  (void)level;
-#endif
+  const auto step = [&]<class L>() { return L::FindUnit(first, last, unit); };
+  if (const char* hit = Descending(level, step)) return hit;
   for (; last - first >= static_cast<std::ptrdiff_t>(sizeof(Unit)); first += sizeof(Unit)) {
     if (LoadUnit<Unit>(first) == unit) return first;
   }
   return last;
 }
 
-// The first unit x or y in [first, last), or last. Line ends are close together: registers wider
-// than SSE2's do not pay for themselves.
+// The first unit x or y in [first, last), or last. SSE2's registers at every vector level: lines
+// are short, and the wider loops have not been measured against them.
 template <class Unit>
 inline const char* FindEither(SimdLevel level, const char* first, const char* last, Unit x,
                               Unit y) {
 #ifdef LUMVEX_UNIT_VECTORS
   if (level >= SimdLevel::kSse2) {
-    if (const char* hit = sse2::FindEither<Unit>(first, last, x, y)) return hit;
+    if (const char* hit = sse2::Loops::FindEither(first, last, x, y)) return hit;
   }
 #else
   (void)level;
@@ -127,7 +134,7 @@ inline const char* FindLastEither(SimdLevel level, const char* first, const char
                                   Unit y) {
 #ifdef LUMVEX_UNIT_VECTORS
   if (level >= SimdLevel::kSse2) {
-    if (const char* hit = sse2::FindLastEither<Unit>(first, last, x, y)) return hit;
+    if (const char* hit = sse2::Loops::FindLastEither(first, last, x, y)) return hit;
   }
 #else
   (void)level;
@@ -143,7 +150,7 @@ inline const char* FindLastEither(SimdLevel level, const char* first, const char
 template <class Unit>
 inline void ReplaceAll(SimdLevel level, char* first, char* last, Unit from, Unit to) {
 #ifdef LUMVEX_UNIT_VECTORS
-  if (level >= SimdLevel::kSse2) sse2::ReplaceAll<Unit>(first, last, from, to);
+  if (level >= SimdLevel::kSse2) sse2::Loops::ReplaceAll(first, last, from, to);
 #else
   (void)level;
 #endif
@@ -168,23 +175,8 @@ template <class Unit>
 inline const char* Find(SimdLevel level, const char* first, const char* last,
                         const ProbedStrings<Unit>& strings) {
   if (strings.Count() == 0) return last;
-#ifdef LUMVEX_UNIT_VECTORS
-  switch (level) {
-    case SimdLevel::kAvx512:
-      if (const char* hit = avx512::FindProbedAny<Unit>(first, last, strings)) return hit;
-      [[fallthrough]];
-    case SimdLevel::kAvx2:
-      if (const char* hit = avx2::FindProbedAny<Unit>(first, last, strings)) return hit;
-      [[fallthrough]];
-    case SimdLevel::kSse2:
-      if (const char* hit = sse2::FindProbedAny<Unit>(first, last, strings)) return hit;
-      [[fallthrough]];
-    case SimdLevel::kPortable:
-      break;
-  }
-#else
-  (void)level;
-#endif
+  const auto step = [&]<class L>() { return L::FindProbedAny(first, last, strings); };
+  if (const char* hit = Descending(level, step)) return hit;
   // The rest, shorter than a register and the longest string (and all of a short line a hit is
   // confirmed in).
   if constexpr (sizeof(Unit) == 1) {

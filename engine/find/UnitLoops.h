@@ -69,28 +69,6 @@ using Lanes = unit_vectors::Avx512<Unit>;
 }  // namespace avx512
 #endif
 
-// Runs step.operator()<L>() with the Loops L of `level` and then of each narrower vector level,
-// until one returns a hit.
-template <class Step>
-inline const char* Descending([[maybe_unused]] SimdLevel level, [[maybe_unused]] Step&& step) {
-#ifdef LUMVEX_UNIT_VECTORS
-  switch (level) {
-    case SimdLevel::kAvx512:
-      if (const char* hit = step.template operator()<avx512::Loops>()) return hit;
-      [[fallthrough]];
-    case SimdLevel::kAvx2:
-      if (const char* hit = step.template operator()<avx2::Loops>()) return hit;
-      [[fallthrough]];
-    case SimdLevel::kSse2:
-      if (const char* hit = step.template operator()<sse2::Loops>()) return hit;
-      [[fallthrough]];
-    case SimdLevel::kPortable:
-      break;
-  }
-#endif
-  return nullptr;
-}
-
 template <class Unit>
 inline Unit LoadUnit(const char* p) {
   Unit unit;
@@ -98,11 +76,23 @@ inline Unit LoadUnit(const char* p) {
   return unit;
 }
 
-// The first unit `unit` in [first, last), or last.
+// The first unit `unit` in [first, last), or last. The loop of the widest level, then SSE2's for
+// the rest: this search often spans a line, and a call for AVX2's loop between the two cost more
+// than it saved.
 template <class Unit>
 inline const char* Find(SimdLevel level, const char* first, const char* last, Unit unit) {
-  const auto step = [&]<class L>() { return L::FindUnit(first, last, unit); };
-  if (const char* hit = Descending(level, step)) return hit;
+#ifdef LUMVEX_UNIT_VECTORS
+  const char* hit = nullptr;
+  if (level == SimdLevel::kAvx512) {
+    hit = avx512::Loops::FindUnit(first, last, unit);
+  } else if (level == SimdLevel::kAvx2) {
+    hit = avx2::Loops::FindUnit(first, last, unit);
+  }
+  if (hit == nullptr && level >= SimdLevel::kSse2) hit = sse2::Loops::FindUnit(first, last, unit);
+  if (hit != nullptr) return hit;
+#else
+  (void)level;
+#endif
   for (; last - first >= static_cast<std::ptrdiff_t>(sizeof(Unit)); first += sizeof(Unit)) {
     if (LoadUnit<Unit>(first) == unit) return first;
   }
@@ -175,8 +165,23 @@ template <class Unit>
 inline const char* Find(SimdLevel level, const char* first, const char* last,
                         const ProbedStrings<Unit>& strings) {
   if (strings.Count() == 0) return last;
-  const auto step = [&]<class L>() { return L::FindProbedAny(first, last, strings); };
-  if (const char* hit = Descending(level, step)) return hit;
+#ifdef LUMVEX_UNIT_VECTORS
+  switch (level) {
+    case SimdLevel::kAvx512:
+      if (const char* hit = avx512::Loops::FindProbedAny(first, last, strings)) return hit;
+      [[fallthrough]];
+    case SimdLevel::kAvx2:
+      if (const char* hit = avx2::Loops::FindProbedAny(first, last, strings)) return hit;
+      [[fallthrough]];
+    case SimdLevel::kSse2:
+      if (const char* hit = sse2::Loops::FindProbedAny(first, last, strings)) return hit;
+      [[fallthrough]];
+    case SimdLevel::kPortable:
+      break;
+  }
+#else
+  (void)level;
+#endif
   // The rest, shorter than a register and the longest string (and all of a short line a hit is
   // confirmed in).
   if constexpr (sizeof(Unit) == 1) {

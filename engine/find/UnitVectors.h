@@ -16,7 +16,13 @@
 #include <immintrin.h>
 #define LUMVEX_UNIT_VECTORS 1
 
+// SSE2 is part of every x86-64 processor: without an attribute its loops can be inlined into
+// their callers, which matters for the searches over a line or less.
+#if defined(__SSE2__)
+#define LUMVEX_UNIT_SSE2
+#else
 #define LUMVEX_UNIT_SSE2 __attribute__((target("sse2")))
+#endif
 #define LUMVEX_UNIT_AVX2 __attribute__((target("avx2,bmi,bmi2")))
 #define LUMVEX_UNIT_AVX512 __attribute__((target("avx512f,avx512bw,bmi,bmi2")))
 

@@ -16,7 +16,7 @@ std::u16string Units(const std::string& bytes, ByteOrder order) {
 
 }  // namespace
 
-LiteralSearcher::LiteralSearcher(std::vector<std::string> literals, const Shape& shape,
+LiteralSearcher::LiteralSearcher(const std::vector<std::string>& literals, const Shape& shape,
                                  SimdLevel level)
     : utf16Text_(shape.utf16.has_value()) {
   if (literals.empty()) return;
@@ -29,7 +29,7 @@ LiteralSearcher::LiteralSearcher(std::vector<std::string> literals, const Shape&
   } else {
     bytes_.emplace(literals, level);
   }
-  alone_ = std::move(literals);
+  alone_ = literals;
 }
 
 LiteralSearcher::~LiteralSearcher() = default;

@@ -31,7 +31,7 @@ class LiteralSearcher {
 
   // `literals`: none empty, none twice (the same bytes stand for every form they are of);
   // `level` is lowered to what the processor runs.
-  LiteralSearcher(std::vector<std::string> literals, const Shape& shape,
+  LiteralSearcher(const std::vector<std::string>& literals, const Shape& shape,
                   SimdLevel level = SimdLevels::Best());
   ~LiteralSearcher();
   LiteralSearcher(const LiteralSearcher&) = delete;

@@ -70,7 +70,7 @@ KeywordForms::KeywordForms(const SearchQuery& query, const CodePage::Impl& legac
   }
   literalForms_.push_back(static_cast<std::uint32_t>(forms_.size()));
   for (const std::string& literal : literals) longest_ = std::max(longest_, literal.size());
-  searcher_.emplace(std::move(literals),
+  searcher_.emplace(literals,
                     LiteralSearcher::Shape{
                         .oneKeyword = keywords_ == 1, .foldCase = foldCase_, .utf16 = std::nullopt},
                     level);

@@ -1,7 +1,5 @@
 #include "engine/find/LiteralSearcher.h"
 
-#include <cstring>
-
 namespace lumvex {
 
 namespace {
@@ -34,8 +32,8 @@ LiteralSearcher::LiteralSearcher(const std::vector<std::string>& literals, const
 
 LiteralSearcher::~LiteralSearcher() = default;
 
-const char* LiteralSearcher::Find(const char* first, const char* last, SearchCursor* cursor) const {
-  if (bytes_) return bytes_->Find(first, last);
+const char* LiteralSearcher::FindOther(const char* first, const char* last,
+                                       SearchCursor* cursor) const {
   if (utf16_) return utf16_->Find(first, last);
   if (!many_) return last;
   for (const char* from = first;;) {
@@ -45,12 +43,6 @@ const char* LiteralSearcher::Find(const char* first, const char* last, SearchCur
     if (!utf16Text_ || (hit.at - first) % 2 == 0) return hit.at;
     from = hit.at + 1;
   }
-}
-
-bool LiteralSearcher::StartsAt(const std::string& bytes, const char* at, const char* last) {
-  // The first byte tells most places apart without a call.
-  return static_cast<std::size_t>(last - at) >= bytes.size() && *at == bytes.front() &&
-         std::memcmp(at + 1, bytes.data() + 1, bytes.size() - 1) == 0;
 }
 
 }  // namespace lumvex

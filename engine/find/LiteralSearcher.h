@@ -6,7 +6,9 @@
 // Utf16Searcher), about twice as fast on one keyword as the search for many; every other query to
 // MultiLiteralSearcher. Strings are known by their index in the list given.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,7 +43,10 @@ class LiteralSearcher {
   // text only a unit boundary (first being one). With case folded the place may hold a string
   // only in other letter cases (in UTF-16 text, in bytes of other units too). `cursor`: as
   // MultiLiteralSearcher takes it (the one keyword searches without).
-  const char* Find(const char* first, const char* last, SearchCursor* cursor = nullptr) const;
+  // Inline for the one keyword in bytes, which a scan with a common keyword calls for every hit.
+  const char* Find(const char* first, const char* last, SearchCursor* cursor = nullptr) const {
+    return bytes_ ? bytes_->Find(first, last) : FindOther(first, last, cursor);
+  }
   // Calls fn(index) for each string lying within [at, last) from `at`.
   template <class Fn>
   void ForEachAt(const char* at, const char* last, Fn&& fn) const {
@@ -55,7 +60,12 @@ class LiteralSearcher {
   }
 
  private:
-  static bool StartsAt(const std::string& bytes, const char* at, const char* last);
+  const char* FindOther(const char* first, const char* last, SearchCursor* cursor) const;
+  static bool StartsAt(const std::string& bytes, const char* at, const char* last) {
+    // The first byte tells most places apart without a call.
+    return static_cast<std::size_t>(last - at) >= bytes.size() && *at == bytes.front() &&
+           std::memcmp(at + 1, bytes.data() + 1, bytes.size() - 1) == 0;
+  }
 
   bool utf16Text_;
   std::vector<std::string> alone_;  // the one keyword's strings, when searched alone

@@ -3,7 +3,8 @@
 // without that file, makes as many records with the benchmark's own generator), draws keyword
 // lists from the records (Chinese names, 11-digit phone numbers, order numbers) plus keywords
 // that occur nowhere, searches each keyword in its GBK and UTF-8 bytes, and prints per list
-// size the build time, the searcher's memory and the throughput on one thread per vector level.
+// size the build time, the searcher's memory and the throughput on one thread per vector level
+// (PatternSearcher's too).
 // With KEYWORD_DIR it also writes each list's byte strings there, one a line, for
 // `LC_ALL=C grep -F -f` and `rg -F -f`. LISTS="FILE..." also times lists of keywords in GBK, one
 // a line (bench/compare.sh makes bench/out/lists/list500.gbk and list10000.gbk), each keyword in
@@ -249,15 +250,6 @@ int Run(std::size_t mib, int runs, const char* keywordDir) {
       runs);
   KeywordMaker maker(text);
 
-  // The one keyword is also the list of one below.
-  const std::vector<Keyword> one = maker.Make(1, true);
-  {
-    const PatternSearcher searcher({one[0].gbk, one[0].utf8});
-    const auto [gbps, lines] =
-        Throughput(text, runs, [&](const char* f, const char* l) { return searcher.Find(f, l); });
-    std::printf("PatternSearcher, 1 keyword (2 strings): %.2f GB/s, %zu lines\n\n", gbps, lines);
-  }
-
   std::vector<SimdLevel> levels = {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2,
                                    SimdLevel::kAvx512};
   if (const char* only = std::getenv("LEVELS")) {  // e.g. LEVELS="avx2 avx512"
@@ -265,6 +257,20 @@ int Run(std::size_t mib, int runs, const char* keywordDir) {
       return std::string_view(only).find(SimdLevels::Name(level)) == std::string_view::npos;
     });
   }
+
+  // The one keyword is also the list of one below.
+  const std::vector<Keyword> one = maker.Make(1, true);
+  std::printf("PatternSearcher, 1 keyword (2 strings), GB/s:");
+  std::size_t oneLines = 0;
+  for (const SimdLevel level : levels) {
+    if (SimdLevels::Clamp(level) != level) continue;
+    const PatternSearcher searcher({one[0].gbk, one[0].utf8}, level);
+    const auto [gbps, lines] =
+        Throughput(text, runs, [&](const char* f, const char* l) { return searcher.Find(f, l); });
+    std::printf(" %s %.2f", SimdLevels::Name(level), gbps);
+    oneLines = lines;
+  }
+  std::printf(", %zu lines\n\n", oneLines);
   std::printf("%8s %8s %9s %10s", "keywords", "strings", "build ms", "memory KiB");
   for (const SimdLevel level : levels) std::printf(" %9s", SimdLevels::Name(level));
   std::printf("  (GB/s)  lines\n");

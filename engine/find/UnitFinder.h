@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <optional>
 
+#include "engine/find/ByteFinder.h"
+#include "engine/find/SimdLevel.h"
 #include "engine/find/Utf16Finder.h"
 #include "engine/text/Utf16.h"
 
@@ -15,9 +17,10 @@ namespace lumvex {
 class UnitFinder {
  public:
   // Bytes.
-  UnitFinder() = default;
+  explicit UnitFinder(SimdLevel level = SimdLevels::Best()) : bytes_(level) {}
   // UTF-16 units in `order`.
-  explicit UnitFinder(ByteOrder order) : utf16_(order), order_(order) {}
+  explicit UnitFinder(ByteOrder order, SimdLevel level = SimdLevels::Best())
+      : bytes_(level), utf16_(std::in_place, order, level), order_(order) {}
 
   // Bytes per unit: 1 or 2.
   std::size_t Width() const { return utf16_ ? 2 : 1; }
@@ -34,6 +37,7 @@ class UnitFinder {
   }
 
  private:
+  ByteFinder bytes_;
   std::optional<Utf16Finder> utf16_;
   std::optional<ByteOrder> order_;
 };

@@ -1,17 +1,19 @@
 #pragma once
 // Utf16Finder: finds line ends (U+000D or U+000A), or any one unit, among the code units of a
-// UTF-16 buffer in either byte order, eight units at a time where the processor allows. Positions
-// are byte pointers on unit boundaries.
+// UTF-16 buffer in either byte order, vectorised up to the given level. Positions are byte
+// pointers on unit boundaries.
 
 #include <cstdint>
 
+#include "engine/find/SimdLevel.h"
 #include "engine/text/Utf16.h"
 
 namespace lumvex {
 
 class Utf16Finder {
  public:
-  explicit Utf16Finder(ByteOrder order);
+  // `level` is lowered to what the processor runs.
+  explicit Utf16Finder(ByteOrder order, SimdLevel level = SimdLevels::Best());
 
   // The first CR or LF unit in [first, last), or last when there is none.
   const char* FindLineEnd(const char* first, const char* last) const;
@@ -22,11 +24,9 @@ class Utf16Finder {
   const char* Find(const char* first, const char* last, char16_t unit) const;
 
  private:
-  bool IsLineEnd(const char* p) const;
-  unsigned LineEndMask(const char* p) const;
-
   ByteOrder order_;
-  std::uint16_t cr_;
+  SimdLevel level_;
+  std::uint16_t cr_;  // as a load from the text gives them
   std::uint16_t lf_;
 };
 

@@ -1,7 +1,5 @@
 #include "engine/scan/ByteUnitTester.h"
 
-#include "engine/find/ByteFinder.h"
-
 namespace lumvex {
 
 ByteUnitTester::ByteUnitTester(const SearchQuery& query, const CodePage& legacy, bool prefilter,
@@ -20,14 +18,14 @@ std::optional<LineEncoding> ByteUnitTester::Test(std::string_view unit, std::siz
 }
 
 void ByteUnitTester::HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) {
-  ByteFinder::ReplaceNul(first, last);
+  nul_.ReplaceNul(first, last);
   sink.StartLine(encoding);
   sink.Write(std::string_view(first, static_cast<std::size_t>(last - first)));
   sink.EndLine();
 }
 
 std::size_t ByteUnitTester::HandOverPiece(char* first, std::size_t size, bool, MatchSink& sink) {
-  ByteFinder::ReplaceNul(first, first + size);
+  nul_.ReplaceNul(first, first + size);
   sink.Write(std::string_view(first, size));
   return size;
 }

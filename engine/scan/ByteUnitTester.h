@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/find/ByteFinder.h"
 #include "engine/scan/KeywordMatcher.h"
 #include "engine/scan/LongLineMatcher.h"
 #include "engine/scan/UnitTester.h"
@@ -44,6 +45,7 @@ class ByteUnitTester : public UnitTester {
 
  private:
   UnitFinder finder_;
+  ByteFinder nul_;  // made once: the NUL bytes of every matching unit are replaced
   KeywordMatcher matcher_;
   LongLineMatcher long_;
   bool prefilter_;

@@ -42,7 +42,7 @@ std::vector<std::uint32_t> StrictOffsets(const std::string& form, const CodePage
 
 }  // namespace
 
-KeywordForms::KeywordForms(const SearchQuery& query, const CodePage::Impl& legacy)
+KeywordForms::KeywordForms(const SearchQuery& query, const CodePage::Impl& legacy, SimdLevel level)
     : keywords_(query.keywords.size()), foldCase_(query.ignoreCase) {
   std::vector<std::string> literals;
   for (std::uint32_t t = 0; t < query.Texts(); ++t) {
@@ -71,28 +71,19 @@ KeywordForms::KeywordForms(const SearchQuery& query, const CodePage::Impl& legac
   }
   literalForms_.push_back(static_cast<std::uint32_t>(forms_.size()));
   for (const std::string& literal : literals) longest_ = std::max(longest_, literal.size());
-  if (literals.empty()) return;
-  if (query.Texts() == 1 && !foldCase_) {
-    single_.emplace(literals);
-  } else {
-    many_ = std::make_unique<MultiLiteralSearcher>(literals, foldCase_);
-  }
+  // One keyword in one text is searched by its own two-probe loop; readings added for a list's
+  // keywords make it many.
+  searcher_.emplace(
+      literals,
+      LiteralSearcher::Shape{
+          .oneKeyword = query.Texts() == 1, .foldCase = foldCase_, .utf16 = std::nullopt},
+      level);
 }
 
 KeywordForms::~KeywordForms() = default;
 
 const char* KeywordForms::Find(const char* first, const char* last, SearchCursor* cursor) const {
-  if (single_) return single_->Find(first, last);
-  if (!many_) return last;
-  const LiteralHit hit = many_->Find(first, last, cursor);
-  return hit.at == nullptr ? last : hit.at;
-}
-
-bool KeywordForms::OccursAt(const Form& form, const char* at, const char* last) const {
-  const std::string& bytes = Bytes(form);
-  // The first byte tells most places apart without a call.
-  return static_cast<std::size_t>(last - at) >= bytes.size() && *at == bytes.front() &&
-         std::memcmp(at + 1, bytes.data() + 1, bytes.size() - 1) == 0;
+  return searcher_->Find(first, last, cursor);
 }
 
 bool KeywordForms::StrictBytesMatch(std::uint32_t id, const char* at) const {

@@ -10,18 +10,15 @@
 //
 // With case ignored the search folds A-Z and a-z; a legacy form's bytes that are the trail bytes
 // of double-byte characters (GBK's 丄 is 81 41, 'A' as its second byte) still compare exactly.
-// One keyword with case kept is searched by PatternSearcher, about twice as fast on one keyword
-// as the search for many.
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/find/MultiLiteralSearcher.h"
-#include "engine/find/PatternSearcher.h"
+#include "engine/find/LiteralSearcher.h"
+#include "engine/find/SimdLevel.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/CodePageImpl.h"
@@ -37,7 +34,9 @@ class KeywordForms {
     std::uint32_t text;  // the query's text (SearchQuery::Text) the bytes are of
   };
 
-  KeywordForms(const SearchQuery& query, const CodePage::Impl& legacy);
+  // `level`: the vector level of the search, lowered to what the processor runs.
+  KeywordForms(const SearchQuery& query, const CodePage::Impl& legacy,
+               SimdLevel level = SimdLevels::Best());
   ~KeywordForms();
 
   std::size_t Keywords() const { return keywords_; }
@@ -49,19 +48,12 @@ class KeywordForms {
 
   // The first place in [first, last) where a form lies wholly within it, or last. A place may
   // hold only look-alikes when case is ignored: ForEachAt tells.
-  // `cursor`: as MultiLiteralSearcher takes it (one keyword searches without).
+  // `cursor`: as LiteralSearcher takes it.
   const char* Find(const char* first, const char* last, SearchCursor* cursor = nullptr) const;
   // Calls fn(Form) for each form lying wholly within [at, last) from `at`.
   template <class Fn>
   void ForEachAt(const char* at, const char* last, Fn&& fn) const {
-    if (single_) {
-      for (const Form& form : forms_) {
-        if (OccursAt(form, at, last)) fn(form);
-      }
-      return;
-    }
-    if (!many_) return;
-    many_->ForEachAt(at, last, [&](std::uint32_t id) {
+    searcher_->ForEachAt(at, last, [&](std::uint32_t id) {
       for (std::uint32_t f = literalForms_[id]; f < literalForms_[id + 1]; ++f) {
         if (!foldCase_ || StrictBytesMatch(f, at)) fn(forms_[f]);
       }
@@ -69,7 +61,6 @@ class KeywordForms {
   }
 
  private:
-  bool OccursAt(const Form& form, const char* at, const char* last) const;
   bool StrictBytesMatch(std::uint32_t id, const char* at) const;
   const std::string& Bytes(const Form& form) const {
     return form.kind == Kind::kLegacy ? *legacy_[form.text] : *utf8_[form.text];
@@ -87,8 +78,7 @@ class KeywordForms {
   std::vector<std::vector<std::uint32_t>> strict_;
   std::vector<std::uint32_t> literalForms_;
   std::size_t longest_ = 0;
-  std::optional<PatternSearcher> single_;
-  std::unique_ptr<MultiLiteralSearcher> many_;
+  std::optional<LiteralSearcher> searcher_;  // made once the literals are known
 };
 
 }  // namespace lumvex

@@ -128,7 +128,7 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
       if (reader.Next() > begin && !KeepGoingWhenDue()) return {matches, true, next};
       reader.Fill(limit);
       if (tester->NulMatters()) {
-        ByteFinder::ReplaceNul(reader.Data() + reader.Carried(), reader.Data() + reader.Filled());
+        ByteFinder().ReplaceNul(reader.Data() + reader.Carried(), reader.Data() + reader.Filled());
       }
     }
     haveBlock = false;
@@ -153,7 +153,7 @@ FileForm LineScanner::State::Sniff(InputFile& input, std::int64_t fileSize, char
   const FileForm form = enough ? FileForm::FromHead(block, fileSize, delimiter)
                                : FileForm::Read(input, fileSize, delimiter);
   if (!form.utf16 && bytes.NulMatters()) {
-    ByteFinder::ReplaceNul(reader.Data(), reader.Data() + reader.Filled());
+    ByteFinder().ReplaceNul(reader.Data(), reader.Data() + reader.Filled());
   }
   return form;
 }

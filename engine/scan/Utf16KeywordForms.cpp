@@ -36,7 +36,7 @@ char16_t Lower(char16_t unit) {
 
 }  // namespace
 
-Utf16KeywordForms::Utf16KeywordForms(const SearchQuery& query, ByteOrder order)
+Utf16KeywordForms::Utf16KeywordForms(const SearchQuery& query, ByteOrder order, SimdLevel level)
     : order_(order), foldCase_(query.ignoreCase) {
   for (std::uint32_t t = 0; t < query.Texts(); ++t) {
     const std::u16string& keyword = query.Text(t);
@@ -49,30 +49,25 @@ Utf16KeywordForms::Utf16KeywordForms(const SearchQuery& query, ByteOrder order)
     numbers_.push_back(query.KeywordOf(t));
     longest_ = std::max(longest_, bytes_.back().size());
   }
-  if (keywords_.empty()) return;
-  if (keywords_.size() == 1 && !foldCase_) {
-    single_.emplace(keywords_.front(), order);
-  } else {
-    many_ = std::make_unique<MultiLiteralSearcher>(bytes_, foldCase_);
-  }
+  searcher_.emplace(bytes_,
+                    LiteralSearcher::Shape{
+                        .oneKeyword = keywords_.size() == 1, .foldCase = foldCase_, .utf16 = order},
+                    level);
 }
 
 Utf16KeywordForms::~Utf16KeywordForms() = default;
 
 const char* Utf16KeywordForms::Find(const char* first, const char* last) const {
-  if (single_) return single_->Find(first, last);
-  if (!many_) return last;
+  if (!foldCase_) return searcher_->Find(first, last);
+  // With case ignored, only a hit whose letters are units of their own (not the bytes of other
+  // units) is a keyword.
   for (const char* from = first; from < last;) {
-    const LiteralHit hit = many_->Find(from, last);
-    if (hit.at == nullptr || hit.at == last) return last;
-    // Only a hit on a unit boundary, and with case ignored only one whose letters are units of
-    // their own (not the bytes of other units), is a keyword.
+    const char* hit = searcher_->Find(from, last);
+    if (hit == last) return last;
     bool found = false;
-    if ((hit.at - first) % 2 == 0) {
-      ForEachAt(hit.at, last, [&](std::uint32_t) { found = true; });
-    }
-    if (found) return hit.at;
-    from = hit.at + 1;
+    ForEachAt(hit, last, [&](std::uint32_t) { found = true; });
+    if (found) return hit;
+    from = hit + 2;
   }
   return last;
 }

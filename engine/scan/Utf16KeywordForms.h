@@ -7,13 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "engine/find/MultiLiteralSearcher.h"
-#include "engine/find/Utf16Searcher.h"
+#include "engine/find/LiteralSearcher.h"
+#include "engine/find/SimdLevel.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/text/Utf16.h"
 
@@ -21,7 +20,9 @@ namespace lumvex {
 
 class Utf16KeywordForms {
  public:
-  Utf16KeywordForms(const SearchQuery& query, ByteOrder order);
+  // `level`: the vector level of the search, lowered to what the processor runs.
+  Utf16KeywordForms(const SearchQuery& query, ByteOrder order,
+                    SimdLevel level = SimdLevels::Best());
   ~Utf16KeywordForms();
 
   // The texts (SearchQuery::Text) found by decoding units.
@@ -36,13 +37,7 @@ class Utf16KeywordForms {
   // Calls fn(keyword) for each exact keyword whose units lie at `at`.
   template <class Fn>
   void ForEachAt(const char* at, const char* last, Fn&& fn) const {
-    if (!many_) {
-      for (std::uint32_t i = 0; i < keywords_.size(); ++i) {
-        if (OccursAt(i, at, last)) fn(numbers_[i]);
-      }
-      return;
-    }
-    many_->ForEachAt(at, last, [&](std::uint32_t id) {
+    searcher_->ForEachAt(at, last, [&](std::uint32_t id) {
       if (!foldCase_ || OccursAt(id, at, last)) fn(numbers_[id]);
     });
   }
@@ -57,8 +52,7 @@ class Utf16KeywordForms {
   std::vector<std::string> bytes_;        // their units as the file stores them
   std::vector<std::uint32_t> numbers_;    // their numbers in the query
   std::size_t longest_ = 0;
-  std::optional<Utf16Searcher> single_;
-  std::unique_ptr<MultiLiteralSearcher> many_;
+  std::optional<LiteralSearcher> searcher_;  // made once the exact keywords are known
 };
 
 }  // namespace lumvex

@@ -1,5 +1,5 @@
-// The vectorised byte loops against plain loops, with targets at every position around the
-// 16-, 32- and 64-byte blocks.
+// The vectorised byte loops against plain loops, at every vector level the processor runs, with
+// targets at every position around the 16-, 32- and 64-byte blocks.
 
 #include "engine/find/ByteFinder.h"
 
@@ -13,22 +13,36 @@
 
 #include "engine/find/PatternSearcher.h"
 #include "engine/find/Utf16Finder.h"
+#include "tests/support/Levels.h"
 
 namespace lumvex {
 namespace {
 
+using test::Levels;
+
+// A line end at every position, and a second one after it, so that the search backwards must
+// take the later one.
 TEST(ByteFinder, LineEndsAtEveryPosition) {
-  for (std::size_t size = 0; size <= 70; ++size) {
-    for (std::size_t at = 0; at <= size; ++at) {
-      for (const char end : {'\r', '\n'}) {
-        std::string bytes(size, 'a');
-        if (at < size) bytes[at] = end;
-        const char* first = bytes.data();
-        const char* last = first + size;
-        SCOPED_TRACE("size " + std::to_string(size) + " at " + std::to_string(at));
-        EXPECT_EQ(ByteFinder::FindLineEnd(first, last) - first, static_cast<long>(at));
-        EXPECT_EQ(ByteFinder::FindLineStart(first, last) - first,
-                  static_cast<long>(at < size ? at + 1 : 0));
+  for (const SimdLevel level : Levels()) {
+    const ByteFinder finder(level);
+    for (std::size_t size = 0; size <= 70; ++size) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        for (const char end : {'\r', '\n'}) {
+          std::string bytes(size, 'a');
+          if (at < size) bytes[at] = end;
+          const char* first = bytes.data();
+          const char* last = first + size;
+          SCOPED_TRACE("size " + std::to_string(size) + " at " + std::to_string(at) + " at level " +
+                       SimdLevels::Name(level));
+          ASSERT_EQ(finder.FindLineEnd(first, last) - first, static_cast<long>(at));
+          ASSERT_EQ(finder.FindLineStart(first, last) - first,
+                    static_cast<long>(at < size ? at + 1 : 0));
+          if (at + 5 < size) {
+            bytes[at + 5] = '\n';
+            ASSERT_EQ(finder.FindLineEnd(first, last) - first, static_cast<long>(at));
+            ASSERT_EQ(finder.FindLineStart(first, last) - first, static_cast<long>(at + 6));
+          }
+        }
       }
     }
   }
@@ -37,32 +51,38 @@ TEST(ByteFinder, LineEndsAtEveryPosition) {
 // Blocks of 16, 64 and 128 bytes: the first hit at every position, a second one after it in the
 // same or a later block, and near-misses (the byte's neighbours) everywhere else.
 TEST(ByteFinder, FindsTheFirstOfOneByteAtEveryPosition) {
-  for (std::size_t size = 0; size <= 300; size += size < 140 ? 1 : 7) {
-    for (std::size_t at = 0; at <= size; ++at) {
-      std::string bytes(size, '!');
-      for (std::size_t i = 0; i < size; i += 3) bytes[i] = '#';
-      if (at < size) bytes[at] = '"';
-      if (at + 70 < size) bytes[at + 70] = '"';
-      const char* first = bytes.data();
-      ASSERT_EQ(ByteFinder::Find(first, first + size, '"') - first, static_cast<long>(at))
-          << "size " << size << " at " << at;
+  for (const SimdLevel level : Levels()) {
+    const ByteFinder finder(level);
+    for (std::size_t size = 0; size <= 300; size += size < 140 ? 1 : 7) {
+      for (std::size_t at = 0; at <= size; ++at) {
+        std::string bytes(size, '!');
+        for (std::size_t i = 0; i < size; i += 3) bytes[i] = '#';
+        if (at < size) bytes[at] = '"';
+        if (at + 70 < size) bytes[at + 70] = '"';
+        const char* first = bytes.data();
+        ASSERT_EQ(finder.Find(first, first + size, '"') - first, static_cast<long>(at))
+            << "size " << size << " at " << at << " at level " << SimdLevels::Name(level);
+      }
     }
   }
 }
 
 TEST(Utf16Finder, FindsTheFirstOfOneUnitAtEveryPosition) {
-  for (const ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
-    const Utf16Finder finder(order);
-    for (std::size_t units = 0; units <= 150; ++units) {
-      for (std::size_t at = 0; at <= units; ++at) {
-        // U+2200 and U+0022 hold the same byte; only the second is the quote.
-        std::u16string text(units, u'\x2200');
-        if (at < units) text[at] = u'"';
-        if (at + 40 < units) text[at + 40] = u'"';
-        const std::string bytes = Utf16::Encode(text, order);
-        const char* first = bytes.data();
-        ASSERT_EQ(finder.Find(first, first + bytes.size(), u'"') - first, static_cast<long>(2 * at))
-            << "units " << units << " at " << at;
+  for (const SimdLevel level : Levels()) {
+    for (const ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
+      const Utf16Finder finder(order, level);
+      for (std::size_t units = 0; units <= 150; ++units) {
+        for (std::size_t at = 0; at <= units; ++at) {
+          // U+2200 and U+0022 hold the same byte; only the second is the quote.
+          std::u16string text(units, u'\x2200');
+          if (at < units) text[at] = u'"';
+          if (at + 40 < units) text[at + 40] = u'"';
+          const std::string bytes = Utf16::Encode(text, order);
+          const char* first = bytes.data();
+          ASSERT_EQ(finder.Find(first, first + bytes.size(), u'"') - first,
+                    static_cast<long>(2 * at))
+              << "units " << units << " at " << at << " at level " << SimdLevels::Name(level);
+        }
       }
     }
   }
@@ -70,17 +90,21 @@ TEST(Utf16Finder, FindsTheFirstOfOneUnitAtEveryPosition) {
 
 TEST(ByteFinder, LineStartIsAfterTheLastLineEnd) {
   const std::string bytes = "\nab\r\ncd" + std::string(40, 'e');
-  EXPECT_EQ(ByteFinder::FindLineStart(bytes.data(), bytes.data() + bytes.size()), bytes.data() + 5);
-  EXPECT_EQ(ByteFinder::FindLineEnd(bytes.data() + 1, bytes.data() + bytes.size()),
-            bytes.data() + 3);
+  for (const SimdLevel level : Levels()) {
+    const ByteFinder finder(level);
+    EXPECT_EQ(finder.FindLineStart(bytes.data(), bytes.data() + bytes.size()), bytes.data() + 5);
+    EXPECT_EQ(finder.FindLineEnd(bytes.data() + 1, bytes.data() + bytes.size()), bytes.data() + 3);
+  }
 }
 
 // Every NUL becomes a space and nothing else changes, wherever the NULs stand against the blocks
 // of 16 the search goes by and the short tail after them.
 TEST(ByteFinder, ReplaceNul) {
-  std::string bytes("\0a\0\0b\0", 6);
-  ByteFinder::ReplaceNul(bytes.data(), bytes.data() + bytes.size());
-  EXPECT_EQ(bytes, " a  b ");
+  for (const SimdLevel level : Levels()) {
+    std::string bytes("\0a\0\0b\0", 6);
+    ByteFinder(level).ReplaceNul(bytes.data(), bytes.data() + bytes.size());
+    EXPECT_EQ(bytes, " a  b ") << "at level " << SimdLevels::Name(level);
+  }
 
   std::vector<std::string> texts = {"", std::string(40, 'x'), std::string(37, '\0')};
   for (std::size_t at = 0; at < 50; ++at) {
@@ -90,14 +114,17 @@ TEST(ByteFinder, ReplaceNul) {
     text[(at * 7 + 3) % text.size()] = '\0';  // a second one, in the same block or another
     texts.push_back(text);
   }
-  for (const std::string& text : texts) {
-    for (const std::size_t skip : {0u, 1u, 5u}) {  // buffers that do not start on a block
-      if (skip > text.size()) continue;
-      std::string got = text;
-      ByteFinder::ReplaceNul(got.data() + skip, got.data() + got.size());
-      std::string want = text;
-      std::replace(want.begin() + static_cast<std::ptrdiff_t>(skip), want.end(), '\0', ' ');
-      EXPECT_EQ(got, want) << "length " << text.size() << ", from " << skip;
+  for (const SimdLevel level : Levels()) {
+    for (const std::string& text : texts) {
+      for (const std::size_t skip : {0u, 1u, 5u}) {  // buffers that do not start on a block
+        if (skip > text.size()) continue;
+        std::string got = text;
+        ByteFinder(level).ReplaceNul(got.data() + skip, got.data() + got.size());
+        std::string want = text;
+        std::replace(want.begin() + static_cast<std::ptrdiff_t>(skip), want.end(), '\0', ' ');
+        EXPECT_EQ(got, want) << "length " << text.size() << ", from " << skip << " at level "
+                             << SimdLevels::Name(level);
+      }
     }
   }
 }
@@ -135,13 +162,15 @@ TEST(PatternSearcher, AgreesWithNaiveSearch) {
       const std::string& p = patterns[rng() % patterns.size()];
       text.replace(rng() % text.size(), 0, p);
     }
-    const PatternSearcher searcher(patterns);
     const std::size_t from = text.empty() ? 0 : rng() % text.size();
     const char* first = text.data() + from;
     const char* last = text.data() + text.size();
-    ASSERT_EQ(searcher.Find(first, last) - text.data(),
-              NaiveFind(first, last, patterns) - text.data())
-        << "round " << round << " text " << text;
+    for (const SimdLevel level : Levels()) {
+      const PatternSearcher searcher(patterns, level);
+      ASSERT_EQ(searcher.Find(first, last) - text.data(),
+                NaiveFind(first, last, patterns) - text.data())
+          << "round " << round << " text " << text << " at level " << SimdLevels::Name(level);
+    }
   }
 }
 

@@ -16,19 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Levels.h"
 #include "tests/support/Repeat.h"
 
 namespace lumvex {
 namespace {
 
-std::vector<SimdLevel> Levels() {
-  std::vector<SimdLevel> levels;
-  for (const SimdLevel level :
-       {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
-    if (SimdLevels::Clamp(level) == level) levels.push_back(level);
-  }
-  return levels;
-}
+using test::Levels;
 
 // A copy of the text in a heap block of exactly its size.
 class ExactBuffer {

@@ -12,6 +12,7 @@
 
 #include "engine/find/Utf16Finder.h"
 #include "engine/find/Utf16Searcher.h"
+#include "tests/support/Levels.h"
 
 namespace lumvex {
 namespace {
@@ -106,7 +107,6 @@ bool IsLineEndAt(const std::string& bytes, std::size_t at, ByteOrder order) {
 TEST(Utf16Finder, AgainstPlainLoops) {
   std::mt19937 rng(9);
   for (const ByteOrder order : kOrders) {
-    const Utf16Finder finder(order);
     for (int round = 0; round < 300; ++round) {
       const std::string bytes = RandomUnits(rng, order, rng() % 70);
       const char* data = bytes.data();
@@ -115,12 +115,15 @@ TEST(Utf16Finder, AgainstPlainLoops) {
       while (end < bytes.size() && !IsLineEndAt(bytes, end, order)) end += 2;
       std::size_t start = bytes.size();
       while (start > from && !IsLineEndAt(bytes, start - 2, order)) start -= 2;
-      ASSERT_EQ(finder.FindLineEnd(data + from, data + bytes.size()) - data,
-                static_cast<std::ptrdiff_t>(end))
-          << Name(order) << " round " << round;
-      ASSERT_EQ(finder.FindLineStart(data + from, data + bytes.size()) - data,
-                static_cast<std::ptrdiff_t>(start))
-          << Name(order) << " round " << round;
+      for (const SimdLevel level : test::Levels()) {
+        const Utf16Finder finder(order, level);
+        ASSERT_EQ(finder.FindLineEnd(data + from, data + bytes.size()) - data,
+                  static_cast<std::ptrdiff_t>(end))
+            << Name(order) << " round " << round << " at level " << SimdLevels::Name(level);
+        ASSERT_EQ(finder.FindLineStart(data + from, data + bytes.size()) - data,
+                  static_cast<std::ptrdiff_t>(start))
+            << Name(order) << " round " << round << " at level " << SimdLevels::Name(level);
+      }
     }
   }
 }
@@ -130,7 +133,6 @@ TEST(Utf16Searcher, AgainstPlainLoopAtUnitBoundariesOnly) {
   std::mt19937 rng(16);
   for (const ByteOrder order : kOrders) {
     for (const std::u16string& keyword : keywords) {
-      const Utf16Searcher searcher(keyword, order);
       const std::string pattern = Utf16::Encode(keyword, order);
       for (int round = 0; round < 300; ++round) {
         // Up to 200 units, so the 64-, 32- and 16-byte loops and the plain tail all take part.
@@ -144,9 +146,12 @@ TEST(Utf16Searcher, AgainstPlainLoopAtUnitBoundariesOnly) {
             break;
           }
         }
-        ASSERT_EQ(searcher.Find(data + from, data + bytes.size()) - data,
-                  static_cast<std::ptrdiff_t>(expected))
-            << Name(order) << " round " << round;
+        for (const SimdLevel level : test::Levels()) {
+          const Utf16Searcher searcher(keyword, order, level);
+          ASSERT_EQ(searcher.Find(data + from, data + bytes.size()) - data,
+                    static_cast<std::ptrdiff_t>(expected))
+              << Name(order) << " round " << round << " at level " << SimdLevels::Name(level);
+        }
       }
     }
   }

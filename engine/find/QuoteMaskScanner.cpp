@@ -38,31 +38,56 @@ void PadBlock(char* block, const Units& units) {
   for (std::size_t i = 0; i < kBlockUnits * W; i += W) std::memcpy(block + i, &units.neutral, W);
 }
 
-// Decides one block of 64 units at p (file offset `at`) whose inside-quotes mask by the plain XOR
-// is `inside`: appends its record ends and moves `state` on, or returns false, leaving both, when
-// the plain XOR may disagree with the field rule there.
+// Puts the record ends of a walk's blocks, 64 units apart from its first, into the words of
+// EndBits: every block's bits at the same shift, so each word is stored once, from the high bits
+// of the block before and the low bits of this one; the first word keeps the bits it had.
+class EndWriter {
+ public:
+  EndWriter(QuoteMaskScanner::EndBits bits, const char* first, std::size_t width) {
+    const auto unit = static_cast<std::size_t>(first - bits.base) / width;
+    word_ = bits.words + unit / 64;
+    shift_ = unit % 64;
+    high_ = *word_;
+  }
+  void Put(std::uint64_t ends) {
+    *word_++ = (ends << shift_) | high_;
+    high_ = (ends >> 1) >> (63 - shift_);
+  }
+  // After the last block put.
+  void Finish() { *word_ = high_; }
+
+ private:
+  std::uint64_t* word_;
+  std::size_t shift_;
+  std::uint64_t high_;
+};
+
+// Decides one block of 64 units at file offset `at` whose inside-quotes mask by the plain XOR is
+// `inside`: puts its record ends and moves `state` on, or returns false, leaving both, when the
+// plain XOR may disagree with the field rule there.
 template <std::size_t W>
 __attribute__((always_inline)) inline bool Decide(const Masks& masks, std::uint64_t inside,
-                                                  const char* p, std::int64_t at,
-                                                  std::int64_t longest,
-                                                  QuoteMaskScanner::State& state,
-                                                  std::vector<const char*>& ends) {
+                                                  std::int64_t at, std::int64_t longest,
+                                                  QuoteMaskScanner::State& state, EndWriter& ends) {
   const std::uint64_t quotes = masks.quotes;
   const std::uint64_t breaks = masks.lineEnds | masks.delimiters;
+  const bool carriedIn = state.inside || state.afterQuote;
+  if ((quotes | std::uint64_t{carriedIn}) == 0) {
+    // Most blocks: no quote, and none open from before.
+    ends.Put(masks.lineEnds);
+    state.fieldStart = (breaks >> 63) != 0;
+    state.insideSince = at;
+    return true;
+  }
   const std::uint64_t runStarts = quotes & ~((quotes << 1) | std::uint64_t{state.afterQuote});
   const std::uint64_t fieldStarts = (breaks << 1) | std::uint64_t{state.fieldStart};
   // A run of quotes off a field's start that the XOR takes into quotes: no field is open
   // before it (else the XOR would take it out), and the field rule takes it for text.
   if ((runStarts & ~fieldStarts & inside) != 0) return false;
   // Every field open at this block's end, or closing in it, opened at insideSince or later.
-  const bool carriedIn = state.inside || state.afterQuote;
-  if (quotes != 0 || carriedIn) {
-    const std::int64_t since = carriedIn ? state.insideSince : at;
-    if (at + static_cast<std::int64_t>(kBlockUnits * W) - since > longest) return false;
-  }
-  for (std::uint64_t found = masks.lineEnds & ~inside; found != 0; found &= found - 1) {
-    ends.push_back(p + static_cast<std::size_t>(__builtin_ctzll(found)) * W);
-  }
+  const std::int64_t since = carriedIn ? state.insideSince : at;
+  if (at + static_cast<std::int64_t>(kBlockUnits * W) - since > longest) return false;
+  ends.Put(masks.lineEnds & ~inside);
   state.inside = (inside >> 63) != 0;
   state.afterQuote = (quotes >> 63) != 0;
   state.fieldStart = (breaks >> 63) != 0;
@@ -308,11 +333,11 @@ struct QuoteMaskWalks {
   }
 
   template <std::size_t W,
-            QuoteMaskScanner::Result (*Walk)(const Units&, const char*, const char*, std::int64_t,
-                                             std::int64_t, std::vector<const char*>&)>
+            QuoteMaskScanner::Result (*Walk)(Units, const char*, const char*, std::int64_t,
+                                             std::int64_t, QuoteMaskScanner::EndBits)>
   static QuoteMaskScanner::Result Call(const QuoteMaskScanner& scanner, const char* first,
                                        const char* last, std::int64_t offset, std::int64_t longest,
-                                       std::vector<const char*>& ends) {
+                                       QuoteMaskScanner::EndBits ends) {
     const Units units{scanner.quote_, scanner.cr_, scanner.lf_, scanner.delimiter_,
                       scanner.neutral_};
     return Walk(units, first, last, offset, longest, ends);
@@ -332,7 +357,7 @@ QuoteMaskScanner::QuoteMaskScanner(SimdLevel level, std::optional<ByteOrder> ord
 
 QuoteMaskScanner::Result QuoteMaskScanner::Walk(const char* first, const char* last,
                                                 std::int64_t offset, std::int64_t longestField,
-                                                std::vector<const char*>& ends) const {
+                                                EndBits ends) const {
   return walk_(*this, first, last, offset, longestField, ends);
 }
 

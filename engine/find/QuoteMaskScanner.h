@@ -19,7 +19,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "engine/find/SimdLevel.h"
 #include "engine/text/Utf16.h"
@@ -48,17 +47,24 @@ class QuoteMaskScanner {
     State state;  // after the last unit decided
   };
 
-  // Walks [first, last), which begins a record at file offset `offset`, appending to `ends` the
-  // record ends it decides (line breaks outside quoted fields), in order. A field must close
-  // within `longestField` bytes of its opening quote.
+  // Where record ends are marked: bit i (of word i / 64, bit i % 64) for the unit i units after
+  // `base`. The bits of a walk's units are clear before it; the words reach one past its last.
+  struct EndBits {
+    std::uint64_t* words;
+    const char* base;
+  };
+
+  // Walks [first, last) (first at or after bits.base), which begins a record at file offset
+  // `offset`, marking the record ends it decides (line breaks outside quoted fields) in `bits`.
+  // A field must close within `longestField` bytes of its opening quote.
   Result Walk(const char* first, const char* last, std::int64_t offset, std::int64_t longestField,
-              std::vector<const char*>& ends) const;
+              EndBits bits) const;
 
   SimdLevel Level() const { return level_; }
 
  private:
   using WalkFunction = Result (*)(const QuoteMaskScanner&, const char*, const char*, std::int64_t,
-                                  std::int64_t, std::vector<const char*>&);
+                                  std::int64_t, EndBits);
   friend struct QuoteMaskWalks;
 
   SimdLevel level_;

@@ -55,9 +55,22 @@ class UnitCutter {
   bool Lines() const { return delimiter_ == 0; }
   // True when p is in a stretch whose records are its lines.
   bool Plain(const char* p) const { return Lines() || p < plainEnd_; }
-  // Appends the ends of the records from p (a record's start, at file offset `offset`) up to
-  // last, the last complete one included.
+  // Marks the ends of the records from p (a record's start, at file offset `offset`) up to last,
+  // the last complete one included.
   void FindRecordEnds(const char* p, const char* last, std::int64_t offset);
+  // The unit index of p in the last window, and the pointer of an index.
+  std::size_t IndexOf(const char* p) const {
+    return static_cast<std::size_t>(p - base_) / finder_->Width();
+  }
+  const char* At(std::size_t index) const { return base_ + index * finder_->Width(); }
+  void MarkEnd(const char* p) {
+    const std::size_t i = IndexOf(p);
+    endBits_[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+  // The first record end at or after unit i and before unit n, or n; the last one before unit i
+  // and not before plainEnd_, or none.
+  std::size_t NextEnd(std::size_t i, std::size_t n) const;
+  std::optional<std::size_t> PreviousEnd(std::size_t i) const;
 
   const BlockReader& reader_;
   const std::int64_t longestField_;
@@ -66,9 +79,11 @@ class UnitCutter {
   char16_t delimiter_ = 0;
   std::optional<RecordWalker> walker_;
   std::optional<QuoteMaskScanner> masks_;
-  // The last window: its records are its lines before plainEnd_; after it they end at ends_.
+  // The last window, from base_: its records are its lines before plainEnd_; after it they end
+  // at the units whose bits are set in endBits_ (bit i % 64 of word i / 64 for unit i).
+  const char* base_ = nullptr;
   const char* plainEnd_ = nullptr;
-  std::vector<const char*> ends_;
+  std::vector<std::uint64_t> endBits_;
 };
 
 }  // namespace lumvex

@@ -62,6 +62,19 @@ class EndWriter {
   std::uint64_t high_;
 };
 
+// Most blocks: no quote, and no field open from before (Plain()): their line ends end records.
+inline bool Plain(const Masks& masks, const QuoteMaskScanner::State& state) {
+  return (masks.quotes | std::uint64_t{state.inside} | std::uint64_t{state.afterQuote}) == 0;
+}
+
+__attribute__((always_inline)) inline void TakePlain(const Masks& masks, std::int64_t at,
+                                                     QuoteMaskScanner::State& state,
+                                                     EndWriter& ends) {
+  ends.Put(masks.lineEnds);
+  state.fieldStart = ((masks.lineEnds | masks.delimiters) >> 63) != 0;
+  state.insideSince = at;
+}
+
 // Decides one block of 64 units at file offset `at` whose inside-quotes mask by the plain XOR is
 // `inside`: puts its record ends and moves `state` on, or returns false, leaving both, when the
 // plain XOR may disagree with the field rule there.
@@ -72,13 +85,6 @@ __attribute__((always_inline)) inline bool Decide(const Masks& masks, std::uint6
   const std::uint64_t quotes = masks.quotes;
   const std::uint64_t breaks = masks.lineEnds | masks.delimiters;
   const bool carriedIn = state.inside || state.afterQuote;
-  if ((quotes | std::uint64_t{carriedIn}) == 0) {
-    // Most blocks: no quote, and none open from before.
-    ends.Put(masks.lineEnds);
-    state.fieldStart = (breaks >> 63) != 0;
-    state.insideSince = at;
-    return true;
-  }
   const std::uint64_t runStarts = quotes & ~((quotes << 1) | std::uint64_t{state.afterQuote});
   const std::uint64_t fieldStarts = (breaks << 1) | std::uint64_t{state.fieldStart};
   // A run of quotes off a field's start that the XOR takes into quotes: no field is open

@@ -14,6 +14,8 @@ namespace lumvex {
 namespace {
 
 constexpr std::size_t kBlockUnits = 64;
+// Blocks tested for quotes at once while there are none.
+constexpr std::size_t kPlainRun = 4;
 
 // What a block is made of, as the loads of its units read them.
 struct Units {
@@ -67,12 +69,18 @@ inline bool Plain(const Masks& masks, const QuoteMaskScanner::State& state) {
   return (masks.quotes | std::uint64_t{state.inside} | std::uint64_t{state.afterQuote}) == 0;
 }
 
+// The state after such blocks, the last of them at `at`.
+__attribute__((always_inline)) inline void TakePlainEnd(const Masks& last, std::int64_t at,
+                                                        QuoteMaskScanner::State& state) {
+  state.fieldStart = ((last.lineEnds | last.delimiters) >> 63) != 0;
+  state.insideSince = at;
+}
+
 __attribute__((always_inline)) inline void TakePlain(const Masks& masks, std::int64_t at,
                                                      QuoteMaskScanner::State& state,
                                                      EndWriter& ends) {
   ends.Put(masks.lineEnds);
-  state.fieldStart = ((masks.lineEnds | masks.delimiters) >> 63) != 0;
-  state.insideSince = at;
+  TakePlainEnd(masks, at, state);
 }
 
 // Decides one block of 64 units at file offset `at` whose inside-quotes mask by the plain XOR is

@@ -1,5 +1,6 @@
 #include "engine/find/QuoteMaskScanner.h"
 
+#include <bit>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -133,12 +134,44 @@ __attribute__((target("pclmul,sse2"), always_inline)) inline std::uint64_t XorBy
 
 // ---- loading a block's masks ----
 
+// Without vectors, eight bytes (or four UTF-16 units) of a 64-bit word are compared at once.
+template <std::size_t W>
+struct Lanes {
+  static constexpr std::size_t kCount = 8 / W;
+  static constexpr std::uint64_t kOnes = W == 1 ? 0x0101010101010101 : 0x0001000100010001;
+  static constexpr std::uint64_t kHigh = kOnes << (8 * W - 1);
+  // Lane k of the multiplier moves the low bit of lane j to bit j of the top lane when j + k is
+  // the last lane; every other product falls on a bit of its own below it, or past the word.
+  static constexpr std::uint64_t kGather = W == 1 ? 0x0102040810204080 : 0x0001000200040008;
+
+  // The lanes equal to `unit`, as their high bits.
+  static std::uint64_t Equal(std::uint64_t word, std::uint16_t unit) {
+    const std::uint64_t x = word ^ (kOnes * unit);
+    return ~(((x & ~kHigh) + ~kHigh) | x) & kHigh;
+  }
+  // High bits of lanes as bits 0 to kCount - 1.
+  static std::uint64_t Bits(std::uint64_t high) {
+    return ((high >> (8 * W - 1)) * kGather) >> ((kCount - 1) * 8 * W);
+  }
+};
+
 template <std::size_t W>
 Masks PortableMasks(const char* p, const Units& units) {
+  using L = Lanes<W>;
   Masks masks;
-  for (std::size_t i = 0; i < kBlockUnits; ++i) {
-    std::uint16_t unit = 0;
-    std::memcpy(&unit, p + i * W, W);
+  if constexpr (std::endian::native == std::endian::little) {
+    for (std::size_t i = 0; i < kBlockUnits; i += L::kCount, p += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      masks.quotes |= L::Bits(L::Equal(word, units.quote)) << i;
+      masks.lineEnds |= L::Bits(L::Equal(word, units.cr) | L::Equal(word, units.lf)) << i;
+      masks.delimiters |= L::Bits(L::Equal(word, units.delimiter)) << i;
+    }
+    return masks;
+  }
+  for (std::size_t i = 0; i < kBlockUnits; ++i, p += W) {
+    std::uint16_t unit = static_cast<unsigned char>(*p);
+    if constexpr (W == 2) std::memcpy(&unit, p, W);
     const std::uint64_t bit = std::uint64_t{1} << i;
     if (unit == units.quote) masks.quotes |= bit;
     if (unit == units.cr || unit == units.lf) masks.lineEnds |= bit;
@@ -275,9 +308,12 @@ __attribute__((target("avx512bw"), always_inline)) inline Masks Avx512Masks(cons
 #define LUMVEX_QUOTE_WALK WalkPortable
 #define LUMVEX_QUOTE_MASKS PortableMasks
 #define LUMVEX_QUOTE_XOR XorByShifts
+#define LUMVEX_QUOTE_RUNS 0
 #include "engine/find/QuoteMaskWalk.inc"
 #undef LUMVEX_QUOTE_WALK
 #undef LUMVEX_QUOTE_MASKS
+#undef LUMVEX_QUOTE_RUNS
+#define LUMVEX_QUOTE_RUNS 1
 
 #if defined(__SSE2__)
 #define LUMVEX_QUOTE_WALK WalkSse2
@@ -308,6 +344,7 @@ __attribute__((target("avx512bw"), always_inline)) inline Masks Avx512Masks(cons
 #undef LUMVEX_QUOTE_MASKS
 #undef LUMVEX_QUOTE_XOR
 #endif
+#undef LUMVEX_QUOTE_RUNS
 
 // The level this processor runs: AVX2 and AVX-512 multiply with PCLMULQDQ as well.
 SimdLevel Runnable(SimdLevel wanted) {

@@ -492,12 +492,9 @@ records_case() {
   echo "(ratio: records/lines, targets <= 1.3 on one worker and <= 1.15 on all; the floor is pread(2)"
   echo " of the file with as many threads; UTF-16 records are written as UTF-8)"
   echo
-  echo "The search for record ends alone, one thread, in 256 KiB windows: streaming 256 MiB, and"
-  echo "one MiB again and again (in cache, as a window is after its read):"
-  for e in "${encs[@]}"; do
-    "$build/bench/lumvex-cut-bench" "$like/excel-like-$e.csv" 256 5
-    "$build/bench/lumvex-cut-bench" "$like/excel-like-$e.csv" 1 200 | tail -n +2
-  done
+  echo "The search for record ends alone on one thread, 256 MiB read in windows of 256 KiB, only the"
+  echo "cutting timed (lumvex-cut-bench):"
+  for e in "${encs[@]}"; do "$build/bench/lumvex-cut-bench" "$like/excel-like-$e.csv" 256 5; done
 }
 
 mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }

@@ -15,8 +15,6 @@ namespace lumvex {
 namespace {
 
 constexpr std::size_t kBlockUnits = 64;
-// Blocks tested for quotes at once while there are none.
-constexpr std::size_t kPlainRun = 4;
 
 // What a block is made of, as the loads of its units read them.
 struct Units {
@@ -70,18 +68,12 @@ inline bool Plain(const Masks& masks, const QuoteMaskScanner::State& state) {
   return (masks.quotes | std::uint64_t{state.inside} | std::uint64_t{state.afterQuote}) == 0;
 }
 
-// The state after such blocks, the last of them at `at`.
-__attribute__((always_inline)) inline void TakePlainEnd(const Masks& last, std::int64_t at,
-                                                        QuoteMaskScanner::State& state) {
-  state.fieldStart = ((last.lineEnds | last.delimiters) >> 63) != 0;
-  state.insideSince = at;
-}
-
 __attribute__((always_inline)) inline void TakePlain(const Masks& masks, std::int64_t at,
                                                      QuoteMaskScanner::State& state,
                                                      EndWriter& ends) {
   ends.Put(masks.lineEnds);
-  TakePlainEnd(masks, at, state);
+  state.fieldStart = ((masks.lineEnds | masks.delimiters) >> 63) != 0;
+  state.insideSince = at;
 }
 
 // Decides one block of 64 units at file offset `at` whose inside-quotes mask by the plain XOR is
@@ -308,12 +300,9 @@ __attribute__((target("avx512bw"), always_inline)) inline Masks Avx512Masks(cons
 #define LUMVEX_QUOTE_WALK WalkPortable
 #define LUMVEX_QUOTE_MASKS PortableMasks
 #define LUMVEX_QUOTE_XOR XorByShifts
-#define LUMVEX_QUOTE_RUNS 0
 #include "engine/find/QuoteMaskWalk.inc"
 #undef LUMVEX_QUOTE_WALK
 #undef LUMVEX_QUOTE_MASKS
-#undef LUMVEX_QUOTE_RUNS
-#define LUMVEX_QUOTE_RUNS 1
 
 #if defined(__SSE2__)
 #define LUMVEX_QUOTE_WALK WalkSse2
@@ -344,7 +333,6 @@ __attribute__((target("avx512bw"), always_inline)) inline Masks Avx512Masks(cons
 #undef LUMVEX_QUOTE_MASKS
 #undef LUMVEX_QUOTE_XOR
 #endif
-#undef LUMVEX_QUOTE_RUNS
 
 // The level this processor runs: AVX2 and AVX-512 multiply with PCLMULQDQ as well.
 SimdLevel Runnable(SimdLevel wanted) {

@@ -15,6 +15,14 @@
 //   lumvex-bench-data --utf16-only FOLDER adds only corpus-utf16.csv (made from corpus-utf8.csv)
 //   to data made before it existed, and its line to the manifest; --excel-only FOLDER the same
 //   for excel-gbk.csv.
+//
+//   lumvex-bench-data --excel-like FOLDER writes an export as Excel saves a sheet whose cells now
+//   and then hold a comma or a line break, and its own manifest excel-like.txt (counts of records):
+//   excel-like-gbk.csv    512 MiB of records, rows ending CR LF; 14% of them with a quoted cell
+//                         holding a comma, 1% with an Alt+Enter break (a lone LF) in a quoted
+//                         cell, one quoted cell in eight with a doubled quote ""
+//   excel-like-utf8.csv   the same records in UTF-8
+//   excel-like-utf16.csv  the same in UTF-16LE with a byte order mark (Excel's "Unicode text")
 
 #include <algorithm>
 #include <cstdint>
@@ -41,6 +49,7 @@ constexpr std::int64_t kMiB = 1 << 20;
 constexpr std::int64_t kCorpusSize = 1024 * kMiB;
 constexpr std::int64_t kLongLinesSize = 200 * kMiB;
 constexpr std::int64_t kExcelSize = 256 * kMiB;
+constexpr std::int64_t kExcelLikeSize = 512 * kMiB;
 constexpr std::int64_t kNoEolChunk = kMiB;
 constexpr std::int64_t kNoEolChunks = 2048;
 
@@ -191,7 +200,8 @@ FileStats MakeExcel(const std::string& dir, const Vocabulary& words) {
     const bool rare = random.OneIn(10000);
     const bool common = random.OneIn(10);
     record.Clear();
-    maker.Append(record, id, rare, common, id % 2 == 0);
+    maker.Append(record, id, rare, common,
+                 id % 2 == 0 ? RecordMaker::Remark::kMultiLine : RecordMaker::Remark::kPlain);
     file.Write(record.gbk + "\r\n");
     stats.lines++;
     stats.rareLines += rare;
@@ -202,10 +212,58 @@ FileStats MakeExcel(const std::string& dir, const Vocabulary& words) {
   return stats;
 }
 
+std::string Utf16Le(const std::string& utf8) {
+  std::u16string text;
+  bool valid = true;
+  Utf8::DecodeSome(utf8, true, text, valid);
+  if (!valid) throw std::runtime_error("a record is not UTF-8");
+  return Utf16::Encode(text, ByteOrder::kLittleEndian);
+}
+
+std::vector<FileStats> MakeExcelLike(const std::string& dir, const Vocabulary& words) {
+  SplitMix64 random(20270104);
+  RecordMaker maker(words, random);
+  DataFile gbk(dir + "/excel-like-gbk.csv");
+  DataFile utf8(dir + "/excel-like-utf8.csv");
+  DataFile utf16(dir + "/excel-like-utf16.csv");
+  gbk.Write(words.header.gbk + "\r\n");
+  utf8.Write(words.header.utf8 + "\r\n");
+  utf16.Write("\xFF\xFE" + Utf16Le(words.header.utf8 + "\r\n"));
+  FileStats stats{"", 0, 1, 0, 0};
+  TwinText record;
+  for (std::int64_t id = 300000001; gbk.Size() < kExcelLikeSize; ++id) {
+    const bool rare = random.OneIn(10000);
+    const bool common = random.OneIn(10);
+    const std::uint64_t style = random.Below(100);
+    const RecordMaker::Remark remark = style == 0   ? RecordMaker::Remark::kMultiLine
+                                       : style < 15 ? RecordMaker::Remark::kQuotedComma
+                                                    : RecordMaker::Remark::kPlain;
+    record.Clear();
+    maker.Append(record, id, rare, common, remark);
+    record.AppendAscii("\r\n");
+    gbk.Write(record.gbk);
+    utf8.Write(record.utf8);
+    utf16.Write(Utf16Le(record.utf8));
+    stats.lines++;
+    stats.rareLines += rare;
+    stats.commonLines += common;
+  }
+  std::vector<FileStats> files;
+  for (DataFile* file : {&gbk, &utf8, &utf16}) {
+    file->Commit();
+    FileStats one = stats;
+    one.name = file->Path().substr(file->Path().rfind('/') + 1);
+    one.size = file->Size();
+    files.push_back(one);
+  }
+  return files;
+}
+
 // Written whole under another name first: a benchmark reading the manifest meanwhile (the data is
 // shared) must never see half of it and take the data for broken.
-void WriteManifest(const std::string& dir, const std::vector<FileStats>& files) {
-  DataFile out(dir + "/manifest.txt");
+void WriteManifest(const std::string& dir, const std::vector<FileStats>& files,
+                   const std::string& name = "manifest.txt") {
+  DataFile out(dir + "/" + name);
   out.Write("lumvex-bench-data " + std::to_string(kManifestVersion) + "\n");
   out.Write("# file size lines rare-keyword-lines common-keyword-lines\n");
   for (const FileStats& f : files) {
@@ -265,9 +323,20 @@ int Add(const std::string& dir, const std::string& name) {
 
 int main(int argc, char** argv) {
   const std::string option = argc == 3 ? argv[1] : "";
+  if (option == "--excel-like") {
+    try {
+      lumvex::WriteManifest(argv[2], lumvex::MakeExcelLike(argv[2], lumvex::Vocabulary()),
+                            "excel-like.txt");
+      return 0;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "lumvex-bench-data: %s\n", e.what());
+      return 1;
+    }
+  }
   const bool addOne = option == "--utf16-only" || option == "--excel-only";
   if (argc != 2 && !addOne) {
-    std::fprintf(stderr, "usage: lumvex-bench-data [--utf16-only | --excel-only] FOLDER\n");
+    std::fprintf(stderr,
+                 "usage: lumvex-bench-data [--utf16-only | --excel-only | --excel-like] FOLDER\n");
     return 2;
   }
   try {

@@ -4,7 +4,7 @@
 
 namespace lumvex {
 
-void RecordMaker::Append(TwinText& out, std::int64_t id, bool rare, bool common, bool multiLine) {
+void RecordMaker::Append(TwinText& out, std::int64_t id, bool rare, bool common, Remark remark) {
   out.AppendAscii(std::to_string(id));
   out.AppendAscii(",");
   AppendTime(out);
@@ -21,7 +21,7 @@ void RecordMaker::Append(TwinText& out, std::int64_t id, bool rare, bool common,
   const Word& status = common ? words_.commonKeyword() : Pick(words_.statuses);
   out.Append(status.utf8, status.gbk);
   out.AppendAscii(",");
-  AppendRemark(out, multiLine);
+  AppendRemark(out, remark);
 }
 
 void RecordMaker::AppendNumber(TwinText& out, std::uint64_t value, int digits) {
@@ -73,22 +73,25 @@ void RecordMaker::AppendAmount(TwinText& out) {
   AppendNumber(out, random_.Below(100), 2);
 }
 
-void RecordMaker::AppendRemark(TwinText& out, bool multiLine) {
-  if (multiLine) out.AppendAscii("\"");
-  const int parts = 1 + static_cast<int>(random_.Below(3)) + (multiLine ? 1 : 0);
+void RecordMaker::AppendRemark(TwinText& out, Remark remark) {
+  const bool quotedCell = remark != Remark::kPlain;
+  if (quotedCell) out.AppendAscii("\"");
+  const int parts = 1 + static_cast<int>(random_.Below(3)) + (quotedCell ? 1 : 0);
   for (int i = 0; i < parts; ++i) {
-    if (i > 0 && multiLine) {
+    if (i > 0 && remark == Remark::kMultiLine) {
       out.AppendAscii("\n");
+    } else if (i > 0 && remark == Remark::kQuotedComma) {
+      out.AppendAscii(", ");
     } else if (i > 0) {
       out.Append(words_.remarkSeparator.utf8, words_.remarkSeparator.gbk);
     }
-    const bool quoted = multiLine && random_.OneIn(8);
+    const bool quoted = quotedCell && random_.OneIn(8);
     if (quoted) out.AppendAscii("\"\"");
     const Word& w = Pick(words_.remarks);
     out.Append(w.utf8, w.gbk);
     if (quoted) out.AppendAscii("\"\"");
   }
-  if (multiLine) out.AppendAscii("\"");
+  if (quotedCell) out.AppendAscii("\"");
 }
 
 }  // namespace lumvex

@@ -14,11 +14,15 @@ class RecordMaker {
  public:
   RecordMaker(const Vocabulary& words, SplitMix64& random) : words_(words), random_(random) {}
 
+  // How the remark is written, as Excel saves a cell: plain; quoted because it holds a comma,
+  // now and then with a quote in it doubled; or typed with Alt+Enter, quoted, its lines parted
+  // by a lone LF, now and then with a doubled quote.
+  enum class Remark { kPlain, kQuotedComma, kMultiLine };
+
   // Appends the record without a line end. `rare` puts the rare keyword in the name field,
   // `common` the common keyword in the status field; otherwise neither keyword occurs.
-  // `multiLine` writes the remark as Excel writes a cell typed with Alt+Enter: quoted, its lines
-  // parted by a lone LF, now and then with a quote in it doubled.
-  void Append(TwinText& out, std::int64_t id, bool rare, bool common, bool multiLine = false);
+  void Append(TwinText& out, std::int64_t id, bool rare, bool common,
+              Remark remark = Remark::kPlain);
 
  private:
   const Word& Pick(const std::vector<Word>& list) { return list[random_.Below(list.size())]; }
@@ -27,7 +31,7 @@ class RecordMaker {
   void AppendName(TwinText& out, bool rare);
   void AppendAddress(TwinText& out);
   void AppendAmount(TwinText& out);
-  void AppendRemark(TwinText& out, bool multiLine);
+  void AppendRemark(TwinText& out, Remark remark);
 
   const Vocabulary& words_;
   SplitMix64& random_;

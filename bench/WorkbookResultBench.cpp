@@ -45,7 +45,7 @@ Records Make(std::size_t rows) {
     record.Clear();
     // Now and then a remark typed with Alt+Enter, quoted, as Excel exports it.
     maker.Append(record, static_cast<std::int64_t>(100000001 + i), false, random.OneIn(10),
-                 random.OneIn(20));
+                 random.OneIn(20) ? RecordMaker::Remark::kMultiLine : RecordMaker::Remark::kPlain);
     records.bytes += record.utf8.size();
     records.utf8.push_back(record.utf8);
     records.gbk.push_back(record.gbk);

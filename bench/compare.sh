@@ -14,6 +14,10 @@
 #   WINDOW_BUILD_DIR=... for the window's build tree (default build-bench-window, Release, Qt)
 #   LIST_ONLY=1 bench/compare.sh     only the keyword lists (500 and 10,000 keywords) on the GBK
 #   corpus against one rare keyword, grep -F -f and rg -f
+#   RECORDS_ONLY=1 bench/compare.sh  only records against lines: the Excel-like export (GBK,
+#   UTF-8, UTF-16; bench/data/excel-like-*, about 2 GiB, made once) searched as a .csv and, the same
+#   bytes under a .txt name, as lines, on one worker and on all; then the search for record ends
+#   alone on one thread (lumvex-cut-bench)
 #
 # The data (about 6 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
@@ -40,7 +44,7 @@ if [[ ! -f $build/CMakeCache.txt ]]; then
     -DLUMVEX_BUILD_UI=OFF -DLUMVEX_BUILD_TESTS=OFF >/dev/null
 fi
 cmake --build "$build" --target lumvex-search lumvex-bench-data lumvex-read-floor \
-  lumvex-list-bench >/dev/null
+  lumvex-list-bench lumvex-cut-bench >/dev/null
 lumvex=$build/cli/lumvex-search
 floor=$build/bench/lumvex-read-floor
 workers=$(nproc)
@@ -58,33 +62,36 @@ data_ok() {
 }
 
 mkdir -p "$data" "$out"
-if data_ok; then
-  echo "data: $data (present, sizes match the manifest)"
-  # Data made before the UTF-16 corpus existed: add it alone rather than make everything again.
-  if ! grep -q '^corpus-utf16.csv ' "$data/manifest.txt"; then
-    echo "data: adding corpus-utf16.csv (about 1.6 GiB) ..."
-    "$build/bench/lumvex-bench-data" --utf16-only "$data"
+# The records case reads only its own export.
+if [[ -z ${RECORDS_ONLY:-} ]]; then
+  if data_ok; then
+    echo "data: $data (present, sizes match the manifest)"
+    # Data made before the UTF-16 corpus existed: add it alone rather than make everything again.
+    if ! grep -q '^corpus-utf16.csv ' "$data/manifest.txt"; then
+      echo "data: adding corpus-utf16.csv (about 1.6 GiB) ..."
+      "$build/bench/lumvex-bench-data" --utf16-only "$data"
+    fi
+    if ! grep -q '^excel-gbk.csv ' "$data/manifest.txt"; then
+      echo "data: adding excel-gbk.csv (256 MiB) ..."
+      "$build/bench/lumvex-bench-data" --excel-only "$data"
+    fi
+  else
+    echo "data: generating into $data (fixed seeds, about 6 GiB) ..."
+    "$build/bench/lumvex-bench-data" "$data"
   fi
-  if ! grep -q '^excel-gbk.csv ' "$data/manifest.txt"; then
-    echo "data: adding excel-gbk.csv (256 MiB) ..."
-    "$build/bench/lumvex-bench-data" --excel-only "$data"
-  fi
-else
-  echo "data: generating into $data (fixed seeds, about 6 GiB) ..."
-  "$build/bench/lumvex-bench-data" "$data"
-fi
 
-# 10,000 small files: the first 100 MiB of the GBK corpus cut at line ends, made once beside the
-# generated data (a folder of its own, so the manifest stays as the generator wrote it).
-small=$data/small-files
-if [[ ! -f $small/complete ]]; then
-  echo "data: cutting the first 100 MiB of corpus-gbk.csv into 10,000 files in $small ..."
-  tmp=$(mktemp -d "$data/.small-files.XXXXXX")
-  head -c 100M "$data/corpus-gbk.csv" >"$tmp/all"
-  (cd "$tmp" && split -n l/10000 -d -a 5 --additional-suffix=.csv all part- && rm all)
-  touch "$tmp/complete"
-  rm -rf "$small"
-  mv -T "$tmp" "$small"
+  # 10,000 small files: the first 100 MiB of the GBK corpus cut at line ends, made once beside the
+  # generated data (a folder of its own, so the manifest stays as the generator wrote it).
+  small=$data/small-files
+  if [[ ! -f $small/complete ]]; then
+    echo "data: cutting the first 100 MiB of corpus-gbk.csv into 10,000 files in $small ..."
+    tmp=$(mktemp -d "$data/.small-files.XXXXXX")
+    head -c 100M "$data/corpus-gbk.csv" >"$tmp/all"
+    (cd "$tmp" && split -n l/10000 -d -a 5 --additional-suffix=.csv all part- && rm all)
+    touch "$tmp/complete"
+    rm -rf "$small"
+    mv -T "$tmp" "$small"
+  fi
 fi
 
 # The files a case reads: its one file, or every small file (in name order).
@@ -418,6 +425,78 @@ list_case() {
   rm -f "$out"/*.out "$out"/*.err "$out/empty.csv"
 }
 
+# ---- records against lines -----------------------------------------------------------------------
+# The Excel-like export in three encodings, each searched as records (.csv) and as lines (a .txt
+# hard link to the same bytes), on one worker and on all, rare and common keyword, the tools taking
+# turns run by run. Targets: records within 1.3x of lines on one worker, 1.15x on all.
+records_case() {
+  local like=$data/excel-like enc k r side ext
+  local -a encs=(gbk utf8 utf16)
+  local ok=1 e
+  if [[ -f $like/excel-like.txt ]]; then
+    for e in "${encs[@]}"; do
+      [[ $(stat -c %s "$like/excel-like-$e.csv" 2>/dev/null) == \
+        "$(awk -v f="excel-like-$e.csv" '$1 == f { print $2 }' "$like/excel-like.txt")" ]] || ok=0
+    done
+  else
+    ok=0
+  fi
+  if ((ok == 0)); then
+    echo "data: generating the Excel-like export into $like (fixed seed, about 2 GiB) ..."
+    mkdir -p "$like"
+    "$build/bench/lumvex-bench-data" --excel-like "$like"
+  fi
+  for e in "${encs[@]}"; do ln -f "$like/excel-like-$e.csv" "$like/excel-like-$e.txt"; done
+  cat "$like"/excel-like-*.csv >/dev/null
+  echo
+  echo "Records against lines on the Excel-like export ($(nproc) processors), median wall time in" \
+    "seconds over $runs runs, output to a file"
+  printf '%-6s %-6s | %8s %8s %8s %6s | %8s %8s %8s %6s | %s\n' file keyword "csv -j1" "txt -j1" \
+    "floor" ratio "csv -jN" "txt -jN" "floor" ratio "records / lines written"
+  for e in "${encs[@]}"; do
+    for k in rare common; do
+      declare -A rtimes=()
+      for ((r = -1; r < runs; r++)); do # run -1 warms up and is not counted
+        for side in csv1 txt1 floor1 csvN txtN floorN; do
+          ext=${side%?}
+          case $side in
+            floor1) cmd=("$floor" -j 1 "$like/excel-like-$e.csv") ;;
+            floorN) cmd=("$floor" -j "$workers" "$like/excel-like-$e.csv") ;;
+            *1) cmd=("$lumvex" --encoding GBK -j 1 -- "${kw_utf8[$k]}" "$like/excel-like-$e.$ext") ;;
+            *) cmd=("$lumvex" --encoding GBK -j "$workers" -- "${kw_utf8[$k]}" "$like/excel-like-$e.$ext") ;;
+          esac
+          if ((r < 0)); then
+            checked "${cmd[@]}" >"$out/$side.out"
+          else
+            rtimes[$side]+="$(timed "$out/$side.out") "
+          fi
+        done
+      done
+      cmp -s "$out/csv1.out" "$out/csvN.out" || { echo "compare.sh: records differ on one worker and on all ($e $k)" >&2; exit 1; }
+      local -A m=()
+      for side in csv1 txt1 floor1 csvN txtN floorN; do
+        m[$side]=$(tr ' ' '\n' <<<"${rtimes[$side]}" | grep . | median)
+      done
+      local r1 rn
+      r1=$(ratio "${m[csv1]}" "${m[txt1]}")
+      rn=$(ratio "${m[csvN]}" "${m[txtN]}")
+      printf '%-6s %-6s | %8.3f %8.3f %8.3f %6s | %8.3f %8.3f %8.3f %6s | %s / %s (expected %s records)  %s %s\n' \
+        "$e" "$k" "${m[csv1]}" "${m[txt1]}" "${m[floor1]}" "$r1" "${m[csvN]}" "${m[txtN]}" \
+        "${m[floorN]}" "$rn" "$(grep -c $'\r$' "$out/csv1.out" || true)" \
+        "$(grep -c $'\r$' "$out/txt1.out" || true)" \
+        "$(awk -v f="excel-like-$e.csv" -v c=$([[ $k == common ]] && echo 5 || echo 4) '$1 == f { print $c }' "$like/excel-like.txt")" \
+        "$(verdict "$r1" "<=" 1.3)" "$(verdict "$rn" "<=" 1.15)"
+      rm -f "$out"/*.out
+    done
+  done
+  echo "(ratio: records/lines, targets <= 1.3 on one worker and <= 1.15 on all; the floor is pread(2)"
+  echo " of the file with as many threads; UTF-16 records are written as UTF-8)"
+  echo
+  echo "The search for record ends alone on one thread, 256 MiB read in windows of 256 KiB, only the"
+  echo "cutting timed (lumvex-cut-bench):"
+  for e in "${encs[@]}"; do "$build/bench/lumvex-cut-bench" "$like/excel-like-$e.csv" 256 5; done
+}
+
 mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
 
 verdict() { # VALUE OP LIMIT
@@ -436,6 +515,10 @@ if [[ -n ${WINE_ONLY:-} ]]; then
 fi
 if [[ -n ${LIST_ONLY:-} ]]; then
   list_case
+  exit 0
+fi
+if [[ -n ${RECORDS_ONLY:-} ]]; then
+  records_case
   exit 0
 fi
 
@@ -594,4 +677,5 @@ echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one 
 
 window_case
 list_case
+records_case
 wine_case

@@ -24,6 +24,8 @@ class UnitFinder {
 
   // Bytes per unit: 1 or 2.
   std::size_t Width() const { return utf16_ ? 2 : 1; }
+  // The byte order of UTF-16 units; none for bytes.
+  std::optional<ByteOrder> Order() const { return order_; }
 
   // The first CR or LF unit in [first, last), or last.
   const char* FindLineEnd(const char* first, const char* last) const;

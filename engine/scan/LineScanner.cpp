@@ -37,7 +37,7 @@ struct LineScanner::State {
         query(searchQuery),
         reader(BufferSize(options)),
         bytes(query, legacy, options.prefilter, reader.Capacity() / 2, std::move(forms)),
-        cutter(reader, options.longestQuotedField) {}
+        cutter(reader, options.longestQuotedField, options.simd) {}
 
   ScanResult Run(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,
                  const std::optional<FileForm>& form, char delimiter, const KeepGoing& keepGoing,

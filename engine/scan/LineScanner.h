@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/find/SimdLevel.h"
 #include "engine/scan/FileForm.h"
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/InputFile.h"
@@ -45,6 +46,9 @@ struct ScanOptions {
   // A quoted field of a record that does not close within this many bytes of its opening quote
   // is no field (Excel holds 32,767 characters in a cell); smaller in tests.
   std::int64_t longestQuotedField = 128 * 1024;
+  // The vector instructions the search for record ends may use (lowered to what the processor
+  // runs); tests force each level.
+  SimdLevel simd = SimdLevels::Best();
 };
 
 struct ScanResult {

@@ -1,6 +1,7 @@
 #include "engine/scan/UnitCutter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lumvex {
 
@@ -14,9 +15,11 @@ void UnitCutter::Use(const UnitFinder& finder, char16_t delimiter) {
   finder_ = &finder;
   delimiter_ = delimiter;
   walker_.reset();
+  masks_.reset();
   if (delimiter != 0) {
     walker_.emplace(finder, delimiter, reader_, longestField_);
     walker_->Reset();
+    masks_.emplace(level_, finder.Order(), delimiter);
   }
 }
 
@@ -24,35 +27,72 @@ const char* UnitCutter::Complete(const char* first, const char* last, std::int64
                                  bool atEnd) {
   const std::size_t width = finder_->Width();
   const char* quote = Lines() ? last : finder_->Find(first, last, kQuote);
+  base_ = first;
   plainEnd_ = quote == last ? last : finder_->FindLineStart(first, quote);
-  ends_.clear();
   if (quote == last) return atEnd ? last : finder_->FindLineStart(first, last);
-  // From the line the first quote is in, records are walked.
-  walker_->StartRecord();
-  const char* p = plainEnd_;
+  // One bit a unit, and a word to spare for the last block's bits.
+  const std::size_t words = IndexOf(last) / 64 + 2;
+  if (endBits_.size() < words) endBits_.resize(words);
+  std::fill_n(endBits_.begin() + static_cast<std::ptrdiff_t>(IndexOf(plainEnd_) / 64),
+              words - IndexOf(plainEnd_) / 64, 0);
+  // From the line the first quote is in, records are cut.
+  FindRecordEnds(plainEnd_, last, offset + (plainEnd_ - first));
+  if (atEnd) return last;
+  const std::optional<std::size_t> lastEnd = PreviousEnd(IndexOf(last));
+  return lastEnd ? At(*lastEnd) + width : plainEnd_;
+}
+
+void UnitCutter::FindRecordEnds(const char* p, const char* last, std::int64_t offset) {
+  const auto width = static_cast<std::ptrdiff_t>(finder_->Width());
+  const QuoteMaskScanner::EndBits bits{endBits_.data(), base_};
   while (p < last) {
-    const char* end = walker_->FindEnd(p, last, offset + (p - first));
-    if (end == last) break;
-    ends_.push_back(end);
+    const QuoteMaskScanner::Result walked = masks_->Walk(p, last, offset, longestField_, bits);
+    // At the end outside quotes, the last record is cut short by `last` alone.
+    if (walked.stop == last && !walked.state.inside) return;
+    // The walker takes the record the vector pass could not decide, reading ahead where it must.
+    const std::optional<std::size_t> decided = PreviousEnd(IndexOf(walked.stop));
+    const char* start = decided && At(*decided) >= p ? At(*decided) + width : p;
     walker_->StartRecord();
+    const char* end = walker_->FindEnd(start, last, offset + (start - p));
+    if (end == last) return;
+    MarkEnd(end);
+    offset += end + width - p;
     p = end + width;
   }
-  if (atEnd) return last;
-  return ends_.empty() ? plainEnd_ : ends_.back() + width;
+}
+
+std::size_t UnitCutter::NextEnd(std::size_t i, std::size_t n) const {
+  std::size_t word = i / 64;
+  std::uint64_t bits = endBits_[word] & (~std::uint64_t{0} << (i % 64));
+  while (bits == 0) {
+    if (++word * 64 >= n) return n;
+    bits = endBits_[word];
+  }
+  return std::min(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)), n);
+}
+
+std::optional<std::size_t> UnitCutter::PreviousEnd(std::size_t i) const {
+  const std::size_t lowest = IndexOf(plainEnd_) / 64;
+  std::size_t word = i / 64;
+  std::uint64_t bits = endBits_[word] & ((std::uint64_t{1} << (i % 64)) - 1);
+  while (bits == 0) {
+    if (word == lowest) return std::nullopt;
+    bits = endBits_[--word];
+  }
+  return word * 64 + 63 - static_cast<std::size_t>(__builtin_clzll(bits));
 }
 
 const char* UnitCutter::UnitStart(const char* from, const char* p) const {
   if (Plain(p)) return finder_->FindLineStart(from, p);
   // The last record end before p.
-  const auto after = std::lower_bound(ends_.begin(), ends_.end(), p);
-  const char* start = after == ends_.begin() ? plainEnd_ : *(after - 1) + finder_->Width();
+  const std::optional<std::size_t> end = PreviousEnd(IndexOf(p));
+  const char* start = end ? At(*end) + finder_->Width() : plainEnd_;
   return std::max(start, from);
 }
 
 const char* UnitCutter::UnitEnd(const char* p, const char* last) const {
   if (Plain(p)) return finder_->FindLineEnd(p, last);
-  const auto end = std::lower_bound(ends_.begin(), ends_.end(), p);
-  return end == ends_.end() ? last : std::min(*end, last);
+  return At(NextEnd(IndexOf(p), IndexOf(last)));
 }
 
 void UnitCutter::StartLong(const char* first, const char* last, std::int64_t offset) {

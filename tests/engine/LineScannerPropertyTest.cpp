@@ -21,6 +21,7 @@
 #include "engine/parallel/ParallelScan.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/text/CodePage.h"
+#include "tests/engine/RunnableLevels.h"
 #include "tests/engine/ScanFakes.h"
 #include "tests/engine/ScanReference.h"
 
@@ -207,15 +208,18 @@ TEST_P(ScannerAgainstReference, RandomFiles) {
 INSTANTIATE_TEST_SUITE_P(CodePages, ScannerAgainstReference,
                          testing::Values("GBK", "BIG5", "GB18030", "CP1252"));
 
-// Records with quotes everywhere, and fields that close too late for limits of a few bytes.
+// Records with quotes everywhere, and fields that close too late for limits of a few bytes; the
+// record ends found with each vector level in turn.
 TEST(ScannerAgainstReference, RandomRecordFiles) {
   const CodePage legacy = CodePage::Open("GBK");
+  const std::vector<SimdLevel> levels = test::RunnableLevels();
   std::mt19937 rng(20261216);
   for (int round = 0; round < 600; ++round) {
     const Keyword& keyword = Keywords()[rng() % Keywords().size()];
     const char delimiter = rng() % 3 == 0 ? '\t' : ',';
     const std::string bytes = RandomRecordFile(rng, keyword);
     ScanOptions options;
+    options.simd = levels[static_cast<std::size_t>(round) % levels.size()];
     options.longestQuotedField = round % 4 == 0 ? 128 * 1024 : rng() % 40 + 1;
     const Lines expected = Reference(bytes, keyword.text, legacy, delimiter,
                                      static_cast<std::size_t>(options.longestQuotedField));
@@ -226,7 +230,8 @@ TEST(ScannerAgainstReference, RandomRecordFiles) {
       options.prefilter = prefilter;
       ASSERT_EQ(Scan(bytes, keyword.text, legacy, options, readLimit, delimiter), expected)
           << "round " << round << " buffer " << options.bufferSize << " longest field "
-          << options.longestQuotedField << " prefilter " << prefilter << "\nfile: " << Hex(bytes);
+          << options.longestQuotedField << " prefilter " << prefilter << " level "
+          << SimdLevels::Name(options.simd) << "\nfile: " << Hex(bytes);
     }
   }
 }
@@ -303,14 +308,17 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
       {u"\uFFFD", {u"\uFFFD", u"\xD800", u"\xDC00"}},
   };
   const CodePage legacy = CodePage::Open("GBK");
+  const std::vector<SimdLevel> levels = test::RunnableLevels();
   std::mt19937 rng(20261215);
   for (int round = 0; round < 600; ++round) {
     const Utf16Keyword& keyword = keywords[rng() % keywords.size()];
     const bool bigEndian = rng() % 2 == 0;
-    // Every third file is a record file, its quoted fields closing in time or not.
+    // Every third file is a record file, its quoted fields closing in time or not, its record
+    // ends found with each vector level in turn.
     const char delimiter = round % 3 == 0 ? ',' : 0;
     const std::string bytes = RandomUtf16File(rng, keyword, bigEndian, delimiter != 0);
     ScanOptions options;
+    options.simd = levels[static_cast<std::size_t>(round / 3) % levels.size()];
     options.longestQuotedField = rng() % 2 == 0 ? 128 * 1024 : rng() % 40 + 1;
     const Lines expected = ReferenceUtf16(bytes, keyword.text, bigEndian, delimiter,
                                           static_cast<std::size_t>(options.longestQuotedField));
@@ -322,7 +330,8 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
       ASSERT_EQ(Scan(bytes, keyword.text, legacy, options, readLimit, delimiter), expected)
           << "round " << round << " buffer " << options.bufferSize << " reads of " << readLimit
           << " records " << (delimiter != 0) << " longest field " << options.longestQuotedField
-          << " prefilter " << prefilter << "\nfile: " << Hex(bytes);
+          << " prefilter " << prefilter << " level " << SimdLevels::Name(options.simd)
+          << "\nfile: " << Hex(bytes);
     }
   }
 }

@@ -54,6 +54,13 @@ Options:
                    over 32 MiB is no list and is refused.
   -i               match the ASCII letters A-Z and a-z in either case (dd2024 finds DD2024);
                    no other character is folded.
+  -x, --whole-cell a keyword matches only a whole cell, as Excel's "match entire cell
+                   contents" does: 王伟 finds the cell 王伟 and not 王伟东, nor a keyword two
+                   cells hold between them. A .csv or .tsv FILE's cells are cut by its commas
+                   or tabs, a quoted cell read without its quotes ("" as "); in any other FILE
+                   the whole line is the cell. Spaces and tabs around a cell are ignored. With a
+                   list, a line matches when any of its cells is any keyword, and --unmatched
+                   counts only the keywords found as whole cells.
   --unmatched FILE write the keywords that no line written holds to FILE, one a line, in the
                    list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
                    found. FILE is made empty before the search, and removed when an input could
@@ -134,6 +141,12 @@ CR LF）。
                    列表文件不像是列表，不予使用。
   -i               ASCII 字母 A-Z 和 a-z 不区分大小写（dd2024 也找到 DD2024）；
                    其他字符不受影响。
+  -x, --whole-cell 关键字只匹配整个单元格，如同 Excel 查找中的“单元格匹配”：王伟
+                   找到单元格“王伟”，而不找到“王伟东”，也不找到跨两个单元格的关键字。
+                   .csv 或 .tsv 文件按逗号或制表符分成单元格，带引号的单元格去掉引号
+                   再比较（"" 读作 "）；其他文件以整行为一个单元格。单元格首尾的空格和
+                   制表符忽略。使用列表时，行中任何一个单元格是任何一个关键字即为匹配，
+                   --unmatched 只把整个单元格匹配的关键字算作搜索到。
   --unmatched 文件 把写出的行中都没有的关键字按列表的顺序写入“文件”，每行一个，UTF-8
                    编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
                    “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有

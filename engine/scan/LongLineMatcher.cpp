@@ -38,7 +38,9 @@ std::size_t OverlapStart(std::size_t searched, std::size_t longest) {
 
 LongLineMatcher::LongLineMatcher(const KeywordMatcher& keyword, bool useForms, std::size_t maxKeep)
     : keyword_(keyword),
-      useForms_(useForms && keyword.CanPrefilter() && keyword.Forms().Longest() + 4 <= maxKeep),
+      // A piece's forms tell nothing of the cells they lie in: with whole cells, text is walked.
+      useForms_(useForms && keyword.CanPrefilter() && keyword.Forms().Longest() + 4 <= maxKeep &&
+                keyword.Cells() == nullptr),
       utf8Keywords_(keyword.Keywords()),
       legacyKeywords_(keyword.Keywords()) {
   if (!keyword_.Legacy().tabled) {
@@ -63,6 +65,13 @@ void LongLineMatcher::Start(bool utf8File, bool collect) {
   legacyKeywords_.Clear();
   if (stream_) stream_->Reset();
   if (checkStream_) checkStream_->Reset();
+  if (const WholeCell* cells = keyword_.Cells()) {
+    const std::size_t longest = keyword_.AllDecoded().Longest();
+    utf8Cells_.emplace(cells->Delimiter(), longest);
+    legacyCells_.emplace(cells->Delimiter(), longest);
+    utf8Cells_->Start();
+    legacyCells_->Start();
+  }
 }
 
 std::optional<LineEncoding> LongLineMatcher::Result() const {
@@ -119,7 +128,7 @@ void LongLineMatcher::FeedUtf8(std::string_view bytes, std::int64_t offset, bool
   }
   if (Utf8SearchDone()) {
     utf8Text_.clear();  // no need to search, but the rest of the line must still prove UTF-8
-  } else if (SearchAndKeepTail(utf8Text_, Noted(utf8Keywords_))) {
+  } else if (Search(utf8Text_, Noted(utf8Keywords_), utf8Cells_, last)) {
     utf8Found_ = true;
   }
 }
@@ -132,7 +141,7 @@ void LongLineMatcher::FeedLegacy(std::string_view bytes, std::int64_t offset, bo
   const std::string_view fresh = bytes.substr(static_cast<std::size_t>(legacyUsed_ - offset));
   legacyUsed_ += static_cast<std::int64_t>(
       keyword_.Legacy().DecodeSome(fresh, last, legacyText_, stream_.get()));
-  if (SearchAndKeepTail(legacyText_, Noted(legacyKeywords_))) legacyFound_ = true;
+  if (Search(legacyText_, Noted(legacyKeywords_), legacyCells_, last)) legacyFound_ = true;
 }
 
 // A valid UTF-8 line holds a keyword exactly where it holds the keyword's UTF-8 bytes: validate
@@ -190,6 +199,21 @@ void LongLineMatcher::FeedLegacyForm(std::string_view bytes, std::int64_t offset
   }
   const std::size_t target = OverlapStart(fresh.size(), keyword_.Forms().Longest());
   legacyUsed_ += static_cast<std::int64_t>(keyword_.Legacy().BoundaryAtOrAfter(fresh, 0, target));
+}
+
+bool LongLineMatcher::Search(std::u16string& text, FoundKeywords* found,
+                             std::optional<CellWalker<char16_t>>& cells, bool last) {
+  if (!cells) return SearchAndKeepTail(text, found);
+  bool any = false;
+  cells->Feed(text, last, [&](const CellWalker<char16_t>::Cell& cell) {
+    // A quote that never closed leaves the rest of the line one cell, which no keyword is.
+    if (cell.tooLong || cell.unclosed) return true;
+    cellText_.assign(cell.text);
+    if (keyword_.AllDecoded().IsKeyword(cellText_, found)) any = true;
+    return !any || found != nullptr;
+  });
+  text.clear();
+  return any;
 }
 
 bool LongLineMatcher::SearchAndKeepTail(std::u16string& text, FoundKeywords* found) {

@@ -9,11 +9,14 @@ Utf16UnitTester::Utf16UnitTester(const SearchQuery& query, bool prefilter, std::
       wantPrefilter_(prefilter),
       bufferSize_(bufferSize),
       all_(query_),
-      longKeywords_(query_.keywords.size()) {}
+      longKeywords_(query_.keywords.size()) {
+  if (query_.wholeCell) cells_.emplace(query_);
+}
 
 Utf16UnitTester::~Utf16UnitTester() = default;
 
 void Utf16UnitTester::Use(const FileForm& form) {
+  if (cells_) cells_->Use(static_cast<unsigned char>(form.delimiter));
   const ByteOrder order = form.utf16.value_or(ByteOrder::kLittleEndian);
   if (order_ == order) return;
   order_ = order;
@@ -22,18 +25,22 @@ void Utf16UnitTester::Use(const FileForm& form) {
   inexact_ = DecodedKeywords(query_, forms_->Inexact());
   prefilter_ = wantPrefilter_ && forms_->AllExact();
   // A piece boundary may cut a keyword, so its bytes but the last unit are kept for the next.
-  searchLongUnits_ = prefilter_ && 2 * forms_->LongestBytes() + 4 <= bufferSize_ / 2;
+  searchLongUnits_ = prefilter_ && !cells_ && 2 * forms_->LongestBytes() + 4 <= bufferSize_ / 2;
 }
 
 std::optional<LineEncoding> Utf16UnitTester::Test(std::string_view unit, std::size_t hit, bool) {
   // With exact units, a unit holds a keyword where its units do: every search hit is a match.
-  if (prefilter_ && hit != kNoHit) return LineEncoding::kUtf8;
+  if (prefilter_ && hit != kNoHit && !cells_) return LineEncoding::kUtf8;
   if (SearchDecoded(unit, all_, nullptr)) return LineEncoding::kUtf8;
   return std::nullopt;
 }
 
 void Utf16UnitTester::Collect(std::string_view unit, LineEncoding, std::size_t hit,
                               FoundKeywords& found) {
+  if (cells_) {
+    SearchDecoded(unit, all_, &found);
+    return;
+  }
   const char* const first = unit.data();
   const char* const last = first + unit.size();
   // No form begins before the search's hit.
@@ -49,7 +56,7 @@ bool Utf16UnitTester::SearchDecoded(std::string_view unit, const DecodedKeywords
   if (keywords.Empty()) return false;
   text_.clear();
   Utf16::DecodeSome(unit, *order_, true, text_);
-  return keywords.Search(text_, found);
+  return keywords.Search(text_, found, cells_ ? &*cells_ : nullptr);
 }
 
 void Utf16UnitTester::StartLong(bool collect) {
@@ -57,6 +64,10 @@ void Utf16UnitTester::StartLong(bool collect) {
   longCollect_ = collect;
   longKeywords_.Clear();
   longText_.clear();
+  if (cells_) {
+    longCells_.emplace(cells_->Delimiter(), all_.Longest());
+    longCells_->Start();
+  }
 }
 
 std::size_t Utf16UnitTester::FeedLong(std::string_view bytes, std::int64_t, bool last) {
@@ -74,6 +85,17 @@ std::size_t Utf16UnitTester::FeedLong(std::string_view bytes, std::int64_t, bool
     return std::min(bytes.size(), forms_->LongestBytes() - 2);
   }
   const std::size_t used = Utf16::DecodeSome(bytes, *order_, last, longText_);
+  if (longCells_) {
+    longCells_->Feed(longText_, last, [&](const CellWalker<char16_t>::Cell& cell) {
+      // A quote that never closed leaves the rest of the unit one cell, which no keyword is.
+      if (cell.tooLong || cell.unclosed) return true;
+      cellText_.assign(cell.text);
+      if (all_.IsKeyword(cellText_, found)) longFound_ = true;
+      return !longFound_ || found != nullptr;
+    });
+    longText_.clear();
+    return bytes.size() - used;
+  }
   if (all_.Search(longText_, found)) {
     longFound_ = true;
     if (found == nullptr) return 0;

@@ -7,14 +7,20 @@ CellWalker<Unit>::CellWalker(Unit delimiter, std::size_t longest)
     : delimiter_(delimiter), longest_(longest) {}
 
 template <class Unit>
-void CellWalker<Unit>::Start(std::size_t offset, bool plainQuote) {
+void CellWalker<Unit>::Start(std::size_t offset, bool plain) {
+  plain_ = plain;
+  Next(offset);
+}
+
+template <class Unit>
+void CellWalker<Unit>::Next(std::size_t offset) {
   position_ = offset;
   cell_ = Cell{};
   cell_.begin = offset;
   text_.clear();
   gap_.clear();
   gapTooLong_ = false;
-  state_ = plainQuote ? State::kPlain : State::kStart;
+  state_ = plain_ ? State::kPlain : State::kStart;
 }
 
 template <class Unit>
@@ -43,7 +49,7 @@ bool CellWalker<Unit>::End(const Visit& visit) {
   cell_.end = position_;
   if (!cell_.tooLong) cell_.text = text_;
   const bool goOn = visit(cell_);
-  Start(position_ + 1);
+  Next(position_ + 1);
   return goOn;
 }
 

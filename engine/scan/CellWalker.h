@@ -31,10 +31,10 @@ class CellWalker {
   // `delimiter` 0: lines.
   explicit CellWalker(Unit delimiter, std::size_t longest = static_cast<std::size_t>(-1));
 
-  // A unit begins; `offset` is the position its first unit fed is given. With `plainQuote`, a
-  // quote that begins the first cell is an ordinary unit (one that never closed is walked again
-  // so).
-  void Start(std::size_t offset = 0, bool plainQuote = false);
+  // A unit begins; `offset` is the position its first unit fed is given. With `plain`, every quote
+  // is an ordinary unit: past a quote that never closes no field opens up to the record's end (the
+  // walk from such a quote is made again so).
+  void Start(std::size_t offset = 0, bool plain = false);
   // Walks `units`; `last` when the unit ends with them. False once a visit said stop.
   bool Feed(std::basic_string_view<Unit> units, bool last, const Visit& visit);
 
@@ -45,12 +45,15 @@ class CellWalker {
 
  private:
   enum class State : unsigned char { kStart, kPlain, kQuoted, kQuote, kAfter };
+  // The next cell begins at `offset`.
+  void Next(std::size_t offset);
   void Add(Unit unit);
   bool End(const Visit& visit);
 
   Unit delimiter_;
   std::size_t longest_;
   State state_ = State::kStart;
+  bool plain_ = false;
   std::size_t position_ = 0;
   Cell cell_;
   std::basic_string<Unit> text_;

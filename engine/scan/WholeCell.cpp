@@ -45,15 +45,16 @@ bool HoldsWalked(View<Unit> unit, std::size_t at, std::size_t length, Unit delim
                                              : std::basic_string<Unit>(unit.substr(at, length));
   CellWalker<Unit> walker(delimiter);
   std::size_t from = 0;
-  bool plainQuote = false;
+  bool plain = false;
   bool holds = false;
   for (;;) {
     bool again = false;
-    walker.Start(from, plainQuote);
+    walker.Start(from, plain);
     walker.Feed(unit.substr(from), true, [&](const typename CellWalker<Unit>::Cell& cell) {
       if (cell.end < at || (cell.end == at && length > 0)) return true;
       if (cell.unclosed) {
-        // A quote that never closes opens no field: the cell is walked again with it as text.
+        // A quote that never closes opens no field, nor does any after it in the record: the walk
+        // is made again from its cell with quotes as text.
         again = true;
         from = cell.begin;
         return false;
@@ -62,7 +63,7 @@ bool HoldsWalked(View<Unit> unit, std::size_t at, std::size_t length, Unit delim
       return false;
     });
     if (!again) return holds;
-    plainQuote = true;
+    plain = true;
   }
 }
 

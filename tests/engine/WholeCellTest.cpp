@@ -213,6 +213,42 @@ TEST(WholeCell, RecordsAndLines) {
   }
 }
 
+// A quote that never closes opens no field (the record ends at the line break after it): it is
+// text of its cell, and the delimiters after it cut cells as any others.
+TEST(WholeCell, AQuoteThatNeverClosesIsText) {
+  const std::vector<CellCase> cases = {
+      {"CellsAfterIt",
+       "1,\"abc,王伟\r\n2,x\r\n",
+       ',',
+       WholeCells({u"王伟"}),
+       {"1,\"abc,王伟"},
+       {0}},
+      {"ItsOwnCell", "1,\"王伟\r\n2,x\r\n", ',', WholeCells({u"\"王伟"}), {"1,\"王伟"}, {0}},
+      // Any later quote would close it, but for doubled ones: those are text too.
+      {"NoFieldOpensAfterIt",
+       "1,\"abc,\"\"王伟\"\"\r\n",
+       ',',
+       WholeCells({u"\"\"王伟\"\"", u"\"abc"}),
+       {"1,\"abc,\"\"王伟\"\""},
+       {0, 1}},
+      {"AfterAClosedOne",
+       "\"a,b\",\"c,王伟\r\n",
+       ',',
+       WholeCells({u"王伟", u"a,b"}),
+       {"\"a,b\",\"c,王伟"},
+       {0, 1}},
+  };
+  for (const CellCase& c : cases) {
+    for (const bool prefilter : {true, false}) {
+      ScanOptions options;
+      options.prefilter = prefilter;
+      const Scanned scanned = Scan(c.bytes, c.query, c.delimiter, options);
+      EXPECT_EQ(scanned.lines, c.lines) << c.name;
+      EXPECT_EQ(scanned.found, c.found) << c.name;
+    }
+  }
+}
+
 // The reading a matching record is written from is the one whose cell was the keyword.
 TEST(WholeCell, TheReadingThatHeldTheCell) {
   struct ReadingCase {

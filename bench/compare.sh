@@ -14,6 +14,8 @@
 #   WINDOW_BUILD_DIR=... for the window's build tree (default build-bench-window, Release, Qt)
 #   LIST_ONLY=1 bench/compare.sh     only the keyword lists (500 and 10,000 keywords) on the GBK
 #   corpus against one rare keyword, grep -F -f and rg -f
+#   WHOLECELL_ONLY=1 bench/compare.sh   only lumvex-search -x (whole cells) against the same search
+#   without it: the rare and the common keyword on the corpora, the 500-keyword list on the GBK one
 #
 # The data (about 6 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
@@ -418,6 +420,57 @@ list_case() {
   rm -f "$out"/*.out "$out"/*.err "$out/empty.csv"
 }
 
+# ---- whole cells ---------------------------------------------------------------------------------
+# lumvex-search -x against the same search without it, the two taking turns run by run, output to a
+# file: the search for the keyword's bytes finds the candidates and only their cells are looked at,
+# so -x should cost little. Target: within 1.2x. The records written differ (-x writes only those
+# with the keyword as a whole cell), so both counts are printed.
+wholecell_case() {
+  local lists=$out/lists c f k r side n
+  mkdir -p "$lists"
+  make_lists "$lists"
+  local -a wcases=(
+    "corpus-gbk.csv rare" "corpus-gbk.csv common" "corpus-utf8.csv rare" "corpus-utf8.csv common"
+    "corpus-utf16.csv rare" "excel-gbk.csv rare" "excel-gbk.csv common" "longlines.txt rare"
+    "corpus-gbk.csv list500"
+  )
+  echo
+  echo "Whole cells: lumvex-search -x against the same search without it ($workers workers)," \
+    "median wall time in seconds over $runs runs, runs taking turns"
+  printf '%-16s %-8s %8s %8s %6s %-12s %10s %10s\n' file keyword plain "-x" ratio "(<= 1.2)" \
+    "plain rows" "-x rows"
+  for c in "${wcases[@]}"; do
+    read -r f k <<<"$c"
+    local -a search
+    if [[ $k == list500 ]]; then
+      search=(-f "$lists/list500.utf8")
+    else
+      search=(-- "${kw_utf8[$k]}")
+    fi
+    local -A wtimes=([plain]="" [x]="") wrows=()
+    for ((r = -1; r < runs; r++)); do # run -1 warms up and counts the rows
+      for side in plain x; do
+        cmd=("$lumvex" --encoding GBK -j "$workers")
+        [[ $side == x ]] && cmd+=(-x)
+        cmd+=("${search[@]}" "$data/$f")
+        if ((r < 0)); then
+          checked "${cmd[@]}" >"$out/wc-$side.out" 2>/dev/null
+          wrows[$side]=$(grep -c $'\r$' "$out/wc-$side.out" || true)
+        else
+          wtimes[$side]+="$(timed "$out/wc-$side.out" 2>/dev/null) "
+        fi
+      done
+    done
+    local pm xm wr
+    pm=$(tr ' ' '\n' <<<"${wtimes[plain]}" | grep . | median)
+    xm=$(tr ' ' '\n' <<<"${wtimes[x]}" | grep . | median)
+    wr=$(ratio "$xm" "$pm")
+    printf '%-16s %-8s %8.3f %8.3f %6s %-12s %10s %10s\n' "$f" "$k" "$pm" "$xm" "$wr" \
+      "$(verdict "$wr" "<=" 1.2)" "${wrows[plain]}" "${wrows[x]}"
+  done
+  rm -f "$out"/wc-*.out
+}
+
 mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
 
 verdict() { # VALUE OP LIMIT
@@ -436,6 +489,10 @@ if [[ -n ${WINE_ONLY:-} ]]; then
 fi
 if [[ -n ${LIST_ONLY:-} ]]; then
   list_case
+  exit 0
+fi
+if [[ -n ${WHOLECELL_ONLY:-} ]]; then
+  wholecell_case
   exit 0
 fi
 
@@ -594,4 +651,5 @@ echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one 
 
 window_case
 list_case
+wholecell_case
 wine_case

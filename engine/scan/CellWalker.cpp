@@ -7,105 +7,137 @@ CellWalker<Unit>::CellWalker(Unit delimiter, std::size_t longest)
     : delimiter_(delimiter), longest_(longest) {}
 
 template <class Unit>
-void CellWalker<Unit>::Start(std::size_t offset, bool plain) {
-  plain_ = plain;
-  Next(offset);
+void CellWalker<Unit>::Track::Next(std::size_t begin) {
+  state = plain ? State::kPlain : State::kStart;
+  cell = Cell{};
+  cell.begin = begin;
+  text.clear();
+  gap.clear();
+  gapTooLong = false;
 }
 
 template <class Unit>
-void CellWalker<Unit>::Next(std::size_t offset) {
-  position_ = offset;
-  cell_ = Cell{};
-  cell_.begin = offset;
-  text_.clear();
-  gap_.clear();
-  gapTooLong_ = false;
-  state_ = plain_ ? State::kPlain : State::kStart;
+void CellWalker<Unit>::Start() {
+  position_ = 0;
+  main_.plain = false;
+  main_.Next(0);
+  shadowing_ = false;
 }
 
 template <class Unit>
-void CellWalker<Unit>::Add(Unit unit) {
+void CellWalker<Unit>::Add(Track& track, Unit unit) const {
   if (Trimmed(unit, delimiter_)) {
-    if (text_.empty()) return;  // leading
-    if (gap_.size() < longest_) {
-      gap_.push_back(unit);
+    if (track.text.empty()) return;  // leading
+    if (track.gap.size() < longest_) {
+      track.gap.push_back(unit);
     } else {
-      gapTooLong_ = true;
+      track.gapTooLong = true;
     }
     return;
   }
-  if (cell_.tooLong) return;
-  if (gapTooLong_ || text_.size() + gap_.size() >= longest_) {
-    cell_.tooLong = true;
+  if (track.cell.tooLong) return;
+  if (track.gapTooLong || track.text.size() + track.gap.size() >= longest_) {
+    track.cell.tooLong = true;
     return;
   }
-  text_ += gap_;
-  gap_.clear();
-  text_.push_back(unit);
+  track.text += track.gap;
+  track.gap.clear();
+  track.text.push_back(unit);
 }
 
 template <class Unit>
-bool CellWalker<Unit>::End(const Visit& visit) {
-  cell_.end = position_;
-  if (!cell_.tooLong) cell_.text = text_;
-  const bool goOn = visit(cell_);
-  Next(position_ + 1);
+bool CellWalker<Unit>::End(Track& track, Kind kind, const Visit& visit) const {
+  track.cell.kind = kind;
+  track.cell.end = position_;
+  if (!track.cell.tooLong) track.cell.text = track.text;
+  const bool goOn = visit(track.cell);
+  track.Next(position_ + 1);
   return goOn;
 }
 
 template <class Unit>
-bool CellWalker<Unit>::Feed(std::basic_string_view<Unit> units, bool last, const Visit& visit) {
+bool CellWalker<Unit>::Mark(Kind kind, const Visit& visit) const {
+  Cell mark;
+  mark.kind = kind;
+  mark.begin = mark.end = position_;
+  return visit(mark);
+}
+
+template <class Unit>
+bool CellWalker<Unit>::Step(Track& track, Unit unit, Kind kind, const Visit& visit) const {
   constexpr Unit kQuote = Unit('"');
+  switch (track.state) {
+    case State::kStart:
+      if (unit == kQuote && !track.plain) {
+        track.state = State::kQuoted;
+        track.cell.quoted = true;
+        return true;
+      }
+      track.state = State::kPlain;
+      [[fallthrough]];
+    case State::kPlain:
+    case State::kAfter:
+      if (unit == delimiter_) return End(track, kind, visit);
+      Add(track, unit);
+      return true;
+    case State::kQuoted:
+      if (unit == kQuote) {
+        track.state = State::kQuote;
+      } else {
+        Add(track, unit);
+      }
+      return true;
+    case State::kQuote:
+      if (unit == kQuote) {  // '""' inside the field
+        Add(track, kQuote);
+        track.state = State::kQuoted;
+        return true;
+      }
+      track.state = State::kAfter;
+      if (unit == delimiter_) return End(track, kind, visit);
+      Add(track, unit);
+      return true;
+  }
+  return true;
+}
+
+template <class Unit>
+bool CellWalker<Unit>::Feed(std::basic_string_view<Unit> units, bool last, const Visit& visit) {
   const bool lines = delimiter_ == Unit(0);
   for (const Unit unit : units) {
     if (lines) {
-      Add(unit);
+      Add(main_, unit);
       ++position_;
       continue;
     }
-    switch (state_) {
-      case State::kStart:
-        if (unit == kQuote) {
-          state_ = State::kQuoted;
-          cell_.quoted = true;
-          break;
-        }
-        state_ = State::kPlain;
-        [[fallthrough]];
-      case State::kPlain:
-      case State::kAfter:
-        if (unit == delimiter_) {
-          if (!End(visit)) return false;
-          continue;  // End placed the next cell past the delimiter
-        }
-        Add(unit);
-        break;
-      case State::kQuoted:
-        if (unit == kQuote) {
-          state_ = State::kQuote;
-        } else {
-          Add(unit);
-        }
-        break;
-      case State::kQuote:
-        if (unit == kQuote) {  // '""' inside the field
-          Add(kQuote);
-          state_ = State::kQuoted;
-          break;
-        }
-        state_ = State::kAfter;
-        if (unit == delimiter_) {
-          if (!End(visit)) return false;
-          continue;
-        }
-        Add(unit);
-        break;
+    const State before = main_.state;
+    if (!Step(main_, unit, Kind::kCell, visit)) return false;
+    if (shadowing_) {
+      if (before == State::kQuote && main_.state != State::kQuoted) {
+        shadowing_ = false;  // the field closed
+        if (!Mark(Kind::kDrop, visit)) return false;
+      } else if (!Step(shadow_, unit, Kind::kTentative, visit)) {
+        return false;
+      }
+    } else if (main_.state == State::kQuoted && before == State::kStart) {
+      // A field opens: the walk goes on a second time with its quote as text.
+      shadowing_ = true;
+      shadow_.plain = true;
+      shadow_.Next(main_.cell.begin);
+      Step(shadow_, unit, Kind::kTentative, visit);
     }
     ++position_;
   }
   if (!last) return true;
-  cell_.unclosed = state_ == State::kQuoted;
-  return End(visit);
+  if (shadowing_) {
+    shadowing_ = false;
+    if (main_.state == State::kQuoted) {
+      // The field never closed: the walk with its quote as text is the record's.
+      return End(shadow_, Kind::kTentative, visit) && Mark(Kind::kKeep, visit);
+    }
+    if (!Mark(Kind::kDrop, visit)) return false;  // it closed with the unit's last unit
+  }
+  return End(main_, Kind::kCell, visit);
 }
 
 template class CellWalker<char>;

@@ -6,6 +6,12 @@
 // and all. A cell's text is trimmed of spaces, tabs (but the delimiting tab) and NUL (which the
 // scanner writes as a space) at both ends. Only the text of a cell of at most `longest` units is
 // kept, so a long unit costs no more memory than its longest keyword.
+//
+// A quote that never closes opens no field, nor does any quote after it up to the record's end
+// (which is then the first line break after it): whether a field closes is known only when its
+// close comes, so while a field is open the walk goes on a second time as if its quote were text.
+// The cells of that walk are tentative, and are kept when the record ends with the field open,
+// dropped when the field closes.
 
 #include <cstddef>
 #include <functional>
@@ -17,24 +23,28 @@ namespace lumvex {
 template <class Unit>
 class CellWalker {
  public:
+  enum class Kind : unsigned char {
+    kCell,       // a cell
+    kTentative,  // a cell if the field walked over never closes
+    kKeep,       // it never closed: the tentative cells since it opened are the record's
+    kDrop,       // it closed: they are not
+  };
   struct Cell {
+    Kind kind = Kind::kCell;
     std::size_t begin = 0;  // the cell's first unit, counted in the units fed since Start
     std::size_t end = 0;    // just past its last unit (its delimiter, or the unit's end)
     bool quoted = false;
-    bool unclosed = false;  // its quote did not close before the unit's end
-    bool tooLong = false;   // its text is longer than `longest`, and not kept
+    bool tooLong = false;  // its text is longer than `longest`, and not kept
     std::basic_string_view<Unit> text;
   };
-  // Called for each cell as it ends; returning false stops the walk.
+  // Called for each cell as it ends (and for kKeep and kDrop); returning false stops the walk.
   using Visit = std::function<bool(const Cell&)>;
 
   // `delimiter` 0: lines.
   explicit CellWalker(Unit delimiter, std::size_t longest = static_cast<std::size_t>(-1));
 
-  // A unit begins; `offset` is the position its first unit fed is given. With `plain`, every quote
-  // is an ordinary unit: past a quote that never closes no field opens up to the record's end (the
-  // walk from such a quote is made again so).
-  void Start(std::size_t offset = 0, bool plain = false);
+  // A unit begins.
+  void Start();
   // Walks `units`; `last` when the unit ends with them. False once a visit said stop.
   bool Feed(std::basic_string_view<Unit> units, bool last, const Visit& visit);
 
@@ -45,20 +55,28 @@ class CellWalker {
 
  private:
   enum class State : unsigned char { kStart, kPlain, kQuoted, kQuote, kAfter };
-  // The next cell begins at `offset`.
-  void Next(std::size_t offset);
-  void Add(Unit unit);
-  bool End(const Visit& visit);
+  // One walk of the record: the cell it is in.
+  struct Track {
+    State state = State::kStart;
+    bool plain = false;  // quotes are text
+    Cell cell;
+    std::basic_string<Unit> text;
+    std::basic_string<Unit> gap;  // trimmed units after the text, kept while another may follow
+    bool gapTooLong = false;
+    void Next(std::size_t begin);
+  };
+  void Add(Track& track, Unit unit) const;
+  bool End(Track& track, Kind kind, const Visit& visit) const;
+  // Takes the unit at position_ into `track`; false once a visit said stop.
+  bool Step(Track& track, Unit unit, Kind kind, const Visit& visit) const;
+  bool Mark(Kind kind, const Visit& visit) const;
 
   Unit delimiter_;
   std::size_t longest_;
-  State state_ = State::kStart;
-  bool plain_ = false;
   std::size_t position_ = 0;
-  Cell cell_;
-  std::basic_string<Unit> text_;
-  std::basic_string<Unit> gap_;  // trimmed units after the text, kept while another may follow
-  bool gapTooLong_ = false;
+  Track main_;
+  Track shadow_;  // the walk as if the open field's quote were text
+  bool shadowing_ = false;
 };
 
 extern template class CellWalker<char>;

@@ -66,11 +66,12 @@ void LongLineMatcher::Start(bool utf8File, bool collect) {
   if (stream_) stream_->Reset();
   if (checkStream_) checkStream_->Reset();
   if (const WholeCell* cells = keyword_.Cells()) {
-    const std::size_t longest = keyword_.AllDecoded().Longest();
-    utf8Cells_.emplace(cells->Delimiter(), longest);
-    legacyCells_.emplace(cells->Delimiter(), longest);
-    utf8Cells_->Start();
-    legacyCells_->Start();
+    if (!utf8Cells_) {
+      utf8Cells_.emplace(keyword_.AllDecoded(), keyword_.Keywords());
+      legacyCells_.emplace(keyword_.AllDecoded(), keyword_.Keywords());
+    }
+    utf8Cells_->Start(cells->Delimiter());
+    legacyCells_->Start(cells->Delimiter());
   }
 }
 
@@ -202,18 +203,8 @@ void LongLineMatcher::FeedLegacyForm(std::string_view bytes, std::int64_t offset
 }
 
 bool LongLineMatcher::Search(std::u16string& text, FoundKeywords* found,
-                             std::optional<CellWalker<char16_t>>& cells, bool last) {
-  if (!cells) return SearchAndKeepTail(text, found);
-  bool any = false;
-  cells->Feed(text, last, [&](const CellWalker<char16_t>::Cell& cell) {
-    // A quote that never closed leaves the rest of the line one cell, which no keyword is.
-    if (cell.tooLong || cell.unclosed) return true;
-    cellText_.assign(cell.text);
-    if (keyword_.AllDecoded().IsKeyword(cellText_, found)) any = true;
-    return !any || found != nullptr;
-  });
-  text.clear();
-  return any;
+                             std::optional<LongCells>& cells, bool last) {
+  return cells ? cells->Feed(text, last, found) : SearchAndKeepTail(text, found);
 }
 
 bool LongLineMatcher::SearchAndKeepTail(std::u16string& text, FoundKeywords* found) {

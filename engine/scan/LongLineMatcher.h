@@ -4,7 +4,7 @@
 // only at its end, so it is read both ways at once, each way carrying its state and an overlap of
 // the longest keyword across pieces. Where every keyword's byte forms stand for it, the pieces are
 // only validated and searched for them; otherwise both ways decode to UTF-16. With whole cells,
-// each way's text is cut into cells as it comes (CellWalker), and a cell counts when its text is
+// each way's text is cut into cells as it comes (LongCells), and a cell counts when its text is
 // a keyword.
 
 #include <cstddef>
@@ -14,9 +14,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/scan/CellWalker.h"
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/KeywordMatcher.h"
+#include "engine/scan/LongCells.h"
 #include "engine/text/Iconv.h"
 
 namespace lumvex {
@@ -61,8 +61,8 @@ class LongLineMatcher {
   // Searches `text` (the overlap kept from before plus new text) and keeps its tail; with whole
   // cells, hands it to the reading's `cells` (`last`: the line ends with it) and keeps nothing.
   bool SearchAndKeepTail(std::u16string& text, FoundKeywords* found);
-  bool Search(std::u16string& text, FoundKeywords* found,
-              std::optional<CellWalker<char16_t>>& cells, bool last);
+  bool Search(std::u16string& text, FoundKeywords* found, std::optional<LongCells>& cells,
+              bool last);
 
   const KeywordMatcher& keyword_;
   bool useForms_;
@@ -81,9 +81,8 @@ class LongLineMatcher {
   std::u16string legacyText_;
   FoundKeywords utf8Keywords_;  // while collecting: the keywords each reading holds
   FoundKeywords legacyKeywords_;
-  std::optional<CellWalker<char16_t>> utf8Cells_;  // with whole cells: each reading's cells
-  std::optional<CellWalker<char16_t>> legacyCells_;
-  std::u16string cellText_;
+  std::optional<LongCells> utf8Cells_;  // with whole cells: each reading's cells
+  std::optional<LongCells> legacyCells_;
 };
 
 }  // namespace lumvex

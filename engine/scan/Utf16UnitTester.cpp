@@ -65,8 +65,8 @@ void Utf16UnitTester::StartLong(bool collect) {
   longKeywords_.Clear();
   longText_.clear();
   if (cells_) {
-    longCells_.emplace(cells_->Delimiter(), all_.Longest());
-    longCells_->Start();
+    if (!longCells_) longCells_.emplace(all_, query_.keywords.size());
+    longCells_->Start(cells_->Delimiter());
   }
 }
 
@@ -86,14 +86,7 @@ std::size_t Utf16UnitTester::FeedLong(std::string_view bytes, std::int64_t, bool
   }
   const std::size_t used = Utf16::DecodeSome(bytes, *order_, last, longText_);
   if (longCells_) {
-    longCells_->Feed(longText_, last, [&](const CellWalker<char16_t>::Cell& cell) {
-      // A quote that never closed leaves the rest of the unit one cell, which no keyword is.
-      if (cell.tooLong || cell.unclosed) return true;
-      cellText_.assign(cell.text);
-      if (all_.IsKeyword(cellText_, found)) longFound_ = true;
-      return !longFound_ || found != nullptr;
-    });
-    longText_.clear();
+    if (longCells_->Feed(longText_, last, found)) longFound_ = true;
     return bytes.size() - used;
   }
   if (all_.Search(longText_, found)) {

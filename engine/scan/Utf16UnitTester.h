@@ -14,8 +14,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/scan/CellWalker.h"
 #include "engine/scan/DecodedKeywords.h"
+#include "engine/scan/LongCells.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/scan/UnitTester.h"
 #include "engine/scan/Utf16KeywordForms.h"
@@ -67,10 +67,9 @@ class Utf16UnitTester : public UnitTester {
   bool longCollect_ = false;
   FoundKeywords longKeywords_;
   std::u16string longText_;  // the decoded tail a keyword cut by a piece boundary begins in
-  std::optional<CellWalker<char16_t>> longCells_;  // with whole cells: a long unit's cells
-  std::u16string cellText_;
-  std::u16string text_;  // a decoded unit, reused
-  std::string utf8_;     // a unit for the sink, reused
+  std::optional<LongCells> longCells_;  // with whole cells: a long unit's cells
+  std::u16string text_;                 // a decoded unit, reused
+  std::string utf8_;                    // a unit for the sink, reused
 };
 
 }  // namespace lumvex

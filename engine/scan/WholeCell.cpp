@@ -40,31 +40,44 @@ bool HoldsPlain(View<Unit> unit, std::size_t at, std::size_t length, Unit delimi
 template <class Unit>
 bool HoldsWalked(View<Unit> unit, std::size_t at, std::size_t length, Unit delimiter,
                  bool quotedForm) {
+  using Walker = CellWalker<Unit>;
   const std::basic_string<Unit> wanted = quotedForm
                                              ? Unquoted(unit.substr(at, length))
                                              : std::basic_string<Unit>(unit.substr(at, length));
-  CellWalker<Unit> walker(delimiter);
-  std::size_t from = 0;
-  bool plain = false;
-  bool holds = false;
-  for (;;) {
-    bool again = false;
-    walker.Start(from, plain);
-    walker.Feed(unit.substr(from), true, [&](const typename CellWalker<Unit>::Cell& cell) {
-      if (cell.end < at || (cell.end == at && length > 0)) return true;
-      if (cell.unclosed) {
-        // A quote that never closes opens no field, nor does any after it in the record: the walk
-        // is made again from its cell with quotes as text.
-        again = true;
-        from = cell.begin;
+  const auto holds = [&](const typename Walker::Cell& cell) {
+    return !cell.tooLong && cell.begin <= at && at + length <= cell.end && cell.text == wanted;
+  };
+  // Whether a cell is the first to reach past the place.
+  const auto reaches = [&](const typename Walker::Cell& cell) {
+    return cell.end > at || (cell.end == at && length == 0);
+  };
+  bool result = false;
+  bool tentative = false;  // the place's tentative cell holds it
+  bool tentativeSeen = false;
+  Walker walker(delimiter);
+  walker.Start();
+  walker.Feed(unit, true, [&](const typename Walker::Cell& cell) {
+    switch (cell.kind) {
+      case Walker::Kind::kCell:
+        if (!reaches(cell)) return true;
+        result = holds(cell);
         return false;
-      }
-      holds = cell.begin <= at && at + length <= cell.end && cell.text == wanted;
-      return false;
-    });
-    if (!again) return holds;
-    plain = true;
-  }
+      case Walker::Kind::kTentative:
+        if (!tentativeSeen && reaches(cell)) {
+          tentativeSeen = true;
+          tentative = holds(cell);
+        }
+        return true;
+      case Walker::Kind::kKeep:
+        result = tentativeSeen && tentative;
+        return false;
+      case Walker::Kind::kDrop:
+        tentativeSeen = false;
+        return true;
+    }
+    return true;
+  });
+  return result;
 }
 
 template <class Unit>

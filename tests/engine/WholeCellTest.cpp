@@ -70,6 +70,25 @@ struct CellCase {
   Numbers found;  // the keywords the lines hold as whole cells
 };
 
+// Each case at buffer sizes from the smallest (where most records are longer than the buffer)
+// to the default, with and without the search for candidates.
+void ExpectCells(const std::vector<CellCase>& cases) {
+  for (const CellCase& c : cases) {
+    for (const std::size_t bufferSize : {1, 7, 16, 23, 256 * 1024}) {
+      for (const bool prefilter : {true, false}) {
+        SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) +
+                     (prefilter ? " prefilter" : ""));
+        ScanOptions options;
+        options.bufferSize = bufferSize;
+        options.prefilter = prefilter;
+        const Scanned scanned = Scan(c.bytes, c.query, c.delimiter, options);
+        EXPECT_EQ(scanned.lines, c.lines);
+        EXPECT_EQ(scanned.found, c.found);
+      }
+    }
+  }
+}
+
 std::string Spaces(std::size_t count) { return std::string(count, ' '); }
 
 TEST(WholeCell, RecordsAndLines) {
@@ -197,20 +216,7 @@ TEST(WholeCell, RecordsAndLines) {
        {Spaces(40) + "王伟" + Spaces(40)},
        {0}},
   };
-  for (const CellCase& c : cases) {
-    for (const std::size_t bufferSize : {1, 7, 16, 23, 256 * 1024}) {
-      for (const bool prefilter : {true, false}) {
-        SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) +
-                     (prefilter ? " prefilter" : ""));
-        ScanOptions options;
-        options.bufferSize = bufferSize;
-        options.prefilter = prefilter;
-        const Scanned scanned = Scan(c.bytes, c.query, c.delimiter, options);
-        EXPECT_EQ(scanned.lines, c.lines);
-        EXPECT_EQ(scanned.found, c.found);
-      }
-    }
-  }
+  ExpectCells(cases);
 }
 
 // A quote that never closes opens no field (the record ends at the line break after it): it is
@@ -231,6 +237,7 @@ TEST(WholeCell, AQuoteThatNeverClosesIsText) {
        WholeCells({u"\"\"王伟\"\"", u"\"abc"}),
        {"1,\"abc,\"\"王伟\"\""},
        {0, 1}},
+      {"AClosedFieldHoldsNoCells", "\"x,王伟,y\",z,\"abc\r\n", ',', WholeCells({u"王伟"}), {}, {}},
       {"AfterAClosedOne",
        "\"a,b\",\"c,王伟\r\n",
        ',',
@@ -238,15 +245,7 @@ TEST(WholeCell, AQuoteThatNeverClosesIsText) {
        {"\"a,b\",\"c,王伟"},
        {0, 1}},
   };
-  for (const CellCase& c : cases) {
-    for (const bool prefilter : {true, false}) {
-      ScanOptions options;
-      options.prefilter = prefilter;
-      const Scanned scanned = Scan(c.bytes, c.query, c.delimiter, options);
-      EXPECT_EQ(scanned.lines, c.lines) << c.name;
-      EXPECT_EQ(scanned.found, c.found) << c.name;
-    }
-  }
+  ExpectCells(cases);
 }
 
 // The reading a matching record is written from is the one whose cell was the keyword.

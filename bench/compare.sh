@@ -15,7 +15,8 @@
 #   LIST_ONLY=1 bench/compare.sh     only the keyword lists (500 and 10,000 keywords) on the GBK
 #   corpus against one rare keyword, grep -F -f and rg -f
 #   WHOLECELL_ONLY=1 bench/compare.sh   only lumvex-search -x (whole cells) against the same search
-#   without it: the rare and the common keyword on the corpora, the 500-keyword list on the GBK one
+#   without it: the rare and the common keyword on the corpora, the 500-keyword list on the GBK,
+#   UTF-8 and UTF-16 ones
 #
 # The data (about 6 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
@@ -432,7 +433,7 @@ wholecell_case() {
   local -a wcases=(
     "corpus-gbk.csv rare" "corpus-gbk.csv common" "corpus-utf8.csv rare" "corpus-utf8.csv common"
     "corpus-utf16.csv rare" "excel-gbk.csv rare" "excel-gbk.csv common" "longlines.txt rare"
-    "corpus-gbk.csv list500"
+    "corpus-gbk.csv list500" "corpus-utf8.csv list500" "corpus-utf16.csv list500"
   )
   echo
   echo "Whole cells: lumvex-search -x against the same search without it ($workers workers)," \

@@ -29,26 +29,44 @@ void Utf16UnitTester::Use(const FileForm& form) {
 }
 
 std::optional<LineEncoding> Utf16UnitTester::Test(std::string_view unit, std::size_t hit, bool) {
-  // With exact units, a unit holds a keyword where its units do: every search hit is a match.
-  if (prefilter_ && hit != kNoHit && !cells_) return LineEncoding::kUtf8;
+  // With exact units, a unit holds a keyword where its units do: every search hit is a match, or
+  // with whole cells every one that is a cell.
+  if (prefilter_ && hit != kNoHit) {
+    if (!cells_ || MarkHits(unit, hit, nullptr)) return LineEncoding::kUtf8;
+    return std::nullopt;
+  }
   if (SearchDecoded(unit, all_, nullptr)) return LineEncoding::kUtf8;
   return std::nullopt;
 }
 
 void Utf16UnitTester::Collect(std::string_view unit, LineEncoding, std::size_t hit,
                               FoundKeywords& found) {
-  if (cells_) {
-    SearchDecoded(unit, all_, &found);
-    return;
-  }
+  // No form begins before the search's hit.
+  MarkHits(unit, hit == kNoHit ? 0 : hit, &found);
+  SearchDecoded(unit, inexact_, &found);
+}
+
+bool Utf16UnitTester::MarkHits(std::string_view unit, std::size_t from, FoundKeywords* found) {
   const char* const first = unit.data();
   const char* const last = first + unit.size();
-  // No form begins before the search's hit.
-  const char* from = first + (hit == kNoHit ? 0 : hit);
-  for (const char* at = forms_->Find(from, last); at != last; at = forms_->Find(at + 2, last)) {
-    forms_->ForEachAt(at, last, [&](std::uint32_t keyword) { found.Mark(keyword); });
+  if (cells_) {
+    // Units and their text line up one to one, so a hit's place in the text is its unit's.
+    text_.clear();
+    Utf16::DecodeSome(unit, *order_, true, text_);
   }
-  SearchDecoded(unit, inexact_, &found);
+  bool any = false;
+  for (const char* at = forms_->Find(first + from, last); at != last;
+       at = forms_->Find(at + 2, last)) {
+    const auto place = static_cast<std::size_t>(at - first) / 2;
+    forms_->ForEachTextAt(
+        at, last, [&](std::uint32_t keyword, std::uint32_t text, std::size_t units) {
+          if (cells_ && !cells_->Holds(std::u16string_view(text_), place, units, text)) return;
+          any = true;
+          if (found != nullptr) found->Mark(keyword);
+        });
+    if (any && found == nullptr) return true;
+  }
+  return any;
 }
 
 bool Utf16UnitTester::SearchDecoded(std::string_view unit, const DecodedKeywords& keywords,

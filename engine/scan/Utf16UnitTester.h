@@ -46,6 +46,9 @@ class Utf16UnitTester : public UnitTester {
   std::size_t HandOverPiece(char* first, std::size_t size, bool last, MatchSink& sink) override;
 
  private:
+  // Whether the search finds an exact keyword in `unit` from `from` (with whole cells: one that is
+  // a cell); marks them in `found`.
+  bool MarkHits(std::string_view unit, std::size_t from, FoundKeywords* found);
   // Whether the decoded text of `unit` holds one of `keywords`; marks them in `found`.
   bool SearchDecoded(std::string_view unit, const DecodedKeywords& keywords, FoundKeywords* found);
 

@@ -430,18 +430,24 @@ wholecell_case() {
   local lists=$out/lists c f k r side n
   mkdir -p "$lists"
   make_lists "$lists"
+  # FILE KEYWORD WORKERS: on every core, and on one, where the confirmation's cost shows whole.
   local -a wcases=(
-    "corpus-gbk.csv rare" "corpus-gbk.csv common" "corpus-utf8.csv rare" "corpus-utf8.csv common"
-    "corpus-utf16.csv rare" "excel-gbk.csv rare" "excel-gbk.csv common" "longlines.txt rare"
-    "corpus-gbk.csv list500" "corpus-utf8.csv list500" "corpus-utf16.csv list500"
+    "corpus-gbk.csv rare $workers" "corpus-gbk.csv common $workers"
+    "corpus-utf8.csv rare $workers" "corpus-utf8.csv common $workers"
+    "corpus-utf16.csv rare $workers" "excel-gbk.csv rare $workers" "excel-gbk.csv common $workers"
+    "longlines.txt rare $workers" "corpus-gbk.csv list500 $workers"
+    "corpus-utf8.csv list500 $workers" "corpus-utf16.csv list500 $workers"
+    "corpus-gbk.csv rare 1" "corpus-gbk.csv common 1" "corpus-gbk.csv list500 1"
+    "corpus-utf16.csv list500 1" "excel-gbk.csv common 1"
   )
+  local jobs
   echo
-  echo "Whole cells: lumvex-search -x against the same search without it ($workers workers)," \
+  echo "Whole cells: lumvex-search -x against the same search without it," \
     "median wall time in seconds over $runs runs, runs taking turns"
-  printf '%-16s %-8s %8s %8s %6s %-12s %10s %10s\n' file keyword plain "-x" ratio "(<= 1.2)" \
-    "plain rows" "-x rows"
+  printf '%-16s %-8s %3s %8s %8s %6s %-12s %10s %10s\n' file keyword -j plain "-x" ratio \
+    "(<= 1.2)" "plain rows" "-x rows"
   for c in "${wcases[@]}"; do
-    read -r f k <<<"$c"
+    read -r f k jobs <<<"$c"
     local -a search
     if [[ $k == list500 ]]; then
       search=(-f "$lists/list500.utf8")
@@ -451,7 +457,7 @@ wholecell_case() {
     local -A wtimes=([plain]="" [x]="") wrows=()
     for ((r = -1; r < runs; r++)); do # run -1 warms up and counts the rows
       for side in plain x; do
-        cmd=("$lumvex" --encoding GBK -j "$workers")
+        cmd=("$lumvex" --encoding GBK -j "$jobs")
         [[ $side == x ]] && cmd+=(-x)
         cmd+=("${search[@]}" "$data/$f")
         if ((r < 0)); then
@@ -466,7 +472,7 @@ wholecell_case() {
     pm=$(tr ' ' '\n' <<<"${wtimes[plain]}" | grep . | median)
     xm=$(tr ' ' '\n' <<<"${wtimes[x]}" | grep . | median)
     wr=$(ratio "$xm" "$pm")
-    printf '%-16s %-8s %8.3f %8.3f %6s %-12s %10s %10s\n' "$f" "$k" "$pm" "$xm" "$wr" \
+    printf '%-16s %-8s %3s %8.3f %8.3f %6s %-12s %10s %10s\n' "$f" "$k" "$jobs" "$pm" "$xm" "$wr" \
       "$(verdict "$wr" "<=" 1.2)" "${wrows[plain]}" "${wrows[x]}"
   done
   rm -f "$out"/wc-*.out

@@ -30,14 +30,6 @@ SearchQuery WholeCells(std::vector<std::u16string> keywords, bool ignoreCase = f
   return query;
 }
 
-Numbers Found(const FoundKeywords& found) {
-  Numbers numbers;
-  for (std::uint32_t k = 0; k < found.Size(); ++k) {
-    if (found.Has(k)) numbers.push_back(k);
-  }
-  return numbers;
-}
-
 struct Scanned {
   Lines lines;
   std::vector<LineEncoding> encodings;
@@ -54,7 +46,7 @@ Scanned Scan(const std::string& bytes, const SearchQuery& query, char delimiter,
       file, file.size(), [](std::int64_t) { return true; }, sink, delimiter, &found);
   EXPECT_FALSE(result.stopped);
   EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
-  return {sink.lines, sink.encodings, Found(found)};
+  return {sink.lines, sink.encodings, test::FoundNumbers(found)};
 }
 
 // GBK bytes of the names the cases use.
@@ -62,7 +54,7 @@ const std::string kWangWeiGbk = "\xCD\xF5\xCE\xB0";              // 王伟
 const std::string kWangWeiDongGbk = "\xCD\xF5\xCE\xB0\xB6\xAB";  // 王伟东
 
 struct CellCase {
-  const char* name;
+  std::string name;
   std::string bytes;
   char delimiter;
   SearchQuery query;
@@ -76,7 +68,7 @@ void ExpectCells(const std::vector<CellCase>& cases) {
   for (const CellCase& c : cases) {
     for (const std::size_t bufferSize : {1, 7, 16, 23, 256 * 1024}) {
       for (const bool prefilter : {true, false}) {
-        SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) +
+        SCOPED_TRACE(c.name + " buffer " + std::to_string(bufferSize) +
                      (prefilter ? " prefilter" : ""));
         ScanOptions options;
         options.bufferSize = bufferSize;
@@ -312,23 +304,15 @@ TEST(WholeCell, Utf16Files) {
        {std::string("1,") + Spaces(40) + "王伟"},
        {0}},
   };
+  std::vector<CellCase> files;
   for (const Utf16Case& c : cases) {
     for (const ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
-      for (const std::size_t bufferSize : {16, 22, 256 * 1024}) {
-        for (const bool prefilter : {true, false}) {
-          SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) +
-                       (prefilter ? " prefilter" : ""));
-          ScanOptions options;
-          options.bufferSize = bufferSize;
-          options.prefilter = prefilter;
-          const Scanned scanned =
-              Scan(test::Utf16File(order, c.text), c.query, c.delimiter, options);
-          EXPECT_EQ(scanned.lines, c.lines);
-          EXPECT_EQ(scanned.found, c.found);
-        }
-      }
+      const bool little = order == ByteOrder::kLittleEndian;
+      files.push_back({std::string(c.name) + (little ? " UTF-16LE" : " UTF-16BE"),
+                       test::Utf16File(order, c.text), c.delimiter, c.query, c.lines, c.found});
     }
   }
+  ExpectCells(files);
 }
 
 // The plain reference: records without line breaks in their cells, cut at commas outside quotes,
@@ -439,7 +423,7 @@ TEST(WholeCell, SeveralWorkersAgainstAReference) {
     FoundKeywords found(query.Size());
     scan.Run(source, listener, sink, &found);
     EXPECT_EQ(sink.lines, expected.lines) << "round " << round;
-    EXPECT_EQ(Found(found), expected.found) << "round " << round;
+    EXPECT_EQ(test::FoundNumbers(found), expected.found) << "round " << round;
     if (HasFailure()) return;
   }
 }

@@ -182,6 +182,15 @@ TEST(WholeCell, RecordsAndLines) {
        WholeCells({u"王伟"}),
        {"2,王伟,b"},
        {0}},
+      // U+FFFD stands for any byte the code page cannot decode: such a keyword is looked for in
+      // the decoded text, and confirmed there.
+      {"KeywordFoundByDecoding",
+       "1,a\xFF,x\r\n2,a\xFF"
+       "b,y\r\n3, a\xFF\r\n",
+       ',',
+       WholeCells({u"a\uFFFD"}),
+       {"1,a\xFF,x", "3, a\xFF"},
+       {0}},
       // Longer than the small buffers: the record is cut into cells as its text comes.
       {"LongRecordTrimmed",
        std::string("1,") + Spaces(50) + "王伟" + Spaces(50) + ",x\r\n2,王伟东" + filler + "\r\n",

@@ -1,6 +1,5 @@
 #include "engine/scan/WholeCell.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/scan/CellWalker.h"

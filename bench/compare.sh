@@ -18,6 +18,9 @@
 #   UTF-8, UTF-16; bench/data/excel-like-*, about 2 GiB, made once) searched as a .csv and, the same
 #   bytes under a .txt name, as lines, on one worker and on all; then the search for record ends
 #   alone on one thread (lumvex-cut-bench)
+#   WHOLECELL_ONLY=1 bench/compare.sh   only lumvex-search -x (whole cells) against the same search
+#   without it: the rare and the common keyword on the corpora, the 500-keyword list on the GBK,
+#   UTF-8 and UTF-16 ones
 #
 # The data (about 6 GiB in bench/data) is generated once from fixed seeds; it is made again
 # only when bench/data/manifest.txt and the files disagree.
@@ -497,6 +500,63 @@ records_case() {
   for e in "${encs[@]}"; do "$build/bench/lumvex-cut-bench" "$like/excel-like-$e.csv" 256 5; done
 }
 
+# ---- whole cells ---------------------------------------------------------------------------------
+# lumvex-search -x against the same search without it, the two taking turns run by run, output to a
+# file: the search for the keyword's bytes finds the candidates and only their cells are looked at,
+# so -x should cost little. Target: within 1.2x. The records written differ (-x writes only those
+# with the keyword as a whole cell), so both counts are printed.
+wholecell_case() {
+  local lists=$out/lists c f k r side n
+  mkdir -p "$lists"
+  make_lists "$lists"
+  # FILE KEYWORD WORKERS: on every core, and on one, where the confirmation's cost shows whole.
+  local -a wcases=(
+    "corpus-gbk.csv rare $workers" "corpus-gbk.csv common $workers"
+    "corpus-utf8.csv rare $workers" "corpus-utf8.csv common $workers"
+    "corpus-utf16.csv rare $workers" "excel-gbk.csv rare $workers" "excel-gbk.csv common $workers"
+    "longlines.txt rare $workers" "corpus-gbk.csv list500 $workers"
+    "corpus-utf8.csv list500 $workers" "corpus-utf16.csv list500 $workers"
+    "corpus-gbk.csv rare 1" "corpus-gbk.csv common 1" "corpus-gbk.csv list500 1"
+    "corpus-utf16.csv list500 1" "excel-gbk.csv common 1"
+  )
+  local jobs
+  echo
+  echo "Whole cells: lumvex-search -x against the same search without it," \
+    "median wall time in seconds over $runs runs, runs taking turns"
+  printf '%-16s %-8s %3s %8s %8s %6s %-12s %10s %10s\n' file keyword -j plain "-x" ratio \
+    "(<= 1.2)" "plain rows" "-x rows"
+  for c in "${wcases[@]}"; do
+    read -r f k jobs <<<"$c"
+    local -a search
+    if [[ $k == list500 ]]; then
+      search=(-f "$lists/list500.utf8")
+    else
+      search=(-- "${kw_utf8[$k]}")
+    fi
+    local -A wtimes=([plain]="" [x]="") wrows=()
+    for ((r = -1; r < runs; r++)); do # run -1 warms up and counts the rows
+      for side in plain x; do
+        cmd=("$lumvex" --encoding GBK -j "$jobs")
+        [[ $side == x ]] && cmd+=(-x)
+        cmd+=("${search[@]}" "$data/$f")
+        if ((r < 0)); then
+          checked "${cmd[@]}" >"$out/wc-$side.out" 2>/dev/null
+          wrows[$side]=$(grep -c $'\r$' "$out/wc-$side.out" || true)
+        else
+          wtimes[$side]+="$(timed "$out/wc-$side.out" 2>/dev/null) "
+        fi
+      done
+    done
+    local pm xm wr
+    pm=$(tr ' ' '\n' <<<"${wtimes[plain]}" | grep . | median)
+    xm=$(tr ' ' '\n' <<<"${wtimes[x]}" | grep . | median)
+    wr=$(ratio "$xm" "$pm")
+    printf '%-16s %-8s %3s %8.3f %8.3f %6s %-12s %10s %10s\n' "$f" "$k" "$jobs" "$pm" "$xm" "$wr" \
+      "$(verdict "$wr" "<=" 1.2)" "${wrows[plain]}" "${wrows[x]}"
+  done
+  rm -f "$out"/wc-*.out
+}
+
 mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
 
 verdict() { # VALUE OP LIMIT
@@ -519,6 +579,10 @@ if [[ -n ${LIST_ONLY:-} ]]; then
 fi
 if [[ -n ${RECORDS_ONLY:-} ]]; then
   records_case
+  exit 0
+fi
+if [[ -n ${WHOLECELL_ONLY:-} ]]; then
+  wholecell_case
   exit 0
 fi
 
@@ -678,4 +742,5 @@ echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one 
 window_case
 list_case
 records_case
+wholecell_case
 wine_case

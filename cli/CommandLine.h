@@ -25,6 +25,7 @@ struct CommandLine {
   bool help = false;
   bool version = false;     // --version: say the version and search nothing
   bool ignoreCase = false;  // -i: the ASCII letters match in either case
+  bool wholeCell = false;   // -x, --whole-cell: a keyword matches only a whole cell (a whole line)
   std::optional<std::string> encoding;
   ResultEncoding outputEncoding = ResultEncoding::kOriginal;
   std::optional<unsigned> jobs;  // workers; 1 scans on the calling thread alone

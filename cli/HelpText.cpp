@@ -65,6 +65,13 @@ Options:
                    write (a full disk) it still opens, holding the rows that reached the disk.
                    FILE may not be an input. Inputs of both kinds (.csv with .tsv) are then
                    searched on one thread.
+  -x, --whole-cell a keyword matches only a whole cell, as Excel's "match entire cell
+                   contents" does: 王伟 finds the cell 王伟 and not 王伟东, nor a keyword two
+                   cells hold between them. A .csv or .tsv FILE's cells are cut by its commas
+                   or tabs, a quoted cell read without its quotes ("" as "); in any other FILE
+                   the whole line is the cell. Spaces and tabs around a cell are ignored. With a
+                   list, a line matches when any of its cells is any keyword, and --unmatched
+                   counts only the keywords found as whole cells.
   --unmatched FILE write the keywords that no line written holds to FILE, one a line, in the
                    list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
                    found. FILE is made empty before the search, and removed when an input could
@@ -158,6 +165,12 @@ CR LF）。
                    没有搜索到结果时不留下工作簿；写入失败（磁盘已满）时工作簿仍能打开，保留
                    已写到磁盘上的行。“文件”不能是输入文件。输入中 .csv 和 .tsv 都有时只用
                    一个线程搜索。
+  -x, --whole-cell 关键字只匹配整个单元格，如同 Excel 查找中的“单元格匹配”：王伟
+                   找到单元格“王伟”，而不找到“王伟东”，也不找到跨两个单元格的关键字。
+                   .csv 或 .tsv 文件按逗号或制表符分成单元格，带引号的单元格去掉引号
+                   再比较（"" 读作 "）；其他文件以整行为一个单元格。单元格首尾的空格和
+                   制表符忽略。使用列表时，行中任何一个单元格是任何一个关键字即为匹配，
+                   --unmatched 只把整个单元格匹配的关键字算作搜索到。
   --unmatched 文件 把写出的行中都没有的关键字按列表的顺序写入“文件”，每行一个，UTF-8
                    编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
                    “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有

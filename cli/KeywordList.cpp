@@ -50,9 +50,11 @@ KeywordList KeywordList::Gather(const CommandLine& line, ToolEnvironment& enviro
   if (line.list.empty()) {
     list.query = SearchQuery(KeywordArgument::Decode(line.keyword));
     list.query.ignoreCase = line.ignoreCase;
+    list.query.wholeCell = line.wholeCell;
     return list;
   }
   list.query.ignoreCase = line.ignoreCase;
+  list.query.wholeCell = line.wholeCell;
   for (const CommandLine::ListPart& part : line.list) {
     if (!part.file) {
       // A -e holding line breaks is several keywords, as a pasted column is.

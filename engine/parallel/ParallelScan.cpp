@@ -73,7 +73,7 @@ ParallelScan::ParallelScan(const SearchQuery& query, const CodePage& legacy,
   scan.pumpInterval = std::chrono::milliseconds(0);
   // The keywords' byte search is built once and shared: with a list of ten thousand keywords it
   // takes most of the time and memory a scanner's making does.
-  const auto forms = std::make_shared<const KeywordForms>(query, legacy.impl());
+  const auto forms = std::make_shared<const KeywordForms>(query.ForScan(), legacy.impl());
   for (unsigned i = 0; i < workers; ++i) {
     scanners_.push_back(std::make_unique<LineScanner>(query, legacy, scan, forms));
   }

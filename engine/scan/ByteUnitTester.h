@@ -22,7 +22,10 @@ class ByteUnitTester : public UnitTester {
   ByteUnitTester(const SearchQuery& query, const CodePage& legacy, bool prefilter,
                  std::size_t maxKeep, std::shared_ptr<const KeywordForms> forms = nullptr);
 
-  void Use(const FileForm& form) override { utf8File_ = form.utf8; }
+  void Use(const FileForm& form) override {
+    utf8File_ = form.utf8;
+    matcher_.UseCells(form.delimiter);
+  }
   const UnitFinder& Finder() const override { return finder_; }
   bool Prefilters() const override { return prefilter_; }
   const char* FindCandidate(const char* first, const char* last) const override;

@@ -10,6 +10,7 @@
 
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/SearchQuery.h"
+#include "engine/scan/WholeCell.h"
 
 namespace lumvex {
 
@@ -25,13 +26,19 @@ class DecodedKeywords {
   // The longest keyword, in code units.
   std::size_t Longest() const { return longest_; }
   // Whether `text` holds one of the keywords; with `found`, every keyword it holds is marked
-  // there. `text` is folded in place when case is ignored.
-  bool Search(std::u16string& text, FoundKeywords* found) const;
+  // there. `text` is folded in place when case is ignored. With `cells`, a keyword counts only
+  // where it is a whole cell of `text`, a unit.
+  bool Search(std::u16string& text, FoundKeywords* found, const WholeCell* cells = nullptr) const;
+  // Whether `text`, a cell's text already unquoted and trimmed, is one of the keywords; with
+  // `found`, marked there. Folded in place as Search folds.
+  bool IsKeyword(std::u16string& text, FoundKeywords* found) const;
 
  private:
   bool foldCase_ = false;
   std::vector<std::u16string> keywords_;  // folded when case is ignored
   std::vector<std::uint32_t> numbers_;    // the number of each one's keyword in the query
+  std::vector<std::uint32_t> texts_;      // the number of each one's text in the query
+  std::vector<bool> quotedCell_;          // SearchQuery::QuotedCellText
   std::size_t longest_ = 0;
 };
 

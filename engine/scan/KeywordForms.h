@@ -46,6 +46,9 @@ class KeywordForms {
   // The longest form, in bytes (0 when there is none).
   std::size_t Longest() const { return longest_; }
 
+  // The form's bytes, in number.
+  std::size_t Length(const Form& form) const { return Bytes(form).size(); }
+
   // The first place in [first, last) where a form lies wholly within it, or last. A place may
   // hold only look-alikes when case is ignored: ForEachAt tells.
   // `cursor`: as LiteralSearcher takes it.

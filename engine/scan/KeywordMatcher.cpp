@@ -31,6 +31,7 @@ KeywordMatcher::KeywordMatcher(const SearchQuery& query, const CodePage& legacy,
       decoded_(query, forms_->Inexact()),
       all_(query),
       nulMatters_(NulCanMatter(query, legacy_)) {
+  if (query.wholeCell) cells_.emplace(query);
   if (!legacy_.tabled) stream_ = std::make_unique<Iconv>(legacy_.name);
 }
 
@@ -102,16 +103,17 @@ KeywordMatcher::Hits KeywordMatcher::Search(std::string_view line, std::size_t f
   const auto note = [&](const char* hit) {
     const auto at = static_cast<std::size_t>(hit - start);
     forms_->ForEachAt(hit, last, [&](const KeywordForms::Form& form) {
-      if (form.kind == KeywordForms::Kind::kUtf8) {
+      const bool isUtf8 = form.kind == KeywordForms::Kind::kUtf8;
+      if (isUtf8) {
         if (!utf8) return;
-        hits.utf8 = true;
       } else {
         if (!legacy) return;
         // A trail byte can look like a form's first byte: only a hit on a boundary counts.
         boundary = legacy_.BoundaryAtOrAfter(line, boundary, at);
         if (boundary != at) return;
-        hits.legacy = true;
       }
+      if (cells_ && !cells_->Holds(line, at, forms_->Length(form), form.text)) return;
+      (isUtf8 ? hits.utf8 : hits.legacy) = true;
       if (found != nullptr) found->Mark(form.keyword);
     });
   };
@@ -148,7 +150,7 @@ bool KeywordMatcher::SearchDecoded(std::string_view line, bool utf8, FoundKeywor
     if (stream_) stream_->Reset();
     legacy_.DecodeSome(line, true, text_, stream_.get());
   }
-  return decoded_.Search(text_, found);
+  return decoded_.Search(text_, found, Cells());
 }
 
 }  // namespace lumvex

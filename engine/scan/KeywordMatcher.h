@@ -6,8 +6,9 @@
 // first. The reading it answers for a matching line is the one its bytes are converted from
 // (LineReading), which need not be the one that held the keyword. The keywords' byte forms
 // (KeywordForms) are searched for; where a keyword's forms do not stand for it, the line is decoded
-// (DecodedKeywords). It also tells which keywords a matching line holds, for the list of keywords
-// that found nothing.
+// (DecodedKeywords). With whole cells, a keyword found counts only where it is a whole cell
+// (WholeCell), in both ways alike. It also tells which keywords a matching line holds, for the
+// list of keywords that found nothing.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,7 @@
 #include "engine/scan/KeywordForms.h"
 #include "engine/scan/MatchSink.h"
 #include "engine/scan/SearchQuery.h"
+#include "engine/scan/WholeCell.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/CodePageImpl.h"
 #include "engine/text/Iconv.h"
@@ -57,6 +59,13 @@ class KeywordMatcher {
   // The keywords noted when this same line was matched with `collect` need no search.
   void Collect(std::string_view line, bool utf8File, FoundKeywords& found, std::size_t from = 0);
 
+  // The lines now tested are records with this delimiter (0: lines), for a whole-cell search.
+  void UseCells(char delimiter) {
+    if (cells_) cells_->Use(static_cast<unsigned char>(delimiter));
+  }
+  // The whole-cell confirmation; none when any place a keyword occurs counts.
+  const WholeCell* Cells() const { return cells_ ? &*cells_ : nullptr; }
+
   // Whether turning NUL into space can change a line's test. When it cannot (no keyword holds
   // either and the code page reads both bytes alike), NUL bytes need replacing only in the lines
   // handed over, not in every buffer.
@@ -68,7 +77,7 @@ class KeywordMatcher {
   };
   // Searches the forms in `text` (which begins on a character boundary) from `from`: legacy
   // forms on character boundaries when `legacy`, UTF-8 forms when `utf8`; stops at the first
-  // legacy hit unless it marks what it finds in `found`.
+  // legacy hit unless it marks what it finds in `found`. With whole cells `text` is a whole line.
   Hits SearchForms(std::string_view text, std::size_t from, bool legacy, bool utf8,
                    FoundKeywords* found) const;
 
@@ -99,6 +108,7 @@ class KeywordMatcher {
   std::shared_ptr<const KeywordForms> forms_;
   DecodedKeywords decoded_;
   DecodedKeywords all_;
+  std::optional<WholeCell> cells_;
   bool nulMatters_;
   std::unique_ptr<Iconv> stream_;  // for a code page without tables
   std::u16string text_;            // decoded line, reused

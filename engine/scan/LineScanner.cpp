@@ -34,7 +34,7 @@ struct LineScanner::State {
   State(const SearchQuery& searchQuery, const CodePage& legacy, ScanOptions scanOptions,
         std::shared_ptr<const KeywordForms> forms)
       : options(scanOptions),
-        query(searchQuery),
+        query(searchQuery.ForScan()),
         reader(BufferSize(options)),
         bytes(query, legacy, options.prefilter, reader.Capacity() / 2, std::move(forms)),
         cutter(reader, options.longestQuotedField, options.simd) {}

@@ -11,7 +11,8 @@
 //
 // Matching: see FileForm for how a file is read (UTF-8 and the legacy code page, or UTF-16); a
 // unit matches when its text contains one of the query's keywords (exact; case-sensitive unless
-// the query ignores the case of ASCII letters), and the sink learns in which reading. Buffers are
+// the query ignores the case of ASCII letters), or with whole cells when one of its cells is a
+// keyword (WholeCell), and the sink learns in which reading. Buffers are
 // searched for the keywords' encoded bytes first and only candidate units are decoded.
 //
 // One read loop serves every kind of text and unit: a BlockReader brings the bytes, a UnitCutter
@@ -67,8 +68,8 @@ class LineScanner {
   // when reading the unit fails, so no half unit is left.
   using KeepGoing = std::function<bool(std::int64_t scanned)>;
 
-  // `query` holds at least one keyword. `forms`: the query's byte forms, built once for the
-  // scanners of several workers (KeywordForms is read-only); none: built here.
+  // `query` holds at least one keyword. `forms`: the byte forms of query.ForScan(), built once for
+  // the scanners of several workers (KeywordForms is read-only); none: built here.
   LineScanner(const SearchQuery& query, const CodePage& legacy, ScanOptions options = {},
               std::shared_ptr<const KeywordForms> forms = nullptr);
   ~LineScanner();

@@ -38,7 +38,9 @@ std::size_t OverlapStart(std::size_t searched, std::size_t longest) {
 
 LongLineMatcher::LongLineMatcher(const KeywordMatcher& keyword, bool useForms, std::size_t maxKeep)
     : keyword_(keyword),
-      useForms_(useForms && keyword.CanPrefilter() && keyword.Forms().Longest() + 4 <= maxKeep),
+      // A piece's forms tell nothing of the cells they lie in: with whole cells, text is walked.
+      useForms_(useForms && keyword.CanPrefilter() && keyword.Forms().Longest() + 4 <= maxKeep &&
+                keyword.Cells() == nullptr),
       utf8Keywords_(keyword.Keywords()),
       legacyKeywords_(keyword.Keywords()) {
   if (!keyword_.Legacy().tabled) {
@@ -63,6 +65,14 @@ void LongLineMatcher::Start(bool utf8File, bool collect) {
   legacyKeywords_.Clear();
   if (stream_) stream_->Reset();
   if (checkStream_) checkStream_->Reset();
+  if (const WholeCell* cells = keyword_.Cells()) {
+    if (!utf8Cells_) {
+      utf8Cells_.emplace(keyword_.AllDecoded(), keyword_.Keywords());
+      legacyCells_.emplace(keyword_.AllDecoded(), keyword_.Keywords());
+    }
+    utf8Cells_->Start(cells->Delimiter());
+    legacyCells_->Start(cells->Delimiter());
+  }
 }
 
 std::optional<LineEncoding> LongLineMatcher::Result() const {
@@ -119,7 +129,7 @@ void LongLineMatcher::FeedUtf8(std::string_view bytes, std::int64_t offset, bool
   }
   if (Utf8SearchDone()) {
     utf8Text_.clear();  // no need to search, but the rest of the line must still prove UTF-8
-  } else if (SearchAndKeepTail(utf8Text_, Noted(utf8Keywords_))) {
+  } else if (Search(utf8Text_, Noted(utf8Keywords_), utf8Cells_, last)) {
     utf8Found_ = true;
   }
 }
@@ -132,7 +142,7 @@ void LongLineMatcher::FeedLegacy(std::string_view bytes, std::int64_t offset, bo
   const std::string_view fresh = bytes.substr(static_cast<std::size_t>(legacyUsed_ - offset));
   legacyUsed_ += static_cast<std::int64_t>(
       keyword_.Legacy().DecodeSome(fresh, last, legacyText_, stream_.get()));
-  if (SearchAndKeepTail(legacyText_, Noted(legacyKeywords_))) legacyFound_ = true;
+  if (Search(legacyText_, Noted(legacyKeywords_), legacyCells_, last)) legacyFound_ = true;
 }
 
 // A valid UTF-8 line holds a keyword exactly where it holds the keyword's UTF-8 bytes: validate
@@ -190,6 +200,11 @@ void LongLineMatcher::FeedLegacyForm(std::string_view bytes, std::int64_t offset
   }
   const std::size_t target = OverlapStart(fresh.size(), keyword_.Forms().Longest());
   legacyUsed_ += static_cast<std::int64_t>(keyword_.Legacy().BoundaryAtOrAfter(fresh, 0, target));
+}
+
+bool LongLineMatcher::Search(std::u16string& text, FoundKeywords* found,
+                             std::optional<LongCells>& cells, bool last) {
+  return cells ? cells->Feed(text, last, found) : SearchAndKeepTail(text, found);
 }
 
 bool LongLineMatcher::SearchAndKeepTail(std::u16string& text, FoundKeywords* found) {

@@ -3,7 +3,9 @@
 // piece, with the readings KeywordMatcher gives a line. Whether the line is valid UTF-8 is known
 // only at its end, so it is read both ways at once, each way carrying its state and an overlap of
 // the longest keyword across pieces. Where every keyword's byte forms stand for it, the pieces are
-// only validated and searched for them; otherwise both ways decode to UTF-16.
+// only validated and searched for them; otherwise both ways decode to UTF-16. With whole cells,
+// each way's text is cut into cells as it comes (LongCells), and a cell counts when its text is
+// a keyword.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/KeywordMatcher.h"
+#include "engine/scan/LongCells.h"
 #include "engine/text/Iconv.h"
 
 namespace lumvex {
@@ -55,8 +58,11 @@ class LongLineMatcher {
   void FeedLegacy(std::string_view bytes, std::int64_t offset, bool last);
   void FeedUtf8Form(std::string_view bytes, std::int64_t offset, bool last);
   void FeedLegacyForm(std::string_view bytes, std::int64_t offset, bool last);
-  // Searches `text` (the overlap kept from before plus new text) and keeps its tail.
+  // Searches `text` (the overlap kept from before plus new text) and keeps its tail; with whole
+  // cells, hands it to the reading's `cells` (`last`: the line ends with it) and keeps nothing.
   bool SearchAndKeepTail(std::u16string& text, FoundKeywords* found);
+  bool Search(std::u16string& text, FoundKeywords* found, std::optional<LongCells>& cells,
+              bool last);
 
   const KeywordMatcher& keyword_;
   bool useForms_;
@@ -75,6 +81,8 @@ class LongLineMatcher {
   std::u16string legacyText_;
   FoundKeywords utf8Keywords_;  // while collecting: the keywords each reading holds
   FoundKeywords legacyKeywords_;
+  std::optional<LongCells> utf8Cells_;  // with whole cells: each reading's cells
+  std::optional<LongCells> legacyCells_;
 };
 
 }  // namespace lumvex

@@ -74,8 +74,25 @@ void SearchQuery::AddReadings(std::u16string_view text, std::u16string_view othe
     std::u16string reading = Trim(others[i]);
     if (found == number.end() || reading.empty() || key(reading) == found->first) continue;
     if (!given.emplace(found->second, key(reading)).second) continue;
-    readings.push_back({found->second, std::move(reading)});
+    readings.push_back({found->second, std::move(reading), false});
   }
+}
+
+SearchQuery SearchQuery::ForScan() const {
+  SearchQuery scanned = *this;
+  const auto quotedCell = [](const Reading& reading) { return reading.quotedCell; };
+  if (!wholeCell || std::any_of(readings.begin(), readings.end(), quotedCell)) return scanned;
+  for (std::size_t t = 0; t < Texts(); ++t) {
+    const std::u16string& text = Text(t);
+    if (text.find(u'"') == std::u16string::npos) continue;
+    std::u16string doubled;
+    for (const char16_t unit : text) {
+      doubled.push_back(unit);
+      if (unit == u'"') doubled.push_back(u'"');
+    }
+    scanned.readings.push_back({KeywordOf(t), std::move(doubled), true});
+  }
+  return scanned;
 }
 
 void SearchQuery::AddLines(std::u16string_view text) {

@@ -2,7 +2,9 @@
 // SearchQuery: what a search looks for: one keyword, or a list of them (a blacklist of names, the
 // order numbers of a complaint sheet), and whether the ASCII letters A-Z and a-z match regardless
 // of case (order numbers dd2024… and DD2024…; nothing else is folded). A unit matches when it
-// holds any of the keywords in a reading that counts, and is written once however many it holds.
+// holds any of the keywords in a reading that counts, and is written once however many it holds;
+// with whole cells, only where a cell of it (a line: the whole line) is the keyword itself, as
+// Excel's 单元格匹配 finds it (WholeCell).
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,8 @@ namespace lumvex {
 struct SearchQuery {
   std::vector<std::u16string> keywords;  // each trimmed and not empty, no two alike
   bool ignoreCase = false;
+  // A keyword matches only a whole cell: 王伟 does not find the cell 王伟东.
+  bool wholeCell = false;
 
   // Another text of a keyword: a keyword file whose bytes read as text two ways (a short GBK
   // list that is also valid UTF-8) gives each of its keywords in both readings. A unit holding
@@ -22,6 +26,8 @@ struct SearchQuery {
   struct Reading {
     std::uint32_t keyword;
     std::u16string text;
+    // The keyword as a quoted cell writes it (see ForScan): it finds candidates only.
+    bool quotedCell = false;
   };
   std::vector<Reading> readings;
 
@@ -48,6 +54,14 @@ struct SearchQuery {
   // lines of `other`, the list read the other way, as readings. Nothing when the two texts do not
   // line up, or where a line reads alike both ways.
   void AddReadings(std::u16string_view text, std::u16string_view other);
+
+  // The query the scanners search: this one, and with whole cells each text holding a quote also
+  // as a quoted cell writes it, its quotes doubled (5"寸 as 5""寸), since the search for candidates
+  // reads a record's bytes as they stand. Taken again, it adds nothing more.
+  SearchQuery ForScan() const;
+  bool QuotedCellText(std::size_t t) const {
+    return t >= keywords.size() && readings[t - keywords.size()].quotedCell;
+  }
 
   // Every text searched: the keywords (text k is keyword k), then the readings.
   std::size_t Texts() const { return keywords.size() + readings.size(); }

@@ -47,6 +47,7 @@ Utf16KeywordForms::Utf16KeywordForms(const SearchQuery& query, ByteOrder order, 
     keywords_.push_back(foldCase_ ? SearchQuery::Folded(keyword) : keyword);
     bytes_.push_back(Utf16::Encode(keywords_.back(), order));
     numbers_.push_back(query.KeywordOf(t));
+    texts_.push_back(t);
     longest_ = std::max(longest_, bytes_.back().size());
   }
   searcher_.emplace(bytes_,

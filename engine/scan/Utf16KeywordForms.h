@@ -37,8 +37,15 @@ class Utf16KeywordForms {
   // Calls fn(keyword) for each exact keyword whose units lie at `at`.
   template <class Fn>
   void ForEachAt(const char* at, const char* last, Fn&& fn) const {
+    ForEachTextAt(at, last,
+                  [&](std::uint32_t keyword, std::uint32_t, std::size_t) { fn(keyword); });
+  }
+  // The same, calling fn(keyword, text, units): also the number of the text found
+  // (SearchQuery::Text) and its length in units.
+  template <class Fn>
+  void ForEachTextAt(const char* at, const char* last, Fn&& fn) const {
     searcher_->ForEachAt(at, last, [&](std::uint32_t id) {
-      if (!foldCase_ || OccursAt(id, at, last)) fn(numbers_[id]);
+      if (!foldCase_ || OccursAt(id, at, last)) fn(numbers_[id], texts_[id], keywords_[id].size());
     });
   }
 
@@ -51,6 +58,7 @@ class Utf16KeywordForms {
   std::vector<std::u16string> keywords_;  // the exact ones
   std::vector<std::string> bytes_;        // their units as the file stores them
   std::vector<std::uint32_t> numbers_;    // their numbers in the query
+  std::vector<std::uint32_t> texts_;      // the numbers of their texts in the query
   std::size_t longest_ = 0;
   std::optional<LiteralSearcher> searcher_;  // made once the exact keywords are known
 };

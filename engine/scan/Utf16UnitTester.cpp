@@ -9,11 +9,14 @@ Utf16UnitTester::Utf16UnitTester(const SearchQuery& query, bool prefilter, std::
       wantPrefilter_(prefilter),
       bufferSize_(bufferSize),
       all_(query_),
-      longKeywords_(query_.keywords.size()) {}
+      longKeywords_(query_.keywords.size()) {
+  if (query_.wholeCell) cells_.emplace(query_);
+}
 
 Utf16UnitTester::~Utf16UnitTester() = default;
 
 void Utf16UnitTester::Use(const FileForm& form) {
+  if (cells_) cells_->Use(static_cast<unsigned char>(form.delimiter));
   const ByteOrder order = form.utf16.value_or(ByteOrder::kLittleEndian);
   if (order_ == order) return;
   order_ = order;
@@ -22,26 +25,48 @@ void Utf16UnitTester::Use(const FileForm& form) {
   inexact_ = DecodedKeywords(query_, forms_->Inexact());
   prefilter_ = wantPrefilter_ && forms_->AllExact();
   // A piece boundary may cut a keyword, so its bytes but the last unit are kept for the next.
-  searchLongUnits_ = prefilter_ && 2 * forms_->LongestBytes() + 4 <= bufferSize_ / 2;
+  searchLongUnits_ = prefilter_ && !cells_ && 2 * forms_->LongestBytes() + 4 <= bufferSize_ / 2;
 }
 
 std::optional<LineEncoding> Utf16UnitTester::Test(std::string_view unit, std::size_t hit, bool) {
-  // With exact units, a unit holds a keyword where its units do: every search hit is a match.
-  if (prefilter_ && hit != kNoHit) return LineEncoding::kUtf8;
+  // With exact units, a unit holds a keyword where its units do: every search hit is a match, or
+  // with whole cells every one that is a cell.
+  if (prefilter_ && hit != kNoHit) {
+    if (!cells_ || MarkHits(unit, hit, nullptr)) return LineEncoding::kUtf8;
+    return std::nullopt;
+  }
   if (SearchDecoded(unit, all_, nullptr)) return LineEncoding::kUtf8;
   return std::nullopt;
 }
 
 void Utf16UnitTester::Collect(std::string_view unit, LineEncoding, std::size_t hit,
                               FoundKeywords& found) {
+  // No form begins before the search's hit.
+  MarkHits(unit, hit == kNoHit ? 0 : hit, &found);
+  SearchDecoded(unit, inexact_, &found);
+}
+
+bool Utf16UnitTester::MarkHits(std::string_view unit, std::size_t from, FoundKeywords* found) {
   const char* const first = unit.data();
   const char* const last = first + unit.size();
-  // No form begins before the search's hit.
-  const char* from = first + (hit == kNoHit ? 0 : hit);
-  for (const char* at = forms_->Find(from, last); at != last; at = forms_->Find(at + 2, last)) {
-    forms_->ForEachAt(at, last, [&](std::uint32_t keyword) { found.Mark(keyword); });
+  if (cells_) {
+    // Units and their text line up one to one, so a hit's place in the text is its unit's.
+    text_.clear();
+    Utf16::DecodeSome(unit, *order_, true, text_);
   }
-  SearchDecoded(unit, inexact_, &found);
+  bool any = false;
+  for (const char* at = forms_->Find(first + from, last); at != last;
+       at = forms_->Find(at + 2, last)) {
+    const auto place = static_cast<std::size_t>(at - first) / 2;
+    forms_->ForEachTextAt(
+        at, last, [&](std::uint32_t keyword, std::uint32_t text, std::size_t units) {
+          if (cells_ && !cells_->Holds(std::u16string_view(text_), place, units, text)) return;
+          any = true;
+          if (found != nullptr) found->Mark(keyword);
+        });
+    if (any && found == nullptr) return true;
+  }
+  return any;
 }
 
 bool Utf16UnitTester::SearchDecoded(std::string_view unit, const DecodedKeywords& keywords,
@@ -49,7 +74,7 @@ bool Utf16UnitTester::SearchDecoded(std::string_view unit, const DecodedKeywords
   if (keywords.Empty()) return false;
   text_.clear();
   Utf16::DecodeSome(unit, *order_, true, text_);
-  return keywords.Search(text_, found);
+  return keywords.Search(text_, found, cells_ ? &*cells_ : nullptr);
 }
 
 void Utf16UnitTester::StartLong(bool collect) {
@@ -57,6 +82,10 @@ void Utf16UnitTester::StartLong(bool collect) {
   longCollect_ = collect;
   longKeywords_.Clear();
   longText_.clear();
+  if (cells_) {
+    if (!longCells_) longCells_.emplace(all_, query_.keywords.size());
+    longCells_->Start(cells_->Delimiter());
+  }
 }
 
 std::size_t Utf16UnitTester::FeedLong(std::string_view bytes, std::int64_t, bool last) {
@@ -74,6 +103,10 @@ std::size_t Utf16UnitTester::FeedLong(std::string_view bytes, std::int64_t, bool
     return std::min(bytes.size(), forms_->LongestBytes() - 2);
   }
   const std::size_t used = Utf16::DecodeSome(bytes, *order_, last, longText_);
+  if (longCells_) {
+    if (longCells_->Feed(longText_, last, found)) longFound_ = true;
+    return bytes.size() - used;
+  }
   if (all_.Search(longText_, found)) {
     longFound_ = true;
     if (found == nullptr) return 0;

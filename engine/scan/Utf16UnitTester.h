@@ -6,7 +6,8 @@
 //
 // Buffers are searched for the keywords' UTF-16 units at unit boundaries; where every keyword's
 // units are exact (see Utf16KeywordForms), every hit is a match and no unit is decoded unless it
-// matches.
+// matches. With whole cells a hit is only a candidate: the unit's text is searched for keywords
+// that are whole cells (WholeCell), and a long unit's text cut into cells as it comes.
 
 #include <cstddef>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "engine/scan/DecodedKeywords.h"
+#include "engine/scan/LongCells.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/scan/UnitTester.h"
 #include "engine/scan/Utf16KeywordForms.h"
@@ -44,10 +46,14 @@ class Utf16UnitTester : public UnitTester {
   std::size_t HandOverPiece(char* first, std::size_t size, bool last, MatchSink& sink) override;
 
  private:
+  // Whether the search finds an exact keyword in `unit` from `from` (with whole cells: one that is
+  // a cell); marks them in `found`.
+  bool MarkHits(std::string_view unit, std::size_t from, FoundKeywords* found);
   // Whether the decoded text of `unit` holds one of `keywords`; marks them in `found`.
   bool SearchDecoded(std::string_view unit, const DecodedKeywords& keywords, FoundKeywords* found);
 
   const SearchQuery query_;
+  std::optional<WholeCell> cells_;
   bool wantPrefilter_;
   std::size_t bufferSize_;
   DecodedKeywords all_;  // every keyword, for units decoded whole
@@ -64,8 +70,9 @@ class Utf16UnitTester : public UnitTester {
   bool longCollect_ = false;
   FoundKeywords longKeywords_;
   std::u16string longText_;  // the decoded tail a keyword cut by a piece boundary begins in
-  std::u16string text_;      // a decoded unit, reused
-  std::string utf8_;         // a unit for the sink, reused
+  std::optional<LongCells> longCells_;  // with whole cells: a long unit's cells
+  std::u16string text_;                 // a decoded unit, reused
+  std::string utf8_;                    // a unit for the sink, reused
 };
 
 }  // namespace lumvex

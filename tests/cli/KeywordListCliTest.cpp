@@ -217,6 +217,40 @@ TEST_F(KeywordListCliTest, ALineMatchesWhenItHoldsAnyKeywordOfTheList) {
   Check(cases);
 }
 
+// -x, --whole-cell: a keyword finds only a cell that is the keyword (a .csv's cells, a .txt's
+// whole lines), and the list's count of keywords that found nothing counts only such cells.
+TEST_F(KeywordListCliTest, WholeCells) {
+  const std::string cells = Gbk("1,王伟,13800001111\r\n2,王伟东,\" 李娜 \"\r\n3,李娜娜,王伟 \r\n");
+  runner_.WriteFile("cells.csv", cells);
+  runner_.WriteFile("cells.txt", Gbk("王伟东\r\n  王伟\r\n1,王伟\r\n"));
+  runner_.WriteFile(
+      "cells16.tsv",
+      "\xFF\xFE" + Converted("1\tDD2024\r\n2\tdd20245\r\n3\t\"dd2024\"\r\n", "UTF-16LE"));
+  const std::vector<ListCase> cases = {
+      {"-x", {"-x", "王伟", "@cells.csv"}, Gbk("1,王伟,13800001111\r\n3,李娜娜,王伟 \r\n"), 0, ""},
+      {"--whole-cell",
+       {"--whole-cell", "王伟", "@cells.csv"},
+       Gbk("1,王伟,13800001111\r\n3,李娜娜,王伟 \r\n"),
+       0,
+       ""},
+      {"without it, any place", {"王伟", "@cells.csv"}, cells, 0, ""},
+      {"a list: each keyword against each cell",
+       {"-x", "-e", "李娜", "-e", "1380000", "@cells.csv"},
+       Gbk("2,王伟东,\" 李娜 \"\r\n"),
+       0,
+       kPrefix + "1 of the 2 keywords of the list found nothing: 1380000\n"},
+      {"a list without it", {"-e", "李娜", "-e", "1380000", "@cells.csv"}, cells, 0, AllFound(2)},
+      {"a line is one cell", {"-x", "王伟", "@cells.txt"}, Gbk("  王伟\r\n"), 0, ""},
+      {"UTF-16, -i, several workers",
+       {"-x", "-i", "-j", "3", "dd2024", "@cells16.tsv"},
+       "1\tDD2024\r\n3\t\"dd2024\"\r\n",
+       0,
+       ""},
+      {"nothing is a whole cell", {"-x", "王", "@cells.csv", "@cells.txt"}, "", 1, ""},
+  };
+  Check(cases);
+}
+
 TEST_F(KeywordListCliTest, TheKeywordsThatFoundNothingGoToTheUnmatchedFile) {
   runner_.WriteFile("gbk-list.txt", Gbk("王秀英\r\n缺一\r\nAbc张三\r\n缺二\r\n"));
   std::vector<std::string> absent;

@@ -268,12 +268,14 @@ TEST_F(LumvexSearchTest, SpeaksTheUsersLanguage) {
        {"--help"},
        chinese,
        {"用法：lumvex-search [选项...] 关键字 [文件...]", "-f 列表 ... [文件...]",
-        "--output-encoding 方式", "退出状态：", "此时此地为 CP936。"},
+        "--output-encoding 方式", "-x, --whole-cell 关键字只匹配整个单元格", "退出状态：",
+        "此时此地为 CP936。"},
        0},
       {"help in English",
        {"--help"},
        {},
-       {"Usage: lumvex-search", "Here and now that is CP1252."},
+       {"Usage: lumvex-search", "-x, --whole-cell a keyword matches only a whole cell",
+        "Here and now that is CP1252."},
        0},
   };
   for (const LanguageCase& c : cases) {

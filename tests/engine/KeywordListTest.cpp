@@ -76,14 +76,6 @@ Expected Reference(const std::string& bytes, const SearchQuery& query, const Cod
   return expected;
 }
 
-Numbers Found(const FoundKeywords& found) {
-  Numbers numbers;
-  for (std::uint32_t k = 0; k < found.Size(); ++k) {
-    if (found.Has(k)) numbers.push_back(k);
-  }
-  return numbers;
-}
-
 Expected Scan(const std::string& bytes, const SearchQuery& query, const CodePage& legacy,
               const ScanOptions& options) {
   LineScanner scanner(query, legacy, options);
@@ -93,7 +85,7 @@ Expected Scan(const std::string& bytes, const SearchQuery& query, const CodePage
   const ScanResult result = scanner.Scan(
       file, file.size(), [](std::int64_t) { return true; }, sink, 0, &found);
   EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
-  return {sink.lines, Found(found)};
+  return {sink.lines, test::FoundNumbers(found)};
 }
 
 void ExpectEqual(const Expected& actual, const Expected& expected, const std::string& setting) {
@@ -377,7 +369,7 @@ TEST(KeywordList, FoundOnSeveralWorkersAsOnOne) {
       expected.lines.insert(expected.lines.end(), one.lines.begin(), one.lines.end());
       for (const std::uint32_t k : one.found) all.Mark(k);
     }
-    expected.found = Found(all);
+    expected.found = test::FoundNumbers(all);
     ParallelOptions options;
     options.workers = static_cast<unsigned>(rng() % 3 + 2);
     options.scan.bufferSize = rng() % 60 + 1;
@@ -391,7 +383,8 @@ TEST(KeywordList, FoundOnSeveralWorkersAsOnOne) {
     test::LineCollector sink;
     FoundKeywords found(query.Size());
     scan.Run(source, listener, sink, &found);
-    ExpectEqual({sink.lines, Found(found)}, expected, "round " + std::to_string(round));
+    ExpectEqual({sink.lines, test::FoundNumbers(found)}, expected,
+                "round " + std::to_string(round));
     if (HasFailure()) return;
   }
 }

@@ -2,11 +2,12 @@
 // Test doubles for the line scanner: a file held in memory that can shrink while it is read or
 // deliver its bytes in small reads, one that several threads may read at once, files in memory
 // and a listener for the parallel scan, a sink that collects the matching lines, a scan of a
-// whole file held in memory, and the bytes of a UTF-16 file.
+// whole file held in memory, the bytes of a UTF-16 file, and the keywords a scan found.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "engine/parallel/ScanListener.h"
 #include "engine/parallel/ScanSource.h"
+#include "engine/scan/FoundKeywords.h"
 #include "engine/scan/InputFile.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
@@ -160,6 +162,15 @@ inline std::string Utf16File(ByteOrder order, std::u16string_view text,
                              const std::string& tail = "") {
   const std::string mark = order == ByteOrder::kLittleEndian ? "\xFF\xFE" : "\xFE\xFF";
   return mark + Utf16::Encode(text, order) + tail;
+}
+
+// The numbers of the keywords `found` holds, in the query's order.
+inline std::vector<std::uint32_t> FoundNumbers(const FoundKeywords& found) {
+  std::vector<std::uint32_t> numbers;
+  for (std::uint32_t k = 0; k < found.Size(); ++k) {
+    if (found.Has(k)) numbers.push_back(k);
+  }
+  return numbers;
 }
 
 }  // namespace lumvex::test

@@ -213,6 +213,8 @@ TEST_F(WindowsCliTest, WritesTheMatchingLinesByteForByte) {
        kGbkMatch,
        0},
       {"nothing matches", {"zzz", gbk, lf}, {}, "", 1},
+      {"a whole cell", {"-x", "龚翊骞", gbk}, {}, kGbkMatch, 0},
+      {"part of a cell is no whole cell", {"--whole-cell", "龚翊", gbk}, {}, "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -71,6 +71,8 @@ class TForm1 : public WindowView {
   // The width of the banner picture in use: the logo's, or at 144 dpi and more its double's.
   int BannerWidth() const { return banner_ ? banner_->Width() : 0; }
   int Dpi() const { return dpi_; }
+  // The tooltip control that serves the file and list buttons.
+  HWND Tooltips() const { return tooltip_; }
 
   // How to show the window first, given the command the program was started with: maximised
   // when it was closed so, unless the program was asked to start minimised or hidden.

@@ -290,6 +290,8 @@ TEST_F(WindowLogic, FailedRunShowsTheErrorAfterCleanupAndTheWindowGoesOn) {
   EXPECT_EQ(view.errors[0].back(), '.');
   EXPECT_THAT(view.statesAtError, ElementsAre(kIdleView));
   EXPECT_EQ(RunLog().back(), "搜索结束！");
+  // The box goes away once read; the log names the error just before the run's end.
+  EXPECT_EQ(RunLog().at(RunLog().size() - 2).rfind("出错：/data/a.txt", 0), 0u);
   EXPECT_EQ(platform.files.count(kResult), 0u) << "an empty result file is deleted";
 
   platform.faults.openForReading.clear();
@@ -1043,6 +1045,9 @@ TEST_P(ResultMenu, OpensTheLastResultAndShowsItInItsFolder) {
 
   EXPECT_EQ(Logic().HasResult(), c.kept);
   EXPECT_EQ(RunLog().back() == "结果文件：" + kResult, c.kept);
+  EXPECT_EQ(Logic().OpenResultText(),
+            c.kept ? "打开结果文件（2012-08-21 14-03-27.csv）" : "打开结果文件")
+      << "the menu entry names the file it opens";
   Logic().OpenResultFile();
   Logic().ShowResultFolder();
   if (!c.kept) {
@@ -1063,6 +1068,7 @@ TEST_P(ResultMenu, OpensTheLastResultAndShowsItInItsFolder) {
 
   platform.files.erase(kResult);
   EXPECT_FALSE(Logic().HasResult()) << "the user deleted it";
+  EXPECT_EQ(Logic().OpenResultText(), "打开结果文件");
   Logic().OpenResultFile();
   EXPECT_EQ(platform.editorRequests.size(), opened + 1);
 }

@@ -17,7 +17,7 @@ class KeywordListEditor {
   static constexpr const char* kHint =
       "每行一个关键字。可粘贴从 Excel 或记事本复制的一列，也可从 .txt 或 .csv 文件载入其第一列。";
   static constexpr const char* kLoadText = "从文件载入…";
-  static constexpr const char* kClearText = "清空";
+  static constexpr const char* kClearText = "清空列表";
   static constexpr const char* kOkText = "确定";
   static constexpr const char* kCancelText = "取消";
 

@@ -24,6 +24,8 @@ namespace {
 
 // The tooltip of the file button names the chosen files up to this many, else counts them.
 constexpr std::size_t kTooltipFileLimit = 10;
+// A keyword longer than this (a pasted paragraph) is cut in the list button's tooltip.
+constexpr std::size_t kTooltipKeywordUnits = 20;
 
 std::vector<std::string> HelpLines() {
   return {"", "程序可一次从多个文本文件中搜索含有关键字的行。", "",
@@ -60,6 +62,19 @@ bool WrittenWithIdeographs(char32_t c) {
          (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
+// A keyword as the tooltip names it: cut when long, never inside a surrogate pair.
+std::string TooltipKeyword(const std::u16string& keyword) {
+  if (keyword.size() <= kTooltipKeywordUnits) return Utf8::Encode(keyword).value_or("?");
+  std::size_t cut = kTooltipKeywordUnits - 1;
+  if (keyword[cut - 1] >= 0xD800 && keyword[cut - 1] < 0xDC00) --cut;
+  return Utf8::Encode(std::u16string_view(keyword).substr(0, cut)).value_or("?") + "…";
+}
+
+std::string NameOf(const std::string& path, char separator) {
+  const std::size_t slash = path.find_last_of(separator);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::int64_t SteadyMilliseconds() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
@@ -84,6 +99,7 @@ MainWindowLogic::~MainWindowLogic() { log_.SetListener(nullptr); }
 
 void MainWindowLogic::FormCreate(std::string appPath) {
   appPath_ = std::move(appPath);
+  RestorePlace();
   ShowResultEncodings();
   view_.ClearLog();
   const std::deque<std::string>& lines = log_.Lines();
@@ -119,6 +135,7 @@ void MainWindowLogic::btnSearchClick() {
   Search();
   if (closeRequested_) {
     closeRequested_ = false;
+    KeepPlace();
     view_.CloseWindow();
     return;
   }
@@ -136,6 +153,7 @@ void MainWindowLogic::Search() {
   try {
     SearchRequest request(Query(), selection_, LegacyCodePage());
     request.resultEncoding = resultEncoding_;
+    request.listGiven = ListGiven();
     run.emplace(static_cast<RunObserver&>(*this), platform_, appPath_);
     run->Execute(request);
   } catch (const std::exception& e) {
@@ -158,7 +176,10 @@ void MainWindowLogic::EscapePressed() {
 }
 
 bool MainWindowLogic::CloseRequested() {
-  if (Idle()) return true;
+  if (Idle()) {
+    KeepPlace();
+    return true;
+  }
   // Closing during a run stops it as the Stop button would; the window closes once the run has
   // cleaned up (the result file closed, and kept when it holds lines).
   RequestStop();
@@ -235,10 +256,45 @@ void MainWindowLogic::ShowKeywordCount() {
   query.AddLines(list_);
   if (query.Empty()) {
     view_.SetListCaption(WindowTexts::kListCaption);
+    view_.SetListTooltip(WindowTexts::kListTooltip);
     return;
   }
   query.AddLines(view_.KeywordText());
   view_.SetListCaption("列表(" + std::to_string(query.Size()) + ")");
+  view_.SetListTooltip(ListTooltip(query.keywords));
+}
+
+// A list is given when its lines hold a keyword, even one alone: the log then counts what is
+// searched, so that a keyword typed after a list search is not taken for the whole search.
+bool MainWindowLogic::ListGiven() const {
+  SearchQuery list;
+  list.AddLines(list_);
+  return !list.Empty();
+}
+
+std::string MainWindowLogic::ListTooltip(const std::vector<std::u16string>& keywords) {
+  std::string named;
+  for (std::size_t i = 0; i < keywords.size() && i < kTooltipKeywords; ++i) {
+    if (i > 0) named += "、";
+    named += TooltipKeyword(keywords[i]);
+  }
+  if (keywords.size() > kTooltipKeywords) named += " 等 " + std::to_string(keywords.size()) + " 个";
+  return WindowTexts::kListKeywordsTooltip + named + "\n" + WindowTexts::kListTooltip;
+}
+
+// A place kept by another version, or one no screen shows any more (a monitor removed), leaves
+// the window at its designed size and placement.
+void MainWindowLogic::RestorePlace() {
+  if (!services_.loadSetting) return;
+  const std::optional<std::string> saved = services_.loadSetting(kWindowPlaceSetting);
+  const std::optional<WindowPlace> place = saved ? WindowPlace::Parse(*saved) : std::nullopt;
+  if (!place) return;
+  const std::vector<LayoutRect> screens = view_.ScreenAreas();
+  if (const std::optional<WindowPlace> fitted = place->FittedTo(screens)) view_.MoveTo(*fitted);
+}
+
+void MainWindowLogic::KeepPlace() {
+  if (services_.saveSetting) services_.saveSetting(kWindowPlaceSetting, view_.Place().Text());
 }
 
 void MainWindowLogic::CopyUnmatched() {
@@ -276,6 +332,12 @@ void MainWindowLogic::ResultEncodingChosen(int index) {
 }
 
 bool MainWindowLogic::HasResult() { return result_ && platform_.FileExists(*result_); }
+
+std::string MainWindowLogic::OpenResultText() {
+  if (!HasResult()) return WindowTexts::kOpenResultText;
+  return std::string(WindowTexts::kOpenResultText) + "（" +
+         Utf8::Displayable(NameOf(*result_, platform_.PathSeparator())) + "）";
+}
 
 void MainWindowLogic::OpenResultFile() {
   if (HasResult()) platform_.OpenInTextEditor(*result_);

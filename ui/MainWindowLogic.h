@@ -17,11 +17,13 @@
 //   (SetListCaption changes it) forwarded to btnListClick, and a check box
 //   WindowTexts::kIgnoreCaseText, off at the start, each change forwarded to IgnoreCaseToggled.
 //   SetKeywordEnabled covers both of them.
-// - Give the log pane a context menu with WindowTexts' kOpenResultText and kShowFolderText after
+// - Give the log pane a context menu with OpenResultText() and WindowTexts' kShowFolderText after
 //   its own entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder, then
 //   kCopyUnmatchedText, enabled while HasUnmatched(), calling CopyUnmatched.
 // - On a request to close the window, close only when CloseRequested() answers true; otherwise
-//   keep the window open: CloseWindow() follows once the run has cleaned up.
+//   keep the window open: CloseWindow() follows once the run has cleaned up. Either way the
+//   window's place is kept first (WindowView::Place), and FormCreate moves a window created at its
+//   designed size and placement to the place kept last time, if any screen still shows it.
 // - Accept dragged files only while AcceptsDrops(), always as a copy, and hand the dropped local
 //   paths (files or folders) to TakeFiles; files named on the command line go there too.
 // - In PumpEvents, handle pending events without waiting for new ones.
@@ -88,6 +90,10 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
       ResultEncoding::kUtf8Bom};
   // The setting that keeps the choice, as ResultEncodingName writes it.
   static constexpr const char* kResultEncodingSetting = "ResultEncoding";
+  // The setting that keeps where the window stood when it was closed, as WindowPlace writes it.
+  static constexpr const char* kWindowPlaceSetting = "WindowPlace";
+  // The list button's tooltip names this many keywords, then counts them all.
+  static constexpr std::size_t kTooltipKeywords = 5;
   // The log pane and the progress bar are brought up to date at most this often during a run.
   static constexpr std::int64_t kRefreshMs = 100;
 
@@ -97,7 +103,7 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   MainWindowLogic& operator=(const MainWindowLogic&) = delete;
 
   // Remembers the executable's folder (results go below it), shows the log's help text and the
-  // result encoding chosen last time.
+  // result encoding chosen last time, and moves the window to where it was closed last time.
   void FormCreate(std::string appPath);
   // Opens the chooser; a confirmed choice replaces the selection, a cancelled one keeps it.
   void btnSelectClick();
@@ -131,6 +137,8 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
 
   // True when a run has kept lines in a result file and that file is still there.
   bool HasResult();
+  // The log menu's entry for OpenResultFile: it names the file it opens, when there is one.
+  std::string OpenResultText();
   // Opens that file in the text editor, as a run does when it ends.
   void OpenResultFile();
   // Shows that file in the system's file manager.
@@ -155,6 +163,9 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   static std::string ErrorBoxText(std::string message);
   // The file button's tooltip: the paths one per line, or their number when there are many.
   static std::string SelectionTooltip(const std::vector<std::string>& paths);
+  // The list button's tooltip while `keywords` are searched with a list: the first of them, then
+  // how many there are, over the button's own explanation.
+  static std::string ListTooltip(const std::vector<std::u16string>& keywords);
 
  private:
   // What the window is doing, which the controls show: idle (the file button, the keyword row and
@@ -179,6 +190,9 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   void ReplaceSelection(std::vector<std::string> paths);
   bool TakeFieldLinesIntoList();
   void ShowKeywordCount();
+  bool ListGiven() const;
+  void RestorePlace();
+  void KeepPlace();
   bool WithinDoubleClickOfStart() const;
   void RequestStop();
   void FlushLog();

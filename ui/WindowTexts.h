@@ -20,6 +20,9 @@ struct WindowTexts {
   // its caption counts the keywords searched, the field's included ("列表(500)").
   static constexpr const char* kListCaption = "列表…";
   static constexpr const char* kListTooltip = "关键字列表：每行一个关键字，与关键字框中的一起搜索";
+  // With a list given, the tooltip's first line names the keywords searched, the first few of
+  // them and then how many there are: "搜索的关键字：王伟、李娜 … 等 296 个".
+  static constexpr const char* kListKeywordsTooltip = "搜索的关键字：";
   // The check box beside it: off, the search is exact and case-sensitive.
   static constexpr const char* kIgnoreCaseText = "忽略大小写";
   // The label of the result encoding choice.
@@ -30,6 +33,7 @@ struct WindowTexts {
   // list search that found nothing (the log names the first twenty).
   static constexpr const char* kCopyText = "复制(&C)";
   static constexpr const char* kSelectAllText = "全选(&A)";
+  // With a result, the entry names the file it opens: "打开结果文件（2027-01-04 10-00-00.csv）".
   static constexpr const char* kOpenResultText = "打开结果文件";
   static constexpr const char* kShowFolderText = "打开所在文件夹";
   static constexpr const char* kCopyUnmatchedText = "复制未找到的关键字";

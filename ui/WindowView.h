@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ui/KeywordListEditor.h"
+#include "ui/WindowLayout.h"
+#include "ui/WindowPlace.h"
 
 namespace lumvex {
 
@@ -29,8 +31,10 @@ class WindowView {
   virtual void SetSearchCaption(const std::string& caption) = 0;
   // The file button's tooltip, naming the chosen files.
   virtual void SetSelectTooltip(const std::string& text) = 0;
-  // The list button's caption, which tells how many keywords are searched.
+  // The list button's caption, which tells how many keywords are searched, and its tooltip,
+  // which names the first of them.
   virtual void SetListCaption(const std::string& caption) = 0;
+  virtual void SetListTooltip(const std::string& text) = 0;
   // Puts the keyboard focus into the keyword field.
   virtual void FocusKeyword() = 0;
 
@@ -63,6 +67,12 @@ class WindowView {
   // hands the user's picks to MainWindowLogic::ResultEncodingChosen.
   virtual void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) = 0;
   virtual void SetResultEncodingEnabled(bool enabled) = 0;
+
+  // Where the window stands on the desktop, and the work area of each screen there is.
+  virtual WindowPlace Place() const = 0;
+  virtual std::vector<LayoutRect> ScreenAreas() const = 0;
+  // Moves and sizes the window (before it is first shown: where it opens).
+  virtual void MoveTo(const WindowPlace& place) = 0;
 
   // Closes the window for good (asked for during a run, done once the run has cleaned up).
   virtual void CloseWindow() = 0;

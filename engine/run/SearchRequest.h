@@ -41,6 +41,10 @@ struct SearchRequest {
   std::vector<std::string> selection;
   // Decodes the lines that are not UTF-8, and is the result's legacy encoding.
   const CodePage& legacy;
+  // A keyword list was given (the window's list editor): the log counts the keywords at the
+  // start even when there is only one, so the user sees that a list is searched. Without a list
+  // one keyword needs no count, several are counted all the same.
+  bool listGiven = false;
   // Unless told otherwise each line keeps its bytes.
   ResultEncoding resultEncoding = ResultEncoding::kOriginal;
   // The workers (0: one per processor the platform counts) and how files are cut; files that hold

@@ -300,7 +300,7 @@ bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   const CodePage& legacy = state.request.legacy;
   const ParallelOptions& parallel = state.request.parallel;
   WarnOfUnstorable(observer, legacy, state.query);
-  if (state.query.Size() > 1) {
+  if (state.query.Size() > 1 || state.request.listGiven) {
     observer.AddLogLine("关键字列表：共 " + std::to_string(state.query.Size()) + " 个关键字。");
   }
   const unsigned workers = parallel.workers == 0 ? platform.Processors() : parallel.workers;

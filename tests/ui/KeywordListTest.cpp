@@ -96,6 +96,30 @@ TEST_F(KeywordListWindow, AnExcelColumnPastedIntoTheEditorIsCountedAndSearched) 
   EXPECT_THAT(RunLog(), ::testing::Contains("关键字列表：共 4 个关键字。"));
 }
 
+// The list button names the keywords searched in its tooltip, the first five and then how many
+// there are; 清空列表 in the editor, confirmed, drops the list, and the button is itself again.
+TEST_F(KeywordListWindow, TheListButtonNamesTheListUntilTheEditorClearsIt) {
+  const QString own = Utf8(WindowTexts::kListTooltip);
+  EXPECT_EQ(ListButton()->toolTip(), own);
+  UseEditor([&](QDialog& editor) {
+    ListOf(editor)->setPlainText(Utf8("张三\n李四\n王五\n赵六\n钱七\n孙八\n周九"));
+    Confirm(editor);
+  });
+  EXPECT_EQ(ListButton()->text(), Utf8("列表(7)"));
+  EXPECT_EQ(ListButton()->toolTip(),
+            Utf8("搜索的关键字：张三、李四、王五、赵六、钱七 等 7 个\n") + own);
+
+  UseEditor([&](QDialog& editor) {
+    auto* clear = editor.findChild<QPushButton*>("btnClear");
+    EXPECT_EQ(clear->text(), Utf8("清空列表"));
+    Press(editor, "btnClear");
+    EXPECT_EQ(CountOf(editor), Utf8("共 0 个关键字"));
+    Confirm(editor);
+  });
+  EXPECT_EQ(ListButton()->text(), Utf8("列表…"));
+  EXPECT_EQ(ListButton()->toolTip(), own);
+}
+
 struct FileCase {
   const char* name;
   std::string file;

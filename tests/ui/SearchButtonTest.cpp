@@ -353,7 +353,11 @@ TEST_F(SearchRunControl, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
   ASSERT_EQ(platform.editorRequests.size(), 1u);
   const std::string result = platform.editorRequests[0];
 
-  EXPECT_THAT(UseLogMenu(open), Contains(::testing::Pair(open.toStdString(), true)));
+  // With a result the entry names the file it opens.
+  const QString openNamed = open + QString::fromUtf8("（") +
+                            QString::fromStdString(result.substr(result.rfind('/') + 1)) +
+                            QString::fromUtf8("）");
+  EXPECT_THAT(UseLogMenu(openNamed), Contains(::testing::Pair(openNamed.toStdString(), true)));
   EXPECT_THAT(platform.editorRequests, ElementsAre(result, result));
   EXPECT_THAT(UseLogMenu(folder), Contains(::testing::Pair(folder.toStdString(), true)));
   EXPECT_THAT(shownInFolder, ElementsAre(result));

@@ -40,6 +40,12 @@ class FakeWindowView : public WindowView {
   std::u16string keyword;
   bool ignoreCase = false;  // the letter-case box
   std::string listCaption;
+  std::string listTooltip;
+  // Where the window stands, and the work areas of the screens: one 1920 x 1040 screen unless a
+  // test says otherwise. Every MoveTo is recorded.
+  WindowPlace place{{767, 374, 386, 291}, false};
+  std::vector<LayoutRect> screens{{0, 0, 1920, 1040}};
+  std::vector<WindowPlace> moves;
   std::string tooltip;
   std::vector<std::string> pane;  // the log pane's lines
   int logBatches = 0;             // AppendLogLines calls
@@ -66,6 +72,13 @@ class FakeWindowView : public WindowView {
   void SetKeywordText(const std::u16string& text) override { keyword = text; }
   bool IgnoreCaseChecked() const override { return ignoreCase; }
   void SetListCaption(const std::string& caption) override { listCaption = caption; }
+  void SetListTooltip(const std::string& text) override { listTooltip = text; }
+  WindowPlace Place() const override { return place; }
+  std::vector<LayoutRect> ScreenAreas() const override { return screens; }
+  void MoveTo(const WindowPlace& to) override {
+    place = to;
+    moves.push_back(to);
+  }
   void SetSelectEnabled(bool enabled) override { state.selectEnabled = enabled; }
   void SetKeywordEnabled(bool enabled) override { state.keywordEnabled = enabled; }
   void SetSearchEnabled(bool enabled) override { state.searchEnabled = enabled; }

@@ -108,6 +108,8 @@ struct CheckCase {
   std::u16string keyword;
   std::u16string list;                // confirmed in the list editor first, unless empty
   std::vector<std::string> messages;  // none: the run starts
+  // The log's first line of the run: a list given is counted, even when it holds one keyword.
+  std::vector<std::string> listLine = {};
   friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -133,8 +135,10 @@ TEST_P(SearchChecks, SelectionFirstThenKeywordThenTheRun) {
     return;
   }
   EXPECT_EQ(platform.files.at(kResult), "abc\r\n\t abc  x\r\n") << "keyword trimmed";
-  EXPECT_THAT(RunLog(), ElementsAre("正在搜索 a.txt", "搜索到 2 个结果。", "搜索结束！",
-                                    "共搜索到 2 个结果。", "结果文件：" + kResult));
+  std::vector<std::string> log = c.listLine;
+  log.insert(log.end(), {"正在搜索 a.txt", "搜索到 2 个结果。", "搜索结束！", "共搜索到 2 个结果。",
+                         "结果文件：" + kResult});
+  EXPECT_EQ(RunLog(), log);
   EXPECT_THAT(platform.editorRequests, ElementsAre(kResult));
   EXPECT_EQ(view.focusRequests, 1) << "the focus goes back to the keyword field";
 }
@@ -150,7 +154,12 @@ INSTANTIATE_TEST_SUITE_P(
                       CheckCase{
                           "BlankFieldAndBlankList", true, u" ", u" \r\n\t\r\n", {"请输入关键字！"}},
                       CheckCase{"SurroundingBlanksTrimmed", true, u"\t abc  ", u"", {}},
-                      CheckCase{"BlankFieldWithAList", true, u" \t", u"\r\n\t abc  \r\n", {}}),
+                      CheckCase{"BlankFieldWithAList",
+                                true,
+                                u" \t",
+                                u"\r\n\t abc  \r\n",
+                                {},
+                                {"关键字列表：共 1 个关键字。"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file read in several blocks, with a match at its start and at its end.
@@ -281,6 +290,8 @@ TEST_F(WindowLogic, FailedRunShowsTheErrorAfterCleanupAndTheWindowGoesOn) {
   EXPECT_EQ(view.errors[0].back(), '.');
   EXPECT_THAT(view.statesAtError, ElementsAre(kIdleView));
   EXPECT_EQ(RunLog().back(), "搜索结束！");
+  // The box goes away once read; the log names the error just before the run's end.
+  EXPECT_EQ(RunLog().at(RunLog().size() - 2).rfind("出错：/data/a.txt", 0), 0u);
   EXPECT_EQ(platform.files.count(kResult), 0u) << "an empty result file is deleted";
 
   platform.faults.openForReading.clear();
@@ -1034,6 +1045,9 @@ TEST_P(ResultMenu, OpensTheLastResultAndShowsItInItsFolder) {
 
   EXPECT_EQ(Logic().HasResult(), c.kept);
   EXPECT_EQ(RunLog().back() == "结果文件：" + kResult, c.kept);
+  EXPECT_EQ(Logic().OpenResultText(),
+            c.kept ? "打开结果文件（2012-08-21 14-03-27.csv）" : "打开结果文件")
+      << "the menu entry names the file it opens";
   Logic().OpenResultFile();
   Logic().ShowResultFolder();
   if (!c.kept) {
@@ -1054,6 +1068,7 @@ TEST_P(ResultMenu, OpensTheLastResultAndShowsItInItsFolder) {
 
   platform.files.erase(kResult);
   EXPECT_FALSE(Logic().HasResult()) << "the user deleted it";
+  EXPECT_EQ(Logic().OpenResultText(), "打开结果文件");
   Logic().OpenResultFile();
   EXPECT_EQ(platform.editorRequests.size(), opened + 1);
 }
@@ -1082,6 +1097,168 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+struct ListShownCase {
+  const char* name;
+  std::u16string list;     // confirmed in the editor; empty: the editor cleared it
+  std::u16string keyword;  // typed after the list was confirmed
+  std::string caption;
+  std::string tooltipKeywords;  // the tooltip's first line; empty: the button's own tooltip only
+  std::vector<std::string> countLine;  // the run's count of keywords in the log
+  friend void PrintTo(const ListShownCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ListShown : public WindowLogic, public ::testing::WithParamInterface<ListShownCase> {};
+
+// A list stays searched after the search that used it: its button counts and names the keywords
+// and every run's log counts them at its start, even for a list of one keyword, so that a keyword
+// typed afterwards is not taken for the whole search. Cleared in the editor, the list is gone.
+TEST_P(ListShown, OnTheListButtonAndInTheLogOfEveryRun) {
+  const ListShownCase& c = GetParam();
+  platform.files["/data/a.csv"] = "1,王伟\r\n2,李娜\r\n";
+  Choose({"/data/a.csv"});
+  view.editList = [](const std::u16string&, const KeywordListEditor&) {
+    return std::optional<std::u16string>(u"张三\r\n李四\r\n");
+  };
+  Logic().btnListClick();
+  view.editList = [&](const std::u16string&, const KeywordListEditor&) {
+    return std::optional<std::u16string>(c.list);
+  };
+  Logic().btnListClick();
+  view.keyword = c.keyword;
+  Logic().KeywordEdited();
+
+  EXPECT_EQ(view.listCaption, c.caption);
+  const std::string own = WindowTexts::kListTooltip;
+  EXPECT_EQ(view.listTooltip,
+            c.tooltipKeywords.empty() ? own : "搜索的关键字：" + c.tooltipKeywords + "\n" + own);
+  Logic().btnSearchClick();
+  std::vector<std::string> countLine;
+  for (const std::string& line : RunLog()) {
+    if (line.starts_with("关键字列表")) countLine.push_back(line);
+  }
+  EXPECT_EQ(countLine, c.countLine);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ListShown,
+    ::testing::Values(ListShownCase{"OneKeywordAloneInTheList",
+                                    u"王伟\r\n",
+                                    u"",
+                                    "列表(1)",
+                                    "王伟",
+                                    {"关键字列表：共 1 个关键字。"}},
+                      ListShownCase{"TheFieldRepeatsAListOfOne",
+                                    u"王伟",
+                                    u"王伟",
+                                    "列表(1)",
+                                    "王伟",
+                                    {"关键字列表：共 1 个关键字。"}},
+                      ListShownCase{"AKeywordTypedAfterAListSearch",
+                                    u"张三\r\n李四\r\n王五\r\n赵六\r\n钱七\r\n孙八\r\n",
+                                    u"李娜",
+                                    "列表(7)",
+                                    "张三、李四、王五、赵六、钱七 等 7 个",
+                                    {"关键字列表：共 7 个关键字。"}},
+                      ListShownCase{"FiveAreNamedWithoutACount",
+                                    u"张三\r\n李四\r\n王五\r\n赵六\r\n",
+                                    u"王伟",
+                                    "列表(5)",
+                                    "张三、李四、王五、赵六、王伟",
+                                    {"关键字列表：共 5 个关键字。"}},
+                      ListShownCase{
+                          "ALongKeywordIsCut",
+                          u"这是一个很长的关键字，从电子表格里整段粘贴过来的\r\n😀😀😀😀😀😀😀😀😀😀😀\r\n",
+                          u"",
+                          "列表(2)",
+                          "这是一个很长的关键字，从电子表格里整段…、😀😀😀😀😀😀😀😀😀…",
+                          {"关键字列表：共 2 个关键字。"}},
+                      ListShownCase{"ClearedInTheEditor", u"", u"王伟", "列表…", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct PlaceCase {
+  const char* name;
+  std::optional<std::string> saved;  // the setting kept last time
+  std::vector<LayoutRect> screens;   // the screens' work areas now
+  std::optional<WindowPlace> opens;  // where the window goes; nothing: its designed placement
+  friend void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
+};
+
+const std::vector<LayoutRect> kOneScreen = {{0, 0, 1920, 1040}};
+const std::vector<LayoutRect> kTwoScreens = {{0, 0, 1920, 1040}, {1920, -200, 1280, 984}};
+
+class RememberedPlace : public WindowLogic, public ::testing::WithParamInterface<PlaceCase> {};
+
+// The window opens where it was closed last time, unless no screen shows its title bar any more
+// (a monitor removed, a smaller one): then where it was designed to open. One bigger than its
+// screen is made to fit it. Closed again, it keeps where it stands.
+TEST_P(RememberedPlace, OpensWhereItWasClosedWhileAScreenShowsIt) {
+  const PlaceCase& c = GetParam();
+  settings.erase(MainWindowLogic::kWindowPlaceSetting);
+  if (c.saved) settings[MainWindowLogic::kWindowPlaceSetting] = *c.saved;
+  view.screens = c.screens;
+  Logic();
+  if (c.opens) {
+    EXPECT_THAT(view.moves, ElementsAre(*c.opens));
+  } else {
+    EXPECT_TRUE(view.moves.empty()) << view.moves.front().Text();
+  }
+  const WindowPlace designed{{767, 374, 386, 291}, false};
+  EXPECT_EQ(view.place, c.opens.value_or(designed));
+
+  view.place = WindowPlace{{40, 30, 900, 600}, true};
+  EXPECT_TRUE(Logic().CloseRequested());
+  EXPECT_EQ(settings[MainWindowLogic::kWindowPlaceSetting], "40,30,900,600,maximized");
+  Restart();
+  view.screens = kOneScreen;
+  Logic();
+  EXPECT_THAT(view.moves, ElementsAre(WindowPlace{{40, 30, 900, 600}, true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RememberedPlace,
+    ::testing::Values(
+        PlaceCase{"TheFirstStart", std::nullopt, kOneScreen, std::nullopt},
+        PlaceCase{"Moved", "100,80,700,500", kOneScreen, WindowPlace{{100, 80, 700, 500}, false}},
+        PlaceCase{"Maximised", "100,80,700,500,maximized", kOneScreen,
+                  WindowPlace{{100, 80, 700, 500}, true}},
+        PlaceCase{"HalfOffTheLeftEdge", "-400,80,700,500", kOneScreen,
+                  WindowPlace{{-400, 80, 700, 500}, false}},
+        PlaceCase{"OnTheSecondScreen", "2000,-150,700,500", kTwoScreens,
+                  WindowPlace{{2000, -150, 700, 500}, false}},
+        PlaceCase{"TheSecondScreenRemoved", "2000,-150,700,500", kOneScreen, std::nullopt},
+        PlaceCase{"TitleBarAboveTheScreen", "100,-100,700,500", kOneScreen, std::nullopt},
+        PlaceCase{"OnlyACornerShows", "1880,100,700,500", kOneScreen, std::nullopt},
+        PlaceCase{"BiggerThanTheScreen", "300,100,2500,1200", kOneScreen,
+                  WindowPlace{{0, 0, 1920, 1040}, false}},
+        PlaceCase{"TooFewNumbers", "100,80,700", kOneScreen, std::nullopt},
+        PlaceCase{"NoSize", "100,80,0,500", kOneScreen, std::nullopt},
+        PlaceCase{"NotNumbers", "left,top,700,500", kOneScreen, std::nullopt},
+        PlaceCase{"AnUnknownState", "100,80,700,500,minimized", kOneScreen, std::nullopt},
+        PlaceCase{"NoScreenAtAll", "100,80,700,500", {}, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A close asked for during a run keeps the place the window has when it really closes, after the
+// run has cleaned up.
+TEST_F(WindowLogic, ClosingDuringARunKeepsThePlaceOnceTheRunHasEnded) {
+  platform.files["/data/a.txt"] = "key one\r\n";
+  platform.files["/data/b.txt"] = "key two\r\n";
+  Choose({"/data/a.txt", "/data/b.txt"});
+  view.keyword = u"key";
+  bool keptDuringTheRun = false;
+  bool closeAnswered = true;
+  view.onPump = [&] {
+    keptDuringTheRun |= settings.count(MainWindowLogic::kWindowPlaceSetting) > 0;
+    if (Logic().Idle() || !closeAnswered) return;
+    closeAnswered = Logic().CloseRequested();
+    view.place = WindowPlace{{10, 20, 500, 400}, false};
+  };
+  Logic().btnSearchClick();
+  EXPECT_FALSE(closeAnswered) << "the window stays until the run has cleaned up";
+  EXPECT_FALSE(keptDuringTheRun);
+  EXPECT_TRUE(view.closed);
+  EXPECT_EQ(settings[MainWindowLogic::kWindowPlaceSetting], "10,20,500,400");
+}
 
 }  // namespace
 }  // namespace lumvex

@@ -11,10 +11,12 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 // after windows.h, which it needs
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -27,6 +29,7 @@
 #include "platform/windows/WindowsPlatform.h"
 #include "tests/support/TempFolder.h"
 #include "ui/WindowLayout.h"
+#include "ui/WindowTexts.h"
 #include "ui/win32/KeywordListDialog.h"
 #include "ui/win32/Win32Layout.h"
 
@@ -622,9 +625,10 @@ TEST_F(Win32WindowTest, TheLogMenuOpensTheLastResultAndShowsItInItsFolder) {
 
   menuChoice_ = TForm1::kOpenResultId;
   SendMessageW(memo, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(memo), at);
+  const std::string name = result.substr(result.find_last_of('\\') + 1);
   EXPECT_EQ(menus_.back(), (Entries{{"复制(&C)", false},
                                     {"全选(&A)", true},
-                                    {"打开结果文件", true},
+                                    {"打开结果文件（" + name + "）", true},
                                     {"打开所在文件夹", true},
                                     {"复制未找到的关键字", false}}));
   EXPECT_EQ(editor_, (std::vector<std::wstring>{editor_[0], editor_[0]}));
@@ -839,6 +843,95 @@ TEST_F(Win32WindowTest, TheResultEncodingIsKeptInTheRegistryAcrossARestart) {
     DeleteFileW(WideText::FromUtf8(result).c_str());
   }
   RegDeleteTreeW(HKEY_CURRENT_USER, key.c_str());
+}
+
+// The list button names the keywords searched in its tooltip, the first five and then how many
+// there are; 清空列表 in the editor, confirmed, drops the list, and the button is itself again.
+TEST_F(Win32WindowTest, TheListButtonNamesTheListUntilTheEditorClearsIt) {
+  const auto tooltip = [this] {
+    wchar_t text[512] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = form_->Window();
+    tool.uId = reinterpret_cast<UINT_PTR>(Control(TForm1::kListId));
+    tool.lpszText = text;
+    SendMessageW(form_->Tooltips(), TTM_GETTEXTW, 512, reinterpret_cast<LPARAM>(&tool));
+    return WideText::ToUtf8(text);
+  };
+  const std::string own = WindowTexts::kListTooltip;
+  EXPECT_EQ(tooltip(), own);
+  std::string clearCaption;
+  useEditor_ = [&](HWND dialog) {
+    SetDlgItemTextW(dialog, KeywordListDialog::kListId,
+                    L"张三\r\n李四\r\n王五\r\n赵六\r\n钱七\r\n孙八");
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  Click(TForm1::kListId);
+  Type(L"周九");
+  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表(7)");
+  EXPECT_EQ(tooltip(), "搜索的关键字：张三、李四、王五、赵六、钱七 等 7 个\n" + own);
+
+  useEditor_ = [&](HWND dialog) {
+    clearCaption = TextOf(GetDlgItem(dialog, KeywordListDialog::kClearId));
+    SendMessageW(GetDlgItem(dialog, KeywordListDialog::kClearId), BM_CLICK, 0, 0);
+    SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+  };
+  Click(TForm1::kListId);
+  EXPECT_EQ(clearCaption, "清空列表");
+  EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表…");
+  EXPECT_EQ(tooltip(), own);
+}
+
+struct Win32PlaceCase {
+  const char* name;
+  std::optional<std::string> saved;
+  std::optional<RECT> opens;  // the window's rectangle; nothing: where a first start puts it
+};
+
+// The window opens where it was closed last time (the setting kept in the registry), at its
+// designed size and placement the first time and when no monitor shows the kept place any more;
+// closed, it keeps where it stands.
+TEST_F(Win32WindowTest, OpensWhereItWasClosedWhileAMonitorShowsIt) {
+  RECT designed{};
+  GetWindowRect(form_->Window(), &designed);
+  std::map<std::string, std::string> settings;
+  const auto restart = [&] {
+    form_.reset();
+    WindowServices services = Services();
+    services.loadSetting = [&settings](const std::string& name) -> std::optional<std::string> {
+      const auto found = settings.find(name);
+      if (found == settings.end()) return std::nullopt;
+      return found->second;
+    };
+    services.saveSetting = [&settings](const std::string& name, const std::string& value) {
+      settings[name] = value;
+    };
+    form_ =
+        std::make_unique<TForm1>(platform_, std::move(services), temp_.Path() + "\\", Recorder());
+  };
+  const std::vector<Win32PlaceCase> cases = {
+      {"the first start", std::nullopt, std::nullopt},
+      {"moved and made bigger", "60,40,700,500", RECT{60, 40, 760, 540}},
+      {"on a monitor since removed", "-5000,40,700,500", std::nullopt},
+      {"no place", "60;40;700;500", std::nullopt},
+  };
+  for (const Win32PlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.clear();
+    if (c.saved) settings["WindowPlace"] = *c.saved;
+    restart();
+    RECT opened{};
+    GetWindowRect(form_->Window(), &opened);
+    EXPECT_EQ(Show(opened), Show(c.opens.value_or(designed)));
+
+    SetWindowPos(form_->Window(), nullptr, 30, 20, 640, 480, SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessageW(form_->Window(), WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(form_->Window()));
+    EXPECT_EQ(settings["WindowPlace"], "30,20,640,480");
+    restart();
+    GetWindowRect(form_->Window(), &opened);
+    EXPECT_EQ(Show(opened), "30,20 640x480");
+  }
 }
 
 }  // namespace

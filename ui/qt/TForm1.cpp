@@ -124,6 +124,7 @@ TForm1::TForm1(FormSeams seams, QWidget* parent) : QWidget(parent), seams_(std::
   // Placed now, not only on the first resize event: a hidden window is laid out already.
   LayOut(width(), height());
   CentreOnScreen();
+  KeepNormalPlace();
   FormCreate();
 }
 
@@ -174,7 +175,6 @@ void TForm1::CreateComponents() {
 
   btnList = new QPushButton(this);
   btnList->setObjectName("btnList");
-  btnList->setToolTip(Utf8(WindowTexts::kListTooltip));
   connect(btnList, &QPushButton::clicked, this, [this] { logic_->btnListClick(); });
 
   chkIgnoreCase = new QCheckBox(this);
@@ -262,6 +262,39 @@ void TForm1::LayOut(int width, int height) {
 void TForm1::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   LayOut(width(), height());
+  KeepNormalPlace();
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  KeepNormalPlace();
+}
+
+// While maximised or minimised the window is elsewhere; where it goes back to is kept.
+void TForm1::KeepNormalPlace() {
+  if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  normalPlace_ = LayoutRect{x(), y(), width(), height()};
+}
+
+// The frame's corner (pos()) and the client size, as move() and resize() take them.
+WindowPlace TForm1::Place() const { return WindowPlace{normalPlace_, isMaximized()}; }
+
+std::vector<LayoutRect> TForm1::ScreenAreas() const {
+  std::vector<LayoutRect> areas;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect area = screen->availableGeometry();
+    areas.push_back(LayoutRect{area.x(), area.y(), area.width(), area.height()});
+  }
+  return areas;
+}
+
+void TForm1::MoveTo(const WindowPlace& place) {
+  const LayoutRect& r = place.rect;
+  setWindowState(windowState() & ~Qt::WindowMaximized);
+  move(r.x, r.y);
+  resize(r.width, r.height);
+  KeepNormalPlace();
+  if (place.maximized) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 bool TForm1::TakeFiles(const std::vector<std::string>& paths) { return logic_->TakeFiles(paths); }
@@ -270,7 +303,7 @@ bool TForm1::TakeFiles(const std::vector<std::string>& paths) { return logic_->T
 void TForm1::AddResultEntries(QMenu& menu) {
   const bool hasResult = logic_->HasResult();
   menu.addSeparator();
-  QAction* open = menu.addAction(Utf8(WindowTexts::kOpenResultText), this,
+  QAction* open = menu.addAction(QString::fromStdString(logic_->OpenResultText()), this,
                                  [this] { logic_->OpenResultFile(); });
   open->setEnabled(hasResult);
   QAction* folder = menu.addAction(Utf8(WindowTexts::kShowFolderText), this,
@@ -316,6 +349,10 @@ void TForm1::SetSelectTooltip(const std::string& text) {
 
 void TForm1::SetListCaption(const std::string& caption) {
   btnList->setText(QString::fromStdString(caption));
+}
+
+void TForm1::SetListTooltip(const std::string& text) {
+  btnList->setToolTip(QString::fromStdString(text));
 }
 
 void TForm1::FocusKeyword() { edtKeyword->setFocus(Qt::OtherFocusReason); }

@@ -54,6 +54,7 @@ class TForm1 : public QWidget, private WindowView {
  protected:
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -71,6 +72,10 @@ class TForm1 : public QWidget, private WindowView {
   void SetSearchCaption(const std::string& caption) override;
   void SetSelectTooltip(const std::string& text) override;
   void SetListCaption(const std::string& caption) override;
+  void SetListTooltip(const std::string& text) override;
+  WindowPlace Place() const override;
+  std::vector<LayoutRect> ScreenAreas() const override;
+  void MoveTo(const WindowPlace& place) override;
   void FocusKeyword() override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
@@ -94,6 +99,7 @@ class TForm1 : public QWidget, private WindowView {
   void ShowBanner();
   void LayOut(int width, int height);
   void CentreOnScreen();
+  void KeepNormalPlace();
 
   // Components, in the order they are stacked from bottom to top (the layout's order).
   QLabel* Label2 = nullptr;
@@ -110,6 +116,8 @@ class TForm1 : public QWidget, private WindowView {
   QComboBox* cboEncoding = nullptr;
   // Each control of the layout's table and its row.
   std::vector<std::pair<QWidget*, const WindowPart*>> placed_;
+  // Where the window stands when neither maximised nor minimised: what is kept for next time.
+  LayoutRect normalPlace_;
   // The file-open chooser.
   std::function<std::optional<std::vector<std::string>>(QWidget*)> OpenDialog1;
 

@@ -52,7 +52,7 @@ HWND Child(HWND parent, const wchar_t* type, const wchar_t* text, DWORD style, i
                          GetModuleHandleW(nullptr), nullptr);
 }
 
-void Place(HWND control, const RECT& r) {
+void PlaceControl(HWND control, const RECT& r) {
   MoveWindow(control, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
 }
 
@@ -268,7 +268,7 @@ void TForm1::Arrange() {
   RECT client{};
   GetClientRect(hwnd_, &client);
   ForEachControl([&](HWND control, const WindowPart& part) {
-    Place(control, Win32Layout::Of(part, client.right, client.bottom, dpi_));
+    PlaceControl(control, Win32Layout::Of(part, client.right, client.bottom, dpi_));
   });
   const RECT strip = Win32Layout::Of("Label2", client.right, client.bottom, dpi_);
   InvalidateRect(hwnd_, &strip, FALSE);
@@ -472,7 +472,7 @@ void TForm1::ShowLogMenu(LPARAM where) {
               Wide(WindowTexts::kCopyText).c_str());
   AppendMenuW(menu.get(), MF_STRING, kSelectAllId, Wide(WindowTexts::kSelectAllText).c_str());
   AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(menu.get(), result, kOpenResultId, Wide(WindowTexts::kOpenResultText).c_str());
+  AppendMenuW(menu.get(), result, kOpenResultId, Wide(logic_->OpenResultText()).c_str());
   AppendMenuW(menu.get(), result, kShowFolderId, Wide(WindowTexts::kShowFolderText).c_str());
   AppendMenuW(menu.get(), MF_SEPARATOR, 0, nullptr);
   AppendMenuW(menu.get(), logic_->HasUnmatched() ? MF_STRING : MF_STRING | MF_GRAYED,
@@ -547,18 +547,83 @@ void TForm1::SetSearchCaption(const std::string& caption) {
   SetWindowTextW(Control(kSearchId), Wide(caption).c_str());
 }
 
-void TForm1::SetSelectTooltip(const std::string& text) {
-  tooltipText_ = Wide(text);
+void TForm1::UpdateTooltip(HWND control, std::wstring& kept, const std::string& text) {
+  kept = Wide(text);
   TOOLINFOW tool{};
   tool.cbSize = sizeof tool;
   tool.hwnd = hwnd_;
-  tool.uId = reinterpret_cast<UINT_PTR>(Control(kSelectId));
-  tool.lpszText = tooltipText_.data();
+  tool.uId = reinterpret_cast<UINT_PTR>(control);
+  tool.lpszText = kept.data();
   SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void TForm1::SetSelectTooltip(const std::string& text) {
+  UpdateTooltip(Control(kSelectId), tooltipText_, text);
 }
 
 void TForm1::SetListCaption(const std::string& caption) {
   SetWindowTextW(Control(kListId), Wide(caption).c_str());
+}
+
+void TForm1::SetListTooltip(const std::string& text) {
+  UpdateTooltip(Control(kListId), listTooltip_, text);
+}
+
+// The window's place as GetWindowPlacement keeps it (its restored place even while maximised or
+// minimised), moved from workspace to screen coordinates, which the monitors' work areas use.
+WindowPlace TForm1::Place() const {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  GetWindowPlacement(hwnd_, &placement);
+  const POINT offset = WorkspaceOffset();
+  const RECT& r = placement.rcNormalPosition;
+  const bool maximized =
+      placement.showCmd == SW_SHOWMAXIMIZED ||
+      (placement.showCmd == SW_SHOWMINIMIZED && (placement.flags & WPF_RESTORETOMAXIMIZED) != 0);
+  return WindowPlace{{r.left + offset.x, r.top + offset.y, r.right - r.left, r.bottom - r.top},
+                     maximized};
+}
+
+std::vector<LayoutRect> TForm1::ScreenAreas() const {
+  std::vector<LayoutRect> areas;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM found) -> BOOL {
+        MONITORINFO info{};
+        info.cbSize = sizeof info;
+        if (GetMonitorInfoW(monitor, &info)) {
+          const RECT& work = info.rcWork;
+          reinterpret_cast<std::vector<LayoutRect>*>(found)->push_back(
+              LayoutRect{work.left, work.top, work.right - work.left, work.bottom - work.top});
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&areas));
+  return areas;
+}
+
+// Before the window is shown; a maximised one is shown so by ShowCommand.
+void TForm1::MoveTo(const WindowPlace& place) {
+  const LayoutRect& r = place.rect;
+  SetWindowPos(hwnd_, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  startsMaximized_ = place.maximized;
+}
+
+int TForm1::ShowCommand(int show) const {
+  const bool plain = show == SW_SHOWNORMAL || show == SW_SHOWDEFAULT || show == SW_SHOW;
+  return startsMaximized_ && plain ? SW_SHOWMAXIMIZED : show;
+}
+
+// Workspace coordinates start at the primary monitor's work area, screen coordinates at the
+// monitor itself: they differ by a taskbar at its top or left.
+POINT TForm1::WorkspaceOffset() {
+  MONITORINFO primary{};
+  primary.cbSize = sizeof primary;
+  if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary)) {
+    return POINT{0, 0};
+  }
+  return POINT{primary.rcWork.left - primary.rcMonitor.left,
+               primary.rcWork.top - primary.rcMonitor.top};
 }
 
 void TForm1::FocusKeyword() { SetFocus(Control(kKeywordId)); }

@@ -71,6 +71,12 @@ class TForm1 : public WindowView {
   // The width of the banner picture in use: the logo's, or at 144 dpi and more its double's.
   int BannerWidth() const { return banner_ ? banner_->Width() : 0; }
   int Dpi() const { return dpi_; }
+  // The tooltip control that serves the file and list buttons.
+  HWND Tooltips() const { return tooltip_; }
+
+  // How to show the window first, given the command the program was started with: maximised
+  // when it was closed so, unless the program was asked to start minimised or hidden.
+  int ShowCommand(int show) const;
 
   // Handles one message the way the program's loop does (Tab, Enter and Escape included).
   void Dispatch(MSG& message);
@@ -85,6 +91,10 @@ class TForm1 : public WindowView {
   void SetSearchCaption(const std::string& caption) override;
   void SetSelectTooltip(const std::string& text) override;
   void SetListCaption(const std::string& caption) override;
+  void SetListTooltip(const std::string& text) override;
+  WindowPlace Place() const override;
+  std::vector<LayoutRect> ScreenAreas() const override;
+  void MoveTo(const WindowPlace& place) override;
   void FocusKeyword() override;
   void ShowMessage(const std::string& text) override;
   void ShowError(const std::string& text) override;
@@ -118,6 +128,8 @@ class TForm1 : public WindowView {
   void Paint();
   void Command(int id, int code);
   void AddTooltip(HWND control, wchar_t* text);
+  void UpdateTooltip(HWND control, std::wstring& kept, const std::string& text);
+  static POINT WorkspaceOffset();
   void Dropped(HDROP drop);
   void ShowLogMenu(LPARAM where);
   void MinimumSize(MINMAXINFO& limits) const;
@@ -137,6 +149,7 @@ class TForm1 : public WindowView {
   std::wstring tooltipText_;
   std::wstring listTooltip_;
   bool logEmpty_ = true;
+  bool startsMaximized_ = false;
   std::unique_ptr<MainWindowLogic> logic_;
 };
 

@@ -49,7 +49,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int show) {
     LocalFree(arguments);
     if (!named.empty()) form.Logic().TakeFiles(named);
 
-    ShowWindow(form.Window(), show);
+    ShowWindow(form.Window(), form.ShowCommand(show));
     UpdateWindow(form.Window());
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) form.Dispatch(message);

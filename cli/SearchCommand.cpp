@@ -13,7 +13,6 @@
 #include "engine/run/ResultEncoder.h"
 #include "engine/run/ResultEncodingNotes.h"
 #include "engine/scan/IoError.h"
-#include "engine/scan/ScanFile.h"
 #include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {
@@ -124,16 +123,14 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, SearchQuery query,
       platform_(environment.Files()),
       query_(std::move(query)),
       legacy_(legacy),
-      workers_(workers),
-      scanner_(query_, legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
+      workers_(workers) {}
 
 int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKeywords* found) {
   FailureReporter failures(sink);
   std::int64_t total = 0;
   ResultEncoder lines(sink, encoding_, legacy_, [&sink] { return sink.Empty(); });
   try {
-    total = WorthParallel(arguments.files) ? SearchParallel(arguments, lines, failures, found)
-                                           : SearchEach(arguments, lines, failures, found);
+    total = Search(arguments, lines, failures, found);
     sink.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -149,7 +146,7 @@ int SearchCommand::Run(const FileArguments& arguments, StdoutSink& sink, FoundKe
 }
 
 // Threads pay off for several files or a file big enough to be cut; a small file, standard input
-// or a file that is not there is searched the way one worker would.
+// or a file that is not there is searched on the calling thread alone.
 bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
   if (workers_ <= 1 || files.empty()) return false;
   if (files.size() > 1) return true;
@@ -158,38 +155,14 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
          platform_.FileSize(path) >= PieceOptions().splitAt;
 }
 
-std::int64_t SearchCommand::SearchEach(const FileArguments& arguments, MatchSink& sink,
-                                       FailureReporter& failures, FoundKeywords* found) {
-  NamedFiles named(environment_, arguments);
-  std::int64_t total = 0;
-  for (std::size_t i = 0; i < arguments.files.size(); ++i) {
-    try {
-      total += SearchFile(named, i, sink, found);
-    } catch (const OutputError&) {
-      throw;
-    } catch (const IoError& e) {
-      failures.Report(e);
-    }
-  }
-  return total;
-}
-
-std::int64_t SearchCommand::SearchParallel(const FileArguments& arguments, MatchSink& sink,
-                                           FailureReporter& failures, FoundKeywords* found) {
+std::int64_t SearchCommand::Search(const FileArguments& arguments, MatchSink& sink,
+                                   FailureReporter& failures, FoundKeywords* found) {
   ParallelOptions options;
-  options.workers = workers_;
-  options.scan = ReadInBlocksOf(platform_.ReadBlockSize(workers_));
+  options.workers = WorthParallel(arguments.files) ? workers_ : 1;
+  options.scan = ReadInBlocksOf(platform_.ReadBlockSize(options.workers));
   ParallelScan scan(query_, legacy_, options);
   NamedFiles source(environment_, arguments);
   return scan.Run(source, failures, sink, found).matches;
-}
-
-std::int64_t SearchCommand::SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,
-                                       FoundKeywords* found) {
-  const ScanSource::Opened input = files.Open(index);
-  const auto keepGoing = [](std::int64_t) { return true; };
-  return ScanFile(scanner_, files.Path(index), *input.file, input.size, keepGoing, sink, found)
-      .matches;
 }
 
 }  // namespace lumvex

@@ -48,15 +48,10 @@ class SearchCommand {
  private:
   class FailureReporter;
 
-  // Both return the matching lines written; a failed file is reported through `failures`.
-  std::int64_t SearchEach(const FileArguments& arguments, MatchSink& sink,
-                          FailureReporter& failures, FoundKeywords* found);
-  std::int64_t SearchParallel(const FileArguments& arguments, MatchSink& sink,
-                              FailureReporter& failures, FoundKeywords* found);
+  // Returns the matching lines written; a failed file is reported through `failures`.
+  std::int64_t Search(const FileArguments& arguments, MatchSink& sink, FailureReporter& failures,
+                      FoundKeywords* found);
   bool WorthParallel(const std::vector<std::string>& files);
-  // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
-  std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,
-                          FoundKeywords* found);
 
   ToolEnvironment& environment_;
   Platform& platform_;
@@ -64,7 +59,6 @@ class SearchCommand {
   const CodePage& legacy_;
   unsigned workers_;
   ResultEncoding encoding_ = ResultEncoding::kOriginal;
-  LineScanner scanner_;
 };
 
 }  // namespace lumvex

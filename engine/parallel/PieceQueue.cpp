@@ -391,7 +391,11 @@ void PieceQueue::Push(ScanEvent event) {
 
 bool PieceQueue::Wait(Clock::time_point deadline, std::vector<ScanEvent>& events) {
   std::unique_lock lock(mutex_);
-  caller_.wait_until(lock, deadline, [&] { return !events_.empty() || finished_; });
+  // A deadline already past takes what is there: a timed wait would still sleep for the timer's
+  // slack (tens of microseconds), which the calling thread scanning alone would pay per file.
+  if (Clock::now() < deadline) {
+    caller_.wait_until(lock, deadline, [&] { return !events_.empty() || finished_; });
+  }
   for (ScanEvent& event : events_) events.push_back(std::move(event));
   events_.clear();
   return finished_;

@@ -36,22 +36,28 @@ struct Piece {
   bool last = false;   // the last piece of its entry
 
   // Matching units waiting for the writer: their bytes one after another in `out`, and where
-  // each ends and in which reading it matched in `units`. Bytes after the last end belong to a
-  // unit not finished yet, of reading `openEncoding`. Only the worker scanning the piece touches
-  // them, or the queue once the piece is done (or while the worker waits on it).
+  // each ends, in which reading it matched and on which line of the piece it begins (1: the
+  // piece's first) in `units`. Bytes after the last end belong to a unit not finished yet, of
+  // reading `openEncoding` and line `openLine`. Only the worker scanning the piece touches them,
+  // or the queue once the piece is done (or while the worker waits on it).
   struct Unit {
     std::size_t end;
     LineEncoding encoding;
+    std::int64_t line;
   };
   std::string out;
   std::vector<Unit> units;
   LineEncoding openEncoding = LineEncoding::kLegacy;
+  std::int64_t openLine = 0;
   // Part of the current unit already reached the sink: the rest follows it straight through, or
   // the sink takes the unit back.
   bool lineOpen = false;
   // Where the unit after the piece's last one begins, once it was scanned: where the next piece
   // must begin for its units to be the file's.
   std::int64_t next = 0;
+  // The line breaks from `begin` to `next`, once it was scanned: the lines of the file the
+  // pieces after it begin below.
+  std::int64_t lines = 0;
   // Where a running piece found to begin inside a unit is to be scanned again from.
   std::int64_t restartAt = 0;
   // The keywords its units hold, when they are wanted: they count once the units are written.

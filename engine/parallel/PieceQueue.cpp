@@ -85,7 +85,7 @@ void PieceQueue::Take(Piece& piece, const PieceKey& key) {
   piece.key = key;
   piece.inUse = true;
   piece.file.reset();
-  piece.size = piece.begin = piece.end = piece.next = 0;
+  piece.size = piece.begin = piece.end = piece.next = piece.lines = 0;
   piece.whole = piece.last = false;
   piece.form = FileForm();
   piece.out.clear();
@@ -153,6 +153,7 @@ bool PieceQueue::Complete(Piece& piece, const ScanResult& result) {
   std::lock_guard lock(mutex_);
   if (ScanAgain(piece)) return false;
   piece.next = result.next;
+  piece.lines = result.lines;
   piece.done = true;
   if (piece.key < head_) {
     Release(piece);  // its entry failed at an earlier piece
@@ -318,6 +319,7 @@ void PieceQueue::Advance() {
       NextEntry();
     } else {
       entryDone_ = piece->end;
+      entryLines_ += piece->lines;
       headBegin_ = piece->next;
       ++head_.index;
     }
@@ -331,7 +333,7 @@ bool PieceQueue::WriteOut(Piece& piece) {
     const std::string_view out(piece.out);
     std::size_t from = 0;
     for (const Piece::Unit& unit : piece.units) {
-      if (!piece.lineOpen) sink_.StartLine(unit.encoding);
+      if (!piece.lineOpen) sink_.StartLine(unit.encoding, OriginOf(unit.line));
       if (unit.end > from) sink_.Write(out.substr(from, unit.end - from));
       sink_.EndLine();
       piece.lineOpen = false;
@@ -340,7 +342,7 @@ bool PieceQueue::WriteOut(Piece& piece) {
       from = unit.end;
     }
     if (from < out.size()) {
-      if (!piece.lineOpen) sink_.StartLine(piece.openEncoding);
+      if (!piece.lineOpen) sink_.StartLine(piece.openEncoding, OriginOf(piece.openLine));
       sink_.Write(out.substr(from));
       piece.lineOpen = true;
     }
@@ -353,11 +355,26 @@ bool PieceQueue::WriteOut(Piece& piece) {
   }
 }
 
+// Where a unit of the head piece begins on line `line` of the piece comes from.
+UnitOrigin PieceQueue::OriginOf(std::int64_t line) {
+  if (!entryNamed_) {
+    entryName_ = source_.Path(head_.entry);
+    entryNamed_ = true;
+  }
+  UnitOrigin origin;
+  origin.input = head_.entry;
+  origin.name = entryName_;
+  origin.line = entryLines_ + line;
+  return origin;
+}
+
 void PieceQueue::NextEntry() {
   head_ = {head_.entry + 1, 0};
   headBegin_ = 0;
   entryDone_ = 0;
   entryMatches_ = 0;
+  entryLines_ = 0;
+  entryNamed_ = false;
 }
 
 Piece* PieceQueue::Find(const PieceKey& key) {

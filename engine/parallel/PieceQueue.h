@@ -2,7 +2,9 @@
 // PieceQueue: where the workers of a parallel scan meet. It hands out pieces in the order of the
 // output (whole files, or ranges of a few MiB of a big file), takes back each piece's matching
 // units and writes them to the sink only once every earlier piece is written, and tells the
-// calling thread what happened, in that same order.
+// calling thread what happened, in that same order. The sink learns each unit's origin: its
+// entry, the entry's name and its line in the whole file (a piece counts its lines from its own
+// start; the writer adds the lines of the entry's pieces before it).
 //
 // A piece of a big file begins just after a line break, which is where a unit begins unless the
 // break lies in a quoted field of a record. Each piece is scanned as if a unit began there and
@@ -27,6 +29,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -127,6 +130,7 @@ class PieceQueue {
   Piece* Find(const PieceKey& key);
   void Advance();
   bool WriteOut(Piece& piece);
+  UnitOrigin OriginOf(std::int64_t line);
   void TakeBackLine(Piece& piece);
   bool CheckStart(Piece& piece);
   bool ScanAgain(Piece& piece);
@@ -155,6 +159,9 @@ class PieceQueue {
   std::int64_t headBegin_ = 0;     // where its units begin, the piece before it being written
   std::int64_t entryDone_ = 0;     // bytes of the head's entry written
   std::int64_t entryMatches_ = 0;  // lines of the head's entry written
+  std::int64_t entryLines_ = 0;    // line breaks of the head's entry before the head piece
+  std::string entryName_;          // the head's entry's name, once a unit of it was written
+  bool entryNamed_ = false;
   std::int64_t written_ = 0;
   std::int64_t rescanned_ = 0;
   std::vector<ScanEvent> events_;

@@ -14,7 +14,7 @@ void PieceSink::Write(std::string_view bytes) {
 }
 
 void PieceSink::EndLine() {
-  piece_.units.push_back({piece_.out.size(), piece_.openEncoding});
+  piece_.units.push_back({piece_.out.size(), piece_.openEncoding, piece_.openLine});
   // A unit already begun in the sink is finished there at once; the piece next in line hands
   // its units over in batches, so the output keeps flowing.
   if (piece_.lineOpen ||

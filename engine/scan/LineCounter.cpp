@@ -1,0 +1,56 @@
+#include "engine/scan/LineCounter.h"
+
+#include <cstddef>
+
+namespace lumvex {
+
+namespace {
+
+// A CR counts, and an LF unless a CR is just before it. Written without a carried state inside
+// the loop so that the compiler can test many bytes at once: line counting runs over every byte
+// the scanner reads, most of which no keyword search looks at twice.
+std::int64_t ByteBreaks(const unsigned char* p, std::size_t size, bool afterCr) {
+  if (size == 0) return 0;
+  std::int64_t breaks = (p[0] == '\r') | ((p[0] == '\n') & !afterCr);
+  for (std::size_t i = 1; i < size; ++i) {
+    breaks += (p[i] == '\r') | ((p[i] == '\n') & (p[i - 1] != '\r'));
+  }
+  return breaks;
+}
+
+std::int64_t Utf16Breaks(const char* p, std::size_t units, ByteOrder order, bool afterCr) {
+  std::int64_t breaks = 0;
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t unit = Utf16::UnitAt(p + 2 * i, order);
+    breaks += (unit == u'\r') | ((unit == u'\n') & !afterCr);
+    afterCr = unit == u'\r';
+  }
+  return breaks;
+}
+
+}  // namespace
+
+void LineCounter::Start(std::int64_t offset, std::optional<ByteOrder> utf16) {
+  at_ = offset;
+  breaks_ = 0;
+  afterCr_ = false;
+  utf16_ = utf16;
+}
+
+void LineCounter::CountTo(const char* data, std::int64_t dataStart, std::int64_t offset) {
+  if (offset <= at_) return;
+  const char* from = data + (at_ - dataStart);
+  auto size = static_cast<std::size_t>(offset - at_);
+  if (utf16_) {
+    size &= ~std::size_t{1};  // an odd last byte holds no break
+    if (size == 0) return;
+    breaks_ += Utf16Breaks(from, size / 2, *utf16_, afterCr_);
+    afterCr_ = Utf16::UnitAt(from + size - 2, *utf16_) == u'\r';
+  } else {
+    breaks_ += ByteBreaks(reinterpret_cast<const unsigned char*>(from), size, afterCr_);
+    afterCr_ = from[size - 1] == '\r';
+  }
+  at_ += static_cast<std::int64_t>(size);
+}
+
+}  // namespace lumvex

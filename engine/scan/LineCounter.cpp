@@ -30,10 +30,10 @@ std::int64_t Utf16Breaks(const char* p, std::size_t units, ByteOrder order, bool
 
 }  // namespace
 
-void LineCounter::Start(std::int64_t offset, std::optional<ByteOrder> utf16) {
+void LineCounter::Start(std::int64_t offset, std::optional<ByteOrder> utf16, bool afterCr) {
   at_ = offset;
   breaks_ = 0;
-  afterCr_ = false;
+  afterCr_ = afterCr;
   utf16_ = utf16;
 }
 

@@ -13,8 +13,9 @@ namespace lumvex {
 
 class LineCounter {
  public:
-  // Counting begins at file offset `offset`, which is on line 1.
-  void Start(std::int64_t offset, std::optional<ByteOrder> utf16);
+  // Counting begins at file offset `offset`, which is on line 1; `afterCr`: the byte (or UTF-16
+  // unit) before it is a CR, so an LF there ends no line of its own.
+  void Start(std::int64_t offset, std::optional<ByteOrder> utf16, bool afterCr);
   // Counts the breaks from where counting stands up to file offset `offset`, reading them from
   // `data`, which holds the file's bytes from offset `dataStart` on. An offset behind where
   // counting stands counts nothing.

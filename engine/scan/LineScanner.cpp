@@ -49,6 +49,7 @@ struct LineScanner::State {
   void Use(const FileForm& form);
   bool Step();
   bool KeepGoingWhenDue();
+  static bool AfterCr(InputFile& input, std::int64_t begin, const FileForm& form);
   void TestUnits(const char* first, const char* last);
   void TestUnit(const char* first, const char* last, std::size_t hit);
   void TestLastUnit(const char* first, const char* last);
@@ -125,7 +126,7 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
   }
   // A range to the file's end takes its odd last byte too, which a UTF-16 unit pads.
   rangeEnd = rangeEnd >= size ? reader.End() : std::max(rangeEnd, begin);
-  lines.Start(begin, form.utf16);
+  lines.Start(begin, form.utf16, AfterCr(input, begin, form));
   end = limit = rangeEnd;
   next = rangeEnd;
   // The sniff may have read the first block already.
@@ -188,6 +189,18 @@ void LineScanner::State::Use(const FileForm& form) {
   }
   tester->Use(form);
   cutter.Use(tester->Finder(), static_cast<unsigned char>(form.delimiter));
+}
+
+// Whether a CR comes just before `begin`: a piece of a cut file may begin between the CR and the
+// LF of a line end, whose line the piece before it counted.
+bool LineScanner::State::AfterCr(InputFile& input, std::int64_t begin, const FileForm& form) {
+  const std::int64_t width = form.utf16 ? 2 : 1;
+  const std::int64_t first = form.utf16 ? static_cast<std::int64_t>(Utf16::kMarkSize) : 0;
+  if (begin < first + width) return false;
+  char unit[2] = {};
+  const auto size = static_cast<std::size_t>(width);
+  if (input.ReadAt(begin - width, std::span<char>(unit, size)) != size) return false;
+  return form.utf16 ? Utf16::UnitAt(unit, *form.utf16) == u'\r' : unit[0] == '\r';
 }
 
 // Handles the block just read; false once the scan is done.

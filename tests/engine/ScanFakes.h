@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,9 @@ class LineCollector : public MatchSink {
     std::string name;
     std::int64_t line;
     bool operator==(const Origin&) const = default;
+    friend void PrintTo(const Origin& origin, std::ostream* os) {
+      *os << origin.input << " " << origin.name << ":" << origin.line;
+    }
   };
   std::vector<Origin> origins;
   int abandoned = 0;

@@ -59,6 +59,7 @@ struct LineScanner::State {
   std::int64_t OffsetOf(const char* p) { return reader.Start() + (p - reader.Data()); }
   // The line the byte at `p` of the buffer is on; counting moves on to there.
   std::int64_t LineOf(const char* p) {
+    if (!options.countLines) return 0;
     lines.CountTo(reader.Data(), reader.Start(), OffsetOf(p));
     return lines.Line();
   }
@@ -126,7 +127,7 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
   }
   // A range to the file's end takes its odd last byte too, which a UTF-16 unit pads.
   rangeEnd = rangeEnd >= size ? reader.End() : std::max(rangeEnd, begin);
-  lines.Start(begin, form.utf16, AfterCr(input, begin, form));
+  if (options.countLines) lines.Start(begin, form.utf16, AfterCr(input, begin, form));
   end = limit = rangeEnd;
   next = rangeEnd;
   // The sniff may have read the first block already.
@@ -153,7 +154,7 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
     reader.FailIfShrank();
   }
   // The scan ends in the block that holds `next`, or after the last block at `next` itself.
-  if (next > reader.Start()) {
+  if (options.countLines && next > reader.Start()) {
     lines.CountTo(reader.Data(), reader.Start(),
                   std::min(next, reader.Start() + static_cast<std::int64_t>(reader.Filled())));
   }

@@ -22,7 +22,9 @@ enum class LineEncoding : unsigned char { kLegacy, kUtf8 };
 struct UnitOrigin {
   std::size_t input = 0;  // the input's index in the list searched
   std::string_view name;  // the input as the list names it
-  std::int64_t line = 0;  // the unit's first line, 1-based, every line counted (blank ones too)
+  // The unit's first line, 1-based, every line counted (blank ones too); 0 unless the scan was
+  // asked to count lines (ScanOptions::countLines).
+  std::int64_t line = 0;
   // A row of a workbook's sheet, for inputs that are workbooks (empty and 0 for text).
   std::string_view sheet;
   std::int64_t row = 0;

@@ -88,6 +88,7 @@ ParallelOptions Options(unsigned workers, std::size_t bufferSize) {
   ParallelOptions options;
   options.workers = workers;
   options.scan.bufferSize = bufferSize;
+  options.scan.countLines = true;
   options.pieces.pieceSize = 256;
   options.pieces.splitAt = 512;
   options.pieces.capacity = 64;

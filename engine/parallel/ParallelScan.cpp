@@ -166,7 +166,10 @@ class ParallelScan::Here {
     try {
       Collect();
       Deliver(events_, listener_, queue_);
-      stopped_ = !scan_.AskToGoOn(queue_, listener_);
+      // Nothing is written while this thread asks: the writer need not be held.
+      const auto [entry, scanned] = queue_.Progress();
+      stopped_ = !listener_.KeepGoing(entry, scanned);
+      if (stopped_) queue_.Stop();
     } catch (...) {
       failure_ = std::current_exception();
       queue_.Stop();

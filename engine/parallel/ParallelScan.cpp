@@ -36,10 +36,14 @@ class WorkerThreads {
   std::vector<std::thread> threads_;
 };
 
+// Tells the listener the events and empties `events`, keeping its room for the next ones (the
+// calling thread scanning alone does this twice per file), also when the listener throws.
 void Deliver(std::vector<ScanEvent>& events, ScanListener& listener, PieceQueue& queue) {
-  std::vector<ScanEvent> now;
-  now.swap(events);
-  for (ScanEvent& event : now) {
+  struct Emptied {
+    std::vector<ScanEvent>& events;
+    ~Emptied() { events.clear(); }
+  } emptied{events};
+  for (const ScanEvent& event : events) {
     switch (event.kind) {
       case ScanEvent::kStarted:
         listener.EntryStarted(event.entry);
@@ -136,7 +140,7 @@ class ParallelScan::Here {
       first_ = false;  // Run has just asked
       return true;
     }
-    return Ask();
+    return Ask(false);  // After told all there was
   }
   // The first call of a piece's scan asks at once, with the piece's start told: a window that
   // shows the log while it pumps shows which file is being searched.
@@ -149,7 +153,7 @@ class ParallelScan::Here {
     } catch (const StopScan&) {
       return false;  // the sink failed: the scan ends with its error
     }
-    return Ask();
+    return Ask(true);
   }
   void After() {
     RethrowFailure();
@@ -162,10 +166,12 @@ class ParallelScan::Here {
   bool Stopped() const { return stopped_; }
 
  private:
-  bool Ask() {
+  bool Ask(bool tell) {
     try {
-      Collect();
-      Deliver(events_, listener_, queue_);
+      if (tell) {
+        Collect();
+        Deliver(events_, listener_, queue_);
+      }
       // Nothing is written while this thread asks: the writer need not be held.
       const auto [entry, scanned] = queue_.Progress();
       stopped_ = !listener_.KeepGoing(entry, scanned);
@@ -178,7 +184,7 @@ class ParallelScan::Here {
     last_ = PieceQueue::Clock::now();
     return !stopped_;
   }
-  void Collect() { queue_.Wait(PieceQueue::Clock::now(), events_); }
+  void Collect() { queue_.Wait(PieceQueue::Clock::time_point::min(), events_); }
 
   ParallelScan& scan_;
   PieceQueue& queue_;

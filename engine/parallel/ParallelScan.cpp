@@ -149,7 +149,7 @@ class ParallelScan::Here {
                      PieceQueue::Clock::now() - last_ >= scan_.options_.scan.pumpInterval;
     if (!due) return true;
     try {
-      queue_.Hand(piece, false);
+      if (!piece.out.empty()) queue_.Hand(piece, false);
     } catch (const StopScan&) {
       return false;  // the sink failed: the scan ends with its error
     }

@@ -20,10 +20,12 @@ using Origin = test::LineCollector::Origin;
 // Lines 1 to 7: a, KEY, blank, KEY, b, blank, KEY, each ending another way.
 const std::u16string kLines = u"a\r\nKEY 2\n\nKEY 4\rb\r\rKEY 7\r\n";
 
-std::string Utf16File(ByteOrder order) {
+std::string Utf16File(std::u16string_view text, ByteOrder order) {
   const std::string mark = order == ByteOrder::kLittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  return mark + Utf16::Encode(kLines, order);
+  return mark + Utf16::Encode(text, order);
 }
+
+std::u16string Widened(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
 // A file and the lines its matching units begin on, as it was written.
 struct Written {
@@ -113,11 +115,11 @@ TEST(UnitOrigin, TheSinkLearnsEachUnitsInputNameAndFirstLine) {
        {"/in/t.csv"},
        OriginsOf(0, "/in/t.csv", {2, 5, 6})},
       {"UTF-16 little-endian",
-       {Utf16File(ByteOrder::kLittleEndian)},
+       {Utf16File(kLines, ByteOrder::kLittleEndian)},
        {"/in/le.txt"},
        OriginsOf(0, "/in/le.txt", {2, 4, 7})},
       {"UTF-16 big-endian",
-       {Utf16File(ByteOrder::kBigEndian)},
+       {Utf16File(kLines, ByteOrder::kBigEndian)},
        {"/in/be.txt"},
        OriginsOf(0, "/in/be.txt", {2, 4, 7})},
       {"each input counts from its own first line; an empty one between keeps its index",
@@ -128,6 +130,10 @@ TEST(UnitOrigin, TheSinkLearnsEachUnitsInputNameAndFirstLine) {
        {many.bytes},
        {"/in/big.txt"},
        OriginsOf(0, "/in/big.txt", many.lines)},
+      {"a big UTF-16 file of lines",
+       {Utf16File(Widened(many.bytes), ByteOrder::kBigEndian)},
+       {"/in/big16.txt"},
+       OriginsOf(0, "/in/big16.txt", many.lines)},
       {"a big file of multi-line records",
        {excel.bytes},
        {"/in/excel.csv"},

@@ -131,8 +131,8 @@ bool ParallelScan::RunOnWorkers(PieceQueue& queue, ScanSource& source, ScanListe
 // inside a scan is kept until the scanner has ended the piece in order, then rethrown.
 class ParallelScan::Here {
  public:
-  Here(ParallelScan& scan, PieceQueue& queue, ScanListener& listener)
-      : scan_(scan), queue_(queue), listener_(listener), last_(PieceQueue::Clock::now()) {}
+  Here(PieceQueue& queue, ScanListener& listener, std::chrono::milliseconds interval)
+      : queue_(queue), listener_(listener), interval_(interval), last_(PieceQueue::Clock::now()) {}
 
   bool Before() {
     startOfPiece_ = true;
@@ -145,8 +145,8 @@ class ParallelScan::Here {
   // The first call of a piece's scan asks at once, with the piece's start told: a window that
   // shows the log while it pumps shows which file is being searched.
   bool During(Piece& piece) {
-    const bool due = std::exchange(startOfPiece_, false) ||
-                     PieceQueue::Clock::now() - last_ >= scan_.options_.scan.pumpInterval;
+    const bool due =
+        std::exchange(startOfPiece_, false) || PieceQueue::Clock::now() - last_ >= interval_;
     if (!due) return true;
     try {
       if (!piece.out.empty()) queue_.Hand(piece, false);
@@ -186,9 +186,9 @@ class ParallelScan::Here {
   }
   void Collect() { queue_.Wait(PieceQueue::Clock::time_point::min(), events_); }
 
-  ParallelScan& scan_;
   PieceQueue& queue_;
   ScanListener& listener_;
+  std::chrono::milliseconds interval_;
   PieceQueue::Clock::time_point last_;
   std::vector<ScanEvent> events_;
   std::exception_ptr failure_;
@@ -199,7 +199,7 @@ class ParallelScan::Here {
 
 bool ParallelScan::RunHere(PieceQueue& queue, ScanSource& source, ScanListener& listener,
                            bool collect) {
-  Here here(*this, queue, listener);
+  Here here(queue, listener, options_.scan.pumpInterval);
   Work(queue, source, *scanners_.front(), collect, &here);
   here.RethrowFailure();
   return here.Stopped();

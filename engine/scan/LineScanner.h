@@ -11,7 +11,9 @@
 //
 // Matching: see FileForm for how a file is read (UTF-8 and the legacy code page, or UTF-16); a
 // unit matches when its text contains one of the query's keywords (exact; case-sensitive unless
-// the query ignores the case of ASCII letters), and the sink learns in which reading. Buffers are
+// the query ignores the case of ASCII letters), and the sink learns in which reading and, when
+// lines are counted, on which line (of every line, counted from where the scan began) the unit
+// begins. Buffers are
 // searched for the keywords' encoded bytes first and only candidate units are decoded.
 //
 // One read loop serves every kind of text and unit: a BlockReader brings the bytes, a UnitCutter
@@ -45,6 +47,10 @@ struct ScanOptions {
   // A quoted field of a record that does not close within this many bytes of its opening quote
   // is no field (Excel holds 32,767 characters in a cell); smaller in tests.
   std::int64_t longestQuotedField = 128 * 1024;
+  // Count lines, so that each unit's origin says which line it begins on (0 when off). Counting
+  // reads every byte once more: on a rare keyword it takes about four times as long as the search
+  // itself, so only a sink that shows lines asks for it.
+  bool countLines = false;
 };
 
 struct ScanResult {
@@ -53,6 +59,9 @@ struct ScanResult {
   // Where the unit after the last one scanned begins: the range's end, or past it when the
   // range's last unit runs on beyond it (a record with a line break in a quoted field).
   std::int64_t next = 0;
+  // The line breaks from where the scan began to `next`, once it ran to its end, when lines are
+  // counted: the lines the units after it are below that start.
+  std::int64_t lines = 0;
 };
 
 class LineScanner {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/scan/IoError.h"
+#include "tests/engine/ScanFakes.h"
 
 namespace lumvex {
 namespace {
@@ -23,7 +24,7 @@ class JournalSink : public MatchSink {
   std::vector<std::string> journal;
   std::string failOn;
 
-  void StartLine(LineEncoding encoding) override {
+  void StartLine(LineEncoding encoding, const UnitOrigin&) override {
     journal.push_back(encoding == LineEncoding::kUtf8 ? "start utf8" : "start legacy");
   }
   void Write(std::string_view bytes) override {
@@ -143,7 +144,8 @@ TEST(OrderedWriter, StartsEachUnitOnceTakesBackOnlyWhatReachedTheSinkAndCounts) 
     SCOPED_TRACE(c.name);
     JournalSink sink;
     sink.failOn = c.failOn;
-    OrderedWriter writer(sink, nullptr);
+    const test::MemoryFiles files({"", ""});
+    OrderedWriter writer(sink, files, nullptr);
     PieceOutput output;
 
     c.act(writer, output);

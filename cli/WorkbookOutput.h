@@ -1,11 +1,10 @@
 #pragma once
 // WorkbookOutput: lumvex-search's -o FILE.xlsx, the matching records as the rows of an Excel
-// workbook (WorkbookWriter), each record cut into cells at its own file's delimiter, which the
-// record's origin names. A failed
-// write (a full disk) still leaves a workbook that opens, holding the rows that reached the file,
-// or no file when none did, and standard error says which; a search that found nothing leaves
-// no file. What Excel cannot hold (a cell over 32,767 characters, past column XFD) is said after
-// the search.
+// workbook (WorkbookWriter), each record cut into cells at its own file's delimiter, the file its
+// origin names. A failed write (a full disk) still leaves a workbook that opens, holding the rows
+// that reached the file, or no file when none did, and standard error says which; a search that
+// found nothing leaves no file. What Excel cannot hold (a cell over 32,767 characters, past
+// column XFD) is said after the search.
 
 #include <cstddef>
 #include <memory>

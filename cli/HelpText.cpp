@@ -63,8 +63,7 @@ Options:
                    characters (a longer one is cut, and said); the first row frozen, a new sheet
                    every 1048576 rows. A workbook that found nothing is no file; after a failed
                    write (a full disk) it still opens, holding the rows that reached the disk.
-                   FILE may not be an input. Inputs of both kinds (.csv with .tsv) are then
-                   searched on one thread.
+                   FILE may not be an input.
   --unmatched FILE write the keywords that no line written holds to FILE, one a line, in the
                    list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
                    found. FILE is made empty before the search, and removed when an input could
@@ -156,8 +155,7 @@ CR LF）。
                    全部数字，0571 保留开头的 0），不论 --output-encoding 如何都用 UTF-8，最多
                    32767 个字符（更长的截去，并加以说明）；冻结首行，每 1048576 行一个新工作表。
                    没有搜索到结果时不留下工作簿；写入失败（磁盘已满）时工作簿仍能打开，保留
-                   已写到磁盘上的行。“文件”不能是输入文件。输入中 .csv 和 .tsv 都有时只用
-                   一个线程搜索。
+                   已写到磁盘上的行。“文件”不能是输入文件。
   --unmatched 文件 把写出的行中都没有的关键字按列表的顺序写入“文件”，每行一个，UTF-8
                    编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
                    “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有

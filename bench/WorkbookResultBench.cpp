@@ -56,7 +56,7 @@ Records Make(std::size_t rows) {
 // Hands every record to `sink` as the scan does, through the encoder the search puts in front.
 void Feed(const std::vector<std::string>& records, MatchSink& sink, LineEncoding reading) {
   for (const std::string& record : records) {
-    sink.StartLine(reading);
+    sink.StartLine(reading, {});
     sink.Write(record);
     sink.EndLine();
   }

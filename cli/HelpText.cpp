@@ -63,8 +63,7 @@ Options:
                    characters (a longer one is cut, and said); the first row frozen, a new sheet
                    every 1048576 rows. A workbook that found nothing is no file; after a failed
                    write (a full disk) it still opens, holding the rows that reached the disk.
-                   FILE may not be an input. Inputs of both kinds (.csv with .tsv) are then
-                   searched on one thread.
+                   FILE may not be an input.
   -x, --whole-cell a keyword matches only a whole cell, as Excel's "match entire cell
                    contents" does: 王伟 finds the cell 王伟 and not 王伟东, nor a keyword two
                    cells hold between them. A .csv or .tsv FILE's cells are cut by its commas
@@ -163,8 +162,7 @@ CR LF）。
                    全部数字，0571 保留开头的 0），不论 --output-encoding 如何都用 UTF-8，最多
                    32767 个字符（更长的截去，并加以说明）；冻结首行，每 1048576 行一个新工作表。
                    没有搜索到结果时不留下工作簿；写入失败（磁盘已满）时工作簿仍能打开，保留
-                   已写到磁盘上的行。“文件”不能是输入文件。输入中 .csv 和 .tsv 都有时只用
-                   一个线程搜索。
+                   已写到磁盘上的行。“文件”不能是输入文件。
   -x, --whole-cell 关键字只匹配整个单元格，如同 Excel 查找中的“单元格匹配”：王伟
                    找到单元格“王伟”，而不找到“王伟东”，也不找到跨两个单元格的关键字。
                    .csv 或 .tsv 文件按逗号或制表符分成单元格，带引号的单元格去掉引号

@@ -3,9 +3,6 @@
 // window's result file holds it (StdoutSink), or a -o FILE that is an Excel workbook
 // (WorkbookOutput). Every failed write is an OutputError, which ends the search.
 
-#include <string>
-#include <vector>
-
 #include "engine/scan/MatchSink.h"
 
 namespace lumvex {
@@ -23,14 +20,6 @@ class ResultOutput : public MatchSink {
   // A workbook: its cells are text in UTF-8 whatever --output-encoding says, so the notes on a
   // text result's encodings and length do not apply.
   virtual bool IsWorkbook() const { return false; }
-  // Whether the units of `files` are written differently by file (a workbook cuts a .csv record
-  // at commas, a .tsv one at tabs): then the search tells it, in output order, whose units follow
-  // (InputStarts).
-  virtual bool CutsByInput(const std::vector<std::string>& files) {
-    (void)files;
-    return false;
-  }
-  virtual void InputStarts(const std::string& path) { (void)path; }
 };
 
 }  // namespace lumvex

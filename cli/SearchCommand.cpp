@@ -14,7 +14,6 @@
 #include "engine/run/ResultEncoder.h"
 #include "engine/run/ResultEncodingNotes.h"
 #include "engine/scan/IoError.h"
-#include "engine/scan/ScanFile.h"
 #include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {
@@ -173,8 +172,7 @@ SearchCommand::SearchCommand(ToolEnvironment& environment, SearchQuery query,
       platform_(environment.Files()),
       query_(std::move(query)),
       legacy_(legacy),
-      workers_(workers),
-      scanner_(query_, legacy, ReadInBlocksOf(platform_.ReadBlockSize(1))) {}
+      workers_(workers) {}
 
 int SearchCommand::Run(const FileArguments& arguments, ResultOutput& out, FoundKeywords* found) {
   FailureReporter failures(out);
@@ -185,13 +183,7 @@ int SearchCommand::Run(const FileArguments& arguments, ResultOutput& out, FoundK
       out.IsWorkbook() ? ResultEncoding::kUtf8 : EncodingOfOutput(encoding_, files, legacy_);
   ResultEncoder lines(out, encoding, legacy_, [&out] { return out.Empty(); });
   try {
-    // Told file by file where files are written differently, the search keeps to one thread.
-    if (out.CutsByInput(arguments.files)) {
-      total = SearchEach(files, lines, failures, found, &out);
-    } else {
-      total = WorthParallel(arguments.files) ? SearchParallel(files, lines, failures, found)
-                                             : SearchEach(files, lines, failures, found);
-    }
+    total = Search(arguments, files, lines, failures, found);
     out.Close();
   } catch (const OutputError& e) {
     // Like any filter, stop without a word when the reader has gone away (`| head`).
@@ -210,7 +202,7 @@ int SearchCommand::Run(const FileArguments& arguments, ResultOutput& out, FoundK
 }
 
 // Threads pay off for several files or a file big enough to be cut; a small file, standard input
-// or a file that is not there is searched the way one worker would.
+// or a file that is not there is searched on the calling thread alone.
 bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
   if (workers_ <= 1 || files.empty()) return false;
   if (files.size() > 1) return true;
@@ -219,38 +211,14 @@ bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
          platform_.FileSize(path) >= PieceOptions().splitAt;
 }
 
-std::int64_t SearchCommand::SearchEach(ScanSource& files, MatchSink& sink,
-                                       FailureReporter& failures, FoundKeywords* found,
-                                       ResultOutput* out) {
-  std::int64_t total = 0;
-  for (std::size_t i = 0; i < files.Count(); ++i) {
-    if (out) out->InputStarts(files.Path(i));
-    try {
-      total += SearchFile(files, i, sink, found);
-    } catch (const OutputError&) {
-      throw;
-    } catch (const IoError& e) {
-      failures.Report(e);
-    }
-  }
-  return total;
-}
-
-std::int64_t SearchCommand::SearchParallel(ScanSource& files, MatchSink& sink,
-                                           FailureReporter& failures, FoundKeywords* found) {
+std::int64_t SearchCommand::Search(const FileArguments& arguments, ScanSource& files,
+                                   MatchSink& sink, FailureReporter& failures,
+                                   FoundKeywords* found) {
   ParallelOptions options;
-  options.workers = workers_;
-  options.scan = ReadInBlocksOf(platform_.ReadBlockSize(workers_));
+  options.workers = WorthParallel(arguments.files) ? workers_ : 1;
+  options.scan = ReadInBlocksOf(platform_.ReadBlockSize(options.workers));
   ParallelScan scan(query_, legacy_, options);
   return scan.Run(files, failures, sink, found).matches;
-}
-
-std::int64_t SearchCommand::SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,
-                                       FoundKeywords* found) {
-  const ScanSource::Opened input = files.Open(index);
-  const auto keepGoing = [](std::int64_t) { return true; };
-  return ScanFile(scanner_, files.Path(index), *input.file, input.size, keepGoing, sink, found)
-      .matches;
 }
 
 }  // namespace lumvex

@@ -51,16 +51,10 @@ class SearchCommand {
  private:
   class FailureReporter;
 
-  // Both return the matching lines written; a failed file is reported through `failures`.
-  // `out`, when given, is told before each file whose units follow.
-  std::int64_t SearchEach(ScanSource& files, MatchSink& sink, FailureReporter& failures,
-                          FoundKeywords* found, ResultOutput* out = nullptr);
-  std::int64_t SearchParallel(ScanSource& files, MatchSink& sink, FailureReporter& failures,
-                              FoundKeywords* found);
+  // Returns the matching lines written; a failed file is reported through `failures`.
+  std::int64_t Search(const FileArguments& arguments, ScanSource& files, MatchSink& sink,
+                      FailureReporter& failures, FoundKeywords* found);
   bool WorthParallel(const std::vector<std::string>& files);
-  // Throws IoError when the file cannot be read (also for a folder), OutputError from the sink.
-  std::int64_t SearchFile(ScanSource& files, std::size_t index, MatchSink& sink,
-                          FoundKeywords* found);
 
   ToolEnvironment& environment_;
   Platform& platform_;
@@ -68,7 +62,6 @@ class SearchCommand {
   const CodePage& legacy_;
   unsigned workers_;
   ResultEncoding encoding_ = ResultEncoding::kOriginal;
-  LineScanner scanner_;
 };
 
 }  // namespace lumvex

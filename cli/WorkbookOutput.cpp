@@ -11,12 +11,6 @@
 
 namespace lumvex {
 
-namespace {
-
-char DelimiterOf(const std::string& path) { return SourceKind::ForName(path).delimiter; }
-
-}  // namespace
-
 bool WorkbookOutput::Names(const std::string& path) {
   static constexpr std::string_view kEnding = ".xlsx";
   if (path.size() <= kEnding.size()) return false;
@@ -37,8 +31,13 @@ void WorkbookOutput::AsOutputError(Action action) {
   }
 }
 
-void WorkbookOutput::StartLine(LineEncoding encoding) {
-  AsOutputError([&] { rows_.StartLine(encoding); });
+// Records of one input follow one another: its kind is looked up when the input changes.
+void WorkbookOutput::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
+  if (input_ != origin.input) {
+    rows_.UseDelimiter(SourceKind::ForName(origin.name).delimiter);
+    input_ = origin.input;
+  }
+  AsOutputError([&] { rows_.StartLine(encoding, origin); });
 }
 
 void WorkbookOutput::Write(std::string_view bytes) {
@@ -92,17 +91,5 @@ void WorkbookOutput::ReportLosses() const {
         "注意：有 " + n + " 个单元格在 Excel 的最后一列 XFD 之后，未写入。"));
   }
 }
-
-// One delimiter for all: the search may go on in parallel, its rows cut alike.
-bool WorkbookOutput::CutsByInput(const std::vector<std::string>& files) {
-  if (files.empty()) return false;
-  const char first = DelimiterOf(files.front());
-  const bool same = std::all_of(files.begin(), files.end(),
-                                [&](const std::string& f) { return DelimiterOf(f) == first; });
-  if (same) rows_.UseDelimiter(first);
-  return !same;
-}
-
-void WorkbookOutput::InputStarts(const std::string& path) { rows_.UseDelimiter(DelimiterOf(path)); }
 
 }  // namespace lumvex

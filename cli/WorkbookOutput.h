@@ -1,14 +1,15 @@
 #pragma once
 // WorkbookOutput: lumvex-search's -o FILE.xlsx, the matching records as the rows of an Excel
-// workbook (WorkbookWriter), each record cut into cells at its own file's delimiter. A failed
-// write (a full disk) still leaves a workbook that opens, holding the rows that reached the file,
-// or no file when none did, and standard error says which; a search that found nothing leaves
-// no file. What Excel cannot hold (a cell over 32,767 characters, past column XFD) is said after
-// the search.
+// workbook (WorkbookWriter), each record cut into cells at its own file's delimiter, the file its
+// origin names. A failed write (a full disk) still leaves a workbook that opens, holding the rows
+// that reached the file, or no file when none did, and standard error says which; a search that
+// found nothing leaves no file. What Excel cannot hold (a cell over 32,767 characters, past
+// column XFD) is said after the search.
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "cli/ResultOutput.h"
 #include "engine/run/OutputFile.h"
@@ -26,7 +27,7 @@ class WorkbookOutput : public ResultOutput {
   WorkbookOutput(std::unique_ptr<OutputFile> file, std::string path);
 
   // All throw OutputError when writing fails.
-  void StartLine(LineEncoding encoding) override;
+  void StartLine(LineEncoding encoding, const UnitOrigin& origin) override;
   void Write(std::string_view bytes) override;
   void EndLine() override;
   void AbandonLine() override;
@@ -35,8 +36,6 @@ class WorkbookOutput : public ResultOutput {
   void CloseAfterFailure() override;
   bool Empty() const override { return book_.Rows() == 0; }
   bool IsWorkbook() const override { return true; }
-  bool CutsByInput(const std::vector<std::string>& files) override;
-  void InputStarts(const std::string& path) override;
 
  private:
   template <typename Action>
@@ -47,6 +46,8 @@ class WorkbookOutput : public ResultOutput {
   std::string path_;
   WorkbookWriter book_;
   WorkbookSink rows_;
+  // The input whose delimiter the sink cuts at; none before the first record.
+  std::optional<std::size_t> input_;
 };
 
 }  // namespace lumvex

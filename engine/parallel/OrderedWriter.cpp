@@ -33,6 +33,26 @@ void OrderedWriter::TakeBack(PieceOutput& output) {
   sink_.AbandonLine();
 }
 
+void OrderedWriter::NextEntry() {
+  ++entry_;
+  entryWritten_ = 0;
+  entryLines_ = 0;
+  entryNamed_ = false;
+}
+
+void OrderedWriter::Start(const PieceOutput::UnitStart& start) {
+  // Named once per entry, and only for an entry that has a matching unit.
+  if (!entryNamed_) {
+    entryName_ = source_.Path(entry_);
+    entryNamed_ = true;
+  }
+  UnitOrigin origin;
+  origin.input = entry_;
+  origin.name = entryName_;
+  origin.line = entryLines_ + start.line;
+  sink_.StartLine(start.encoding, origin);
+}
+
 void OrderedWriter::Finished(const PieceOutput& output) {
   if (found_ != nullptr) found_->Merge(output.found);
 }

@@ -1,12 +1,17 @@
 #pragma once
 // OrderedWriter: the one way a parallel scan's matching units reach the sink. The queue calls it
 // under its lock, and only for the piece next in line, so the units arrive in the order one
-// thread would have written them; it counts them, and marks their keywords once a piece is
-// written whole.
+// thread would have written them; it counts them, tells the sink where each comes from (the
+// entry, its name and the unit's line in the whole file: a piece counts its lines from its own
+// start, the writer adds the lines of the entry's pieces before it), and marks their keywords
+// once a piece is written whole.
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "engine/parallel/PieceOutput.h"
+#include "engine/parallel/ScanSource.h"
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/MatchSink.h"
 
@@ -14,8 +19,10 @@ namespace lumvex {
 
 class OrderedWriter {
  public:
-  // With `found`, the keywords of the pieces written whole are marked there.
-  OrderedWriter(MatchSink& sink, FoundKeywords* found) : sink_(sink), found_(found) {}
+  // Units come from the entries of `source`, the first entry's first. With `found`, the keywords
+  // of the pieces written whole are marked there.
+  OrderedWriter(MatchSink& sink, const ScanSource& source, FoundKeywords* found)
+      : sink_(sink), source_(source), found_(found) {}
 
   // Hands the output's finished units to the sink, then what there is of its unfinished one
   // (setting output.lineOpen); the output keeps no bytes after that. Throws what the sink throws;
@@ -26,8 +33,11 @@ class OrderedWriter {
   void TakeBack(PieceOutput& output);
   // Every unit of the piece is written: the keywords they hold count.
   void Finished(const PieceOutput& output);
-  // The next entry's units are counted from zero.
-  void NextEntry() { entryWritten_ = 0; }
+  // The next piece of the entry follows `output`'s, which was scanned to its end: its lines are
+  // counted below those of `output`.
+  void NextPiece(const PieceOutput& output) { entryLines_ += output.lines; }
+  // The next entry's units follow, counted from zero.
+  void NextEntry();
 
   // Units written of the entry being written, and in all.
   std::int64_t EntryWritten() const { return entryWritten_; }
@@ -35,12 +45,17 @@ class OrderedWriter {
 
  private:
   // Everything the sink is told of a unit as it begins goes through here.
-  void Start(const PieceOutput::UnitStart& start) { sink_.StartLine(start.encoding); }
+  void Start(const PieceOutput::UnitStart& start);
 
   MatchSink& sink_;
+  const ScanSource& source_;
   FoundKeywords* found_;
   std::int64_t written_ = 0;
   std::int64_t entryWritten_ = 0;
+  std::size_t entry_ = 0;        // the entry being written
+  std::int64_t entryLines_ = 0;  // line breaks of the entry before the piece being written
+  std::string entryName_;        // the entry's name, once a unit of it was written
+  bool entryNamed_ = false;
 };
 
 }  // namespace lumvex

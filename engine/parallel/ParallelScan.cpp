@@ -36,10 +36,14 @@ class WorkerThreads {
   std::vector<std::thread> threads_;
 };
 
+// Tells the listener the events and empties `events`, keeping its room for the next ones (the
+// calling thread scanning alone does this twice per file), also when the listener throws.
 void Deliver(std::vector<ScanEvent>& events, ScanListener& listener, PieceQueue& queue) {
-  std::vector<ScanEvent> now;
-  now.swap(events);
-  for (ScanEvent& event : now) {
+  struct Emptied {
+    std::vector<ScanEvent>& events;
+    ~Emptied() { events.clear(); }
+  } emptied{events};
+  for (const ScanEvent& event : events) {
     switch (event.kind) {
       case ScanEvent::kStarted:
         listener.EntryStarted(event.entry);
@@ -85,8 +89,21 @@ ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, Mat
                                  FoundKeywords* found) {
   if (!listener.KeepGoing(0, 0)) return {0, true};
   PieceQueue queue(source, sink, options_.pieces, found);
-  WorkerThreads workers(queue);
   const bool collect = found != nullptr;
+  const bool stopped = Workers() == 1 ? RunHere(queue, source, listener, collect)
+                                      : RunOnWorkers(queue, source, listener, collect);
+  // What was written before the stop is told as well.
+  std::vector<ScanEvent> events;
+  queue.Wait(PieceQueue::Clock::now(), events);
+  Deliver(events, listener, queue);
+  if (const std::exception_ptr fatal = queue.FatalError()) std::rethrow_exception(fatal);
+  return {queue.Written(), stopped, queue.Rescanned()};
+}
+
+// The workers scan while the calling thread reports and asks; true when the listener stopped.
+bool ParallelScan::RunOnWorkers(PieceQueue& queue, ScanSource& source, ScanListener& listener,
+                                bool collect) {
+  WorkerThreads workers(queue);
   for (const auto& scanner : scanners_) {
     workers.Start(std::thread(
         [this, &queue, &source, &scanner, collect] { Work(queue, source, *scanner, collect); }));
@@ -105,11 +122,87 @@ ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, Mat
     if (stopped) break;
   }
   workers.Join();
-  // What was written before the stop is told as well.
-  queue.Wait(PieceQueue::Clock::now(), events);
-  Deliver(events, listener, queue);
-  if (const std::exception_ptr fatal = queue.FatalError()) std::rethrow_exception(fatal);
-  return {queue.Written(), stopped, queue.Rescanned()};
+  return stopped;
+}
+
+// The calling thread scanning alone: after each piece it tells the listener what happened; before
+// each piece but the first, as its scan starts and then every pump interval, it asks whether to go
+// on, the units found so far written first so that a stop keeps them. A failure of the listener's
+// inside a scan is kept until the scanner has ended the piece in order, then rethrown.
+class ParallelScan::Here {
+ public:
+  Here(PieceQueue& queue, ScanListener& listener, std::chrono::milliseconds interval)
+      : queue_(queue), listener_(listener), interval_(interval), last_(PieceQueue::Clock::now()) {}
+
+  bool Before() {
+    startOfPiece_ = true;
+    if (first_) {
+      first_ = false;  // Run has just asked
+      return true;
+    }
+    return Ask(false);  // After told all there was
+  }
+  // The first call of a piece's scan asks at once, with the piece's start told: a window that
+  // shows the log while it pumps shows which file is being searched.
+  bool During(Piece& piece) {
+    const bool due =
+        std::exchange(startOfPiece_, false) || PieceQueue::Clock::now() - last_ >= interval_;
+    if (!due) return true;
+    try {
+      if (!piece.output.out.empty()) queue_.Hand(piece, false);
+    } catch (const StopScan&) {
+      return false;  // the sink failed: the scan ends with its error
+    }
+    return Ask(true);
+  }
+  void After() {
+    RethrowFailure();
+    Collect();
+    Deliver(events_, listener_, queue_);
+  }
+  void RethrowFailure() {
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+  bool Stopped() const { return stopped_; }
+
+ private:
+  bool Ask(bool tell) {
+    try {
+      if (tell) {
+        Collect();
+        Deliver(events_, listener_, queue_);
+      }
+      // Nothing is written while this thread asks: the writer need not be held.
+      const auto [entry, scanned] = queue_.Progress();
+      stopped_ = !listener_.KeepGoing(entry, scanned);
+      if (stopped_) queue_.Stop();
+    } catch (...) {
+      failure_ = std::current_exception();
+      queue_.Stop();
+      return false;
+    }
+    last_ = PieceQueue::Clock::now();
+    return !stopped_;
+  }
+  void Collect() { queue_.Wait(PieceQueue::Clock::time_point::min(), events_); }
+
+  PieceQueue& queue_;
+  ScanListener& listener_;
+  std::chrono::milliseconds interval_;
+  PieceQueue::Clock::time_point last_;
+  std::vector<ScanEvent> events_;
+  std::exception_ptr failure_;
+  bool first_ = true;
+  bool startOfPiece_ = false;
+  bool stopped_ = false;
+};
+
+bool ParallelScan::RunHere(PieceQueue& queue, ScanSource& source, ScanListener& listener,
+                           bool collect) {
+  Here here(queue, listener, options_.scan.pumpInterval);
+  Work(queue, source, *scanners_.front(), collect, &here);
+  here.RethrowFailure();
+  return here.Stopped();
 }
 
 // Asks the listener with the writer held, so a stop takes effect where the output stood.
@@ -129,20 +222,26 @@ bool ParallelScan::AskToGoOn(PieceQueue& queue, ScanListener& listener) {
   return goOn;
 }
 
-void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner, bool collect) {
+void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner, bool collect,
+                        Here* here) {
   while (Piece* piece = queue.Next()) {
+    if (here != nullptr && !here->Before()) {
+      queue.Abandon(*piece);
+      return;
+    }
     // A piece found to begin inside a unit is scanned again by the same worker.
     bool over = false;
     while (!over) {
       try {
         if (!piece->state.opened && !OpenEntry(queue, source, *piece)) break;
-        over = ScanPiece(queue, source, *piece, scanner, collect);
+        over = ScanPiece(queue, source, *piece, scanner, collect, here);
       } catch (const StopScan&) {
         over = queue.Abandon(*piece);
       } catch (...) {
         over = queue.Fail(*piece, std::current_exception());
       }
     }
+    if (here != nullptr) here->After();
   }
 }
 
@@ -153,9 +252,10 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
     queue.Skip(piece);
     return false;
   }
-  // A file to be cut is read the same way by all its pieces: its form is settled first.
+  // A file to be cut is read the same way by all its pieces: its form is settled first. One
+  // worker gains nothing from cutting.
   std::optional<FileForm> form;
-  if (opened.size >= options_.pieces.splitAt) {
+  if (Workers() > 1 && opened.size >= options_.pieces.splitAt) {
     form = ReadFileForm(source.Path(piece.work.key.entry), *opened.file, opened.size);
   }
   queue.Opened(piece, std::move(opened.file), opened.size, form);
@@ -164,10 +264,11 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
 
 // Scans the piece; false when it must be scanned again.
 bool ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece,
-                             LineScanner& scanner, bool collect) {
+                             LineScanner& scanner, bool collect, Here* here) {
   PieceSink sink(queue, piece, options_.pieces);
   const auto keepGoing = [&](std::int64_t scanned) {
     piece.state.scanned.store(scanned, std::memory_order_relaxed);
+    if (here != nullptr && !here->During(piece)) return false;
     return !queue.Stopping() && !piece.state.rescan.load(std::memory_order_relaxed);
   };
   const std::string name = source.Path(piece.work.key.entry);

@@ -4,6 +4,11 @@
 // are shared out whole; a big file is cut into pieces of a few MiB, each starting where a line
 // starts. The calling thread only waits, reports and asks whether to go on: workers never touch
 // the listener, so whatever owns the window stays on the thread that owns it.
+//
+// With one worker no thread is started: the calling thread takes the pieces (whole files, never
+// cut) from the same queue and scans them itself, reporting after each file and asking whether
+// to go on before each file, as its scan starts and every pump interval inside it. Every unit
+// found before a stop is in the output.
 
 #include <chrono>
 #include <cstdint>
@@ -51,11 +56,17 @@ class ParallelScan {
   unsigned Workers() const { return static_cast<unsigned>(scanners_.size()); }
 
  private:
+  class Here;
+
+  bool RunOnWorkers(PieceQueue& queue, ScanSource& source, ScanListener& listener, bool collect);
+  bool RunHere(PieceQueue& queue, ScanSource& source, ScanListener& listener, bool collect);
   bool AskToGoOn(PieceQueue& queue, ScanListener& listener);
-  void Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner, bool collect);
+  // `here`: the calling thread scans alone and reports through it.
+  void Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner, bool collect,
+            Here* here = nullptr);
   bool OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece);
   bool ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner,
-                 bool collect);
+                 bool collect, Here* here);
 
   ParallelOptions options_;
   std::vector<std::unique_ptr<LineScanner>> scanners_;

@@ -8,6 +8,7 @@ void PieceOutput::Clear() {
   open = UnitStart();
   lineOpen = false;
   next = 0;
+  lines = 0;
   found.Clear();
 }
 

@@ -16,8 +16,10 @@ namespace lumvex {
 
 struct PieceOutput {
   // What the sink is told of a unit when it starts (MatchSink::StartLine).
+  // The line is the piece's own (1: the piece's first), which the writer turns into the file's.
   struct UnitStart {
     LineEncoding encoding = LineEncoding::kLegacy;
+    std::int64_t line = 0;
   };
   // A finished unit: its bytes end at `end` in `out`, and begin where the one before ends (or at
   // the start of `out`).
@@ -40,6 +42,9 @@ struct PieceOutput {
   // Once the scan ran to the end of the piece's range: where the unit after the piece's last one
   // begins, which is where the next piece must begin for its units to be the file's.
   std::int64_t next = 0;
+  // Once the scan ran to the end of the piece's range: the line breaks from its start to `next`,
+  // the lines of the file the pieces after it begin below.
+  std::int64_t lines = 0;
   // The keywords the units hold, when they are wanted (sized for the query, else empty); they
   // count once every unit of the piece is written.
   FoundKeywords found;

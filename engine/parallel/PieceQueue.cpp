@@ -16,7 +16,7 @@ constexpr std::size_t kCutBufferSize = 16 * 1024;
 PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& options,
                        FoundKeywords* found)
     : source_(source),
-      writer_(sink, found),
+      writer_(sink, source, found),
       options_(options),
       count_(source.Count()),
       cutBuffer_(kCutBufferSize) {
@@ -138,6 +138,7 @@ bool PieceQueue::Complete(Piece& piece, const ScanResult& result) {
   std::lock_guard lock(mutex_);
   if (ScanAgain(piece)) return false;
   piece.output.next = result.next;
+  piece.output.lines = result.lines;
   piece.state.done = true;
   if (piece.work.key < head_) {
     Release(piece);  // its entry failed at an earlier piece
@@ -293,6 +294,7 @@ void PieceQueue::Advance() {
     } else {
       entryDone_ = piece->work.end;
       headBegin_ = piece->output.next;
+      writer_.NextPiece(piece->output);
       ++head_.index;
     }
     Release(*piece);
@@ -348,7 +350,11 @@ void PieceQueue::Push(ScanEvent event) {
 
 bool PieceQueue::Wait(Clock::time_point deadline, std::vector<ScanEvent>& events) {
   std::unique_lock lock(mutex_);
-  caller_.wait_until(lock, deadline, [&] { return !events_.empty() || finished_; });
+  // A deadline already past takes what is there: a timed wait would still sleep for the timer's
+  // slack (tens of microseconds), which the calling thread scanning alone would pay per file.
+  if (Clock::now() < deadline) {
+    caller_.wait_until(lock, deadline, [&] { return !events_.empty() || finished_; });
+  }
   for (ScanEvent& event : events_) events.push_back(std::move(event));
   events_.clear();
   return finished_;

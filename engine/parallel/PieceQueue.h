@@ -2,7 +2,8 @@
 // PieceQueue: where the workers of a parallel scan meet. It hands out pieces in the order of the
 // output (whole files, or ranges of a few MiB of a big one), takes back each piece's matching
 // units and has its OrderedWriter pass them to the sink only once every earlier piece is written,
-// and tells the calling thread what happened, in that same order.
+// and tells the calling thread what happened, in that same order. The sink learns each unit's
+// origin: its entry, the entry's name and its line in the whole file.
 //
 // A piece of a big file begins just after a line break, which is where a unit begins unless the
 // break lies in a quoted field of a record. Each piece is scanned as if a unit began there and

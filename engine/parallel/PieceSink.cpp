@@ -4,7 +4,10 @@
 
 namespace lumvex {
 
-void PieceSink::StartLine(LineEncoding encoding) { piece_.output.open.encoding = encoding; }
+// The scanner knows only the piece's line; the writer adds the input and the lines before it.
+void PieceSink::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
+  piece_.output.open = {encoding, origin.line};
+}
 
 void PieceSink::Write(std::string_view bytes) {
   PieceOutput& output = piece_.output;

@@ -19,7 +19,7 @@ class PieceSink : public MatchSink {
   PieceSink(PieceQueue& queue, Piece& piece, const PieceOptions& options)
       : queue_(queue), piece_(piece), capacity_(options.capacity), flushSize_(options.flushSize) {}
 
-  void StartLine(LineEncoding encoding) override;
+  void StartLine(LineEncoding encoding, const UnitOrigin& origin) override;
   // Both throw StopScan when the scan stops, the piece must be scanned again or the sink behind
   // the queue failed.
   void Write(std::string_view bytes) override;

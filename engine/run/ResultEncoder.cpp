@@ -31,7 +31,7 @@ ResultEncoder::ResultEncoder(MatchSink& target, ResultEncoding encoding, const C
 
 ResultEncoder::~ResultEncoder() = default;
 
-void ResultEncoder::StartLine(LineEncoding encoding) {
+void ResultEncoder::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
   line_ = encoding;
   carry_.clear();
   replaced_ = 0;
@@ -41,7 +41,7 @@ void ResultEncoder::StartLine(LineEncoding encoding) {
   LineEncoding written = encoding;
   if (encoder_) written = LineEncoding::kLegacy;
   if (decoder_) written = LineEncoding::kUtf8;
-  target_.StartLine(written);
+  target_.StartLine(written, origin);
   if (encoding_ == ResultEncoding::kUtf8Bom && atOutputStart_ && atOutputStart_()) {
     target_.Write(kUtf8Mark);
   }

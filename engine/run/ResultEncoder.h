@@ -46,7 +46,7 @@ class ResultEncoder : public MatchSink {
                 std::function<bool()> atOutputStart);
   ~ResultEncoder() override;
 
-  void StartLine(LineEncoding encoding) override;
+  void StartLine(LineEncoding encoding, const UnitOrigin& origin) override;
   void Write(std::string_view bytes) override;
   void EndLine() override;
   void AbandonLine() override;

@@ -22,9 +22,7 @@
 #include "engine/run/ResultSink.h"
 #include "engine/run/UnmatchedNote.h"
 #include "engine/scan/IoError.h"
-#include "engine/scan/LineScanner.h"
 #include "engine/scan/MatchSink.h"
-#include "engine/scan/ScanFile.h"
 #include "engine/source/UnsearchableFile.h"
 #include "engine/text/Utf8.h"
 
@@ -197,34 +195,6 @@ void NoteNotSearched(RunObserver& observer, RunState& state, const std::string& 
   ++state.notSearched;
 }
 
-// Scans one existing file into the sink; false when the user stopped the scan.
-bool SearchFile(RunObserver& observer, Platform& platform, const std::string& path,
-                std::int64_t done, RunState& state, LineScanner& scanner, MatchSink& sink) {
-  observer.AddLogLine("正在搜索 " + NamePart(path, platform.PathSeparator()));
-  const std::int64_t size = platform.FileSize(path);
-  const std::unique_ptr<InputFile> input = platform.OpenForReading(path);
-  const auto keepGoing = [&](std::int64_t scanned) {
-    observer.ShowProgress(std::min(done + scanned, state.progressTotal), state.progressTotal);
-    return observer.KeepGoing();
-  };
-  ScanResult scan;
-  try {
-    scan = ScanFile(scanner, path, *input, size, keepGoing, sink,
-                    state.found ? &*state.found : nullptr);
-  } catch (const UnsearchableFile& refused) {
-    NoteNotSearched(observer, state, path, platform.PathSeparator(), refused);
-    return true;
-  }
-  // The lines of a stopped file are already in the result file, so they count as well.
-  state.runTotal += scan.matches;
-  if (scan.stopped) {
-    observer.AddLogLine(std::string(kStoppedLine));
-    return false;
-  }
-  observer.AddLogLine(CountLine("搜索到 ", scan.matches));
-  return true;
-}
-
 // A keyword with a character the legacy code page cannot store never matches a line in that code
 // page: the user with records in another one learns why nothing is found, and what to do. A list
 // is told once, of its first such keyword.
@@ -237,8 +207,8 @@ void WarnOfUnstorable(RunObserver& observer, const CodePage& legacy, const Searc
   }
 }
 
-// The observer's side of a parallel search: the same log lines, counts and progress as the file
-// loop gives, reported on the calling thread as the output reaches each file.
+// The observer's side of a search: the log lines, counts and progress of each file, reported on the
+// calling thread as the output reaches it.
 class RunReporter : public ScanListener {
  public:
   RunReporter(RunObserver& observer, RunState& state, char separator)
@@ -277,24 +247,9 @@ class RunReporter : public ScanListener {
   std::int64_t finished_ = 0;
 };
 
-bool SearchFilesInParallel(RunObserver& observer, Platform& platform,
-                           const ParallelOptions& options, RunState& state) {
-  ParallelScan scan(state.query, state.request.legacy, options);
-  FileList selection(platform, state.selection);
-  RunReporter reporter(observer, state, platform.PathSeparator());
-  const ParallelResult result =
-      scan.Run(selection, reporter, *state.sink, state.found ? &*state.found : nullptr);
-  state.lines->Flush();
-  if (result.stopped) {
-    reporter.Stopped(result.matches);
-    observer.AddLogLine(std::string(kStoppedLine));
-    return false;
-  }
-  observer.ShowProgress(state.progressTotal, state.progressTotal);
-  return true;
-}
-
-// The file loop; true when every entry was visited, false when the user stopped the run.
+// Goes through the selection; true when every entry was visited, false when the user stopped the
+// run. Threads pay off only for files that hold together at least as much as one file worth
+// cutting; fewer bytes are searched on the calling thread alone.
 bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   if (state.query.Empty()) throw std::invalid_argument("The keyword is blank.");
   const CodePage& legacy = state.request.legacy;
@@ -303,34 +258,23 @@ bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   if (state.query.Size() > 1 || state.request.listGiven) {
     observer.AddLogLine("关键字列表：共 " + std::to_string(state.query.Size()) + " 个关键字。");
   }
-  const unsigned workers = parallel.workers == 0 ? platform.Processors() : parallel.workers;
+  const unsigned processors = parallel.workers == 0 ? platform.Processors() : parallel.workers;
   ParallelOptions options = parallel;
-  options.workers = workers;
-  if (workers > 1 && state.progressTotal >= parallel.pieces.splitAt) {
-    options.scan.bufferSize = platform.ReadBlockSize(workers);
-    return SearchFilesInParallel(observer, platform, options, state);
-  }
-  options.scan.bufferSize = platform.ReadBlockSize(1);
-  LineScanner scanner(state.query, legacy, options.scan);
+  options.workers =
+      processors > 1 && state.progressTotal >= parallel.pieces.splitAt ? processors : 1;
+  options.scan.bufferSize = platform.ReadBlockSize(options.workers);
+  ParallelScan scan(state.query, legacy, options);
+  FileList selection(platform, state.selection);
+  RunReporter reporter(observer, state, platform.PathSeparator());
   // The encoder takes the lines; what it passes on is flushed from the result sink behind it.
-  MatchSink& sink = *state.sink;
-  ResultSink& lines = *state.lines;
-  std::int64_t done = 0;  // bytes of the entries already passed, for the progress
-  for (std::size_t i = 0; i < state.selection.size(); done += state.sizes[i], ++i) {
-    observer.ShowProgress(done, state.progressTotal);
-    if (!observer.KeepGoing()) {
-      lines.Flush();
-      observer.AddLogLine(std::string(kStoppedLine));
-      return false;
-    }
-    const std::string& path = state.selection[i];
-    if (!platform.FileExists(path)) continue;
-    if (!SearchFile(observer, platform, path, done, state, scanner, sink)) {
-      lines.Flush();
-      return false;
-    }
+  const ParallelResult result =
+      scan.Run(selection, reporter, *state.sink, state.found ? &*state.found : nullptr);
+  state.lines->Flush();
+  if (result.stopped) {
+    reporter.Stopped(result.matches);
+    observer.AddLogLine(std::string(kStoppedLine));
+    return false;
   }
-  lines.Flush();
   observer.ShowProgress(state.progressTotal, state.progressTotal);
   return true;
 }

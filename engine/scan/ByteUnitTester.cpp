@@ -17,9 +17,10 @@ std::optional<LineEncoding> ByteUnitTester::Test(std::string_view unit, std::siz
   return matcher_.Match(unit, utf8File_, hit == kNoHit ? 0 : hit, collect);
 }
 
-void ByteUnitTester::HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) {
+void ByteUnitTester::HandOver(char* first, char* last, LineEncoding encoding,
+                              const UnitOrigin& origin, MatchSink& sink) {
   nul_.ReplaceNul(first, last);
-  sink.StartLine(encoding);
+  sink.StartLine(encoding, origin);
   sink.Write(std::string_view(first, static_cast<std::size_t>(last - first)));
   sink.EndLine();
 }

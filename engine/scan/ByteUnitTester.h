@@ -43,7 +43,8 @@ class ByteUnitTester : public UnitTester {
   }
   std::optional<LineEncoding> LongResult() const override { return long_.Result(); }
   void CollectLong(FoundKeywords& found) const override { long_.Collect(found); }
-  void HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) override;
+  void HandOver(char* first, char* last, LineEncoding encoding, const UnitOrigin& origin,
+                MatchSink& sink) override;
   std::size_t HandOverPiece(char* first, std::size_t size, bool last, MatchSink& sink) override;
 
  private:

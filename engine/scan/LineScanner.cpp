@@ -8,6 +8,7 @@
 #include "engine/scan/BlockReader.h"
 #include "engine/scan/ByteBuffer.h"
 #include "engine/scan/ByteUnitTester.h"
+#include "engine/scan/LineCounter.h"
 #include "engine/scan/LongLineCopy.h"
 #include "engine/scan/UnitCutter.h"
 #include "engine/scan/Utf16UnitTester.h"
@@ -48,6 +49,7 @@ struct LineScanner::State {
   void Use(const FileForm& form);
   bool Step();
   bool KeepGoingWhenDue();
+  static bool AfterCr(InputFile& input, std::int64_t begin, const FileForm& form);
   void TestUnits(const char* first, const char* last);
   void TestUnit(const char* first, const char* last, std::size_t hit);
   void TestLastUnit(const char* first, const char* last);
@@ -55,6 +57,17 @@ struct LineScanner::State {
   std::size_t ContinueLong();
   void CopyLong(std::int64_t start, std::int64_t length, LineEncoding encoding);
   std::int64_t OffsetOf(const char* p) { return reader.Start() + (p - reader.Data()); }
+  // The line the byte at `p` of the buffer is on; counting moves on to there.
+  std::int64_t LineOf(const char* p) {
+    if (!options.countLines) return 0;
+    lines.CountTo(reader.Data(), reader.Start(), OffsetOf(p));
+    return lines.Line();
+  }
+  // Keeps the bytes from `from` on for the next block, their lines counted up to there.
+  void Carry(std::size_t from) {
+    LineOf(reader.Data() + from);
+    reader.Carry(from);
+  }
   std::int64_t After(const char* end) {
     const char* filledEnd = reader.Data() + reader.Filled();
     return OffsetOf(end) + (end < filledEnd ? static_cast<std::int64_t>(Width()) : 0);
@@ -71,6 +84,7 @@ struct LineScanner::State {
   UnitTester* tester = nullptr;
   UnitCutter cutter;
   ByteBuffer copyBuffer;  // only for reading a matching long unit again
+  LineCounter lines;
 
   // One scan's position, reset by Run.
   MatchSink* sink = nullptr;
@@ -84,6 +98,7 @@ struct LineScanner::State {
   bool stopAsked = false;
   bool inLong = false;
   std::int64_t longStart = 0;
+  std::int64_t longLine = 0;
   std::int64_t next = 0;  // where the unit after the last one scanned begins, once done
   std::int64_t matches = 0;
 };
@@ -112,6 +127,7 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
   }
   // A range to the file's end takes its odd last byte too, which a UTF-16 unit pads.
   rangeEnd = rangeEnd >= size ? reader.End() : std::max(rangeEnd, begin);
+  if (options.countLines) lines.Start(begin, form.utf16, AfterCr(input, begin, form));
   end = limit = rangeEnd;
   next = rangeEnd;
   // The sniff may have read the first block already.
@@ -137,7 +153,12 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
     // A file that shrank fails once the units that end before its new end were handed over.
     reader.FailIfShrank();
   }
-  return {matches, false, next};
+  // The scan ends in the block that holds `next`, or after the last block at `next` itself.
+  if (options.countLines && next > reader.Start()) {
+    lines.CountTo(reader.Data(), reader.Start(),
+                  std::min(next, reader.Start() + static_cast<std::int64_t>(reader.Filled())));
+  }
+  return {matches, false, next, lines.Breaks()};
 }
 
 // The file's form from its first block, which is kept for the scan; a block too small to tell
@@ -171,6 +192,18 @@ void LineScanner::State::Use(const FileForm& form) {
   cutter.Use(tester->Finder(), static_cast<unsigned char>(form.delimiter));
 }
 
+// Whether a CR comes just before `begin`: a piece of a cut file may begin between the CR and the
+// LF of a line end, whose line the piece before it counted.
+bool LineScanner::State::AfterCr(InputFile& input, std::int64_t begin, const FileForm& form) {
+  const std::int64_t width = form.utf16 ? 2 : 1;
+  const std::int64_t first = form.utf16 ? static_cast<std::int64_t>(Utf16::kMarkSize) : 0;
+  if (begin < first + width) return false;
+  char unit[2] = {};
+  const auto size = static_cast<std::size_t>(width);
+  if (input.ReadAt(begin - width, std::span<char>(unit, size)) != size) return false;
+  return form.utf16 ? Utf16::UnitAt(unit, *form.utf16) == u'\r' : unit[0] == '\r';
+}
+
 // Handles the block just read; false once the scan is done.
 bool LineScanner::State::Step() {
   char* data = reader.Data();
@@ -202,7 +235,7 @@ bool LineScanner::State::Step() {
   if (start == 0 && filled == reader.Capacity()) {
     StartLong();
   } else {
-    reader.Carry(start);
+    Carry(start);
   }
   return true;
 }
@@ -245,7 +278,9 @@ void LineScanner::State::TestUnit(const char* first, const char* last, std::size
       std::string_view(first, static_cast<std::size_t>(last - first)), hit, Collecting());
   if (!encoding) return;
   // The buffer is the scanner's own: the bytes can be changed in place.
-  tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), *encoding, *sink);
+  UnitOrigin origin;
+  origin.line = LineOf(first);
+  tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), *encoding, origin, *sink);
   ++matches;
   if (Collecting()) {
     tester->Collect(std::string_view(first, static_cast<std::size_t>(last - first)), *encoding, hit,
@@ -266,10 +301,11 @@ void LineScanner::State::StartLong() {
   const std::size_t filled = reader.Filled();
   inLong = true;
   longStart = reader.Start();
+  longLine = LineOf(data);
   tester->StartLong(Collecting());
   cutter.StartLong(data, data + filled, longStart);
   const std::size_t keep = tester->FeedLong(std::string_view(data, filled), 0, false);
-  reader.Carry(filled - keep);
+  Carry(filled - keep);
 }
 
 // Feeds the new bytes to the long unit up to its end; returns where the following units begin.
@@ -284,7 +320,7 @@ std::size_t LineScanner::State::ContinueLong() {
   const std::size_t keep =
       tester->FeedLong(std::string_view(data, unitEnd), bufferStart - longStart, ends);
   if (!ends) {
-    reader.Carry(filled - keep);
+    Carry(filled - keep);
     return filled;
   }
   inLong = false;
@@ -304,7 +340,9 @@ void LineScanner::State::CopyLong(std::int64_t start, std::int64_t length, LineE
     return static_cast<std::int64_t>(tester->HandOverPiece(
         copyBuffer.data(), piece, static_cast<std::int64_t>(piece) == left, *sink));
   };
-  sink->StartLine(encoding);
+  UnitOrigin origin;
+  origin.line = longLine;
+  sink->StartLine(encoding, origin);
   if (CopyWholeOrTakeBack(
           *sink, start, length, [this] { return KeepGoingWhenDue(); }, copyPiece)) {
     ++matches;

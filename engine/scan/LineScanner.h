@@ -12,7 +12,8 @@
 // Matching: see FileForm for how a file is read (UTF-8 and the legacy code page, or UTF-16); a
 // unit matches when its text contains one of the query's keywords (exact; case-sensitive unless
 // the query ignores the case of ASCII letters), or with whole cells when one of its cells is a
-// keyword (WholeCell), and the sink learns in which reading. Buffers are
+// keyword (WholeCell), and the sink learns in which reading and, when lines are counted, on which
+// line (of every line, counted from where the scan began) the unit begins. Buffers are
 // searched for the keywords' encoded bytes first and only candidate units are decoded.
 //
 // One read loop serves every kind of text and unit: a BlockReader brings the bytes, a UnitCutter
@@ -50,6 +51,10 @@ struct ScanOptions {
   // The vector instructions the search for record ends may use (lowered to what the processor
   // runs); tests force each level.
   SimdLevel simd = SimdLevels::Best();
+  // Count lines, so that each unit's origin says which line it begins on (0 when off). Counting
+  // reads every byte once more: on a rare keyword it takes about four times as long as the search
+  // itself, so only a sink that shows lines asks for it.
+  bool countLines = false;
 };
 
 struct ScanResult {
@@ -58,6 +63,9 @@ struct ScanResult {
   // Where the unit after the last one scanned begins: the range's end, or past it when the
   // range's last unit runs on beyond it (a record with a line break in a quoted field).
   std::int64_t next = 0;
+  // The line breaks from where the scan began to `next`, once it ran to its end, when lines are
+  // counted: the lines the units after it are below that start.
+  std::int64_t lines = 0;
 };
 
 class LineScanner {

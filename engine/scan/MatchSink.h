@@ -2,8 +2,11 @@
 // MatchSink: receives the bytes of each matching line from the scanner, in file order.
 // A line longer than the scanner's buffer arrives in several pieces; EndLine() closes it.
 // StartLine() opens each line and says which reading its bytes are taken in (LineReading), so a
-// sink that converts the result to one encoding knows what the bytes are.
+// sink that converts the result to one encoding knows what the bytes are, and where the line
+// comes from (UnitOrigin), so a sink that names the source of each line can.
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace lumvex {
@@ -12,12 +15,30 @@ namespace lumvex {
 // or a line of a UTF-16 file, which reaches the sink as UTF-8).
 enum class LineEncoding : unsigned char { kLegacy, kUtf8 };
 
+// Where a matching unit comes from: its input and where in that input it begins. The views stay
+// valid only until StartLine returns. The scanner knows only the line, counted from where it
+// began to scan (the start of a file, or of a piece of a cut file); a parallel scan tells the
+// sink behind it the input and the line in the whole file.
+struct UnitOrigin {
+  std::size_t input = 0;  // the input's index in the list searched
+  std::string_view name;  // the input as the list names it
+  // The unit's first line, 1-based, every line counted (blank ones too); 0 unless the scan was
+  // asked to count lines (ScanOptions::countLines).
+  std::int64_t line = 0;
+  // A row of a workbook's sheet, for inputs that are workbooks (empty and 0 for text).
+  std::string_view sheet;
+  std::int64_t row = 0;
+};
+
 class MatchSink {
  public:
   virtual ~MatchSink() = default;
 
   // A matching line begins; its pieces follow. Called once before the first Write of each line.
-  virtual void StartLine(LineEncoding encoding) { (void)encoding; }
+  virtual void StartLine(LineEncoding encoding, const UnitOrigin& origin) {
+    (void)encoding;
+    (void)origin;
+  }
 
   // The next piece of the current matching line (NUL bytes already turned into spaces, no line
   // end). May throw IoError; the failure ends the scan.

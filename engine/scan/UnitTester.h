@@ -69,7 +69,8 @@ class UnitTester {
   virtual void CollectLong(FoundKeywords& found) const = 0;
 
   // Hands a matching unit to the sink whole; its bytes are the scanner's own, free to change.
-  virtual void HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) = 0;
+  virtual void HandOver(char* first, char* last, LineEncoding encoding, const UnitOrigin& origin,
+                        MatchSink& sink) = 0;
   // Hands the sink the next piece of a long matching unit (the line already started); `last`
   // when it is the unit's last. Returns the bytes used: a piece may end inside a character that
   // the next piece completes.

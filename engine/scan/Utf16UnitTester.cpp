@@ -121,11 +121,12 @@ std::optional<LineEncoding> Utf16UnitTester::LongResult() const {
   return longFound_ ? std::optional(LineEncoding::kUtf8) : std::nullopt;
 }
 
-void Utf16UnitTester::HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) {
+void Utf16UnitTester::HandOver(char* first, char* last, LineEncoding encoding,
+                               const UnitOrigin& origin, MatchSink& sink) {
   utf8_.clear();
   Utf16::ToUtf8(std::string_view(first, static_cast<std::size_t>(last - first)), *order_, true,
                 utf8_);
-  sink.StartLine(encoding);
+  sink.StartLine(encoding, origin);
   sink.Write(utf8_);
   sink.EndLine();
 }

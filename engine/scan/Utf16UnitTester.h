@@ -42,7 +42,8 @@ class Utf16UnitTester : public UnitTester {
   std::size_t FeedLong(std::string_view bytes, std::int64_t offset, bool last) override;
   std::optional<LineEncoding> LongResult() const override;
   void CollectLong(FoundKeywords& found) const override { found.Merge(longKeywords_); }
-  void HandOver(char* first, char* last, LineEncoding encoding, MatchSink& sink) override;
+  void HandOver(char* first, char* last, LineEncoding encoding, const UnitOrigin& origin,
+                MatchSink& sink) override;
   std::size_t HandOverPiece(char* first, std::size_t size, bool last, MatchSink& sink) override;
 
  private:

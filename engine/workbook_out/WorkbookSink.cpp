@@ -4,7 +4,7 @@
 
 namespace lumvex {
 
-void WorkbookSink::StartLine(LineEncoding) {
+void WorkbookSink::StartLine(LineEncoding, const UnitOrigin&) {
   if (inRecord_) EndLine();
   book_.StartRow(nextHeader_);
   nextHeader_ = false;
@@ -15,7 +15,7 @@ void WorkbookSink::StartLine(LineEncoding) {
 }
 
 void WorkbookSink::Write(std::string_view bytes) {
-  if (!inRecord_) StartLine(LineEncoding::kUtf8);
+  if (!inRecord_) StartLine(LineEncoding::kUtf8, {});
   while (!bytes.empty()) {
     switch (state_) {
       case State::kFieldStart:

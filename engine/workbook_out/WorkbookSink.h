@@ -29,7 +29,7 @@ class WorkbookSink : public MatchSink {
   void NextIsHeader() { nextHeader_ = true; }
 
   // All throw IoError from the workbook's file.
-  void StartLine(LineEncoding encoding) override;
+  void StartLine(LineEncoding encoding, const UnitOrigin& origin) override;
   void Write(std::string_view bytes) override;
   void EndLine() override;
   void AbandonLine() override { EndLine(); }

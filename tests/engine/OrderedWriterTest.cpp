@@ -1,7 +1,8 @@
 // The ordered writer's protocol with the sink: each unit is started once with its own reading,
 // also when its bytes come in several writes; a unit begun in the sink is taken back there and
 // only then; the output keeps no bytes once written; units are counted per entry and in all,
-// also those written before the sink failed.
+// also those written before the sink failed; each unit's origin is its entry's, on the line of
+// the whole file.
 
 #include "engine/parallel/OrderedWriter.h"
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/scan/IoError.h"
+#include "tests/engine/ScanFakes.h"
 
 namespace lumvex {
 namespace {
@@ -23,7 +25,7 @@ class JournalSink : public MatchSink {
   std::vector<std::string> journal;
   std::string failOn;
 
-  void StartLine(LineEncoding encoding) override {
+  void StartLine(LineEncoding encoding, const UnitOrigin&) override {
     journal.push_back(encoding == LineEncoding::kUtf8 ? "start utf8" : "start legacy");
   }
   void Write(std::string_view bytes) override {
@@ -143,7 +145,8 @@ TEST(OrderedWriter, StartsEachUnitOnceTakesBackOnlyWhatReachedTheSinkAndCounts) 
     SCOPED_TRACE(c.name);
     JournalSink sink;
     sink.failOn = c.failOn;
-    OrderedWriter writer(sink, nullptr);
+    const test::MemoryFiles files({"", ""});
+    OrderedWriter writer(sink, files, nullptr);
     PieceOutput output;
 
     c.act(writer, output);
@@ -156,6 +159,81 @@ TEST(OrderedWriter, StartsEachUnitOnceTakesBackOnlyWhatReachedTheSinkAndCounts) 
       EXPECT_EQ(output.out, "") << "no byte is kept once written or dropped";
       EXPECT_TRUE(output.units.empty());
     }
+  }
+}
+
+// Each piece counts its lines from 1; the file's line is that plus the line breaks of the
+// entry's pieces written before it, and a new entry counts from its own first line again.
+TEST(OrderedWriter, TellsEachUnitItsEntryAndItsLineInTheWholeFile) {
+  struct Origin {
+    std::size_t input;
+    std::string name;
+    std::int64_t line;
+    bool operator==(const Origin&) const = default;
+  };
+  class OriginSink : public MatchSink {
+   public:
+    std::vector<Origin> origins;
+    void StartLine(LineEncoding, const UnitOrigin& origin) override {
+      origins.push_back({origin.input, std::string(origin.name), origin.line});
+    }
+    void Write(std::string_view) override {}
+    void EndLine() override {}
+  };
+  // A piece found: its units' lines (of the piece), then a unit on `openLine` (0: none) that
+  // reaches the sink unfinished and is finished by a later hand-over, and its line breaks; each
+  // piece but the last of its entry is followed by another of it.
+  struct PieceFound {
+    std::vector<std::int64_t> lines;
+    std::int64_t openLine;
+    std::int64_t breaks;
+    bool lastOfEntry;
+  };
+  struct OriginCase {
+    const char* name;
+    std::vector<PieceFound> pieces;
+    std::vector<Origin> origins;
+  };
+  const std::vector<OriginCase> cases = {
+      {"one whole file per entry",
+       {{{1, 4}, 0, 9, true}, {{2}, 0, 3, true}},
+       {{0, "a.csv", 1}, {0, "a.csv", 4}, {1, "b.tsv", 2}}},
+      {"pieces of one file add the breaks before them",
+       {{{2}, 0, 10, false}, {{1, 3}, 0, 5, false}, {{1}, 0, 7, true}, {{6}, 0, 8, true}},
+       {{0, "a.csv", 2}, {0, "a.csv", 11}, {0, "a.csv", 13}, {0, "a.csv", 16}, {1, "b.tsv", 6}}},
+      {"a unit handed over in two parts is started once, on its own line",
+       {{{1}, 0, 4, false}, {{2}, 5, 6, true}, {{}, 3, 1, true}},
+       {{0, "a.csv", 1}, {0, "a.csv", 6}, {0, "a.csv", 9}, {1, "b.tsv", 3}}},
+  };
+  for (const OriginCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OriginSink sink;
+    const test::MemoryFiles files({"", ""}, {"a.csv", "b.tsv"});
+    OrderedWriter writer(sink, files, nullptr);
+    for (const PieceFound& piece : c.pieces) {
+      PieceOutput output;
+      for (const std::int64_t line : piece.lines) {
+        output.out += "x";
+        output.units.push_back({output.out.size(), {LineEncoding::kLegacy, line}});
+      }
+      if (piece.openLine != 0) {
+        output.out += "y";
+        output.open = {LineEncoding::kLegacy, piece.openLine};
+      }
+      output.lines = piece.breaks;
+      writer.Write(output);
+      if (piece.openLine != 0) {
+        output.out += "z";
+        output.units.push_back({output.out.size(), output.open});
+        writer.Write(output);
+      }
+      if (piece.lastOfEntry) {
+        writer.NextEntry();
+      } else {
+        writer.NextPiece(output);
+      }
+    }
+    EXPECT_EQ(sink.origins, c.origins);
   }
 }
 

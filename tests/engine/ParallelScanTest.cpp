@@ -14,6 +14,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/parallel/PieceCutter.h"
@@ -147,7 +148,7 @@ TEST(ParallelScan, StopAtRandomPointsLeavesWholeLinesInOrderAndNothingAfter) {
   const Lines all = SingleThreaded(bytes);
   std::mt19937 rng(7);
   for (int round = 0; round < 60; ++round) {
-    const unsigned workers = 2 + round % 3;
+    const unsigned workers = 1 + round % 4;
     ParallelScan scan(u"KEY", test::GbkPage(), SmallPieces(workers, 64 + round * 7));
     Files source({{bytes[0]}, {bytes[1]}, {bytes[2]}});
     Recorder recorder;
@@ -216,6 +217,56 @@ TEST(ParallelScan, FailuresComeInTheirPlaceAndTheRestGoesOn) {
         "start 4", "end 4 " + std::to_string(last.size())};
     EXPECT_EQ(recorder.events, events);
   }
+}
+
+// Files opened and lines written on the threads that did it.
+class ThreadFiles : public Files {
+ public:
+  using Files::Files;
+  Opened Open(std::size_t index) override {
+    Note();
+    return Files::Open(index);
+  }
+  void Note() {
+    std::lock_guard lock(mutex_);
+    threads.insert(std::this_thread::get_id());
+  }
+  std::set<std::thread::id> threads;
+
+ private:
+  std::mutex mutex_;
+};
+
+class ThreadSink : public test::LineCollector {
+ public:
+  explicit ThreadSink(ThreadFiles& files) : files_(files) {}
+  void Write(std::string_view bytes) override {
+    files_.Note();
+    LineCollector::Write(bytes);
+  }
+
+ private:
+  ThreadFiles& files_;
+};
+
+// One worker starts no thread: the calling thread opens, scans and writes every file, and the
+// listener hears of each in its place.
+TEST(ParallelScan, OneWorkerDoesAllOnTheCallingThread) {
+  const std::vector<Files::Entry> entries = {
+      {Records(200, 4)}, {"", 0, true}, {"", 0, false, EACCES}, {Records(900, 6)}};
+  ParallelScan scan(u"KEY", test::GbkPage(), SmallPieces(1, 256));
+  ThreadFiles source(entries);
+  ThreadSink sink(source);
+  Recorder recorder;
+  const ParallelResult result = scan.Run(source, recorder, sink);
+  EXPECT_EQ(source.threads, std::set<std::thread::id>{std::this_thread::get_id()});
+  EXPECT_EQ(sink.lines, SingleThreaded({entries[0].bytes, entries[3].bytes}));
+  EXPECT_FALSE(result.stopped);
+  const std::vector<std::string> events = {
+      "start 0", "end 0 " + std::to_string(SingleThreaded({entries[0].bytes}).size()),
+      "start 2", "failed 2 0 /in/2: Permission denied",
+      "start 3", "end 3 " + std::to_string(SingleThreaded({entries[3].bytes}).size())};
+  EXPECT_EQ(recorder.events, events);
 }
 
 TEST(ParallelScan, AFailureTheListenerRethrowsEndsTheScanAfterTheEarlierLines) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,11 +109,12 @@ class MemoryFiles : public ScanSource {
 
 class LineCollector : public MatchSink {
  public:
-  // Every line is started once, with the reading it matched in.
-  void StartLine(LineEncoding encoding) override {
+  // Every line is started once, with the reading it matched in and where it comes from.
+  void StartLine(LineEncoding encoding, const UnitOrigin& origin) override {
     EXPECT_FALSE(started_) << "a line started twice";
     started_ = true;
     encodings.push_back(encoding);
+    origins.push_back({origin.input, std::string(origin.name), origin.line});
   }
   void Write(std::string_view bytes) override {
     EXPECT_TRUE(started_) << "bytes of a line not started";
@@ -126,7 +128,10 @@ class LineCollector : public MatchSink {
   }
   void AbandonLine() override {
     ++abandoned;
-    if (started_) encodings.pop_back();
+    if (started_) {
+      encodings.pop_back();
+      origins.pop_back();
+    }
     started_ = false;
     current_.clear();
   }
@@ -134,6 +139,17 @@ class LineCollector : public MatchSink {
   const std::string& Unfinished() const { return current_; }
   std::vector<std::string> lines;
   std::vector<LineEncoding> encodings;
+  // Where each line (and a line begun) comes from: its input's index and name, and its line.
+  struct Origin {
+    std::size_t input;
+    std::string name;
+    std::int64_t line;
+    bool operator==(const Origin&) const = default;
+    friend void PrintTo(const Origin& origin, std::ostream* os) {
+      *os << origin.input << " " << origin.name << ":" << origin.line;
+    }
+  };
+  std::vector<Origin> origins;
   int abandoned = 0;
 
  private:

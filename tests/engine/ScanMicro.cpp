@@ -1,6 +1,7 @@
 // scan_micro: times LineScanner over one file and prints the throughput, for tuning the scanner.
 // A file named *.csv or *.tsv is cut into records, as the program cuts it.
-// Usage: scan_micro KEYWORD FILE [ENCODING [BUFFER_BYTES [noprefilter]]]
+// Usage: scan_micro KEYWORD FILE [ENCODING [BUFFER_BYTES [noprefilter] [lines]]]
+// "lines" counts lines, as a scan whose sink shows each unit's line does.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,7 +65,8 @@ std::u16string FromUtf8(const std::string& text) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: scan_micro KEYWORD FILE [ENCODING [BUFFER [noprefilter]]]\n");
+    std::fprintf(stderr,
+                 "usage: scan_micro KEYWORD FILE [ENCODING [BUFFER [noprefilter] [lines]]]\n");
     return 2;
   }
   const auto openStart = std::chrono::steady_clock::now();
@@ -72,7 +74,14 @@ int main(int argc, char** argv) {
   const auto openEnd = std::chrono::steady_clock::now();
   lumvex::ScanOptions options;
   if (argc > 4) options.bufferSize = std::strtoul(argv[4], nullptr, 10);
-  if (argc > 5) options.prefilter = false;
+  for (int i = 5; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "lines") {
+      options.countLines = true;
+    } else {
+      options.prefilter = false;
+    }
+  }
   FdFile file(argv[2]);
   lumvex::LineScanner scanner(FromUtf8(argv[1]), legacy, options);
   CountingSink sink;

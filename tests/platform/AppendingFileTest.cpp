@@ -167,7 +167,7 @@ TEST(AppendingFileTest, AFullDiskLeavesOnlyWholeLines) {
         AppendingFile file(path, 64);
         ResultSink sink(file);
         for (const std::string& line : lines) {
-          sink.StartLine(LineEncoding::kLegacy);
+          sink.StartLine(LineEncoding::kLegacy, {});
           sink.Write(line);
           sink.EndLine();
         }

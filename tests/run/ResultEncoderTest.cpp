@@ -54,7 +54,7 @@ class Output {
   // Hands each line over in pieces of `pieceSize` bytes (0: whole).
   void WriteLines(const std::vector<Line>& lines, std::size_t pieceSize = 0) {
     for (const Line& line : lines) {
-      Sink().StartLine(line.encoding);
+      Sink().StartLine(line.encoding, {});
       const std::size_t step = pieceSize == 0 ? line.bytes.size() : pieceSize;
       for (std::size_t at = 0; at < line.bytes.size(); at += step) {
         Sink().Write(std::string_view(line.bytes).substr(at, step));
@@ -189,10 +189,10 @@ TEST(ResultEncoder, ALineTakenBackLeavesNothingAndTheMarkComesWithTheNextLine) {
     SCOPED_TRACE(c.name);
     Output output(c.encoding, gbk, c.before);
     // Cut inside 苹 in GBK and inside 苹 in UTF-8: a byte is left over either way.
-    output.Sink().StartLine(kLegacy);
+    output.Sink().StartLine(kLegacy, {});
     output.Sink().Write("9,\xC6");
     output.Sink().AbandonLine();
-    output.Sink().StartLine(kUtf8);
+    output.Sink().StartLine(kUtf8, {});
     output.Sink().Write("9,\xE8\x8B");
     output.Sink().AbandonLine();
     EXPECT_EQ(output.Bytes(), c.before);

@@ -38,7 +38,7 @@ struct Record {
 void Send(WorkbookSink& sink, const Record& record, bool header = false) {
   sink.UseDelimiter(record.delimiter);
   if (header) sink.NextIsHeader();
-  sink.StartLine(LineEncoding::kUtf8);
+  sink.StartLine(LineEncoding::kUtf8, {});
   sink.Write(record.bytes);
   sink.EndLine();
 }
@@ -133,7 +133,7 @@ TEST(WorkbookWriterTest, RecordsInPiecesGiveTheSameCells) {
     WorkbookWriter book(file);
     WorkbookSink sink(book);
     for (std::size_t cut = 0; cut <= record.size(); ++cut) {
-      sink.StartLine(LineEncoding::kUtf8);
+      sink.StartLine(LineEncoding::kUtf8, {});
       sink.Write(record.substr(0, cut));
       sink.Write(record.substr(cut));
       sink.EndLine();
@@ -413,7 +413,7 @@ TEST(WorkbookWriterTest, ClosingMidRecordKeepsTheRowsSoFarAndNoRowsNoFile) {
       WorkbookSink sink(book);
       for (const std::string& record : c.whole) Send(sink, {',', record, {}});
       if (c.begun) {
-        sink.StartLine(LineEncoding::kUtf8);
+        sink.StartLine(LineEncoding::kUtf8, {});
         sink.Write(*c.begun);
         if (c.abandoned) sink.AbandonLine();
       }

@@ -1,0 +1,71 @@
+#include "engine/scan/LineCounter.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace lumvex {
+
+namespace {
+
+// A CR counts, and an LF unless a CR is just before it. Line counting runs over every byte the
+// scanner reads, most of which no keyword search looks at twice, so the loop is written for the
+// compiler to test a vector of bytes at once: no state carried from byte to byte, and counts kept
+// per lane in bytes, added up every 255 rounds before they can overflow (five times as fast as one
+// 64-bit count).
+inline unsigned char IsBreak(const unsigned char* p) {
+  return static_cast<unsigned char>((p[0] == '\r') + ((p[0] == '\n') & (p[-1] != '\r')));
+}
+
+std::int64_t ByteBreaks(const unsigned char* p, std::size_t size, bool afterCr) {
+  if (size == 0) return 0;
+  constexpr std::size_t kLanes = 64;
+  std::int64_t breaks = (p[0] == '\r') | ((p[0] == '\n') & !afterCr);
+  std::size_t i = 1;
+  while (size - i >= kLanes) {
+    const std::size_t rounds = std::min<std::size_t>((size - i) / kLanes, 255);
+    unsigned char lanes[kLanes] = {};
+    for (std::size_t r = 0; r < rounds; ++r, i += kLanes) {
+      for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += IsBreak(p + i + k);
+    }
+    for (const unsigned char lane : lanes) breaks += lane;
+  }
+  for (; i < size; ++i) breaks += IsBreak(p + i);
+  return breaks;
+}
+
+std::int64_t Utf16Breaks(const char* p, std::size_t units, ByteOrder order, bool afterCr) {
+  std::int64_t breaks = 0;
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t unit = Utf16::UnitAt(p + 2 * i, order);
+    breaks += (unit == u'\r') | ((unit == u'\n') & !afterCr);
+    afterCr = unit == u'\r';
+  }
+  return breaks;
+}
+
+}  // namespace
+
+void LineCounter::Start(std::int64_t offset, std::optional<ByteOrder> utf16, bool afterCr) {
+  at_ = offset;
+  breaks_ = 0;
+  afterCr_ = afterCr;
+  utf16_ = utf16;
+}
+
+void LineCounter::CountTo(const char* data, std::int64_t dataStart, std::int64_t offset) {
+  if (offset <= at_) return;
+  const char* from = data + (at_ - dataStart);
+  auto size = static_cast<std::size_t>(offset - at_);
+  if (utf16_) {
+    size &= ~std::size_t{1};  // an odd last byte holds no break
+    if (size == 0) return;
+    breaks_ += Utf16Breaks(from, size / 2, *utf16_, afterCr_);
+    afterCr_ = Utf16::UnitAt(from + size - 2, *utf16_) == u'\r';
+  } else {
+    breaks_ += ByteBreaks(reinterpret_cast<const unsigned char*>(from), size, afterCr_);
+    afterCr_ = from[size - 1] == '\r';
+  }
+  at_ += static_cast<std::int64_t>(size);
+}
+
+}  // namespace lumvex

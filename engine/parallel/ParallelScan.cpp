@@ -153,10 +153,12 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
     queue.Skip(piece);
     return false;
   }
-  // A file to be cut is read the same way by all its pieces: its form is settled first.
+  // A file to be cut is read the same way by all its pieces: its form is settled first. A
+  // workbook's deflated sheets cannot be cut: it stays one worker's whole piece.
   std::optional<FileForm> form;
-  if (opened.size >= options_.pieces.splitAt) {
-    form = ReadFileForm(source.Path(piece.work.key.entry), *opened.file, opened.size);
+  const std::string name = source.Path(piece.work.key.entry);
+  if (opened.size >= options_.pieces.splitAt && !ReadAsWorkbook(name, *opened.file, opened.size)) {
+    form = ReadFileForm(name, *opened.file, opened.size);
   }
   queue.Opened(piece, std::move(opened.file), opened.size, form);
   return true;

@@ -53,6 +53,7 @@ bool WorkbookReader::NextRow() {
   while (rows_ != nullptr) {
     // The sheet's end is its part's end, where the part's size and CRC have been checked.
     if (rows_->NextRow()) return true;
+    sheetsRead_ += static_cast<std::int64_t>(part_->CompressedRead());
     if (++sheet_ == index_->sheets().size()) {
       rows_.reset();
       part_.reset();
@@ -61,6 +62,10 @@ bool WorkbookReader::NextRow() {
     OpenSheet();
   }
   return false;
+}
+
+std::int64_t WorkbookReader::CompressedRead() const {
+  return sheetsRead_ + (part_ ? static_cast<std::int64_t>(part_->CompressedRead()) : 0);
 }
 
 bool WorkbookReader::Next(WorkbookRecord& record) {

@@ -37,7 +37,8 @@ ScanResult ScanWorkbook(LineScanner& scanner, const std::string& name, InputFile
     WorkbookUnits units(input, size);
     return scanner.ScanUnits(units, keepGoing, sink, found);
   } catch (const WorkbookError& error) {
-    throw UnsearchableFile(SourceKind::Of(SourceKind::Signature::kZip, name), name, error.what());
+    throw UnsearchableFile(SourceKind::Of(SourceKind::Signature::kZip, name), name,
+                           error.Message(Language::kEnglish), error.Message(Language::kChinese));
   }
 }
 

@@ -23,29 +23,36 @@ class UnsearchableFile : public IoError {
   // `name`: the file as the caller names it; empty while the scan that found it does not know.
   UnsearchableFile(const SourceKind& kind, const std::string& name)
       : IoError(kNotSearchedAsText, kind.WhyNotSearched(name)), kind_(&kind), name_(name) {}
-  // `reason`: why the kind's reader refused the file, in the program's language.
-  UnsearchableFile(const SourceKind& kind, const std::string& name, const std::string& reason)
-      : IoError(kNotSearchedAsText, Named(name, reason, ProgramLanguage())),
+  // `english`, `chinese`: why the kind's reader refused the file, in the program's two languages.
+  UnsearchableFile(const SourceKind& kind, const std::string& name, std::string_view english,
+                   std::string_view chinese)
+      : IoError(kNotSearchedAsText, Named(name, english, chinese, ProgramLanguage())),
         kind_(&kind),
         name_(name),
-        reason_(reason) {}
+        english_(english),
+        chinese_(chinese) {}
 
   const SourceKind& Kind() const { return *kind_; }
   // Why the file is not searched, naming it `name`, in `language`: the reader's reason where
-  // there is one (it is in the program's language, which is the window's too), else the kind's.
+  // there is one, else the kind's.
   std::string Why(std::string_view name, Language language) const {
-    return reason_.empty() ? kind_->WhyNotSearched(name, language) : Named(name, reason_, language);
+    return english_.empty() ? kind_->WhyNotSearched(name, language)
+                            : Named(name, english_, chinese_, language);
   }
   const std::string& Name() const { return name_; }
 
  private:
-  static std::string Named(std::string_view name, const std::string& reason, Language language) {
-    return std::string(name) + (language == Language::kChinese ? "：" : ": ") + reason;
+  static std::string Named(std::string_view name, std::string_view english,
+                           std::string_view chinese, Language language) {
+    const bool inChinese = language == Language::kChinese;
+    return std::string(name) + (inChinese ? "：" : ": ") +
+           std::string(inChinese ? chinese : english);
   }
 
   const SourceKind* kind_;
   std::string name_;
-  std::string reason_;
+  std::string english_;
+  std::string chinese_;
 };
 
 }  // namespace lumvex

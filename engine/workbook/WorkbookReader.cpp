@@ -16,9 +16,9 @@ void RefuseCompoundFile(InputFile& file, std::int64_t size) {
       head != CompoundFile::kSignature)
     return;
   if (CompoundFile(file, size).HasEntry("EncryptedPackage")) throw WorkbookError::Encrypted();
-  throw WorkbookError(std::string(
-      Localized("is an Excel 97-2003 workbook: save it as .xlsx or .csv in Excel to search it",
-                "是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索")));
+  throw WorkbookError(
+      "is an Excel 97-2003 workbook: save it as .xlsx or .csv in Excel to search it",
+      "是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索");
 }
 
 template <typename Part>

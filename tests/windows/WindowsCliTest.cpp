@@ -360,7 +360,8 @@ TEST_F(WindowsCliTest, WorkbooksGiveTheSameRecordsAsOnLinux) {
   TempFolder::WriteFile(folder + "\\a.csv", "\xCD\xF5\xCE\xE5,1\r\n");  // 王五,1 in GBK
   TempFolder::WriteFile(folder + "\\b.xlsx", workbook("xlsxwriter.xlsx"));
   TempFolder::WriteFile(folder + "\\c.xls", workbook("compound.xls"));
-  TempFolder::WriteFile(folder + "\\名单.xlsx", workbook("libreoffice.xlsx"));
+  const std::string list = temp_ / "名单.xlsx";
+  TempFolder::WriteFile(list, workbook("libreoffice.xlsx"));
   const std::string zhang =
       "张三,13900001111,1234.5,2024-03-05,2024-03-05 14:30:15,TRUE,\"北京,朝阳\"\r\n";
   const std::string wang = "王五,2469,#N/A,,,,\"第一行\r\n第二行\",  前后空格 \r\n";
@@ -377,7 +378,7 @@ TEST_F(WindowsCliTest, WorkbooksGiveTheSameRecordsAsOnLinux) {
        {"-e", "王五", "-e", "张三", folder},
        "\xCD\xF5\xCE\xE5,1\r\n" + zhang + wang,
        2,
-       "c.xls is an Excel 97-2003 workbook"},
+       "c.xls是 Excel 97-2003 工作簿"},
       {"a wildcard", {"王五", folder + "\\b.*"}, wang, 0},
       {"the system's code page",
        {"--output-encoding", "legacy", "张三", folder + "\\b.xlsx"},
@@ -385,10 +386,7 @@ TEST_F(WindowsCliTest, WorkbooksGiveTheSameRecordsAsOnLinux) {
        "\"\xB1\xB1\xBE\xA9,\xB3\xAF\xD1\xF4\"\r\n",
        0},
       // LibreOffice's workbook: 姓名 above 张三, 李四, 王五 in its first column.
-      {"a list in a workbook",
-       {"-f", folder + "\\名单.xlsx", folder + "\\b.xlsx"},
-       zhang + li + wang,
-       0},
+      {"a list in a workbook", {"-f", list, folder + "\\b.xlsx"}, zhang + li + wang, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

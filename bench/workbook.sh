@@ -19,7 +19,7 @@ build=${BUILD_DIR:-$root/build-bench}
 data=$root/bench/data
 keyword=龚翊骞 # a rare name
 
-"$root/scripts/deps.sh" python3-xlsxwriter libreoffice-calc time
+"$root/scripts/deps.sh" python3-xlsxwriter libreoffice-calc-nogui time
 mkdir -p "$data"
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \

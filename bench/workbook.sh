@@ -18,6 +18,7 @@ runs=${RUNS:-3}
 build=${BUILD_DIR:-$root/build-bench}
 data=$root/bench/data
 keyword=龚翊骞 # a rare name
+export LUMVEX_ENCODING=GBK
 
 "$root/scripts/deps.sh" python3-xlsxwriter libreoffice-calc-nogui time
 mkdir -p "$data"
@@ -48,8 +49,9 @@ best_of() {
   echo "$best"
 }
 
+# The peak resident memory of a command, in KiB (a search that matched nothing ends with 1).
 peak_kib() {
-  /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1
+  { /usr/bin/time -f %M "$@" 2>&1 >/dev/null || true; } | tail -n 1
 }
 
 for name in xlsxwriter libreoffice; do

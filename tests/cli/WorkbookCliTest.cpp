@@ -51,15 +51,23 @@ class WorkbookCliTest : public ::testing::Test {
   CliResult Run(const std::vector<std::string>& args) {
     return runner_.Run(runner_.Resolve(args), {"LUMVEX_ENCODING=GBK"});
   }
+  struct OutputCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string out;
+    std::string err;
+  };
+  void ExpectAll(const std::vector<OutputCase>& cases) {
+    for (const OutputCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const CliResult r = Run(c.args);
+      EXPECT_EQ(r.exitStatus, c.status);
+      EXPECT_EQ(r.out, c.out);
+      EXPECT_EQ(r.err, c.err);
+    }
+  }
   CliRunner runner_;
-};
-
-struct OutputCase {
-  const char* name;
-  std::vector<std::string> args;
-  int status;
-  std::string out;
-  std::string err;
 };
 
 TEST_F(WorkbookCliTest, AFolderWithAWorkbookAnOldOneAndACsv) {
@@ -97,13 +105,7 @@ TEST_F(WorkbookCliTest, AFolderWithAWorkbookAnOldOneAndACsv) {
       // The hidden second sheet is searched too.
       {"a hidden sheet", {"只在隐藏表", "@一月/b.xlsx"}, 0, "只在隐藏表,42\r\n", ""},
   };
-  for (const OutputCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const CliResult r = Run(c.args);
-    EXPECT_EQ(r.exitStatus, c.status);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-  }
+  ExpectAll(cases);
 }
 
 // A damaged workbook is named with its reason among good files, which are searched; a row found
@@ -167,13 +169,7 @@ TEST_F(WorkbookCliTest, AListInAWorkbookOrACsvWithATitleRow) {
        kPrefix + runner_.Path("old.xls") +
            " is an Excel 97-2003 workbook; save it as .xlsx or .csv in Excel and search that\n"},
   };
-  for (const OutputCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const CliResult r = Run(c.args);
-    EXPECT_EQ(r.exitStatus, c.status);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, c.err);
-  }
+  ExpectAll(cases);
 }
 
 }  // namespace

@@ -67,6 +67,16 @@ ResultEncoding ParseOutputEncoding(std::string_view text) {
                              "' (original, legacy, utf-8, utf-8-bom or auto)");
 }
 
+// "skip" (the first row of a .csv, .tsv or workbook list is its title) or "keep".
+ListHeader ParseListHeader(std::string_view text) {
+  if (text == "skip") return ListHeader::kSkip;
+  if (text == "keep") return ListHeader::kKeep;
+  throw UsageError(ProgramLanguage() == Language::kChinese
+                       ? "选项 --list-header 需要 skip 或 keep，而不是“" + std::string(text) + "”"
+                       : "option --list-header needs skip or keep, not '" + std::string(text) +
+                             "'");
+}
+
 // Takes one option at argv[i]; returns false when argv[i] is no option (the keyword or, after a
 // list, the first file begins).
 bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
@@ -90,6 +100,10 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
                            "选项 --output-encoding 需要 original、legacy、utf-8、utf-8-bom 或 "
                            "auto"))) {
     line.outputEncoding = ParseOutputEncoding(*mode);
+  } else if (auto header = ValueOf("--list-header", argc, argv, i,
+                                   Localized("option --list-header needs skip or keep",
+                                             "选项 --list-header 需要 skip 或 keep"))) {
+    line.listHeader = ParseListHeader(*header);
   } else if (auto jobs = ValueOf(
                  "-j", argc, argv, i,
                  Localized("option -j needs a number of workers", "选项 -j 需要工作线程数"))) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/run/ResultEncoding.h"
+#include "engine/source/KeywordListText.h"
 
 namespace lumvex {
 
@@ -32,6 +33,9 @@ struct CommandLine {
   // The KEYWORD argument; with any -e or -f there is none, and every argument is a FILE.
   std::string keyword;
   std::vector<ListPart> list;
+  // --list-header: whether the first row of a -f list that has one (.csv, .tsv, a workbook) is
+  // a keyword too; skipped by default, as it is the column's title.
+  ListHeader listHeader = ListHeader::kSkip;
   std::optional<std::string> unmatched;  // --unmatched FILE
   // -o FILE: the results go there instead of standard output ("-"); an Excel workbook when FILE
   // ends in .xlsx.

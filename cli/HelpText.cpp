@@ -46,12 +46,25 @@ spreadsheet programs save "Unicode text", is read as UTF-16 after the mark: the 
 UTF-16 code units, an unpaired surrogate or an odd last byte read as U+FFFD, and its matching lines
 are written as UTF-8 (each followed by CR LF like every other line).
 
+An Excel workbook (.xlsx, .xlsm: a zip by its first bytes) is searched as records: every sheet in
+the workbook's order (hidden ones too), every non-empty row a record, its cells from column A to
+the last non-empty one joined by commas and quoted as a CSV cell is, each cell's text as Excel
+shows it in the General format (dates as yyyy-mm-dd hh:mm:ss). A record matches, is counted and
+is written as a line of a UTF-8 file is. A damaged or password-protected workbook is named on
+standard error with the reason, as an .xls, a PDF or any other FILE that is no text is, and not
+searched (status 2). For -f, a .csv or .tsv LIST gives its first column, a workbook LIST the first
+column of its first sheet; their first row is the column's title and is skipped unless
+--list-header=keep.
+
 Options:
   --encoding NAME  )" +
          encodingHelp + R"(
   -e KEYWORD       a keyword of the list; a line break in it separates two.
   -f LIST          the keywords in the file LIST, one a line; - is standard input. A LIST
                    over 32 MiB is no list and is refused.
+  --list-header=skip|keep
+                   skip (the default): the first row of a .csv, .tsv or workbook LIST is its
+                   column's title, no keyword; keep: it is a keyword too.
   -i               match the ASCII letters A-Z and a-z in either case (dd2024 finds DD2024);
                    no other character is folded.
   -o FILE          write the results to FILE (emptied first) instead of standard output: the
@@ -147,12 +160,22 @@ UTF-8 标记开头，或其前 64 KiB 是有效的 UTF-8 且含有至少 8 个�
 项或末尾多出的一个字节读作 U+FFFD；其匹配的行以 UTF-8 写出（与其他行一样每行后加
 CR LF）。
 
+Excel 工作簿（.xlsx、.xlsm，按其开头字节是 zip）按记录搜索：按工作簿中的顺序搜索每个工作表
+（包括隐藏的），每个非空行是一条记录，从 A 列到最后一个非空单元格用逗号连接，单元格像 CSV
+那样加引号；单元格的文字与 Excel 以“常规”格式显示的相同（日期为 yyyy-mm-dd hh:mm:ss）。
+记录像 UTF-8 文件的行一样匹配、计数和写出。损坏或受密码保护的工作簿与 .xls、PDF 等不是文本
+的文件一样，在标准错误上说明原因，不予搜索（状态 2）。-f 的列表是 .csv 或 .tsv 时取其第一列，
+是工作簿时取第一个工作表的第一列；其第一行是列的标题，跳过不用，除非给出 --list-header=keep。
+
 选项：
   --encoding 名称  )" +
          encodingHelp + R"(
   -e 关键字        列表中的一个关键字；其中的换行把它分为两个。
   -f 列表          文件“列表”中的关键字，每行一个；- 为标准输入。超过 32 MiB 的
                    列表文件不像是列表，不予使用。
+  --list-header=skip|keep
+                   skip（默认）：.csv、.tsv 或工作簿列表的第一行是列的标题，不作关键字；
+                   keep：第一行也作关键字。
   -i               ASCII 字母 A-Z 和 a-z 不区分大小写（dd2024 也找到 DD2024）；
                    其他字符不受影响。
   -o 文件          把结果写入“文件”（先清空）而不是标准输出：字节相同；“文件”以 .xlsx

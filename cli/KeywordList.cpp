@@ -6,6 +6,7 @@
 #include "cli/KeywordArgument.h"
 #include "cli/SearchCommand.h"
 #include "cli/UsageError.h"
+#include "engine/source/KeywordListText.h"
 #include "engine/text/KeywordFileSize.h"
 #include "engine/text/KeywordFileText.h"
 #include "engine/text/ProgramLanguage.h"
@@ -61,8 +62,12 @@ KeywordList KeywordList::Gather(const CommandLine& line, ToolEnvironment& enviro
       list.query.AddLines(KeywordArgument::Text(part.text));
       continue;
     }
+    const bool standardInput = part.text == CommandLine::kStandardInput;
     const KeywordFileText file =
-        KeywordFileText::Decode(ReadKeywordFile(part.text, environment, list.streamsRead), legacy);
+        KeywordListText::Read(standardInput ? SearchCommand::StandardInputName() : part.text,
+                              ReadKeywordFile(part.text, environment, list.streamsRead), legacy,
+                              line.listHeader)
+            .keywords;
     list.query.AddLines(file.text);
     list.query.AddReadings(file.text, file.other);
   }

@@ -19,12 +19,22 @@ std::string KeywordListEditor::CountText(std::u16string_view text) const {
   return "共 " + std::to_string(list.Size()) + " 个关键字";
 }
 
-KeywordListEditor::Loaded KeywordListEditor::Load(const std::string& path) const {
+KeywordListEditor::Loaded KeywordListEditor::Load(const std::string& path, bool keepHeader) const {
   try {
-    return Loaded{read_(path), {}};
+    KeywordListText list = read_(path, keepHeader ? ListHeader::kKeep : ListHeader::kSkip);
+    std::optional<std::u16string> header;
+    if (list.hasHeader) header = std::move(list.header);
+    return Loaded{std::move(list.keywords.text), {}, std::move(header)};
   } catch (const std::exception& e) {
-    return Loaded{std::nullopt, Utf8::Displayable(MainWindowLogic::ErrorBoxText(e.what()))};
+    return Loaded{std::nullopt, Utf8::Displayable(MainWindowLogic::ErrorBoxText(e.what())),
+                  std::nullopt};
   }
+}
+
+std::string KeywordListEditor::KeepHeaderCaption(const Loaded& loaded) {
+  if (!loaded.header) return kKeepHeaderText;
+  const std::optional<std::string> header = Utf8::Encode(*loaded.header);
+  return "保留第一行“" + header.value_or("") + "”（标题行）";
 }
 
 }  // namespace lumvex

@@ -210,10 +210,12 @@ bool MainWindowLogic::TakeFiles(const std::vector<std::string>& paths) {
 void MainWindowLogic::btnListClick() {
   if (!Idle()) return;
   std::optional<KeywordFileText> loaded;
-  const KeywordListEditor editor(IgnoreCase(), [this, &loaded](const std::string& path) {
-    loaded = KeywordListFile::Read(platform_, path, LegacyCodePage());
-    return loaded->text;
-  });
+  const KeywordListEditor editor(
+      IgnoreCase(), [this, &loaded](const std::string& path, ListHeader header) {
+        KeywordListText list = KeywordListFile::Read(platform_, path, LegacyCodePage(), header);
+        loaded = list.keywords;
+        return list;
+      });
   if (std::optional<std::u16string> list = view_.EditKeywordList(list_, editor)) {
     list_ = std::move(*list);
     if (loaded) listReadings_ = std::move(*loaded);

@@ -253,10 +253,13 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
     return false;
   }
   // A file to be cut is read the same way by all its pieces: its form is settled first. One
-  // worker gains nothing from cutting.
+  // worker gains nothing from cutting, and a workbook's deflated sheets cannot be cut: it stays
+  // one worker's whole piece.
   std::optional<FileForm> form;
-  if (Workers() > 1 && opened.size >= options_.pieces.splitAt) {
-    form = ReadFileForm(source.Path(piece.work.key.entry), *opened.file, opened.size);
+  const std::string name = source.Path(piece.work.key.entry);
+  if (Workers() > 1 && opened.size >= options_.pieces.splitAt &&
+      !ReadAsWorkbook(name, *opened.file, opened.size)) {
+    form = ReadFileForm(name, *opened.file, opened.size);
   }
   queue.Opened(piece, std::move(opened.file), opened.size, form);
   return true;

@@ -191,7 +191,7 @@ void LookUpSizes(Platform& platform, RunState& state) {
 // An input refused for what it is: the log names it and says why, and the run counts it.
 void NoteNotSearched(RunObserver& observer, RunState& state, const std::string& path,
                      char separator, const UnsearchableFile& refused) {
-  observer.AddLogLine(refused.Kind().WhyNotSearched(NamePart(path, separator), Language::kChinese));
+  observer.AddLogLine(refused.Why(NamePart(path, separator), Language::kChinese));
   ++state.notSearched;
 }
 

@@ -44,6 +44,10 @@ struct LineScanner::State {
                  const std::optional<FileForm>& form, char delimiter, const KeepGoing& keepGoing,
                  MatchSink& sink, FoundKeywords* found);
 
+  ScanResult RunUnits(UnitSource& units, const KeepGoing& keepGoing, MatchSink& sink,
+                      FoundKeywords* found);
+  void Begin(const KeepGoing& keepGoing, MatchSink& sink, FoundKeywords* found);
+
   // The steps of Run.
   FileForm Sniff(InputFile& input, std::int64_t size, char delimiter);
   void Use(const FileForm& form);
@@ -107,12 +111,8 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
                                    std::int64_t rangeEnd, const std::optional<FileForm>& given,
                                    char delimiter, const KeepGoing& goOn, MatchSink& output,
                                    FoundKeywords* foundKeywords) {
-  sink = &output;
-  found = foundKeywords;
-  keepGoing = &goOn;
+  Begin(goOn, output, foundKeywords);
   size = fileSize;
-  stopAsked = inLong = finishing = false;
-  matches = 0;
   if (!goOn(begin)) return {0, true, begin};
   lastCall = Clock::now();
   reader.Start(input, size, begin);
@@ -159,6 +159,37 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
                   std::min(next, reader.Start() + static_cast<std::int64_t>(reader.Filled())));
   }
   return {matches, false, next, lines.Breaks()};
+}
+
+void LineScanner::State::Begin(const KeepGoing& goOn, MatchSink& output,
+                               FoundKeywords* foundKeywords) {
+  sink = &output;
+  found = foundKeywords;
+  keepGoing = &goOn;
+  stopAsked = inLong = finishing = false;
+  matches = 0;
+}
+
+ScanResult LineScanner::State::RunUnits(UnitSource& units, const KeepGoing& goOn, MatchSink& output,
+                                        FoundKeywords* foundKeywords) {
+  Begin(goOn, output, foundKeywords);
+  if (!goOn(0)) return {0, true, 0};
+  lastCall = Clock::now();
+  FileForm utf8;
+  utf8.utf8 = true;
+  Use(utf8);
+  std::string unit;
+  while (units.Next(unit)) {
+    if (Clock::now() - lastCall >= options.pumpInterval) {
+      if (!goOn(units.Done())) return {matches, true, units.Done()};
+      lastCall = Clock::now();
+    }
+    // The unit is the scanner's own, so NUL becomes space for the test as for the output.
+    ByteFinder().ReplaceNul(unit.data(), unit.data() + unit.size());
+    const UnitTester::Pass pass(*tester);
+    TestLastUnit(unit.data(), unit.data() + unit.size());
+  }
+  return {matches, false, units.Done()};
 }
 
 // The file's form from its first block, which is kept for the scan; a block too small to tell
@@ -361,6 +392,11 @@ LineScanner::~LineScanner() = default;
 ScanResult LineScanner::Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing,
                              MatchSink& sink, char delimiter, FoundKeywords* found) {
   return state_->Run(file, size, 0, size, std::nullopt, delimiter, keepGoing, sink, found);
+}
+
+ScanResult LineScanner::ScanUnits(UnitSource& units, const KeepGoing& keepGoing, MatchSink& sink,
+                                  FoundKeywords* found) {
+  return state_->RunUnits(units, keepGoing, sink, found);
 }
 
 ScanResult LineScanner::ScanRange(InputFile& file, std::int64_t size, std::int64_t begin,

@@ -17,7 +17,9 @@
 // searched for the keywords' encoded bytes first and only candidate units are decoded.
 //
 // One read loop serves every kind of text and unit: a BlockReader brings the bytes, a UnitCutter
-// says where units end, and a UnitTester (8-bit or UTF-16 text) tests and hands them over.
+// says where units end, and a UnitTester (8-bit or UTF-16 text) tests and hands them over. Units
+// that a reader of their own hands over whole (a workbook's rows: UnitSource) go to the same
+// tester, as the lines of a UTF-8 file.
 
 #include <chrono>
 #include <cstddef>
@@ -33,6 +35,7 @@
 #include "engine/scan/InputFile.h"
 #include "engine/scan/MatchSink.h"
 #include "engine/scan/SearchQuery.h"
+#include "engine/scan/UnitSource.h"
 #include "engine/text/CodePage.h"
 
 namespace lumvex {
@@ -89,6 +92,12 @@ class LineScanner {
   // unit), or whatever the sink throws.
   ScanResult Scan(InputFile& file, std::int64_t size, const KeepGoing& keepGoing, MatchSink& sink,
                   char delimiter = 0, FoundKeywords* found = nullptr);
+
+  // Tests every unit of `units` as a line of a UTF-8 file (NUL as space) and hands the matching
+  // ones to the sink. The callback gets units.Done(); `next` in the result is units.Done() too.
+  // Throws whatever the source or the sink throws; units handed over before stay with the sink.
+  ScanResult ScanUnits(UnitSource& units, const KeepGoing& keepGoing, MatchSink& sink,
+                       FoundKeywords* found = nullptr);
 
   // Scans the units of `file` (`size` bytes, of `form`) that begin in [begin, end), as if they
   // were a file of their own: `begin` is where a unit begins (for a UTF-16 file a unit boundary

@@ -1,8 +1,13 @@
 #include "engine/scan/ScanFile.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/scan/IoError.h"
 #include "engine/source/SourceKind.h"
 #include "engine/source/UnsearchableFile.h"
+#include "engine/workbook/WorkbookError.h"
+#include "engine/workbook/WorkbookUnits.h"
 
 namespace lumvex {
 
@@ -25,11 +30,36 @@ ScanResult Naming(const std::string& name, Scan scan) {
   }
 }
 
+ScanResult ScanWorkbook(LineScanner& scanner, const std::string& name, InputFile& input,
+                        std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
+                        FoundKeywords* found) {
+  try {
+    WorkbookUnits units(input, size);
+    return scanner.ScanUnits(units, keepGoing, sink, found);
+  } catch (const WorkbookError& error) {
+    throw UnsearchableFile(SourceKind::Of(SourceKind::Signature::kZip, name), name,
+                           error.Message(Language::kEnglish), error.Message(Language::kChinese));
+  }
+}
+
 }  // namespace
+
+bool ReadAsWorkbook(const std::string& name, InputFile& input, std::int64_t size) {
+  if (!SourceKind::NamedForReader(SourceKind::Reader::kWorkbook, name)) return false;
+  // The signatures of zips are four bytes long.
+  std::array<char, 4> head{};
+  const auto want = static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, head.size()));
+  const std::size_t got = input.ReadAt(0, std::span(head).first(want));
+  const SourceKind& kind = SourceKind::Of(name, std::string_view(head.data(), got));
+  return kind.readable && kind.reader == SourceKind::Reader::kWorkbook;
+}
 
 ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
                     std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
                     FoundKeywords* found) {
+  if (ReadAsWorkbook(name, input, size)) {
+    return ScanWorkbook(scanner, name, input, size, keepGoing, sink, found);
+  }
   return Naming(name, [&] {
     return scanner.Scan(input, size, keepGoing, sink, SourceKind::ForName(name).delimiter, found);
   });

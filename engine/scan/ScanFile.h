@@ -3,7 +3,10 @@
 // cut (records for *.csv and *.tsv, lines otherwise); a file whose first bytes mark it as no text
 // is refused as an UnsearchableFile naming it, and a short read the scanner reports (the file
 // shrank while it was read) is given the name here, for the window, the command line and the
-// workers of a parallel scan alike.
+// workers of a parallel scan alike. A workbook (a zip named .xlsx or .xlsm) is read as records,
+// one per row, by the workbook reader; one the reader refuses (damaged, hostile, or protected by
+// a password) is an UnsearchableFile naming it with the reader's reason, the rows that matched
+// before the fault staying with the sink as for a read that fails part-way.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +18,12 @@
 
 namespace lumvex {
 
-// As LineScanner::Scan; an IoError for a short read reads "<name>: Read beyond end of file".
+// True when the file named `name` is read by the workbook reader, not cut as bytes: its name is
+// a workbook's and its first bytes are a zip's. Throws IoError when the head cannot be read.
+bool ReadAsWorkbook(const std::string& name, InputFile& input, std::int64_t size);
+
+// As LineScanner::Scan, or LineScanner::ScanUnits for a workbook; an IoError for a short read reads
+// "<name>: Read beyond end of file".
 ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
                     std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
                     FoundKeywords* found = nullptr);

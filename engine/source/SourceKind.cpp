@@ -42,17 +42,14 @@ constexpr std::array kKinds = {
                .delimiter = '\t',
                .extensions = kTsv,
                .fromFolders = true},
-    // Its reader is not part of the program yet: until it is, a workbook is told about rather
-    // than its zip's bytes searched.
+    // Read as records, one per row, by the workbook reader; one that it refuses is told about
+    // with the reader's reason instead of this row's.
     SourceKind{.id = "workbook",
                .signature = Signature::kZip,
                .reader = Reader::kWorkbook,
+               .readable = true,
                .extensions = kWorkbook,
-               .fromFolders = true,
-               .whyEnglish = "%s is an Excel workbook, which this version cannot search yet; save "
-                             "it as .csv in Excel and search that",
-               .whyChinese = "%s是 Excel 工作簿，这一版本还不能直接搜索，请在 Excel 中另存为 .csv "
-                             "后再搜索"},
+               .fromFolders = true},
     SourceKind{
         .id = "xls",
         .signature = Signature::kCompound,
@@ -217,6 +214,12 @@ const SourceKind& SourceKind::Of(Signature signature, std::string_view path) {
 
 const SourceKind& SourceKind::Of(std::string_view path, std::string_view head) {
   return Of(SignatureOf(head), path);
+}
+
+bool SourceKind::NamedForReader(Reader reader, std::string_view path) {
+  return std::any_of(kKinds.begin(), kKinds.end(), [&](const SourceKind& kind) {
+    return kind.readable && kind.reader == reader && NamedAs(kind, path);
+  });
 }
 
 bool SourceKind::TakenFromFolders(std::string_view path) {

@@ -54,10 +54,13 @@ struct SourceKind {
   static const SourceKind& Of(Signature signature, std::string_view path);
   // The kind of a file named `path` whose first bytes are `head`.
   static const SourceKind& Of(std::string_view path, std::string_view head);
+  // True when `path` names a kind this program reads with `reader` (any letter case): only then
+  // can the file's first bytes make it such a kind.
+  static bool NamedForReader(Reader reader, std::string_view path);
   // True when `path` names a kind a folder stands for (any letter case).
   static bool TakenFromFolders(std::string_view path);
   // The name endings of the kinds this program searches, in table order, without their dot
-  // ("txt", "csv", "tsv"): what the file choosers offer first.
+  // ("txt", "csv", "tsv", "xlsx", "xlsm"): what the file choosers offer first.
   static std::span<const std::string_view> SearchedExtensions();
 };
 

@@ -16,9 +16,9 @@ void RefuseCompoundFile(InputFile& file, std::int64_t size) {
       head != CompoundFile::kSignature)
     return;
   if (CompoundFile(file, size).HasEntry("EncryptedPackage")) throw WorkbookError::Encrypted();
-  throw WorkbookError(std::string(
-      Localized("is an Excel 97-2003 workbook: save it as .xlsx or .csv in Excel to search it",
-                "是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索")));
+  throw WorkbookError(
+      "is an Excel 97-2003 workbook: save it as .xlsx or .csv in Excel to search it",
+      "是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索");
 }
 
 template <typename Part>
@@ -53,6 +53,7 @@ bool WorkbookReader::NextRow() {
   while (rows_ != nullptr) {
     // The sheet's end is its part's end, where the part's size and CRC have been checked.
     if (rows_->NextRow()) return true;
+    sheetsRead_ += static_cast<std::int64_t>(part_->CompressedRead());
     if (++sheet_ == index_->sheets().size()) {
       rows_.reset();
       part_.reset();
@@ -61,6 +62,10 @@ bool WorkbookReader::NextRow() {
     OpenSheet();
   }
   return false;
+}
+
+std::int64_t WorkbookReader::CompressedRead() const {
+  return sheetsRead_ + (part_ ? static_cast<std::int64_t>(part_->CompressedRead()) : 0);
 }
 
 bool WorkbookReader::Next(WorkbookRecord& record) {

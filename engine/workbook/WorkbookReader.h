@@ -58,6 +58,9 @@ class WorkbookReader {
   std::span<const SheetCell> Cells() const { return rows_->Cells(); }
 
   const std::vector<WorkbookSheet>& Sheets() const { return index_->sheets(); }
+  // The bytes of the sheets' parts read from the file so far, as stored (compressed): how far
+  // the reading has come.
+  std::int64_t CompressedRead() const;
 
  private:
   // Opens the part of sheet_ for reading.
@@ -68,6 +71,7 @@ class WorkbookReader {
   SharedStrings strings_;
   CellStyles styles_;
   std::size_t sheet_ = 0;
+  std::int64_t sheetsRead_ = 0;  // the stored bytes of the sheets before sheet_
   std::unique_ptr<ZipEntryReader> part_;
   std::unique_ptr<SheetReader> rows_;
   std::string text_;

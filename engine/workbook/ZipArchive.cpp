@@ -86,8 +86,7 @@ ZipArchive::Directory ZipArchive::FindDirectory() const {
       ReadZip64Directory(at, directory);
     return directory;
   }
-  throw WorkbookError(std::string(
-      Localized("not a workbook (no zip directory)", "不是 Excel 工作簿（找不到 zip 目录）")));
+  throw WorkbookError("not a workbook (no zip directory)", "不是 Excel 工作簿（找不到 zip 目录）");
 }
 
 void ZipArchive::ReadZip64Directory(std::int64_t endRecord, Directory& directory) const {

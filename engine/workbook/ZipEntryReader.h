@@ -24,6 +24,8 @@ class ZipEntryReader : public ByteSource {
   ZipEntryReader& operator=(const ZipEntryReader&) = delete;
 
   std::size_t Read(std::span<char> into) override;
+  // The entry's bytes read from the file so far (compressed, for a deflated entry).
+  std::uint64_t CompressedRead() const { return entry_.method == 0 ? produced_ : consumed_; }
 
  private:
   std::size_t ReadStored(std::span<char> into);

@@ -1,4 +1,4 @@
-// lumvex-search given files that are no text (workbooks old and new, a PDF, a zip), named or in a
+// lumvex-search given files that are no text (an old workbook, a PDF, a zip), named or in a
 // folder: each is named on standard error with the reason and not searched, the others are, the
 // status says not everything was searched, and no list of keywords found nowhere is left.
 
@@ -49,16 +49,13 @@ TEST_F(UnsearchableFilesCliTest, EachIsNamedWithItsReasonAndTheStatusIsTwo) {
   const std::string xlsx = runner_.Path("year/2月.xlsx");
   const std::string xls = runner_.Path("year/3月.xls");
   const std::string zip = runner_.Path("rows.zip");
+  // The workbook is read (its text, which LibreOffice took for Latin-1, holds no such name); the
+  // old one is not.
   const std::string english =
-      kPrefix + xlsx +
-      " is an Excel workbook, which this version cannot search yet; save it as .csv in Excel and "
-      "search that\n" +
       kPrefix + xls +
       " is an Excel 97-2003 workbook; save it as .xlsx or .csv in Excel and search that\n";
   const std::string chinese =
-      kPrefix + xlsx +
-      "是 Excel 工作簿，这一版本还不能直接搜索，请在 Excel 中另存为 .csv 后再搜索\n" + kPrefix +
-      xls + "是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索\n";
+      kPrefix + xls + "是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索\n";
   const std::string found = "1," + kName + "\r\n";
   const std::vector<NoTextCase> cases = {
       {"a folder", {kName, "@year"}, {}, found, english},

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -540,7 +542,7 @@ TEST_P(SearchRunBothWays, AKeywordListFindsAnyOfItsKeywordsAndNamesThoseThatFoun
 }
 
 // Files whose first bytes mark them as no text, each holding "apple" among its bytes: an old
-// Excel workbook (a compound file) and a new one (a zip) that Excel saved.
+// Excel workbook (a compound file), and a zip named as a new one that holds no workbook.
 const std::string kOldWorkbook = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0apple,missing\r\n";
 const std::string kNewWorkbook = std::string("PK\x03\x04\x14\0\0\0", 8) + "apple,missing\r\n";
 
@@ -558,7 +560,7 @@ TEST_P(SearchRunBothWays, AFileThatIsNoTextIsNamedPassedOverAndCounted) {
       "正在搜索 一月.xls",
       "一月.xls是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索",
       "正在搜索 二月.xlsx",
-      "二月.xlsx是 Excel 工作簿，这一版本还不能直接搜索，请在 Excel 中另存为 .csv 后再搜索",
+      "二月.xlsx：不是 Excel 工作簿（找不到 zip 目录）",
       "正在搜索 b.csv",
       "搜索到 1 个结果。",
       "共搜索到 3 个结果。",
@@ -596,6 +598,48 @@ TEST_P(SearchRunBothWays, AFileThatIsNoTextIsNamedPassedOverAndCounted) {
     EXPECT_EQ(log, c.log);
     ExpectCleanedUp(host);
   }
+}
+
+std::string WorkbookFixture(const std::string& name) {
+  std::ifstream in(std::string(LUMVEX_WORKBOOK_DATA "/") + name, std::ios::binary);
+  EXPECT_TRUE(in) << name;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A month's folder as users keep it: a CSV, a workbook XlsxWriter wrote, an old workbook, and a
+// workbook damaged after its first row. The workbook's rows are searched as records (a quoted
+// cell with a comma, one with a line break), in the order of the files; the old one and the
+// damaged one are named with their reasons, the damaged one's row found before the fault kept.
+TEST_P(SearchRunBothWays, AWorkbookIsSearchedAsRecordsAmongTheOtherFiles) {
+  platform.files["/data/一月.xlsx"] = WorkbookFixture("xlsxwriter.xlsx");
+  platform.files["/data/二月.xls"] = kOldWorkbook;
+  platform.files["/data/三月.xlsx"] = WorkbookFixture("past-xfd.xlsx");
+  RecordingHost host(u"apple", {"/data/a.csv", "/data/一月.xlsx", "/data/二月.xls",
+                                "/data/三月.xlsx", "/data/b.csv"});
+  host.list = u"张三\r\n第二行\r\n姓名\r\n不在任何文件";
+  EXPECT_FALSE(Run(host).has_value());
+  EXPECT_EQ(
+      Result(),
+      std::string("1,apple pie\r\n3,apple\r\n"
+                  "姓名,电话,金额,日期,时间,已付,备注\r\n"
+                  "张三,13900001111,1234.5,2024-03-05,2024-03-05 14:30:15,TRUE,\"北京,朝阳\"\r\n"
+                  "王五,2469,#N/A,,,,\"第一行\r\n第二行\",  前后空格 \r\n"
+                  "姓名,电话,金额,日期,时间,已付,备注\r\n"
+                  "4,apple tart\r\n"));
+  EXPECT_EQ(total, 6);
+  std::vector<std::string> log = host.log;
+  std::erase(log, std::string("搜索结束！"));
+  EXPECT_EQ(
+      log,
+      (std::vector<std::string>{
+          "关键字列表：共 5 个关键字。", "正在搜索 a.csv", "搜索到 2 个结果。",
+          "正在搜索 一月.xlsx", "搜索到 3 个结果。", "正在搜索 二月.xls",
+          "二月.xls是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索",
+          "正在搜索 三月.xlsx", "三月.xlsx：工作簿已损坏：单元格超出了 XFD 列", "正在搜索 b.csv",
+          "搜索到 1 个结果。", "共搜索到 6 个结果。", "有 2 个文件没有搜索，原因见上。",
+          "列表中的 5 个关键字有 1 个没有搜索到结果：不在任何文件",
+          "这份名单不完整：没有搜索的文件里可能有这些关键字。", "结果文件：" + kResult}));
+  ExpectCleanedUp(host);
 }
 
 struct SecondRunCase {

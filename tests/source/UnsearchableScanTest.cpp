@@ -31,6 +31,8 @@ struct RefusalCase {
   std::string name;
   std::string bytes;
   std::string kind;
+  // The message, where it is not the kind's reason: a workbook the workbook reader refused.
+  std::string message = {};
 };
 
 TEST(UnsearchableScan, AFileThatIsNoTextIsRefusedByNameBeforeAnyLine) {
@@ -38,7 +40,9 @@ TEST(UnsearchableScan, AFileThatIsNoTextIsRefusedByNameBeforeAnyLine) {
   ASSERT_NE(zip.find("\xE9\xBE\x9A\xE7\xBF\x8A\xE9\xAA\x9E"), std::string::npos);
   const std::vector<RefusalCase> cases = {
       {"/in/rows.zip", zip, "zip"},
-      {"/in/一月.xlsx", zip, "workbook"},
+      // A zip named as a workbook goes to the workbook reader, which finds no workbook in it.
+      {"/in/一月.xlsx", zip, "workbook",
+       "/in/一月.xlsx: damaged workbook: the workbook part is missing"},
       {"/in/一月.xls", Fixture("rows.xls"), "xls"},
       {"/in/rows.pdf", Fixture("rows.pdf"), "pdf"},
       // Found by its bytes, not its name.
@@ -60,7 +64,8 @@ TEST(UnsearchableScan, AFileThatIsNoTextIsRefusedByNameBeforeAnyLine) {
       } catch (const UnsearchableFile& refused) {
         EXPECT_EQ(refused.Kind().id, c.kind);
         EXPECT_EQ(refused.Name(), c.name);
-        EXPECT_EQ(std::string(refused.what()), refused.Kind().WhyNotSearched(c.name));
+        EXPECT_EQ(std::string(refused.what()),
+                  c.message.empty() ? refused.Kind().WhyNotSearched(c.name) : c.message);
       }
       EXPECT_TRUE(sink.lines.empty());
       EXPECT_EQ(sink.Unfinished(), "");

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/TempFolder.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -158,9 +160,33 @@ INSTANTIATE_TEST_SUITE_P(
                                "\xFF\xFE" + Utf16::Encode(u"王秀英\t1\r\n李四\t2\r\n",
                                                           ByteOrder::kLittleEndian)},
                       FileCase{"Utf8FromNotepad", "名单.txt", "\xEF\xBB\xBF王秀英\r\n李四"},
+                      // 姓名,序号 above the names: a CSV's first row is its columns' titles.
                       FileCase{"GbkCsvFromExcel", "名单.csv",
+                               "\xD0\xD5\xC3\xFB,\xD0\xF2\xBA\xC5\r\n"
                                "\"\xCD\xF5\xD0\xE3\xD3\xA2\",1\r\n\xC0\xEE\xCB\xC4,2\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A list kept in a workbook XlsxWriter wrote: its first sheet's first column, the title row
+// skipped and named on the check box; ticking the box reads the file again with the row.
+TEST_F(KeywordListWindow, AWorkbookListsTitleRowIsSkippedUnlessTheBoxKeepsIt) {
+  const std::string list =
+      WriteInput("客户.xlsx", TempFolder::ReadFile(LUMVEX_WORKBOOK_DATA "/xlsxwriter.xlsx"));
+  seams.chooseKeywordFile = [&](QWidget*) { return std::optional<std::string>(list); };
+  UseEditor([&](QDialog& editor) {
+    auto* keep = editor.findChild<QCheckBox*>("chkKeepHeader");
+    ASSERT_NE(keep, nullptr);
+    EXPECT_EQ(keep->text(), Utf8("保留第一行（标题行）"));
+    Press(editor, "btnLoad");
+    EXPECT_EQ(ListOf(editor)->toPlainText(), Utf8("张三\n李四\n王五\n"));
+    EXPECT_EQ(keep->text(), Utf8("保留第一行“姓名”（标题行）"));
+    QTest::mouseClick(keep, Qt::LeftButton, {}, QPoint(4, keep->height() / 2));
+    EXPECT_EQ(ListOf(editor)->toPlainText(), Utf8("姓名\n张三\n李四\n王五\n"));
+    EXPECT_EQ(CountOf(editor), Utf8("共 4 个关键字"));
+    Confirm(editor);
+  });
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(ListButton()->text(), Utf8("列表(4)"));
+}
 
 // The letter-case box: off at the start, the search exact; ticked, A-Z and a-z match either
 // case. During a run the list button and the box are out of use, as the field is.

@@ -61,13 +61,15 @@ INSTANTIATE_TEST_SUITE_P(Table, MessageBoxes,
                                                    QMessageBox::Critical}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The first filter offers every kind of file the search reads: a .tsv is cut into records too.
+// The first filter offers every kind of file the search reads: a .tsv is cut into records too,
+// and a workbook's rows are records.
 TEST(FileChooser, OffersTheFourFiltersAndSeveralFiles) {
   WhenShown<QFileDialog>([](QFileDialog* dialog) {
     EXPECT_THAT(dialog->nameFilters(),
-                ::testing::ElementsAre("txt;csv;tsv (*.txt *.csv *.tsv)", "csv (*.csv)",
-                                       "txt (*.txt)", "* (*)"));
-    EXPECT_EQ(dialog->selectedNameFilter(), "txt;csv;tsv (*.txt *.csv *.tsv)");
+                ::testing::ElementsAre("txt;csv;tsv;xlsx;xlsm (*.txt *.csv *.tsv *.xlsx *.xlsm)",
+                                       "csv (*.csv)", "txt (*.txt)", "* (*)"));
+    EXPECT_EQ(dialog->selectedNameFilter(),
+              "txt;csv;tsv;xlsx;xlsm (*.txt *.csv *.tsv *.xlsx *.xlsm)");
     EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
     EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
     dialog->reject();

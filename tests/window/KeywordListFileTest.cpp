@@ -66,7 +66,8 @@ TEST(KeywordListFile, ReadsTheFirstColumnInEachEncoding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     platform.files[c.path] = c.bytes;
-    const KeywordFileText read = KeywordListFile::Read(platform, c.path, gbk);
+    const KeywordFileText read =
+        KeywordListFile::Read(platform, c.path, gbk, ListHeader::kKeep).keywords;
     EXPECT_EQ(read.text, c.keywords);
     EXPECT_EQ(read.other, c.other);
   }

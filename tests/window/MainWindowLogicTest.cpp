@@ -26,6 +26,11 @@
 namespace lumvex {
 namespace {
 
+// A workbook a real producer wrote (tests/workbook/data).
+std::string WorkbookFixture(const std::string& name) {
+  return TempFolder::ReadFile(LUMVEX_WORKBOOK_DATA "/" + name);
+}
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -882,28 +887,53 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The list editor loads a keyword file through the window: the first column, read in the window's
-// legacy code page when it is neither UTF-16 nor UTF-8; a file that cannot be read is an error
-// box's text naming it, and the list stays.
+// legacy code page when it is neither UTF-16 nor UTF-8, the first row of a .csv or a workbook
+// being the column's title, skipped unless kept, and named on the check box; a .txt has no title
+// row; a file that cannot be read, or is no list, is an error box's text naming it.
 TEST_F(WindowLogic, TheListEditorLoadsAKeywordFile) {
   // 序号,姓名 / "王秀英",1 / 李四,2 in GBK.
   platform.files["/lists/名单.csv"] =
       "\xD0\xF2\xBA\xC5,\xD0\xD5\xC3\xFB\r\n\"\xCD\xF5\xD0\xE3\xD3\xA2\",1\r\n"
       "\xC0\xEE\xCB\xC4,2\r\n";
+  platform.files["/lists/名单.txt"] = "\xCD\xF5\xD0\xE3\xD3\xA2\r\n\xC0\xEE\xCB\xC4\r\n";
+  platform.files["/lists/客户.xlsx"] = WorkbookFixture("xlsxwriter.xlsx");
+  platform.files["/lists/旧.xls"] = WorkbookFixture("compound.xls");
   platform.faults.openForReading["/lists/locked.csv"] = EACCES;
   platform.files["/lists/locked.csv"] = "x\r\n";
+  struct LoadCase {
+    const char* path;
+    bool keepHeader;
+    std::optional<std::u16string> text;
+    std::string caption;
+    std::string error = {};
+  };
+  const std::vector<LoadCase> cases = {
+      {"/lists/名单.csv", false, u"王秀英\n李四\n", "保留第一行“序号”（标题行）"},
+      {"/lists/名单.csv", true, u"序号\n王秀英\n李四\n", "保留第一行“序号”（标题行）"},
+      {"/lists/名单.txt", false, u"王秀英\n李四\n", "保留第一行（标题行）"},
+      // The first sheet's first column; the hidden second sheet is no part of the list.
+      {"/lists/客户.xlsx", false, u"张三\n李四\n王五\n", "保留第一行“姓名”（标题行）"},
+      {"/lists/客户.xlsx", true, u"姓名\n张三\n李四\n王五\n", "保留第一行“姓名”（标题行）"},
+      {"/lists/旧.xls", false, std::nullopt, "保留第一行（标题行）",
+       "旧.xls是 Excel 97-2003 工作簿，请在 Excel 中另存为 .xlsx 或 .csv 后再搜索。"},
+      {"/lists/locked.csv", false, std::nullopt, "保留第一行（标题行）",
+       "/lists/locked.csv: Permission denied."},
+  };
   std::vector<KeywordListEditor::Loaded> loads;
   view.editList = [&](const std::u16string&, const KeywordListEditor& editor) {
-    for (const char* path : {"/lists/名单.csv", "/lists/locked.csv"})
-      loads.push_back(editor.Load(path));
+    for (const LoadCase& c : cases) loads.push_back(editor.Load(c.path, c.keepHeader));
     return loads.front().text;
   };
   Logic().btnListClick();
 
-  ASSERT_EQ(loads.size(), 2u);
-  EXPECT_EQ(loads[0].text, std::optional<std::u16string>(u"序号\n王秀英\n李四\n"));
-  EXPECT_EQ(loads[1].text, std::nullopt);
-  EXPECT_EQ(loads[1].error, "/lists/locked.csv: Permission denied.");
-  EXPECT_EQ(view.listCaption, "列表(3)");
+  ASSERT_EQ(loads.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].path) + (cases[i].keepHeader ? " kept" : " skipped"));
+    EXPECT_EQ(loads[i].text, cases[i].text);
+    EXPECT_EQ(KeywordListEditor::KeepHeaderCaption(loads[i]), cases[i].caption);
+    EXPECT_EQ(loads[i].error, cases[i].error);
+  }
+  EXPECT_EQ(view.listCaption, "列表(2)");
 }
 
 // 姚志强 and 郑伟强 in GBK are valid UTF-8 too ("Ҧ־ǿ", "֣ΰǿ"), too short a list to tell: loaded
@@ -915,7 +945,7 @@ TEST_F(WindowLogic, AListFileThatReadsTwoWaysIsSearchedInBoth) {
   platform.files["/data/a.csv"] = record + "2,x\r\n";
   Choose({"/data/a.csv"});
   view.editList = [&](const std::u16string&, const KeywordListEditor& editor) {
-    return editor.Load("/lists/黑名单.txt").text;
+    return editor.Load("/lists/黑名单.txt", false).text;
   };
   Logic().btnListClick();
   Logic().btnSearchClick();

@@ -668,9 +668,11 @@ TEST_F(Win32WindowTest, TheListEditorTakesAnExcelColumnOrAFilesFirstColumn) {
   TempFolder::WriteFile(
       temp_ / "乙.csv",
       "1,\xCD\xF5\xD0\xE3\xD3\xA2\r\n2,\xC0\xEE\xCB\xC4\r\n3,\xD5\xC5\xC8\xFD\r\n");
-  // "王秀英",13800000000 / 李四,13900000000 as Excel saves a CSV on a Chinese Windows.
+  // 姓名,电话 / "王秀英",13800000000 / 李四,13900000000 as Excel saves a CSV on a Chinese
+  // Windows: its first row is the columns' titles.
   TempFolder::WriteFile(
       temp_ / "名单.csv",
+      "\xD0\xD5\xC3\xFB,\xB5\xE7\xBB\xB0\r\n"
       "\"\xCD\xF5\xD0\xE3\xD3\xA2\",13800000000\r\n\xC0\xEE\xCB\xC4,13900000000\r\n");
   chosen_ = std::vector<std::string>{temp_ / "乙.csv"};
   Click(TForm1::kSelectId);
@@ -702,15 +704,23 @@ TEST_F(Win32WindowTest, TheListEditorTakesAnExcelColumnOrAFilesFirstColumn) {
 
   keywordFile_ = temp_ / "名单.csv";
   std::string loaded;
+  std::string kept;
+  std::string caption;
   useEditor_ = [&](HWND dialog) {
     press(dialog, KeywordListDialog::kLoadId);
     loaded = TextOf(GetDlgItem(dialog, KeywordListDialog::kListId));
     counts.push_back(countOf(dialog));
+    caption = TextOf(GetDlgItem(dialog, KeywordListDialog::kKeepHeaderId));
+    // Ticking the box reads the file again with its title row.
+    press(dialog, KeywordListDialog::kKeepHeaderId);
+    kept = TextOf(GetDlgItem(dialog, KeywordListDialog::kListId));
     press(dialog, IDCANCEL);
   };
   Click(TForm1::kListId);
   EXPECT_EQ(loaded, "王秀英\r\n李四\r\n");
   EXPECT_EQ(counts.back(), "共 2 个关键字");
+  EXPECT_EQ(caption, "保留第一行“姓名”（标题行）");
+  EXPECT_EQ(kept, "姓名\r\n王秀英\r\n李四\r\n");
   EXPECT_EQ(TextOf(Control(TForm1::kListId)), "列表(3)") << "cancelled: the list stays";
   EXPECT_TRUE(boxes_.empty()) << boxes_.front();
 }

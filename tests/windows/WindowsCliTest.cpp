@@ -350,6 +350,55 @@ TEST_F(WindowsCliTest, WildcardsAndFoldersStandForTheirFiles) {
   SetCurrentDirectoryW(previous);
 }
 
+// Workbooks that real producers wrote give the same bytes as on Linux: a folder with a workbook,
+// an old workbook and a CSV (the old one named on standard error), a workbook matched by a
+// wildcard, its records converted to the system's code page, and a list kept in a workbook.
+TEST_F(WindowsCliTest, WorkbooksGiveTheSameRecordsAsOnLinux) {
+  const auto workbook = [](const std::string& name) {
+    return TempFolder::ReadFile(std::string(LUMVEX_WORKBOOK_DATA "/") + name);
+  };
+  const std::string folder = temp_ / "一月";
+  CreateDirectoryW(WideText::ForFileCall(folder).c_str(), nullptr);
+  TempFolder::WriteFile(folder + "\\a.csv", "\xCD\xF5\xCE\xE5,1\r\n");  // 王五,1 in GBK
+  TempFolder::WriteFile(folder + "\\b.xlsx", workbook("xlsxwriter.xlsx"));
+  TempFolder::WriteFile(folder + "\\c.xls", workbook("compound.xls"));
+  const std::string list = temp_ / "名单.xlsx";
+  TempFolder::WriteFile(list, workbook("libreoffice.xlsx"));
+  const std::string zhang =
+      "张三,13900001111,1234.5,2024-03-05,2024-03-05 14:30:15,TRUE,\"北京,朝阳\"\r\n";
+  const std::string wang = "王五,2469,#N/A,,,,\"第一行\r\n第二行\",  前后空格 \r\n";
+  const std::string li = "李四,,0.3,1900-02-28,08:05:09,FALSE,\"说\"\"好\"\"\"\r\n";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    DWORD status;
+    std::string err = "";  // must appear on standard error
+  };
+  const std::vector<Case> cases = {
+      {"a folder",
+       {"-e", "王五", "-e", "张三", folder},
+       "\xCD\xF5\xCE\xE5,1\r\n" + zhang + wang,
+       2,
+       "c.xls是 Excel 97-2003 工作簿"},
+      {"a wildcard", {"王五", folder + "\\b.*"}, wang, 0},
+      {"the system's code page",
+       {"--output-encoding", "legacy", "张三", folder + "\\b.xlsx"},
+       "\xD5\xC5\xC8\xFD,13900001111,1234.5,2024-03-05,2024-03-05 14:30:15,TRUE,"
+       "\"\xB1\xB1\xBE\xA9,\xB3\xAF\xD1\xF4\"\r\n",
+       0},
+      // LibreOffice's workbook: 姓名 above 张三, 李四, 王五 in its first column.
+      {"a list in a workbook", {"-f", list, folder + "\\b.xlsx"}, zhang + li + wang, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result r = Run(c.args);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
 // A pattern is matched against the long names: Windows and Wine give "a.csvx" and "e.csv1" the
 // short names "A~....CSV" and "E~....CSV", which the system's own matching of "*.csv" takes. A
 // wildcard in a folder part stands for the folders it matches, each one's files in its place.

@@ -1,5 +1,6 @@
 #include "ui/qt/KeywordListDialog.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +48,9 @@ KeywordListDialog::KeywordListDialog(const KeywordListEditor& editor, const std:
   lblCount_ = new QLabel(this);
   lblCount_->setObjectName("lblCount");
 
+  chkKeepHeader_ = new QCheckBox(Text(KeywordListEditor::kKeepHeaderText), this);
+  chkKeepHeader_->setObjectName("chkKeepHeader");
+
   QPushButton* load = Button(KeywordListEditor::kLoadText, "btnLoad", this);
   QPushButton* clear = Button(KeywordListEditor::kClearText, "btnClear", this);
   auto* answer = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -62,10 +66,14 @@ KeywordListDialog::KeywordListDialog(const KeywordListEditor& editor, const std:
   column->addWidget(hint);
   column->addWidget(edtList_, 1);
   column->addWidget(lblCount_);
+  column->addWidget(chkKeepHeader_);
   column->addLayout(buttons);
 
   connect(edtList_, &QPlainTextEdit::textChanged, this, [this] { ShowCount(); });
   connect(load, &QPushButton::clicked, this, [this] { LoadFile(); });
+  connect(chkKeepHeader_, &QCheckBox::toggled, this, [this] {
+    if (loadedPath_) Load(*loadedPath_);
+  });
   connect(clear, &QPushButton::clicked, edtList_, &QPlainTextEdit::clear);
   connect(answer, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(answer, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -81,12 +89,17 @@ std::optional<std::u16string> KeywordListDialog::Run() {
 
 void KeywordListDialog::LoadFile() {
   const std::optional<std::string> path = chooseFile_(this);
-  if (!path) return;
-  const KeywordListEditor::Loaded loaded = editor_.Load(*path);
+  if (path) Load(*path);
+}
+
+void KeywordListDialog::Load(const std::string& path) {
+  const KeywordListEditor::Loaded loaded = editor_.Load(path, chkKeepHeader_->isChecked());
   if (!loaded.text) {
     showError_(this, QString::fromStdString(loaded.error));
     return;
   }
+  loadedPath_ = loaded.header ? std::optional<std::string>(path) : std::nullopt;
+  chkKeepHeader_->setText(QString::fromStdString(KeywordListEditor::KeepHeaderCaption(loaded)));
   edtList_->setPlainText(QString::fromStdU16String(*loaded.text));
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // KeywordListDialog: the keyword list editor on Qt, a modal dialog over the main window. A list
 // of keywords, one a line, pasted or typed into a plain-text field or loaded from a file, with
-// the number of keywords under it. What it says and what a file holds come from
-// KeywordListEditor.
+// the number of keywords under it and the check box that keeps a loaded file's title row. What it
+// says and what a file holds come from KeywordListEditor.
 
 #include <QDialog>
 #include <QString>
@@ -12,6 +12,7 @@
 
 #include "ui/KeywordListEditor.h"
 
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 
@@ -31,6 +32,7 @@ class KeywordListDialog : public QDialog {
 
  private:
   void LoadFile();
+  void Load(const std::string& path);
   void ShowCount();
 
   const KeywordListEditor& editor_;
@@ -38,6 +40,9 @@ class KeywordListDialog : public QDialog {
   ShowError showError_;
   QPlainTextEdit* edtList_ = nullptr;
   QLabel* lblCount_ = nullptr;
+  QCheckBox* chkKeepHeader_ = nullptr;
+  // The file last loaded with a title row: ticking the box reads it again.
+  std::optional<std::string> loadedPath_;
 };
 
 }  // namespace lumvex

@@ -17,10 +17,8 @@ void ShowBox(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
   box.exec();
 }
 
-// A keyword list is read from a text file or from a .csv's first column (KeywordListFile).
-const QString kListFilesFilter = QStringLiteral("txt;csv (*.txt *.csv)");
-
-// The files the program searches, "txt;csv;tsv (*.txt *.csv *.tsv)", as SourceKind lists them.
+// The files the program searches, "txt;csv;tsv;xlsx;xlsm (*.txt *.csv *.tsv *.xlsx *.xlsm)", as
+// SourceKind lists them. A keyword list is read from the same kinds (KeywordListFile).
 QString SearchedFilesFilter() {
   QStringList names;
   QStringList patterns;
@@ -67,7 +65,7 @@ std::optional<std::string> ChooseKeywordFile(QWidget* parent) {
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  const QStringList filters = {kListFilesFilter, SearchFileFilters().back()};
+  const QStringList filters = {SearchedFilesFilter(), SearchFileFilters().back()};
   dialog.setNameFilters(filters);
   dialog.selectNameFilter(filters.front());
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;

@@ -13,8 +13,8 @@ class QWidget;
 
 namespace lumvex {
 
-// Filter entries in Qt's notation: the files the program searches ("txt;csv;tsv" with *.txt,
-// *.csv and *.tsv, as SourceKind lists them), "csv", "txt", "*" (every file).
+// Filter entries in Qt's notation: the files the program searches ("txt;csv;tsv;xlsx;xlsm" with
+// their patterns, as SourceKind lists them), "csv", "txt", "*" (every file).
 QStringList SearchFileFilters();
 
 // A modal box with the text, no icon and one OK button.
@@ -24,7 +24,7 @@ void ShowErrorMessage(QWidget* parent, const QString& text);
 // The file-open chooser (several files at once, first filter preselected): the chosen files as
 // the system names them; nothing if cancelled.
 std::optional<std::vector<std::string>> ChooseFilesToSearch(QWidget* parent);
-// The file-open chooser for one keyword list file (.txt and .csv first, every file second).
+// The file-open chooser for one keyword list file (the kinds searched first, every file second).
 std::optional<std::string> ChooseKeywordFile(QWidget* parent);
 
 }  // namespace lumvex

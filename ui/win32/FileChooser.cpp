@@ -14,25 +14,33 @@ constexpr std::size_t kAnswerUnits = 1 << 20;
 
 }  // namespace
 
-// The files the program searches as SourceKind lists them ("txt;csv;tsv" with
-// "*.txt;*.csv;*.tsv;"), then csv, txt and every file.
+namespace {
+
+// The files the program searches as SourceKind lists them ("txt;csv;tsv;xlsx;xlsm" with
+// "*.txt;*.csv;*.tsv;*.xlsx;*.xlsm;"), ended by its NUL.
+std::wstring SearchedFilesFilter() {
+  std::wstring names;
+  std::wstring patterns;
+  for (const std::string_view extension : SourceKind::SearchedExtensions()) {
+    const std::wstring wide(extension.begin(), extension.end());  // ASCII
+    names += (names.empty() ? L"" : L";") + wide;
+    patterns += L"*." + wide + L";";
+  }
+  return names + L'\0' + patterns + L'\0';
+}
+
+}  // namespace
+
+// The files searched, then csv, txt and every file.
 const std::wstring& FileChooser::Filters() {
-  static const std::wstring filters = [] {
-    std::wstring names;
-    std::wstring patterns;
-    for (const std::string_view extension : SourceKind::SearchedExtensions()) {
-      const std::wstring wide(extension.begin(), extension.end());  // ASCII
-      names += (names.empty() ? L"" : L";") + wide;
-      patterns += L"*." + wide + L";";
-    }
-    return names + L'\0' + patterns + std::wstring(L"\0csv\0*.csv\0txt\0*.txt\0*\0*\0\0", 25);
-  }();
+  static const std::wstring filters =
+      SearchedFilesFilter() + std::wstring(L"csv\0*.csv\0txt\0*.txt\0*\0*\0\0", 24);
   return filters;
 }
 
-// A keyword list is read from a text file or from a .csv's first column (KeywordListFile).
+// A keyword list is read from the same kinds (KeywordListFile), then csv, txt and every file.
 const std::wstring& FileChooser::ListFilters() {
-  static const std::wstring filters(L"txt;csv\0*.txt;*.csv;\0csv\0*.csv\0txt\0*.txt\0*\0*\0\0", 46);
+  static const std::wstring filters = Filters();
   return filters;
 }
 

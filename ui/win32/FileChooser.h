@@ -1,7 +1,8 @@
 #pragma once
 // FileChooser: the system's Open dialog (Explorer style, several files or one, the read-only box
-// hidden, resizable) with the four filters: the files the program searches ("txt;csv;tsv", from
-// SourceKind), "csv", "txt" and "*", the first preselected; for a keyword list, "txt;csv" first.
+// hidden, resizable) with the four filters: the files the program searches
+// ("txt;csv;tsv;xlsx;xlsm", from SourceKind), "csv", "txt" and "*", the first preselected; a
+// keyword list is chosen with the same filters, as it is read from the same kinds.
 
 #include <windows.h>
 

@@ -73,6 +73,7 @@ void KeywordListDialog::SetUp() {
   SetDlgItemTextW(dialog_, kHintId, Wide(KeywordListEditor::kHint).c_str());
   SetDlgItemTextW(dialog_, kLoadId, Wide(KeywordListEditor::kLoadText).c_str());
   SetDlgItemTextW(dialog_, kClearId, Wide(KeywordListEditor::kClearText).c_str());
+  SetDlgItemTextW(dialog_, kKeepHeaderId, Wide(KeywordListEditor::kKeepHeaderText).c_str());
   SetDlgItemTextW(dialog_, IDOK, Wide(KeywordListEditor::kOkText).c_str());
   SetDlgItemTextW(dialog_, IDCANCEL, Wide(KeywordListEditor::kCancelText).c_str());
   // A multi-line edit holds 32K characters unless told otherwise; a list of ten thousand order
@@ -91,6 +92,9 @@ void KeywordListDialog::Command(int id, int code) {
     case kLoadId:
       LoadFile();
       break;
+    case kKeepHeaderId:
+      if (code == BN_CLICKED && loadedPath_) Load(*loadedPath_);
+      break;
     case kClearId:
       SetDlgItemTextW(dialog_, kListId, L"");
       ShowCount();  // WM_SETTEXT tells a multi-line edit's parent nothing
@@ -107,12 +111,19 @@ void KeywordListDialog::Command(int id, int code) {
 
 void KeywordListDialog::LoadFile() {
   const std::optional<std::string> path = services_.chooseFile(dialog_);
-  if (!path) return;
-  const KeywordListEditor::Loaded loaded = editor_.Load(*path);
+  if (path) Load(*path);
+}
+
+void KeywordListDialog::Load(const std::string& path) {
+  const bool keep = IsDlgButtonChecked(dialog_, kKeepHeaderId) == BST_CHECKED;
+  const KeywordListEditor::Loaded loaded = editor_.Load(path, keep);
   if (!loaded.text) {
     services_.showError(dialog_, loaded.error);
     return;
   }
+  loadedPath_ = loaded.header ? std::optional<std::string>(path) : std::nullopt;
+  SetDlgItemTextW(dialog_, kKeepHeaderId,
+                  Wide(KeywordListEditor::KeepHeaderCaption(loaded)).c_str());
   SetDlgItemTextW(dialog_, kListId, WindowsLines(*loaded.text).c_str());
   ShowCount();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // KeywordListDialog (Win32): the keyword list editor on Windows, a modal dialog (its template is
 // in lumvex.rc) over the main window. A list of keywords, one a line, pasted or typed into a
-// multi-line edit or loaded from a file, with the number of keywords under it. What it says and
+// multi-line edit or loaded from a file, with the number of keywords under it and the check box
+// that keeps a loaded file's title row. What it says and
 // what a file holds come from KeywordListEditor.
 
 #include <windows.h>
@@ -23,6 +24,7 @@ class KeywordListDialog {
     kCountId = LUMVEX_LIST_COUNT_ID,
     kLoadId = LUMVEX_LIST_LOAD_ID,
     kClearId = LUMVEX_LIST_CLEAR_ID,
+    kKeepHeaderId = LUMVEX_LIST_KEEP_HEADER_ID,
   };
 
   struct Services {
@@ -50,6 +52,7 @@ class KeywordListDialog {
   void SetUp();
   void Command(int id, int code);
   void LoadFile();
+  void Load(const std::string& path);
   void ShowCount();
   std::u16string ListText() const;
 
@@ -57,6 +60,8 @@ class KeywordListDialog {
   std::u16string list_;
   Services services_;
   HWND dialog_ = nullptr;
+  // The file last loaded with a title row: ticking the box reads it again.
+  std::optional<std::string> loadedPath_;
 };
 
 }  // namespace lumvex

@@ -1,0 +1,22 @@
+#pragma once
+// UnitSource: units that are not cut from a file's bytes but handed over whole by a reader of
+// their own (the rows of a workbook). Each is UTF-8 text without a line end; the scanner tests
+// and writes it as it does a line of a UTF-8 file.
+
+#include <cstdint>
+#include <string>
+
+namespace lumvex {
+
+class UnitSource {
+ public:
+  virtual ~UnitSource() = default;
+
+  // Puts the next unit into `unit` (which the scanner may change in place); false after the
+  // last. Throws what the reader meets (a damaged input, a failed read).
+  virtual bool Next(std::string& unit) = 0;
+  // The input's bytes read so far, for the progress.
+  virtual std::int64_t Done() const = 0;
+};
+
+}  // namespace lumvex

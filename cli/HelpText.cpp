@@ -15,9 +15,11 @@ bytes the Lumvex window writes into its result file. With no FILE, or where FILE
 standard input. FIFOs, devices and files whose size their directory entry does not know (/proc,
 /sys) are read to their end; a stream named twice (- -, one FIFO twice) is read once, the second
 naming finds it used up. A FILE that is a folder stands for the .txt, .csv and .tsv files and the
-Excel workbooks in it and in its subfolders, in the order the window takes a dropped folder's. On Windows, whose console leaves
-them to the program, * and ? in a FILE are expanded by lumvex-search (*.csv: every .csv file of
-the current folder, in name order).
+Excel workbooks in it and in its subfolders, in the order the window takes a dropped folder's. On
+Windows, whose console leaves them to the program, * and ? in a FILE are expanded by lumvex-search
+(*.csv: every .csv file of the current folder, in name order), matched against the long names
+(*.csv never takes a.csvx), in every part of the path (su*\*.txt), letter case ignored; *.* is
+every name. A folder on the way that cannot be listed is reported (status 2).
 
 Lines end at CR LF, at a lone LF or at a lone CR; empty lines are skipped, a NUL byte inside a line
 becomes a space. A FILE is UTF-8 when it begins with the UTF-8 mark, or when its first 64 KiB are
@@ -76,7 +78,7 @@ Options:
                    characters (a longer one is cut, and said); the first row frozen, a new sheet
                    every 1048576 rows. A workbook that found nothing is no file; after a failed
                    write (a full disk) it still opens, holding the rows that reached the disk.
-                   FILE may not be an input.
+                   FILE may not be an input nor the --unmatched FILE.
   -x, --whole-cell a keyword matches only a whole cell, as Excel's "match entire cell
                    contents" does: 王伟 finds the cell 王伟 and not 王伟东, nor a keyword two
                    cells hold between them. A .csv or .tsv FILE's cells are cut by its commas
@@ -114,15 +116,17 @@ Options:
 Exit status: 0 when a line matched, 1 when none did, 2 when an error occurred. A file or folder
 that cannot be read is reported on standard error, after the lines written before it, and the
 other files are still searched (status 2). So is a file that is no text, told by its first bytes
-whatever its name (an Excel workbook, a Word document, a PDF, a zip or other archive, a picture, a
-program), with the reason, and the file standard output goes to when it is among the inputs
-(> out.txt inside a folder searched): neither is searched. A matching line cut short while it is
-written (the file shrank, a read failed) is ended with CR LF where it was cut, and its file is
-reported (status 2). An unknown option or code page, a blank keyword or a list without one, a
-missing file name, a LIST that cannot be read or is over 32 MiB, or a FILE of --unmatched that
-cannot be made, is an input or is standard output's file is status 2 with no search. A closed
-output pipe ends the search quietly with status 2. Messages are in Chinese when the user's
-language is (LANG, LC_MESSAGES or LC_ALL zh_...; on Windows the user's display language).
+whatever its name (an Excel 97-2003 workbook, a Word document, a PDF, a zip or other archive, a
+picture, a program), with the reason, and the file standard output goes to when it is among the
+inputs (> out.txt inside a folder searched): neither is searched. A matching line cut short while
+it is written (the file shrank, a read failed) is ended with CR LF where it was cut, and its file
+is reported (status 2); a file that shrinks while it is searched keeps every whole line before its
+new end. An unknown option or code page, a blank keyword or a list without one, a missing file
+name, a LIST that cannot be read or is over 32 MiB, a FILE of --unmatched that cannot be made, is
+an input or is standard output's file, or a FILE of -o that is an input or the --unmatched FILE
+is status 2 with nothing searched or written. A closed output pipe ends the search quietly with
+status 2. Messages are in Chinese when the user's language is (LANG, LC_MESSAGES or LC_ALL
+zh_...; on Windows the user's display language).
 )";
 }
 
@@ -134,8 +138,10 @@ std::string ChineseHelp(const std::string& encodingHelp) {
 文件，或文件为 - 时，读标准输入。FIFO、设备和目录项不知道其大小的文件（/proc、/sys）
 读到结尾；同一个流给出两次（- -、同一个 FIFO 两次）只读一次，第二次时它已读完。文件
 是文件夹时，代表其中及其各级子文件夹中的 .txt、.csv、.tsv 文件和 Excel 工作簿，顺序
-与窗口接受拖入的文件夹时相同。在 Windows 上，控制台不展开文件名中的 * 和 ?，由 lumvex-search 自己
-展开（*.csv：当前文件夹中所有的 .csv 文件，按名称排序）。
+与窗口接受拖入的文件夹时相同。在 Windows 上，控制台不展开文件名中的 * 和 ?，由
+lumvex-search 自己展开（*.csv：当前文件夹中所有的 .csv 文件，按名称排序）：只和长文件名
+比较（*.csv 不选中 a.csvx），路径的每一段都可以用（su*\*.txt），不分大小写；*.* 代表所有
+文件名。路径上无法列出内容的文件夹会报告（状态 2）。
 
 行以 CR LF、单独的 LF 或单独的 CR 结束；空行跳过，行内的 NUL 字节变为空格。文件以
 UTF-8 标记开头，或其前 64 KiB 是有效的 UTF-8 且含有至少 8 个非 ASCII 字符时，是 UTF-8
@@ -185,7 +191,7 @@ Excel 工作簿（.xlsx、.xlsm，按其开头字节是 zip）按记录搜索：
                    全部数字，0571 保留开头的 0），不论 --output-encoding 如何都用 UTF-8，最多
                    32767 个字符（更长的截去，并加以说明）；冻结首行，每 1048576 行一个新工作表。
                    没有搜索到结果时不留下工作簿；写入失败（磁盘已满）时工作簿仍能打开，保留
-                   已写到磁盘上的行。“文件”不能是输入文件。
+                   已写到磁盘上的行。“文件”不能是输入文件，也不能是 --unmatched 的文件。
   -x, --whole-cell 关键字只匹配整个单元格，如同 Excel 查找中的“单元格匹配”：王伟
                    找到单元格“王伟”，而不找到“王伟东”，也不找到跨两个单元格的关键字。
                    .csv 或 .tsv 文件按逗号或制表符分成单元格，带引号的单元格去掉引号
@@ -217,13 +223,15 @@ Excel 工作簿（.xlsx、.xlsm，按其开头字节是 zip）按记录搜索：
 
 退出状态：有行匹配时为 0，没有时为 1，出错时为 2。不能读的文件或文件夹在标准错误上
 报告（在它之前写出的行之后），其他文件照常搜索（状态 2）。不是文本的文件（按开头的字节
-判断，与文件名无关：Excel 工作簿、Word 文档、PDF、zip 等压缩文件、图片、程序）同样报告
+判断，与文件名无关：Excel 97-2003 工作簿、Word 文档、PDF、zip 等压缩文件、图片、程序）同样报告
 并说明原因，标准输出所写的文件本身也在输入中时（在搜索的文件夹中 > out.txt）也同样报告，
 两者都不搜索。匹配的行在写出途中被截断（文件变短、读取失败）时，在截断处以 CR LF 结束该行
-并报告该文件（状态 2）。未知的选项或代码页、空白的关键字或没有关键字的列表、缺少文件名、
-不能读或超过 32 MiB 的列表文件，或者不能建立、是输入文件或是标准输出的文件的 --unmatched
-文件为状态 2，不搜索。输出管道关闭时搜索安静地结束，状态 2。用户的语言是中文时（LANG、
-LC_MESSAGES 或 LC_ALL 为 zh_…；在 Windows 上为用户的显示语言）信息用中文。
+并报告该文件（状态 2）；搜索途中变短的文件，新末尾之前的完整行都保留。未知的选项或
+代码页、空白的关键字或没有关键字的列表、缺少文件名、不能读或超过 32 MiB 的列表文件，
+不能建立、是输入文件或是标准输出的文件的 --unmatched 文件，或者是输入文件或 --unmatched
+的文件的 -o 文件为状态 2，不搜索也不写入。输出管道关闭时搜索安静地结束，状态 2。用户的
+语言是中文时（LANG、LC_MESSAGES 或 LC_ALL 为 zh_…；在 Windows 上为用户的显示语言）信息
+用中文。
 )";
 }
 

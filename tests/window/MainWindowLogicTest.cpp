@@ -393,6 +393,7 @@ TEST(WindowOwnResult, ADroppedFolderHoldingTheResultFolderLeavesOutTheResultFile
   class QuietPlatform : public StillClockPlatform {
    public:
     void OpenInTextEditor(const std::string&) override {}
+    void OpenWithDefaultProgram(const std::string&) override {}
   };
   TempFolder app;
   TempFolder::WriteFile(app / "in.txt", "key one\r\n");

@@ -22,6 +22,7 @@
 #include "tests/run/FakePlatform.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/FakeWindowView.h"
+#include "tests/workbook_out/WorkbookReadBack.h"
 
 namespace lumvex {
 namespace {
@@ -1083,6 +1084,96 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lumvex
+
+namespace lumvex {
+namespace {
+
+// 结果格式 Excel 工作簿: the run writes 搜索结果/<time>.xlsx, each record cut into cells at its own
+// file's delimiter and every cell text, opens it in the system's program for workbooks, and the
+// choice and the whole-cell box are kept for the next start. An earlier run's workbook of the
+// same second is never appended to: the next run takes "(2)". A stop mid-run leaves a workbook
+// that opens with the rows written before it.
+TEST_F(WindowLogic, AWorkbookResultReadsBackAndIsOpenedInTheSpreadsheet) {
+  if (!test::OpenpyxlPresent()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const std::string workbook = kResultFolder + "/2012-08-21 14-03-27.xlsx";
+  const std::string second = kResultFolder + "/2012-08-21 14-03-27 (2).xlsx";
+  struct Case {
+    const char* name;
+    bool stop;           // a stop once the big file's first block is read
+    std::string result;  // where the run writes
+    std::string dump;    // the workbook as openpyxl reads it
+    bool opened;
+  };
+  const Case cases[] = {
+      {"through every file", false, workbook,
+       "sheet Sheet1 frozen=A2\n[\"张三\", \"510107199001011234\", \"0571\"] sss ---\n"
+       "[\"x\", \"张三\", \"t\"] sss ---\n[\"key first\", null, null] s-- ---\n[\"key last\", "
+       "null, null] s-- ---\n",
+       true},
+      {"again in the same second", false, second,
+       "sheet Sheet1 frozen=A2\n[\"张三\", \"510107199001011234\", \"0571\"] sss ---\n"
+       "[\"x\", \"张三\", \"t\"] sss ---\n[\"key first\", null, null] s-- ---\n[\"key last\", "
+       "null, null] s-- ---\n",
+       true},
+      {"stopped in the big file", true, workbook,
+       "sheet Sheet1 frozen=A2\n[\"张三\", \"510107199001011234\", \"0571\"] sss ---\n"
+       "[\"x\", \"张三\", \"t\"] sss ---\n[\"key first\", null, null] s-- ---\n",
+       false},
+  };
+  TempFolder temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.result == workbook) platform = FakePlatform();
+    platform.files["/data/a.csv"] = "张三,510107199001011234,0571\r\n李四,1,2\r\n";
+    platform.files["/data/b.tsv"] = "x\t张三\tt\r\n";
+    platform.files["/data/big.txt"] = ManyBlocks();
+    platform.faults.readDelay["/data/big.txt"] = std::chrono::milliseconds(c.stop ? 30 : 0);
+    settings.clear();
+    Restart();
+    Logic();
+    EXPECT_THAT(view.resultFormats, ElementsAre("CSV", "Excel 工作簿"));
+    EXPECT_EQ(view.resultFormat, 0) << "a user who never chose gets CSV";
+    EXPECT_FALSE(view.wholeCell);
+    Logic().ResultFormatChosen(1);
+    view.wholeCell = true;
+    Logic().WholeCellToggled();
+
+    Restart();
+    Choose({"/data/a.csv", "/data/b.tsv", "/data/big.txt"});
+    EXPECT_EQ(view.resultFormat, 1) << "the choice is kept across a restart";
+    EXPECT_TRUE(view.wholeCell) << "the box is kept across a restart";
+    view.wholeCell = false;  // the search words below are parts of their cells
+    bool stopped = false;
+    int pumps = 0;
+    view.onPump = [&] {
+      if (!c.stop || stopped || platform.inputsOpened < 3 || ++pumps < 2) return;
+      stopped = true;
+      Logic().btnSearchClick();
+    };
+    view.keyword = u"张三";
+    Logic().btnListClick();
+    view.editList = [](const std::u16string&, const KeywordListEditor&) {
+      return std::u16string(u"张三\nkey");
+    };
+    Logic().btnListClick();
+    Logic().btnSearchClick();
+
+    ASSERT_TRUE(platform.files.contains(c.result)) << "the workbook is kept";
+    const std::string copy = temp / "copy.xlsx";
+    TempFolder::WriteFile(copy, platform.files.at(c.result));
+    EXPECT_EQ(test::DumpWorkbook(copy), c.dump);
+    EXPECT_EQ(RunLog().back(), "结果文件：" + c.result);
+    EXPECT_TRUE(platform.editorRequests.empty()) << "never the text editor for a workbook";
+    EXPECT_EQ(platform.defaultProgramRequests,
+              c.opened ? std::vector<std::string>{c.result} : std::vector<std::string>{});
+    platform.defaultProgramRequests.clear();
+    EXPECT_EQ(view.state, kIdleView);
+    EXPECT_TRUE(view.errors.empty());
+  }
+}
 
 }  // namespace
 }  // namespace lumvex

@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -1172,6 +1173,64 @@ TEST_F(WindowLogic, AWorkbookResultReadsBackAndIsOpenedInTheSpreadsheet) {
     platform.defaultProgramRequests.clear();
     EXPECT_EQ(view.state, kIdleView);
     EXPECT_TRUE(view.errors.empty());
+  }
+}
+
+}  // namespace
+}  // namespace lumvex
+
+namespace lumvex {
+namespace {
+
+// A disk that fills up while the workbook is written: the error box tells it, and what is left
+// is a workbook that opens holding the first rows in order (the log names it), or no file at all
+// when not even one row's workbook fits.
+TEST_F(WindowLogic, AFullDiskLeavesAWorkbookOfTheFirstRowsOrNone) {
+  if (!test::OpenpyxlPresent()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const std::string workbook = kResultFolder + "/2012-08-21 14-03-27.xlsx";
+  std::string records;
+  for (int i = 0; i < 40000; ++i) records += "key " + std::to_string(i) + ",row\r\n";
+  struct Case {
+    const char* name;
+    std::size_t capacity;
+    bool kept;
+  };
+  const Case cases[] = {{"full after some rows", 200000, true}, {"full at once", 600, false}};
+  TempFolder temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files["/data/a.csv"] = records;
+    platform.faults.resultCapacity = c.capacity;
+    settings[MainWindowLogic::kResultFormatSetting] = "xlsx";
+    Restart();
+    Choose({"/data/a.csv"});
+    view.keyword = u"key";
+    Logic().btnSearchClick();
+
+    ASSERT_EQ(view.errors.size(), 1u) << "the full disk is told";
+    EXPECT_EQ(view.state, kIdleView);
+    EXPECT_TRUE(platform.defaultProgramRequests.empty());
+    ASSERT_EQ(platform.files.contains(workbook), c.kept);
+    if (!c.kept) {
+      EXPECT_THAT(RunLog(), ::testing::Not(::testing::Contains(HasSubstr("结果文件："))));
+      continue;
+    }
+    EXPECT_EQ(RunLog().back(), "结果文件：" + workbook);
+    const std::string copy = temp / "copy.xlsx";
+    TempFolder::WriteFile(copy, platform.files.at(workbook));
+    const std::string dump = test::DumpWorkbook(copy);
+    ASSERT_TRUE(dump.starts_with("sheet Sheet1 frozen=A2\n")) << dump.substr(0, 200);
+    // Every row kept is the next record, whole.
+    std::istringstream rows(dump.substr(dump.find('\n') + 1));
+    std::string row;
+    int kept = 0;
+    while (std::getline(rows, row)) {
+      ASSERT_EQ(row, "[\"key " + std::to_string(kept) + "\", \"row\"] ss --");
+      ++kept;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 40000);
   }
 }
 

@@ -19,6 +19,7 @@ namespace {
 class NoEditorPlatform : public lumvex::PosixPlatform {
  public:
   void OpenInTextEditor(const std::string&) override {}
+  void OpenWithDefaultProgram(const std::string&) override {}
 };
 
 void Report(QWidget*, const QString& text) {

@@ -1,23 +1,15 @@
 #include "cli/WorkbookOutput.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "cli/Diagnostics.h"
 #include "cli/OutputError.h"
+#include "engine/run/ResultFormat.h"
 #include "engine/scan/IoError.h"
-#include "engine/source/SourceKind.h"
 #include "engine/text/ProgramLanguage.h"
+#include "engine/workbook_out/WorkbookLosses.h"
 
 namespace lumvex {
 
-bool WorkbookOutput::Names(const std::string& path) {
-  static constexpr std::string_view kEnding = ".xlsx";
-  if (path.size() <= kEnding.size()) return false;
-  return std::equal(
-      kEnding.begin(), kEnding.end(), path.end() - kEnding.size(),
-      [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
+bool WorkbookOutput::Names(const std::string& path) { return NamesWorkbook(path); }
 
 WorkbookOutput::WorkbookOutput(std::unique_ptr<OutputFile> file, std::string path)
     : file_(std::move(file)), path_(std::move(path)), book_(*file_), rows_(book_) {}
@@ -31,12 +23,7 @@ void WorkbookOutput::AsOutputError(Action action) {
   }
 }
 
-// Records of one input follow one another: its kind is looked up when the input changes.
 void WorkbookOutput::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
-  if (input_ != origin.input) {
-    rows_.UseDelimiter(SourceKind::ForName(origin.name).delimiter);
-    input_ = origin.input;
-  }
   AsOutputError([&] { rows_.StartLine(encoding, origin); });
 }
 
@@ -75,21 +62,7 @@ void WorkbookOutput::CloseAfterFailure() {
 }
 
 void WorkbookOutput::ReportLosses() const {
-  if (book_.CutCells() > 0) {
-    const std::string n = std::to_string(book_.CutCells());
-    ReportError(Localized("note: " + n +
-                              " cells held more than the 32767 characters Excel holds in a cell "
-                              "and were cut there",
-                          "注意：有 " + n +
-                              " 个单元格超过 Excel 一个单元格能放的 32767 个字符，"
-                              "超出部分已截去。"));
-  }
-  if (book_.DroppedCells() > 0) {
-    const std::string n = std::to_string(book_.DroppedCells());
-    ReportError(Localized(
-        "note: " + n + " cells lay past column XFD, the last Excel has, and were left out",
-        "注意：有 " + n + " 个单元格在 Excel 的最后一列 XFD 之后，未写入。"));
-  }
+  for (const std::string& note : WorkbookLosses(book_)) ReportError(note);
 }
 
 }  // namespace lumvex

@@ -6,14 +6,12 @@
 // found nothing leaves no file. What Excel cannot hold (a cell over 32,767 characters, past
 // column XFD) is said after the search.
 
-#include <cstddef>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "cli/ResultOutput.h"
 #include "engine/run/OutputFile.h"
-#include "engine/workbook_out/WorkbookSink.h"
+#include "engine/workbook_out/WorkbookRecords.h"
 #include "engine/workbook_out/WorkbookWriter.h"
 
 namespace lumvex {
@@ -45,9 +43,7 @@ class WorkbookOutput : public ResultOutput {
   std::unique_ptr<OutputFile> file_;
   std::string path_;
   WorkbookWriter book_;
-  WorkbookSink rows_;
-  // The input whose delimiter the sink cuts at; none before the first record.
-  std::optional<std::size_t> input_;
+  WorkbookRecords rows_;
 };
 
 }  // namespace lumvex

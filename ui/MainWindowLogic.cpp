@@ -101,6 +101,8 @@ void MainWindowLogic::FormCreate(std::string appPath) {
   appPath_ = std::move(appPath);
   RestorePlace();
   ShowResultEncodings();
+  ShowResultFormats();
+  ShowWholeCell();
   view_.ClearLog();
   const std::deque<std::string>& lines = log_.Lines();
   view_.AppendLogLines({lines.begin(), lines.end()});
@@ -154,6 +156,7 @@ void MainWindowLogic::Search() {
     SearchRequest request(Query(), selection_, LegacyCodePage());
     request.resultEncoding = resultEncoding_;
     request.listGiven = ListGiven();
+    request.resultFormat = resultFormat_;
     run.emplace(static_cast<RunObserver&>(*this), platform_, appPath_);
     run->Execute(request);
   } catch (const std::exception& e) {
@@ -333,6 +336,35 @@ void MainWindowLogic::ResultEncodingChosen(int index) {
   }
 }
 
+void MainWindowLogic::ShowResultFormats() {
+  const std::optional<std::string> saved =
+      services_.loadSetting ? services_.loadSetting(kResultFormatSetting) : std::nullopt;
+  const std::optional<ResultFormat> named = saved ? ResultFormatNamed(*saved) : std::nullopt;
+  resultFormat_ = named.value_or(ResultFormat::kCsv);
+  view_.ShowResultFormats({WindowTexts::kFormatCsv, WindowTexts::kFormatWorkbook},
+                          resultFormat_ == ResultFormat::kWorkbook ? 1 : 0);
+}
+
+void MainWindowLogic::ResultFormatChosen(int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kResultFormats))) return;
+  resultFormat_ = kResultFormats[index];
+  if (services_.saveSetting) {
+    services_.saveSetting(kResultFormatSetting, std::string(ResultFormatName(resultFormat_)));
+  }
+}
+
+void MainWindowLogic::ShowWholeCell() {
+  const std::optional<std::string> saved =
+      services_.loadSetting ? services_.loadSetting(kWholeCellSetting) : std::nullopt;
+  view_.SetWholeCellChecked(saved == "1");
+}
+
+void MainWindowLogic::WholeCellToggled() {
+  if (services_.saveSetting) {
+    services_.saveSetting(kWholeCellSetting, view_.WholeCellChecked() ? "1" : "0");
+  }
+}
+
 bool MainWindowLogic::HasResult() { return result_ && platform_.FileExists(*result_); }
 
 std::string MainWindowLogic::OpenResultText() {
@@ -342,7 +374,17 @@ std::string MainWindowLogic::OpenResultText() {
 }
 
 void MainWindowLogic::OpenResultFile() {
-  if (HasResult()) platform_.OpenInTextEditor(*result_);
+  if (HasResult()) OpenForUser(*result_);
+}
+
+// A workbook goes to the spreadsheet the system opens workbooks with; a text result to the
+// plain-text editor, where a .csv would otherwise open in a spreadsheet that mangles its numbers.
+void MainWindowLogic::OpenForUser(const std::string& path) {
+  if (NamesWorkbook(path)) {
+    platform_.OpenWithDefaultProgram(path);
+  } else {
+    platform_.OpenInTextEditor(path);
+  }
 }
 
 void MainWindowLogic::ShowResultFolder() {
@@ -371,6 +413,7 @@ void MainWindowLogic::EnterPhase(Phase phase) {
     case Phase::kIdle:
       view_.SetSelectEnabled(true);
       view_.SetResultEncodingEnabled(true);
+      view_.SetResultFormatEnabled(true);
       view_.SetKeywordEnabled(true);
       view_.SetSearchCaption(WindowTexts::kSearchCaption);
       view_.SetSearchEnabled(true);
@@ -378,6 +421,7 @@ void MainWindowLogic::EnterPhase(Phase phase) {
     case Phase::kRunning:
       view_.SetSelectEnabled(false);
       view_.SetResultEncodingEnabled(false);
+      view_.SetResultFormatEnabled(false);
       view_.SetKeywordEnabled(false);
       view_.SetSearchCaption(WindowTexts::kStopCaption);  // enabled: the same button stops the run
       break;
@@ -431,7 +475,10 @@ const CodePage& MainWindowLogic::LegacyCodePage() {
 }
 
 SearchQuery MainWindowLogic::Query() const {
-  return SearchRequest::QueryOf(view_.KeywordText(), list_, IgnoreCase(), listReadings_);
+  SearchQuery query =
+      SearchRequest::QueryOf(view_.KeywordText(), list_, IgnoreCase(), listReadings_);
+  query.wholeCell = view_.WholeCellChecked();
+  return query;
 }
 
 bool MainWindowLogic::IgnoreCase() const { return view_.IgnoreCaseChecked(); }
@@ -456,7 +503,7 @@ void MainWindowLogic::AddLogLine(const std::string& message) {
   log_.AddLogLine(Utf8::Displayable(message));
 }
 
-void MainWindowLogic::OpenResult(const std::string& path) { platform_.OpenInTextEditor(path); }
+void MainWindowLogic::OpenResult(const std::string& path) { OpenForUser(path); }
 
 void MainWindowLogic::ShowProgress(std::int64_t scanned, std::int64_t total) {
   // Repainting on every report would cost more than the scan itself on fast disks.

@@ -17,6 +17,9 @@
 //   (SetListCaption changes it) forwarded to btnListClick, and a check box
 //   WindowTexts::kIgnoreCaseText, off at the start, each change forwarded to IgnoreCaseToggled.
 //   SetKeywordEnabled covers both of them.
+// - Below the keyword row, a check box WindowTexts::kWholeCellText whose changes go to
+//   WholeCellToggled, and the result format choice (WindowTexts::kFormatLabel) whose picks go to
+//   ResultFormatChosen.
 // - Give the log pane a context menu with OpenResultText() and WindowTexts' kShowFolderText after
 //   its own entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder, then
 //   kCopyUnmatchedText, enabled while HasUnmatched(), calling CopyUnmatched.
@@ -44,6 +47,7 @@
 #include "engine/run/ActivityLog.h"
 #include "engine/run/Platform.h"
 #include "engine/run/ResultEncoding.h"
+#include "engine/run/ResultFormat.h"
 #include "engine/run/RunObserver.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
@@ -94,6 +98,12 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   static constexpr const char* kWindowPlaceSetting = "WindowPlace";
   // The list button's tooltip names this many keywords, then counts them all.
   static constexpr std::size_t kTooltipKeywords = 5;
+  // The entries of the result format choice, in order: text lines (.csv), a workbook (.xlsx).
+  static constexpr ResultFormat kResultFormats[] = {ResultFormat::kCsv, ResultFormat::kWorkbook};
+  // The settings that keep the format (as ResultFormatName writes it) and the whole-cell box
+  // ("1" ticked, "0" not).
+  static constexpr const char* kResultFormatSetting = "ResultFormat";
+  static constexpr const char* kWholeCellSetting = "WholeCell";
   // The log pane and the progress bar are brought up to date at most this often during a run.
   static constexpr std::int64_t kRefreshMs = 100;
 
@@ -134,12 +144,17 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   // The user picked entry `index` of kResultEncodings; the next runs write in it, also after a
   // restart.
   void ResultEncodingChosen(int index);
+  // The user picked entry `index` of kResultFormats; kept like the encoding.
+  void ResultFormatChosen(int index);
+  // The whole-cell box was ticked or cleared; kept for the next start.
+  void WholeCellToggled();
 
   // True when a run has kept lines in a result file and that file is still there.
   bool HasResult();
   // The log menu's entry for OpenResultFile: it names the file it opens, when there is one.
   std::string OpenResultText();
-  // Opens that file in the text editor, as a run does when it ends.
+  // Opens that file in the text editor (a workbook in the system's program for workbooks), as a
+  // run does when it ends.
   void OpenResultFile();
   // Shows that file in the system's file manager.
   void ShowResultFolder();
@@ -200,6 +215,9 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   const CodePage& LegacyCodePage();
   std::string CodePageName() const;
   void ShowResultEncodings();
+  void ShowResultFormats();
+  void ShowWholeCell();
+  void OpenForUser(const std::string& path);
 
   WindowView& view_;
   Platform& platform_;
@@ -217,6 +235,7 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   Phase phase_ = Phase::kIdle;
   std::optional<CodePage> legacy_;
   ResultEncoding resultEncoding_ = ResultEncoding::kAuto;
+  ResultFormat resultFormat_ = ResultFormat::kCsv;
   // The result file of the last run that kept lines.
   std::optional<std::string> result_;
   // When the running search was started, by the clock of `services_`.

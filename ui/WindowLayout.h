@@ -64,8 +64,9 @@ class WindowLayout {
       {"Label1", WindowTexts::kKeywordLabel, {7, 81, 36, 13}, kAnchorTopLeft},
       {"Image1", nullptr, {0, 0, 185, 38}, kAnchorTopLeft},
       {"progressBar", nullptr, {195, 27, 183, 5}, kAnchorTopLeftRight},
-      // The log: from below the controls to the bottom edge.
-      {"Memo1", nullptr, {0, 107, 386, 184}, kAnchorAll},
+      // The log: from below the controls to the bottom edge (it gives up the top of its height to
+      // the row of the result's matching and format, so the window keeps its designed size).
+      {"Memo1", nullptr, {0, 133, 386, 158}, kAnchorAll},
       {"btnSelect", WindowTexts::kSelectCaption, {49, 44, 144, 25}, kAnchorTopLeft},
       {"edtKeyword", nullptr, {49, 78, 90, 21}, kAnchorTopLeftRight},
       // In the keyword's row, between the field and 搜索 (the field gives up the room): the list
@@ -76,6 +77,12 @@ class WindowLayout {
       // The result's encoding, right of the file button.
       {"Label3", WindowTexts::kEncodingLabel, {203, 50, 48, 13}, kAnchorTopRight},
       {"cboEncoding", nullptr, {255, 46, 123, 21}, kAnchorTopRight, 120},
+      // A row of its own below the keyword's: how a keyword matches, under the field it belongs
+      // to, and the result's format under its encoding, the two settings of the result side by
+      // side on the right.
+      {"chkWholeCell", WindowTexts::kWholeCellText, {49, 110, 112, 17}, kAnchorTopLeft},
+      {"Label4", WindowTexts::kFormatLabel, {203, 112, 48, 13}, kAnchorTopRight},
+      {"cboFormat", nullptr, {255, 108, 123, 21}, kAnchorTopRight, 60},
   };
 
   static constexpr std::span<const WindowPart> Parts() { return kParts; }

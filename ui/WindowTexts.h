@@ -27,6 +27,13 @@ struct WindowTexts {
   static constexpr const char* kIgnoreCaseText = "忽略大小写";
   // The label of the result encoding choice.
   static constexpr const char* kEncodingLabel = "结果编码";
+  // The check box below the keyword: on, a keyword matches only a cell (a line) that is the
+  // keyword itself, so 王伟 no longer hits 王伟东.
+  static constexpr const char* kWholeCellText = "整个单元格匹配";
+  // The choice of the result's kind of file, and its entries: text lines, or a workbook.
+  static constexpr const char* kFormatLabel = "结果格式";
+  static constexpr const char* kFormatCsv = "CSV";
+  static constexpr const char* kFormatWorkbook = "Excel 工作簿";
 
   // The log pane's context menu: the edit's own entries (where the toolkit does not bring its
   // own), then those for the last result file, then the one that copies every keyword of the last

@@ -23,9 +23,13 @@ class WindowView {
   virtual void SetKeywordText(const std::u16string& text) = 0;
   // Whether the letter-case box is ticked: A-Z and a-z then match either case.
   virtual bool IgnoreCaseChecked() const = 0;
+  // The whole-cell box: whether it is ticked, and ticking it as the user left it last time.
+  virtual bool WholeCellChecked() const = 0;
+  virtual void SetWholeCellChecked(bool checked) = 0;
 
   virtual void SetSelectEnabled(bool enabled) = 0;
-  // The keyword field together with the list button and the letter-case box beside it.
+  // The keyword field together with the list button, the letter-case box beside it and the
+  // whole-cell box below.
   virtual void SetKeywordEnabled(bool enabled) = 0;
   virtual void SetSearchEnabled(bool enabled) = 0;
   virtual void SetSearchCaption(const std::string& caption) = 0;
@@ -67,6 +71,10 @@ class WindowView {
   // hands the user's picks to MainWindowLogic::ResultEncodingChosen.
   virtual void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) = 0;
   virtual void SetResultEncodingEnabled(bool enabled) = 0;
+  // The choice of the result's format, likewise; the picks go to
+  // MainWindowLogic::ResultFormatChosen.
+  virtual void ShowResultFormats(const std::vector<std::string>& entries, int chosen) = 0;
+  virtual void SetResultFormatEnabled(bool enabled) = 0;
 
   // Where the window stands on the desktop, and the work area of each screen there is.
   virtual WindowPlace Place() const = 0;

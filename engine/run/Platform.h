@@ -55,6 +55,9 @@ class Platform {
   virtual LocalTime Now() = 0;
   // Starts the desktop's plain-text editor on `path` without waiting; the outcome is not examined.
   virtual void OpenInTextEditor(const std::string& path) = 0;
+  // Starts the program the system opens files of this kind with (a workbook's spreadsheet) on
+  // `path` without waiting; the outcome is not examined.
+  virtual void OpenWithDefaultProgram(const std::string& path) = 0;
   // The separator of the paths this platform hands out ('\\' on Windows, where '/' is accepted
   // as well): the result file's path is built with it and a file's name follows the last one.
   virtual char PathSeparator() const { return '/'; }

@@ -10,6 +10,7 @@
 
 #include "engine/parallel/ParallelScan.h"
 #include "engine/run/ResultEncoding.h"
+#include "engine/run/ResultFormat.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/KeywordFileText.h"
@@ -47,6 +48,8 @@ struct SearchRequest {
   bool listGiven = false;
   // Unless told otherwise each line keeps its bytes.
   ResultEncoding resultEncoding = ResultEncoding::kOriginal;
+  // A text file of lines unless told otherwise; a workbook's cells are UTF-8 whatever the encoding.
+  ResultFormat resultFormat = ResultFormat::kCsv;
   // The workers (0: one per processor the platform counts) and how files are cut; files that hold
   // fewer bytes together than one file worth cutting are searched on the calling thread alone.
   // The scanners read in blocks of the platform's ReadBlockSize, whatever `parallel.scan` says.

@@ -19,12 +19,16 @@
 #include "engine/run/OutputFile.h"
 #include "engine/run/ResultEncoder.h"
 #include "engine/run/ResultEncodingNotes.h"
+#include "engine/run/ResultFormat.h"
 #include "engine/run/ResultSink.h"
 #include "engine/run/UnmatchedNote.h"
 #include "engine/scan/IoError.h"
 #include "engine/scan/MatchSink.h"
 #include "engine/source/UnsearchableFile.h"
 #include "engine/text/Utf8.h"
+#include "engine/workbook_out/WorkbookLosses.h"
+#include "engine/workbook_out/WorkbookRecords.h"
+#include "engine/workbook_out/WorkbookWriter.h"
 
 namespace lumvex {
 
@@ -69,9 +73,14 @@ struct RunState {
   std::int64_t resultSizeAtStart = 0;  // the lines of earlier runs of this second
   // A stop came while auto looked at the files, before any was searched.
   bool stoppedBeforeScan = false;
-  // The way into the result file, through the encoding the user chose.
+  // The way into the result file, through the encoding the user chose: lines into a text file,
+  // or records into the rows of a workbook.
   std::unique_ptr<ResultSink> lines;
+  std::unique_ptr<WorkbookWriter> book;
+  std::unique_ptr<WorkbookRecords> rows;
   std::unique_ptr<ResultEncoder> sink;
+
+  bool Workbook() const { return request.resultFormat == ResultFormat::kWorkbook; }
 };
 
 // Beside the program when results can be written there, else in the user's documents folder
@@ -108,23 +117,27 @@ std::unique_ptr<OutputFile> OpenResultFile(Platform& platform, const std::string
 // The most runs of other programs that can hold result files of one second before this one.
 constexpr int kMostNamesPerSecond = 1000;
 
-// "<stamp>.csv" for the first run of a second; "<stamp> (2).csv", "(3)", ... for runs of other
-// programs started in the same second.
-std::string ResultName(const std::string& stamp, int number) {
-  return stamp + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + ".csv";
+// "<stamp>.csv" (or .xlsx) for the first run of a second; "<stamp> (2).csv", "(3)", ... for runs
+// of other programs started in the same second.
+std::string ResultName(const std::string& stamp, int number, ResultFormat format) {
+  return stamp + (number == 1 ? std::string() : " (" + std::to_string(number) + ")") + "." +
+         std::string(ResultFormatName(format));
 }
 
 // Opens the first result file of this second that no other program holds or wrote, setting `path`
-// to it. Runs of this window hold their file only while they last, so they append to one file.
+// to it. Runs of this window hold their file only while they last, so they append to one text
+// file; a workbook is finished whole when its run ends, so an earlier run's is never written to
+// again and the run takes the next name.
 std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::string& folder,
-                                               const std::string& stamp, std::string& path,
+                                               const std::string& stamp, ResultFormat format,
+                                               std::string& path,
                                                const std::optional<IoError>& folderError) {
   for (int number = 1; number <= kMostNamesPerSecond; ++number) {
-    path = folder + platform.PathSeparator() + ResultName(stamp, number);
+    path = folder + platform.PathSeparator() + ResultName(stamp, number, format);
     std::unique_ptr<OutputFile> file = OpenResultFile(platform, path, folderError);
-    if (file) return file;
+    if (file && (format == ResultFormat::kCsv || file->Size() == 0)) return file;
   }
-  throw IoError::ForPath(EBUSY, folder + platform.PathSeparator() + ResultName(stamp, 1));
+  throw IoError::ForPath(EBUSY, folder + platform.PathSeparator() + ResultName(stamp, 1, format));
 }
 
 // The encoding the user chose; auto is decided here, from the files to search, and the log says
@@ -147,9 +160,17 @@ ResultEncoding EncodingOfRun(RunObserver& observer, Platform& platform, RunState
 }
 
 // The lines reach the result file in the encoding of the run; with the UTF-8 mark, only a file
-// still empty gets it.
+// still empty gets it. A workbook's cells are text in UTF-8, whatever encoding is chosen for a
+// text result.
 void OpenLines(RunObserver& observer, Platform& platform, RunState& state) {
   OutputFile& result = *state.result;
+  if (state.Workbook()) {
+    state.book = std::make_unique<WorkbookWriter>(result);
+    state.rows = std::make_unique<WorkbookRecords>(*state.book);
+    state.sink = std::make_unique<ResultEncoder>(*state.rows, ResultEncoding::kUtf8,
+                                                 state.request.legacy, [] { return false; });
+    return;
+  }
   state.lines = std::make_unique<ResultSink>(result);
   state.sink = std::make_unique<ResultEncoder>(
       *state.lines, EncodingOfRun(observer, platform, state), state.request.legacy,
@@ -269,7 +290,7 @@ bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   // The encoder takes the lines; what it passes on is flushed from the result sink behind it.
   const ParallelResult result =
       scan.Run(selection, reporter, *state.sink, state.found ? &*state.found : nullptr);
-  state.lines->Flush();
+  if (state.lines) state.lines->Flush();
   if (result.stopped) {
     reporter.Stopped(result.matches);
     observer.AddLogLine(std::string(kStoppedLine));
@@ -280,10 +301,12 @@ bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
 }
 
 // Closes the result file. A failed close may have lost lines, so it is reported unless an
-// earlier failure already is.
+// earlier failure already is. A workbook is finished first, also after a stop or a failure, so it
+// opens with the rows that reached it (or is deleted when none did).
 void CloseResult(RunState& state, std::exception_ptr& failure) {
   if (!state.result) return;
   try {
+    if (state.book) state.book->Close();
     state.result->Close();
   } catch (...) {
     if (!failure) failure = std::current_exception();
@@ -306,7 +329,7 @@ std::string MessageOf(const std::exception_ptr& failure) {
 // still holds it: a run in the same second may have written lines there before this one started,
 // and once closed the file may be another program's.
 void CleanUp(RunObserver& observer, RunState& state, std::exception_ptr& failure) {
-  if (state.result) state.result->RemoveIfEmpty();  // a file left behind is harmless
+  if (state.result && !state.book) state.result->RemoveIfEmpty();  // one left is harmless
   CloseResult(state, failure);
   // The error box goes away once read: the log keeps what went wrong beside the files it names.
   if (failure) observer.AddLogLine("出错：" + MessageOf(failure));
@@ -340,7 +363,8 @@ void SearchRun::Execute(const SearchRequest& request) {
     const std::string folder = ResultFolder(platform_, appPath_);
     const std::optional<IoError> folderError = EnsureFolder(platform_, folder);
     const std::string stamp = FormatFileStamp(platform_.Now());
-    state.result = OpenFreeResultFile(platform_, folder, stamp, state.resultPath, folderError);
+    state.result = OpenFreeResultFile(platform_, folder, stamp, request.resultFormat,
+                                      state.resultPath, folderError);
     state.resultSizeAtStart = state.result->Size();
     LeaveOutOwnResult(observer_, platform_, state);
     LookUpSizes(platform_, state);
@@ -358,6 +382,8 @@ void SearchRun::Execute(const SearchRequest& request) {
   // A failed file's lines before the failure stay too, and do not count: the file's size tells.
   resultKept_ = state.result && state.result->Size() > state.resultSizeAtStart;
   CleanUp(observer_, state, failure);
+  // What a workbook keeps is known once it is finished: after a failure, fewer rows than written.
+  if (state.book) resultKept_ = state.book->Rows() > 0;
   if (failure) {
     if (resultKept_) observer_.AddLogLine("出错前搜索到的结果已保留。");
   } else {
@@ -369,7 +395,9 @@ void SearchRun::Execute(const SearchRequest& request) {
     // Only a search that went through every file can say which keywords are nowhere.
     if (completed && state.found) ReportUnmatched(state.query, *state.found, state.notSearched);
   }
-  if (state.sink) {
+  if (state.book) {
+    for (const std::string& note : WorkbookLosses(*state.book)) observer_.AddLogLine(note);
+  } else if (state.sink) {
     for (const std::string& note :
          ResultEncodingNotes(state.sink->Counts(), request.legacy.Name(), NoteReader::kWindow)) {
       observer_.AddLogLine(note);

@@ -1,7 +1,10 @@
 #pragma once
 // SearchRun: one search over the chosen files of a request. It writes every matching line
 // plus CR LF into "<appPath>搜索结果/<yyyy-mm-dd hh-nn-ss>.csv" (" (2)", " (3)", ... before
-// ".csv" when other programs hold or wrote the files of that second), logs each file and its count,
+// ".csv" when other programs hold or wrote the files of that second), or, when the request asks
+// for a workbook, each matching record as a row of "<yyyy-mm-dd hh-nn-ss>.xlsx" (the same names,
+// an earlier run's workbook of that second never written to again: a stop, a failure, a full disk
+// leave a workbook that opens with the rows written, or no file), logs each file and its count,
 // honours a stop at every event-processing point ("已停止。" when it takes effect), always cleans
 // up (closes files, deletes an empty result file) and tells its observer so, logs the result
 // file's full path ("结果文件：<path>") as its last line when it found lines, and finally asks

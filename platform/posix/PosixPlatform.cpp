@@ -103,6 +103,8 @@ LocalTime PosixPlatform::Now() {
 
 void PosixPlatform::OpenInTextEditor(const std::string& path) { editor_.Open(path); }
 
+void PosixPlatform::OpenWithDefaultProgram(const std::string& path) { opener_.Open(path); }
+
 unsigned PosixPlatform::Processors() const {
   // The mask's size must cover the kernel's count of processors: grown until it does.
   for (int count = 1024; count <= 1 << 16; count *= 2) {

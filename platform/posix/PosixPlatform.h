@@ -17,7 +17,9 @@ namespace lumvex {
 class PosixPlatform : public Platform {
  public:
   PosixPlatform() = default;
-  explicit PosixPlatform(TextEditorLauncher editor) : editor_(std::move(editor)) {}
+  explicit PosixPlatform(TextEditorLauncher editor,
+                         TextEditorLauncher opener = TextEditorLauncher::GenericOpener())
+      : editor_(std::move(editor)), opener_(std::move(opener)) {}
 
   bool DirectoryExists(const std::string& path) override;
   bool FolderWritable(const std::string& path) override;
@@ -33,11 +35,14 @@ class PosixPlatform : public Platform {
   bool RemoveFile(const std::string& path) override;
   LocalTime Now() override;
   void OpenInTextEditor(const std::string& path) override;
+  // xdg-open: the desktop's default program for the file's type.
+  void OpenWithDefaultProgram(const std::string& path) override;
   // The processors of the calling thread's affinity mask (a new thread inherits it).
   unsigned Processors() const override;
 
  private:
   TextEditorLauncher editor_;
+  TextEditorLauncher opener_ = TextEditorLauncher::GenericOpener();
   std::shared_ptr<OwnResultFiles> ownResults_ = std::make_shared<OwnResultFiles>();
 };
 

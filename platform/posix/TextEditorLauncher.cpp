@@ -32,6 +32,13 @@ TextEditorLauncher::TextEditorLauncher() : TextEditorLauncher(Commands{}) {}
 
 TextEditorLauncher::TextEditorLauncher(Commands commands) : commands_(std::move(commands)) {}
 
+TextEditorLauncher TextEditorLauncher::GenericOpener() {
+  Commands commands;
+  commands.query.clear();
+  commands.launch.clear();
+  return TextEditorLauncher(std::move(commands));
+}
+
 bool TextEditorLauncher::Open(const std::string& path) const {
   const std::string handler = TextHandler();
   if (!handler.empty() && !commands_.launch.empty() &&

@@ -24,6 +24,9 @@ class TextEditorLauncher {
 
   TextEditorLauncher();
   explicit TextEditorLauncher(Commands commands);
+  // Asks for no text editor: the file goes to the generic opener alone, which starts the desktop's
+  // default program for the file's type (a spreadsheet for a workbook).
+  static TextEditorLauncher GenericOpener();
 
   // Starts the editor on `path` (one argument, never seen by a shell) and returns without
   // waiting for it. False when no program could be started.

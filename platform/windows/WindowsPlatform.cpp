@@ -172,6 +172,23 @@ LocalTime WindowsPlatform::Now() {
 
 void WindowsPlatform::OpenInTextEditor(const std::string& path) { editor_.Open(path); }
 
+void WindowsPlatform::OpenWithDefaultProgram(const std::string& path) {
+  using ShellExecute = HINSTANCE(WINAPI*)(HWND, LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR, INT);
+  static const auto execute = SystemFunction<ShellExecute>(L"shell32.dll", "ShellExecuteW");
+  if (execute == nullptr) return;
+  const std::wstring wide = WideText::FromUtf8(path);
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length =
+      GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return;
+  full.resize(length);
+  execute(nullptr, L"open", full.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
 std::size_t WindowsPlatform::ReadBlockSize(unsigned scanners) const {
   const std::size_t shared = kReadBlocksInAll / std::max(1u, scanners);
   return std::clamp(shared, Platform::ReadBlockSize(scanners), kLargestReadBlock);

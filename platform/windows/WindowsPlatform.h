@@ -35,6 +35,8 @@ class WindowsPlatform : public Platform {
   bool RemoveFile(const std::string& path) override;
   LocalTime Now() override;
   void OpenInTextEditor(const std::string& path) override;
+  // The shell's "open" on the file's full path: the program the user has for its type.
+  void OpenWithDefaultProgram(const std::string& path) override;
   char PathSeparator() const override { return '\\'; }
   // Larger blocks than elsewhere: a read costs more here, under Wine far more (a round trip to the
   // Wine server and back into the program), so fewer reads save time. The blocks of all scanners

@@ -49,6 +49,7 @@ class FakePlatform : public Platform {
   Faults faults;
   LocalTime clock{2012, 8, 21, 14, 3, 27};
   std::vector<std::string> editorRequests;
+  std::vector<std::string> defaultProgramRequests;
   int openInputs = 0;          // inputs not yet closed
   int openOutputs = 0;         // result files not yet closed
   std::set<std::string> held;  // result files open now
@@ -69,6 +70,9 @@ class FakePlatform : public Platform {
   bool RemoveFile(const std::string& path) override;
   LocalTime Now() override { return clock; }
   void OpenInTextEditor(const std::string& path) override { editorRequests.push_back(path); }
+  void OpenWithDefaultProgram(const std::string& path) override {
+    defaultProgramRequests.push_back(path);
+  }
   unsigned Processors() const override {
     return processors != 0 ? processors : Platform::Processors();
   }

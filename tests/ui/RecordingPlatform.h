@@ -19,9 +19,13 @@ class RecordingPlatform : public PosixPlatform {
   std::function<void(const std::string& path)> onRead;
   // The paths the run asked the editor to open.
   std::vector<std::string> editorRequests;
+  std::vector<std::string> defaultProgramRequests;
 
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   void OpenInTextEditor(const std::string& path) override { editorRequests.push_back(path); }
+  void OpenWithDefaultProgram(const std::string& path) override {
+    defaultProgramRequests.push_back(path);
+  }
 };
 
 }  // namespace lumvex

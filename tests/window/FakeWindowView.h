@@ -21,12 +21,14 @@ struct ViewState {
   std::string searchCaption = "搜索";
   bool progressVisible = false;
   bool resultEncodingEnabled = true;
+  bool resultFormatEnabled = true;
 
   bool operator==(const ViewState&) const = default;
   friend void PrintTo(const ViewState& s, std::ostream* os) {
     *os << "{select " << s.selectEnabled << ", keyword " << s.keywordEnabled << ", search "
         << s.searchEnabled << " \"" << s.searchCaption << "\", progress " << s.progressVisible
-        << ", result encoding " << s.resultEncodingEnabled << "}";
+        << ", result encoding " << s.resultEncodingEnabled << ", result format "
+        << s.resultFormatEnabled << "}";
   }
 };
 
@@ -39,6 +41,7 @@ class FakeWindowView : public WindowView {
   ViewState state;
   std::u16string keyword;
   bool ignoreCase = false;  // the letter-case box
+  bool wholeCell = false;   // the whole-cell box
   std::string listCaption;
   std::string listTooltip;
   // Where the window stands, and the work areas of the screens: one 1920 x 1040 screen unless a
@@ -61,6 +64,8 @@ class FakeWindowView : public WindowView {
   std::vector<std::string> clipboard;        // the lines last copied
   std::vector<std::string> resultEncodings;  // the choice's entries
   int resultEncoding = -1;                   // the entry chosen
+  std::vector<std::string> resultFormats;    // the format choice's entries
+  int resultFormat = -1;                     // the entry chosen
   int focusRequests = 0;
   int doubleClickMs = 0;  // the system's double-click time
   bool closed = false;
@@ -71,6 +76,8 @@ class FakeWindowView : public WindowView {
   std::u16string KeywordText() const override { return keyword; }
   void SetKeywordText(const std::u16string& text) override { keyword = text; }
   bool IgnoreCaseChecked() const override { return ignoreCase; }
+  bool WholeCellChecked() const override { return wholeCell; }
+  void SetWholeCellChecked(bool checked) override { wholeCell = checked; }
   void SetListCaption(const std::string& caption) override { listCaption = caption; }
   void SetListTooltip(const std::string& text) override { listTooltip = text; }
   WindowPlace Place() const override { return place; }
@@ -112,6 +119,11 @@ class FakeWindowView : public WindowView {
     resultEncoding = chosen;
   }
   void SetResultEncodingEnabled(bool enabled) override { state.resultEncodingEnabled = enabled; }
+  void ShowResultFormats(const std::vector<std::string>& entries, int chosen) override {
+    resultFormats = entries;
+    resultFormat = chosen;
+  }
+  void SetResultFormatEnabled(bool enabled) override { state.resultFormatEnabled = enabled; }
   void CloseWindow() override {
     closed = true;
     statesAtClose.push_back(state);

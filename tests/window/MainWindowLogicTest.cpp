@@ -15,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "tests/run/FakePlatform.h"
 #include "tests/support/TempFolder.h"
 #include "tests/window/FakeWindowView.h"
+#include "tests/workbook_out/WorkbookReadBack.h"
 
 namespace lumvex {
 namespace {
@@ -409,6 +411,7 @@ TEST(WindowOwnResult, ADroppedFolderHoldingTheResultFolderLeavesOutTheResultFile
   class QuietPlatform : public StillClockPlatform {
    public:
     void OpenInTextEditor(const std::string&) override {}
+    void OpenWithDefaultProgram(const std::string&) override {}
   };
   TempFolder app;
   TempFolder::WriteFile(app / "in.txt", "key one\r\n");
@@ -821,6 +824,36 @@ TEST_F(WindowLogic, IgnoreCaseMatchesAsciiLettersEitherWay) {
     view.ignoreCase = c.ignoreCase;
     Logic().IgnoreCaseToggled();
     EXPECT_EQ(view.listCaption, c.caption);
+    Logic().btnSearchClick();
+    EXPECT_EQ(platform.files.at(kResult), c.result);
+  }
+}
+
+// 整个单元格匹配 reaches the search: 王伟 then finds the cell 王伟 and not 王伟东, with one keyword
+// and with a list.
+TEST_F(WindowLogic, TheWholeCellBoxMakesAKeywordMatchOnlyAWholeCell) {
+  struct Case {
+    const char* name;
+    std::u16string keyword;
+    std::u16string list;
+    bool wholeCell;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"one keyword, box off", u"王伟", u"", false, "1,王伟东\r\n2,\"王伟\"\r\n3,王伟 ,x\r\n"},
+      {"one keyword, box on", u"王伟", u"", true, "2,\"王伟\"\r\n3,王伟 ,x\r\n"},
+      {"a list, box on", u"", u"王伟\r\nx", true, "2,\"王伟\"\r\n3,王伟 ,x\r\n"},
+  };
+  platform.files["/data/w.csv"] = "1,王伟东\r\n2,\"王伟\"\r\n3,王伟 ,x\r\n";
+  Choose({"/data/w.csv"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.files.erase(kResult);
+    view.editList = [&](const std::u16string&, const KeywordListEditor&) { return c.list; };
+    Logic().btnListClick();
+    view.keyword = c.keyword;
+    view.wholeCell = c.wholeCell;
+    Logic().WholeCellToggled();
     Logic().btnSearchClick();
     EXPECT_EQ(platform.files.at(kResult), c.result);
   }
@@ -1288,6 +1321,154 @@ TEST_F(WindowLogic, ClosingDuringARunKeepsThePlaceOnceTheRunHasEnded) {
   EXPECT_FALSE(keptDuringTheRun);
   EXPECT_TRUE(view.closed);
   EXPECT_EQ(settings[MainWindowLogic::kWindowPlaceSetting], "10,20,500,400");
+}
+
+}  // namespace
+}  // namespace lumvex
+
+namespace lumvex {
+namespace {
+
+// 结果格式 Excel 工作簿: the run writes 搜索结果/<time>.xlsx, each record cut into cells at its own
+// file's delimiter and every cell text, opens it in the system's program for workbooks, and the
+// choice and the whole-cell box are kept for the next start. An earlier run's workbook of the
+// same second is never appended to: the next run takes "(2)". A stop mid-run leaves a workbook
+// that opens with the rows written before it.
+TEST_F(WindowLogic, AWorkbookResultReadsBackAndIsOpenedInTheSpreadsheet) {
+  if (!test::OpenpyxlPresent()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const std::string workbook = kResultFolder + "/2012-08-21 14-03-27.xlsx";
+  const std::string second = kResultFolder + "/2012-08-21 14-03-27 (2).xlsx";
+  struct Case {
+    const char* name;
+    bool stop;           // a stop once the big file's first block is read
+    std::string result;  // where the run writes
+    std::string dump;    // the workbook as openpyxl reads it
+    bool opened;
+  };
+  const Case cases[] = {
+      {"through every file", false, workbook,
+       "sheet Sheet1 frozen=A2\n[\"张三\", \"510107199001011234\", \"0571\"] sss ---\n"
+       "[\"x\", \"张三\", \"t\"] sss ---\n[\"key first\", null, null] s-- ---\n[\"key last\", "
+       "null, null] s-- ---\n",
+       true},
+      {"again in the same second", false, second,
+       "sheet Sheet1 frozen=A2\n[\"张三\", \"510107199001011234\", \"0571\"] sss ---\n"
+       "[\"x\", \"张三\", \"t\"] sss ---\n[\"key first\", null, null] s-- ---\n[\"key last\", "
+       "null, null] s-- ---\n",
+       true},
+      {"stopped in the big file", true, workbook,
+       "sheet Sheet1 frozen=A2\n[\"张三\", \"510107199001011234\", \"0571\"] sss ---\n"
+       "[\"x\", \"张三\", \"t\"] sss ---\n[\"key first\", null, null] s-- ---\n",
+       false},
+  };
+  TempFolder temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.result == workbook) platform = FakePlatform();
+    platform.files["/data/a.csv"] = "张三,510107199001011234,0571\r\n李四,1,2\r\n";
+    platform.files["/data/b.tsv"] = "x\t张三\tt\r\n";
+    platform.files["/data/big.txt"] = ManyBlocks();
+    platform.faults.readDelay["/data/big.txt"] = std::chrono::milliseconds(c.stop ? 30 : 0);
+    settings.clear();
+    Restart();
+    Logic();
+    EXPECT_THAT(view.resultFormats, ElementsAre("CSV", "Excel 工作簿"));
+    EXPECT_EQ(view.resultFormat, 0) << "a user who never chose gets CSV";
+    EXPECT_FALSE(view.wholeCell);
+    Logic().ResultFormatChosen(1);
+    view.wholeCell = true;
+    Logic().WholeCellToggled();
+
+    Restart();
+    Choose({"/data/a.csv", "/data/b.tsv", "/data/big.txt"});
+    EXPECT_EQ(view.resultFormat, 1) << "the choice is kept across a restart";
+    EXPECT_TRUE(view.wholeCell) << "the box is kept across a restart";
+    view.wholeCell = false;  // the search words below are parts of their cells
+    bool stopped = false;
+    int pumps = 0;
+    view.onPump = [&] {
+      if (!c.stop || stopped || platform.inputsOpened < 3 || ++pumps < 2) return;
+      stopped = true;
+      Logic().btnSearchClick();
+    };
+    view.keyword = u"张三";
+    Logic().btnListClick();
+    view.editList = [](const std::u16string&, const KeywordListEditor&) {
+      return std::u16string(u"张三\nkey");
+    };
+    Logic().btnListClick();
+    Logic().btnSearchClick();
+
+    ASSERT_TRUE(platform.files.contains(c.result)) << "the workbook is kept";
+    const std::string copy = temp / "copy.xlsx";
+    TempFolder::WriteFile(copy, platform.files.at(c.result));
+    EXPECT_EQ(test::DumpWorkbook(copy), c.dump);
+    EXPECT_EQ(RunLog().back(), "结果文件：" + c.result);
+    EXPECT_TRUE(platform.editorRequests.empty()) << "never the text editor for a workbook";
+    EXPECT_EQ(platform.defaultProgramRequests,
+              c.opened ? std::vector<std::string>{c.result} : std::vector<std::string>{});
+    platform.defaultProgramRequests.clear();
+    EXPECT_EQ(view.state, kIdleView);
+    EXPECT_TRUE(view.errors.empty());
+  }
+}
+
+}  // namespace
+}  // namespace lumvex
+
+namespace lumvex {
+namespace {
+
+// A disk that fills up while the workbook is written: the error box tells it, and what is left
+// is a workbook that opens holding the first rows in order (the log names it), or no file at all
+// when not even one row's workbook fits.
+TEST_F(WindowLogic, AFullDiskLeavesAWorkbookOfTheFirstRowsOrNone) {
+  if (!test::OpenpyxlPresent()) GTEST_SKIP() << "python3-openpyxl is not installed";
+  const std::string workbook = kResultFolder + "/2012-08-21 14-03-27.xlsx";
+  std::string records;
+  for (int i = 0; i < 40000; ++i) records += "key " + std::to_string(i) + ",row\r\n";
+  struct Case {
+    const char* name;
+    std::size_t capacity;
+    bool kept;
+  };
+  const Case cases[] = {{"full after some rows", 200000, true}, {"full at once", 600, false}};
+  TempFolder temp;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files["/data/a.csv"] = records;
+    platform.faults.resultCapacity = c.capacity;
+    settings[MainWindowLogic::kResultFormatSetting] = "xlsx";
+    Restart();
+    Choose({"/data/a.csv"});
+    view.keyword = u"key";
+    Logic().btnSearchClick();
+
+    ASSERT_EQ(view.errors.size(), 1u) << "the full disk is told";
+    EXPECT_EQ(view.state, kIdleView);
+    EXPECT_TRUE(platform.defaultProgramRequests.empty());
+    ASSERT_EQ(platform.files.contains(workbook), c.kept);
+    if (!c.kept) {
+      EXPECT_THAT(RunLog(), ::testing::Not(::testing::Contains(HasSubstr("结果文件："))));
+      continue;
+    }
+    EXPECT_EQ(RunLog().back(), "结果文件：" + workbook);
+    const std::string copy = temp / "copy.xlsx";
+    TempFolder::WriteFile(copy, platform.files.at(workbook));
+    const std::string dump = test::DumpWorkbook(copy);
+    ASSERT_TRUE(dump.starts_with("sheet Sheet1 frozen=A2\n")) << dump.substr(0, 200);
+    // Every row kept is the next record, whole.
+    std::istringstream rows(dump.substr(dump.find('\n') + 1));
+    std::string row;
+    int kept = 0;
+    while (std::getline(rows, row)) {
+      ASSERT_EQ(row, "[\"key " + std::to_string(kept) + "\", \"row\"] ss --");
+      ++kept;
+    }
+    EXPECT_GT(kept, 0);
+    EXPECT_LT(kept, 40000);
+  }
 }
 
 }  // namespace

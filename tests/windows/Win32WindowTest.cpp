@@ -68,6 +68,9 @@ class HookedPlatform : public WindowsPlatform {
     if (beforeOpen) beforeOpen();
     return WindowsPlatform::OpenForReading(path);
   }
+  // The workbooks the shell would have opened.
+  std::vector<std::string> opened;
+  void OpenWithDefaultProgram(const std::string& path) override { opened.push_back(path); }
 };
 
 // A menu's entries: text, and whether it can be chosen.
@@ -182,10 +185,13 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnList", {143, 76, 219, 101}},
         {"chkIgnoreCase", {223, 80, 300, 97}},
         {"btnSearch", {303, 76, 378, 101}},
-        {"Memo1", {0, 107, 386, 291}},
+        {"Memo1", {0, 133, 386, 291}},
         {"Label2", {0, 0, 386, 38}},
         {"Label3", {203, 50, 251, 63}},
-        {"cboEncoding", {255, 46, 378, 166}}}},
+        {"cboEncoding", {255, 46, 378, 166}},
+        {"chkWholeCell", {49, 110, 161, 127}},
+        {"Label4", {203, 112, 251, 125}},
+        {"cboFormat", {255, 108, 378, 168}}}},
       {"150%",
        579,
        437,
@@ -194,10 +200,13 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnList", {215, 114, 329, 152}},
         {"chkIgnoreCase", {335, 120, 451, 146}},
         {"btnSearch", {455, 114, 568, 152}},
-        {"Memo1", {0, 161, 579, 437}},
+        {"Memo1", {0, 200, 579, 437}},
         {"Label2", {0, 0, 579, 57}},
         {"Label3", {305, 75, 377, 95}},
-        {"cboEncoding", {383, 69, 568, 249}}}},
+        {"cboEncoding", {383, 69, 568, 249}},
+        {"chkWholeCell", {74, 165, 242, 191}},
+        {"Label4", {305, 168, 377, 188}},
+        {"cboFormat", {383, 162, 568, 252}}}},
       // Wider and taller: the right-anchored controls follow the edge, the field and the strip
       // widen, the log grows both ways; the left-anchored controls stay.
       {"resized",
@@ -208,10 +217,13 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnList", {243, 76, 319, 101}},
         {"chkIgnoreCase", {323, 80, 400, 97}},
         {"btnSearch", {403, 76, 478, 101}},
-        {"Memo1", {0, 107, 486, 391}},
+        {"Memo1", {0, 133, 486, 391}},
         {"Label2", {0, 0, 486, 38}},
         {"Label3", {303, 50, 351, 63}},
-        {"cboEncoding", {355, 46, 478, 166}}}},
+        {"cboEncoding", {355, 46, 478, 166}},
+        {"chkWholeCell", {49, 110, 161, 127}},
+        {"Label4", {303, 112, 351, 125}},
+        {"cboFormat", {355, 108, 478, 168}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -267,6 +279,8 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(TextOf(Control(TForm1::kIgnoreCaseId)), "忽略大小写");
   EXPECT_EQ(SendMessageW(Control(TForm1::kIgnoreCaseId), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   EXPECT_EQ(TextOf(Control(TForm1::kEncodingLabelId)), "结果编码");
+  EXPECT_EQ(TextOf(Control(TForm1::kWholeCellId)), "整个单元格匹配");
+  EXPECT_EQ(TextOf(Control(TForm1::kFormatLabelId)), "结果格式");
   // The drop-down list's box: where the layout puts it, as high as the font makes it.
   const RECT box = ClientRectOf(Control(TForm1::kEncodingId), window);
   EXPECT_EQ(box.left, encoding.left);
@@ -282,11 +296,12 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(memo & (ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL),
             ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL);
   EXPECT_EQ(memo & WS_TABSTOP, 0);
-  // Tab goes btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, the result encoding and
-  // round again; the log is skipped.
+  // Tab goes btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, the result encoding, the
+  // whole-cell box, the result format and round again; the log is skipped.
   HWND next = Control(TForm1::kSelectId);
-  for (const TForm1::ControlId id : {TForm1::kKeywordId, TForm1::kListId, TForm1::kIgnoreCaseId,
-                                     TForm1::kSearchId, TForm1::kEncodingId, TForm1::kSelectId}) {
+  for (const TForm1::ControlId id :
+       {TForm1::kKeywordId, TForm1::kListId, TForm1::kIgnoreCaseId, TForm1::kSearchId,
+        TForm1::kEncodingId, TForm1::kWholeCellId, TForm1::kFormatId, TForm1::kSelectId}) {
     next = GetNextDlgTabItem(window, next, FALSE);
     EXPECT_EQ(next, Control(id)) << id;
   }
@@ -327,6 +342,30 @@ TEST_F(Win32WindowTest, ARunWritesTheResultLogsAndOpensNotepad) {
   ASSERT_TRUE(editor_[0].starts_with(prefix)) << WideText::ToUtf8(editor_[0]);
   const std::string result = WideText::ToUtf8(editor_[0].substr(13, editor_[0].size() - 14));
   EXPECT_EQ(TempFolder::ReadFile(result), "1,\xD5\xC5\xC8\xFD\r\n");
+}
+
+// Excel 工作簿 picked in 结果格式: the run writes a workbook, named .xlsx, and hands it to the
+// shell's program for workbooks rather than to Notepad.
+TEST_F(Win32WindowTest, AWorkbookResultGoesToTheSystemsProgramForIt) {
+  HWND format = Control(TForm1::kFormatId);
+  ASSERT_EQ(SendMessageW(format, CB_GETCOUNT, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(format, CB_GETCURSEL, 0, 0), 0) << "CSV for a user who never chose";
+  SendMessageW(format, CB_SETCURSEL, 1, 0);
+  SendMessageW(form_->Window(), WM_COMMAND, MAKEWPARAM(TForm1::kFormatId, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(format));
+  chosen_ = std::vector<std::string>{temp_ / "甲.csv"};
+  Click(TForm1::kSelectId);
+  Type(L"张三");
+  Click(TForm1::kSearchId);
+  EXPECT_TRUE(boxes_.empty()) << boxes_.front();
+  EXPECT_TRUE(Idle());
+  EXPECT_TRUE(editor_.empty()) << "Notepad is not asked";
+  ASSERT_EQ(platform_.opened.size(), 1u);
+  const std::string& result = platform_.opened[0];
+  EXPECT_TRUE(result.starts_with(temp_ / "搜索结果\\")) << result;
+  EXPECT_TRUE(result.ends_with(".xlsx")) << result;
+  EXPECT_TRUE(TempFolder::ReadFile(result).starts_with("PK\x03\x04")) << "a zip";
+  EXPECT_NE(Log().find("结果文件：" + result), std::string::npos) << Log();
 }
 
 TEST_F(Win32WindowTest, StopAndCloseArriveThroughTheRunsEventProcessing) {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStyleHints>
 #include <QUrl>
 #include <limits>
@@ -193,6 +194,18 @@ void TForm1::CreateComponents() {
   connect(cboEncoding, &QComboBox::activated, this,
           [this](int index) { logic_->ResultEncodingChosen(index); });
 
+  chkWholeCell = new QCheckBox(this);
+  chkWholeCell->setObjectName("chkWholeCell");
+  connect(chkWholeCell, &QCheckBox::toggled, this, [this] { logic_->WholeCellToggled(); });
+
+  Label4 = new QLabel(this);
+  Label4->setObjectName("Label4");
+
+  cboFormat = new QComboBox(this);
+  cboFormat->setObjectName("cboFormat");
+  connect(cboFormat, &QComboBox::activated, this,
+          [this](int index) { logic_->ResultFormatChosen(index); });
+
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, [this] { logic_->EscapePressed(); });
 
@@ -201,6 +214,8 @@ void TForm1::CreateComponents() {
   setTabOrder(btnList, chkIgnoreCase);
   setTabOrder(chkIgnoreCase, btnSearch);
   setTabOrder(btnSearch, cboEncoding);
+  setTabOrder(cboEncoding, chkWholeCell);
+  setTabOrder(chkWholeCell, cboFormat);
 
   // Every control of the layout's table, with the text its row gives it.
   for (const WindowPart& part : WindowLayout::Parts()) {
@@ -329,12 +344,21 @@ void TForm1::SetKeywordText(const std::u16string& text) {
 
 bool TForm1::IgnoreCaseChecked() const { return chkIgnoreCase->isChecked(); }
 
+bool TForm1::WholeCellChecked() const { return chkWholeCell->isChecked(); }
+
+// Set from the saved setting before the window is shown: not a change of the user's to save.
+void TForm1::SetWholeCellChecked(bool checked) {
+  const QSignalBlocker quiet(chkWholeCell);
+  chkWholeCell->setChecked(checked);
+}
+
 void TForm1::SetSelectEnabled(bool enabled) { btnSelect->setEnabled(enabled); }
 
 void TForm1::SetKeywordEnabled(bool enabled) {
   edtKeyword->setEnabled(enabled);
   btnList->setEnabled(enabled);
   chkIgnoreCase->setEnabled(enabled);
+  chkWholeCell->setEnabled(enabled);
 }
 
 void TForm1::SetSearchEnabled(bool enabled) { btnSearch->setEnabled(enabled); }
@@ -405,6 +429,14 @@ void TForm1::ShowResultEncodings(const std::vector<std::string>& entries, int ch
 }
 
 void TForm1::SetResultEncodingEnabled(bool enabled) { cboEncoding->setEnabled(enabled); }
+
+void TForm1::ShowResultFormats(const std::vector<std::string>& entries, int chosen) {
+  cboFormat->clear();
+  for (const std::string& entry : entries) cboFormat->addItem(QString::fromStdString(entry));
+  cboFormat->setCurrentIndex(chosen);
+}
+
+void TForm1::SetResultFormatEnabled(bool enabled) { cboFormat->setEnabled(enabled); }
 
 void TForm1::CloseWindow() { close(); }
 

@@ -66,6 +66,8 @@ class TForm1 : public QWidget, private WindowView {
   std::u16string KeywordText() const override;
   void SetKeywordText(const std::u16string& text) override;
   bool IgnoreCaseChecked() const override;
+  bool WholeCellChecked() const override;
+  void SetWholeCellChecked(bool checked) override;
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
@@ -92,6 +94,8 @@ class TForm1 : public QWidget, private WindowView {
   int DoubleClickMilliseconds() const override;
   void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) override;
   void SetResultEncodingEnabled(bool enabled) override;
+  void ShowResultFormats(const std::vector<std::string>& entries, int chosen) override;
+  void SetResultFormatEnabled(bool enabled) override;
 
   void AddResultEntries(QMenu& menu);
   bool TakeDragAsCopy(QDropEvent* event);
@@ -114,6 +118,9 @@ class TForm1 : public QWidget, private WindowView {
   QPushButton* btnSearch = nullptr;
   QLabel* Label3 = nullptr;
   QComboBox* cboEncoding = nullptr;
+  QCheckBox* chkWholeCell = nullptr;
+  QLabel* Label4 = nullptr;
+  QComboBox* cboFormat = nullptr;
   // Each control of the layout's table and its row.
   std::vector<std::pair<QWidget*, const WindowPart*>> placed_;
   // Where the window stands when neither maximised nor minimised: what is kept for next time.

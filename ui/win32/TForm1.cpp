@@ -179,8 +179,8 @@ TForm1::~TForm1() {
 }
 
 // Creation order is the tab order and the stacking order: Memo1 first (tab order 0, but skipped
-// by Tab), then btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, and the result encoding
-// choice.
+// by Tab), then btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, the result encoding
+// choice, the whole-cell box and the result format choice.
 void TForm1::CreateControls() {
   Child(hwnd_, L"STATIC", L"", SS_LEFT, kLabelId);
   HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, kProgressId);
@@ -208,6 +208,9 @@ void TForm1::CreateControls() {
   Child(hwnd_, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kSearchId);
   Child(hwnd_, L"STATIC", L"", SS_LEFT, kEncodingLabelId);
   Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kEncodingId);
+  Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kWholeCellId);
+  Child(hwnd_, L"STATIC", L"", SS_LEFT, kFormatLabelId);
+  Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kFormatId);
   ForEachControl([](HWND control, const WindowPart& part) {
     if (part.caption != nullptr) SetWindowTextW(control, Wide(part.caption).c_str());
   });
@@ -379,6 +382,15 @@ void TForm1::Command(int id, int code) {
             static_cast<int>(SendMessageW(Control(kEncodingId), CB_GETCURSEL, 0, 0)));
       }
       break;
+    case kFormatId:
+      if (code == CBN_SELCHANGE) {
+        logic_->ResultFormatChosen(
+            static_cast<int>(SendMessageW(Control(kFormatId), CB_GETCURSEL, 0, 0)));
+      }
+      break;
+    case kWholeCellId:
+      logic_->WholeCellToggled();
+      break;
     case kSelectId:
       logic_->btnSelectClick();
       break;
@@ -532,11 +544,20 @@ bool TForm1::IgnoreCaseChecked() const {
   return SendMessageW(Control(kIgnoreCaseId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+bool TForm1::WholeCellChecked() const {
+  return SendMessageW(Control(kWholeCellId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// BM_SETCHECK sends no BN_CLICKED: the saved state is not saved again.
+void TForm1::SetWholeCellChecked(bool checked) {
+  SendMessageW(Control(kWholeCellId), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 void TForm1::SetSelectEnabled(bool enabled) { EnableWindow(Control(kSelectId), enabled); }
 void TForm1::SetKeywordEnabled(bool enabled) {
   // A disabled control loses the focus, and with no control focused no key works: Escape could
   // not stop a run started with Enter. 停止 takes the focus instead.
-  for (const ControlId id : {kKeywordId, kListId, kIgnoreCaseId}) {
+  for (const ControlId id : {kKeywordId, kListId, kIgnoreCaseId, kWholeCellId}) {
     if (!enabled && GetFocus() == Control(id)) SetFocus(Control(kSearchId));
     EnableWindow(Control(id), enabled);
   }
@@ -718,6 +739,17 @@ void TForm1::ShowResultEncodings(const std::vector<std::string>& entries, int ch
 }
 
 void TForm1::SetResultEncodingEnabled(bool enabled) { EnableWindow(Control(kEncodingId), enabled); }
+
+void TForm1::ShowResultFormats(const std::vector<std::string>& entries, int chosen) {
+  HWND choice = Control(kFormatId);
+  SendMessageW(choice, CB_RESETCONTENT, 0, 0);
+  for (const std::string& entry : entries) {
+    SendMessageW(choice, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Wide(entry).c_str()));
+  }
+  SendMessageW(choice, CB_SETCURSEL, static_cast<WPARAM>(chosen), 0);
+}
+
+void TForm1::SetResultFormatEnabled(bool enabled) { EnableWindow(Control(kFormatId), enabled); }
 
 void TForm1::CloseWindow() { DestroyWindow(hwnd_); }
 

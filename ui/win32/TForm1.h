@@ -52,6 +52,9 @@ class TForm1 : public WindowView {
     kSearchId = Win32Layout::IdOf("btnSearch"),
     kEncodingLabelId = Win32Layout::IdOf("Label3"),
     kEncodingId = Win32Layout::IdOf("cboEncoding"),
+    kWholeCellId = Win32Layout::IdOf("chkWholeCell"),
+    kFormatLabelId = Win32Layout::IdOf("Label4"),
+    kFormatId = Win32Layout::IdOf("cboFormat"),
   };
   // The entries of the log's context menu.
   enum MenuId { kCopyId = 201, kSelectAllId, kOpenResultId, kShowFolderId, kCopyUnmatchedId };
@@ -85,6 +88,8 @@ class TForm1 : public WindowView {
   std::u16string KeywordText() const override;
   void SetKeywordText(const std::u16string& text) override;
   bool IgnoreCaseChecked() const override;
+  bool WholeCellChecked() const override;
+  void SetWholeCellChecked(bool checked) override;
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
@@ -111,6 +116,8 @@ class TForm1 : public WindowView {
   int DoubleClickMilliseconds() const override;
   void ShowResultEncodings(const std::vector<std::string>& entries, int chosen) override;
   void SetResultEncodingEnabled(bool enabled) override;
+  void ShowResultFormats(const std::vector<std::string>& entries, int chosen) override;
+  void SetResultFormatEnabled(bool enabled) override;
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

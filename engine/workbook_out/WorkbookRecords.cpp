@@ -1,0 +1,15 @@
+#include "engine/workbook_out/WorkbookRecords.h"
+
+#include "engine/source/SourceKind.h"
+
+namespace lumvex {
+
+void WorkbookRecords::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
+  if (input_ != origin.input) {
+    rows_.UseDelimiter(SourceKind::ForName(origin.name).delimiter);
+    input_ = origin.input;
+  }
+  rows_.StartLine(encoding, origin);
+}
+
+}  // namespace lumvex

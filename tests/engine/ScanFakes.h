@@ -211,8 +211,9 @@ struct ScannedFound {
   std::vector<std::uint32_t> found;
 };
 
-// Scans `files` (named as MemoryFiles names them) on two to four workers, with buffers, pieces and
-// splits drawn from `rng` small enough that units cross every boundary the workers meet.
+// Scans `files` (named by `names`, or "f<index>" where it has none) on two to four workers, with
+// buffers, pieces and splits drawn from `rng` small enough that units cross every boundary the
+// workers meet.
 inline ScannedFound ScanOnRandomWorkers(const SearchQuery& query, const CodePage& legacy,
                                         std::vector<std::string> files,
                                         std::vector<std::string> names, std::mt19937& rng) {

@@ -14,6 +14,7 @@
 #include "engine/run/ResultEncoder.h"
 #include "engine/run/ResultEncodingNotes.h"
 #include "engine/scan/IoError.h"
+#include "engine/scan/LineScanner.h"
 #include "engine/text/ProgramLanguage.h"
 
 namespace lumvex {

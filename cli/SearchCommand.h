@@ -17,7 +17,6 @@
 #include "engine/run/Platform.h"
 #include "engine/run/ResultEncoding.h"
 #include "engine/scan/FoundKeywords.h"
-#include "engine/scan/LineScanner.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/workbook/LittleEndian.h"
+
 namespace lumvex {
 
 namespace {
@@ -118,12 +120,6 @@ bool NamedAs(const SourceKind& kind, std::string_view path) {
                      [&](std::string_view ending) { return EndsWithNoCase(path, ending); });
 }
 
-std::uint32_t LittleEndian32(std::string_view bytes, std::size_t at) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 4; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
-  return value;
-}
-
 bool HasAt(std::string_view head, std::size_t at, std::string_view bytes) {
   return head.size() >= at + bytes.size() && head.substr(at, bytes.size()) == bytes;
 }
@@ -136,7 +132,7 @@ bool Bitmap(std::string_view head) {
 // "MZ" alone begins text too ("MZ-001,张三"): a Windows program's MZ header points at "PE\0\0".
 bool WindowsProgram(std::string_view head) {
   if (!HasAt(head, 0, "MZ") || head.size() < 0x40) return false;
-  const std::uint32_t at = LittleEndian32(head, 0x3C);
+  const std::uint32_t at = little_endian::U32(head.data() + 0x3C);
   return at <= head.size() && HasAt(head, at, std::string_view("PE\0\0", 4));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Little-endian integers in the bytes of a zip archive or a compound file.
+// Little-endian integers in the bytes of a zip archive, a compound file or a Windows program's
+// header. It needs nothing but the bytes, so the engine's source kinds read it too.
 
 #include <cstdint>
 

@@ -24,6 +24,9 @@ struct CliInput {
   std::string file = "/dev/null";    // opened otherwise; "" leaves standard input closed
 };
 
+// What every message the program writes on standard error begins with.
+inline const std::string kPrefix = "lumvex-search: ";
+
 // What the file holds that standard output is appended to with OutputTarget::kAppended.
 inline constexpr const char* kEarlierOutput = "earlier\r\n";
 

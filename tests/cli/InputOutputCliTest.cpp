@@ -16,7 +16,6 @@
 namespace lumvex::test {
 namespace {
 
-const std::string kPrefix = "lumvex-search: ";
 const std::string kA = "KW a\r\nno\r\n";
 
 // Record files in the folder "rec", in the order a folder's walk takes them: a.txt, b.csv, the

@@ -117,8 +117,6 @@ class KeywordListCliTest : public ::testing::Test {
   CliRunner runner_;
 };
 
-const std::string kPrefix = "lumvex-search: ";
-
 std::string AllFound(int keywords) {
   return kPrefix + "all " + std::to_string(keywords) + " keywords of the list found lines\n";
 }

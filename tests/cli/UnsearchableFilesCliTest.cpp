@@ -15,7 +15,6 @@ namespace lumvex::test {
 namespace {
 
 const std::string kName = "龚翊骞";
-const std::string kPrefix = "lumvex-search: ";
 
 // A file that LibreOffice, ImageMagick or zip wrote (tests/source/data/make-fixtures.sh).
 std::string Fixture(const std::string& name) {

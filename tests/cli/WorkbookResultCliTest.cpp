@@ -15,7 +15,6 @@
 namespace lumvex::test {
 namespace {
 
-const std::string kPrefix = "lumvex-search: ";
 // 张三 in GBK: a record of a GBK export comes out in UTF-8.
 const std::string kGbkZhangSan = "\xD5\xC5\xC8\xFD";
 

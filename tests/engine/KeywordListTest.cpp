@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/parallel/ParallelScan.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/Utf16.h"
@@ -370,21 +369,8 @@ TEST(KeywordList, FoundOnSeveralWorkersAsOnOne) {
       for (const std::uint32_t k : one.found) all.Mark(k);
     }
     expected.found = test::FoundNumbers(all);
-    ParallelOptions options;
-    options.workers = static_cast<unsigned>(rng() % 3 + 2);
-    options.scan.bufferSize = rng() % 60 + 1;
-    options.scan.pumpInterval = std::chrono::milliseconds(0);
-    options.pieces.pieceSize = static_cast<std::int64_t>(rng() % 40 + 1);
-    options.pieces.splitAt = static_cast<std::int64_t>(rng() % 100);
-    options.pieces.capacity = rng() % 64 + 1;
-    ParallelScan scan(query, legacy, options);
-    test::MemoryFiles source(files);
-    test::QuietListener listener;
-    test::LineCollector sink;
-    FoundKeywords found(query.Size());
-    scan.Run(source, listener, sink, &found);
-    ExpectEqual({sink.lines, test::FoundNumbers(found)}, expected,
-                "round " + std::to_string(round));
+    const test::ScannedFound scanned = test::ScanOnRandomWorkers(query, legacy, files, {}, rng);
+    ExpectEqual({scanned.lines, scanned.found}, expected, "round " + std::to_string(round));
     if (HasFailure()) return;
   }
 }

@@ -21,9 +21,9 @@
 #include "engine/parallel/ParallelScan.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/text/CodePage.h"
-#include "tests/engine/RunnableLevels.h"
 #include "tests/engine/ScanFakes.h"
 #include "tests/engine/ScanReference.h"
+#include "tests/support/Levels.h"
 
 namespace lumvex {
 namespace {
@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(CodePages, ScannerAgainstReference,
 // record ends found with each vector level in turn.
 TEST(ScannerAgainstReference, RandomRecordFiles) {
   const CodePage legacy = CodePage::Open("GBK");
-  const std::vector<SimdLevel> levels = test::RunnableLevels();
+  const std::vector<SimdLevel> levels = test::Levels();
   std::mt19937 rng(20261216);
   for (int round = 0; round < 600; ++round) {
     const Keyword& keyword = Keywords()[rng() % Keywords().size()];
@@ -308,7 +308,7 @@ TEST(ScannerAgainstReference, RandomUtf16Files) {
       {u"\uFFFD", {u"\uFFFD", u"\xD800", u"\xDC00"}},
   };
   const CodePage legacy = CodePage::Open("GBK");
-  const std::vector<SimdLevel> levels = test::RunnableLevels();
+  const std::vector<SimdLevel> levels = test::Levels();
   std::mt19937 rng(20261215);
   for (int round = 0; round < 600; ++round) {
     const Utf16Keyword& keyword = keywords[rng() % keywords.size()];

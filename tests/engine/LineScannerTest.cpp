@@ -197,29 +197,22 @@ TEST(LineScanner, AShrunkFileKeepsEveryWholeUnitBeforeItsNewEnd) {
       {"Utf16LineEndsAtTheCut", utf16, 0, 28, {"KEY 1", "KEY 2"}},
   };
   for (const ShrunkCase& c : cases) {
-    for (const std::size_t bufferSize : {16, 17, 23, 64, 256 * 1024}) {
-      for (const bool prefilter : {true, false}) {
-        SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) +
-                     (prefilter ? " prefilter" : ""));
-        ScanOptions options;
-        options.bufferSize = bufferSize;
-        options.prefilter = prefilter;
-        LineScanner scanner(u"KEY", test::GbkPage(), options);
-        MemoryFile file(c.bytes);
-        file.ShrinkAt(1, c.newSize);
-        LineCollector sink;
-        try {
-          scanner.Scan(
-              file, static_cast<std::int64_t>(c.bytes.size()), [](std::int64_t) { return true; },
-              sink, c.delimiter);
-          ADD_FAILURE() << "no error";
-        } catch (const IoError& e) {
-          EXPECT_EQ(e.code(), kReadBeyondEndOfFile);
-        }
-        EXPECT_EQ(sink.lines, c.expected);
-        EXPECT_EQ(sink.Unfinished(), "");
+    test::ForEachScanSetting(c.name, {16, 17, 23, 64, 256 * 1024}, [&](const ScanOptions& options) {
+      LineScanner scanner(u"KEY", test::GbkPage(), options);
+      MemoryFile file(c.bytes);
+      file.ShrinkAt(1, c.newSize);
+      LineCollector sink;
+      try {
+        scanner.Scan(
+            file, static_cast<std::int64_t>(c.bytes.size()), [](std::int64_t) { return true; },
+            sink, c.delimiter);
+        ADD_FAILURE() << "no error";
+      } catch (const IoError& e) {
+        EXPECT_EQ(e.code(), kReadBeyondEndOfFile);
       }
-    }
+      EXPECT_EQ(sink.lines, c.expected);
+      EXPECT_EQ(sink.Unfinished(), "");
+    });
   }
 }
 

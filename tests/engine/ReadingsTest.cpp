@@ -87,22 +87,15 @@ TEST(Readings, EveryLineOfALegacyFileIsReadInTheLegacyCodePage) {
       {"Utf8MarkMakesAUtf8File", std::string("\xEF\xBB\xBF") + "1,黄山\r\n", u"北", {}, {}},
   };
   for (const ReadingCase& c : cases) {
-    for (const std::size_t bufferSize : {16, 61, 256 * 1024}) {
-      for (const bool prefilter : {true, false}) {
-        SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) +
-                     (prefilter ? " prefilter" : ""));
-        ScanOptions options;
-        options.bufferSize = bufferSize;
-        options.prefilter = prefilter;
-        LineScanner scanner(c.keyword, test::GbkPage(), options);
-        test::MemoryFile file(c.bytes);
-        test::LineCollector sink;
-        scanner.Scan(
-            file, file.size(), [](std::int64_t) { return true; }, sink);
-        EXPECT_EQ(sink.lines, c.lines);
-        EXPECT_EQ(sink.encodings, c.encodings);
-      }
-    }
+    test::ForEachScanSetting(c.name, {16, 61, 256 * 1024}, [&](const ScanOptions& options) {
+      LineScanner scanner(c.keyword, test::GbkPage(), options);
+      test::MemoryFile file(c.bytes);
+      test::LineCollector sink;
+      scanner.Scan(
+          file, file.size(), [](std::int64_t) { return true; }, sink);
+      EXPECT_EQ(sink.lines, c.lines);
+      EXPECT_EQ(sink.encodings, c.encodings);
+    });
   }
 }
 

@@ -19,8 +19,8 @@
 #include "engine/scan/RecordWalker.h"
 #include "engine/scan/UnitCutter.h"
 #include "engine/text/Utf16.h"
-#include "tests/engine/RunnableLevels.h"
 #include "tests/engine/ScanFakes.h"
+#include "tests/support/Levels.h"
 
 namespace lumvex {
 namespace {
@@ -157,7 +157,7 @@ TEST(RecordEnds, EveryLevelCutsAsTheWalker) {
     }
     for (const auto& [begin, end] : windows) {
       const Cut expected = WalkerCut(Window(bytes, order, begin, end), delimiter, longest);
-      for (const SimdLevel level : test::RunnableLevels()) {
+      for (const SimdLevel level : test::Levels()) {
         ASSERT_EQ(VectorCut(Window(bytes, order, begin, end), delimiter, longest, level), expected)
             << "round " << round << " level " << SimdLevels::Name(level) << " width " << width
             << " window " << begin << "-" << end << " of " << size << " longest field " << longest;
@@ -180,7 +180,7 @@ TEST(RecordEnds, QuotesAtEveryPlaceAroundABlocksEdge) {
         const std::string bytes = FileBytes(units, order);
         const Window whole(bytes, order, 0, static_cast<std::int64_t>(bytes.size()));
         const Cut expected = WalkerCut(whole, u',', 128 * 1024);
-        for (const SimdLevel level : test::RunnableLevels()) {
+        for (const SimdLevel level : test::Levels()) {
           EXPECT_EQ(VectorCut(whole, u',', 128 * 1024, level), expected)
               << SimdLevels::Name(level) << " at " << at << " width " << (order ? 2 : 1);
         }
@@ -204,7 +204,7 @@ TEST(RecordEnds, ALongFieldWithAPairAcrossABlocksEdge) {
         const std::string bytes = FileBytes(units, order);
         const Window whole(bytes, order, 0, static_cast<std::int64_t>(bytes.size()));
         const Cut expected = WalkerCut(whole, u',', kLongestUnits * width);
-        for (const SimdLevel level : test::RunnableLevels()) {
+        for (const SimdLevel level : test::Levels()) {
           EXPECT_EQ(VectorCut(whole, u',', kLongestUnits * width, level), expected)
               << SimdLevels::Name(level) << " pair at " << pairAt << " close at " << closeAt
               << " width " << width;

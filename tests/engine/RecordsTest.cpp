@@ -80,17 +80,10 @@ TEST(Records, ExcelRowsWithLineBreaksInCells) {
        {"1,\"\xD5\xC5\xC8\xFD\n\xC0\xEE\xCB\xC4\",x"}},
   };
   for (const RecordCase& c : cases) {
-    for (const std::size_t bufferSize : {1, 7, 16, 23, 256 * 1024}) {
-      for (const bool prefilter : {true, false}) {
-        SCOPED_TRACE(std::string(c.name) + " buffer " + std::to_string(bufferSize) +
-                     (prefilter ? " prefilter" : ""));
-        ScanOptions options;
-        options.bufferSize = bufferSize;
-        options.prefilter = prefilter;
-        EXPECT_EQ(test::ScanLines(c.bytes, c.keyword, test::GbkPage(), options, 0, c.delimiter),
-                  c.expected);
-      }
-    }
+    test::ForEachScanSetting(c.name, {1, 7, 16, 23, 256 * 1024}, [&](const ScanOptions& options) {
+      EXPECT_EQ(test::ScanLines(c.bytes, c.keyword, test::GbkPage(), options, 0, c.delimiter),
+                c.expected);
+    });
   }
 }
 
@@ -104,16 +97,11 @@ TEST(Records, AQuoteClosingPastTheLimitOpensNoField) {
     const std::string tail = std::string(distance - 5, 'b') + "\",KEY";
     const std::string bytes = "1,\"aaa\n" + tail + "\r\n2,x\r\n";
     const Lines expected = distance < limit ? Lines{"1,\"aaa\n" + tail} : Lines{tail};
-    for (const std::size_t bufferSize : {16, 1000, 256 * 1024}) {
-      for (const bool prefilter : {true, false}) {
-        SCOPED_TRACE("distance " + std::to_string(distance) + " buffer " +
-                     std::to_string(bufferSize) + (prefilter ? " prefilter" : ""));
-        ScanOptions options;
-        options.bufferSize = bufferSize;
-        options.prefilter = prefilter;
-        EXPECT_EQ(test::ScanLines(bytes, u"KEY", test::GbkPage(), options, 0, ','), expected);
-      }
-    }
+    test::ForEachScanSetting(
+        "distance " + std::to_string(distance), {16, 1000, 256 * 1024},
+        [&](const ScanOptions& options) {
+          EXPECT_EQ(test::ScanLines(bytes, u"KEY", test::GbkPage(), options, 0, ','), expected);
+        });
   }
 }
 

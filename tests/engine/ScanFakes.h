@@ -2,19 +2,25 @@
 // Test doubles for the line scanner: a file held in memory that can shrink while it is read or
 // deliver its bytes in small reads, one that several threads may read at once, files in memory
 // and a listener for the parallel scan, a sink that collects the matching lines, a scan of a
-// whole file held in memory, the bytes of a UTF-16 file, and the keywords a scan found.
+// whole file held in memory, each scan setting in turn, a parallel scan at settings drawn at
+// random, the bytes of a UTF-16 file, and the keywords a scan found.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/parallel/ParallelScan.h"
 #include "engine/parallel/ScanListener.h"
 #include "engine/parallel/ScanSource.h"
 #include "engine/scan/FoundKeywords.h"
@@ -173,13 +179,6 @@ inline std::vector<std::string> ScanLines(const std::string& bytes, const std::u
   return sink.lines;
 }
 
-// The mark of `order`, the units of `text`, then `tail` as raw bytes.
-inline std::string Utf16File(ByteOrder order, std::u16string_view text,
-                             const std::string& tail = "") {
-  const std::string mark = order == ByteOrder::kLittleEndian ? "\xFF\xFE" : "\xFE\xFF";
-  return mark + Utf16::Encode(text, order) + tail;
-}
-
 // The numbers of the keywords `found` holds, in the query's order.
 inline std::vector<std::uint32_t> FoundNumbers(const FoundKeywords& found) {
   std::vector<std::uint32_t> numbers;
@@ -187,6 +186,58 @@ inline std::vector<std::uint32_t> FoundNumbers(const FoundKeywords& found) {
     if (found.Has(k)) numbers.push_back(k);
   }
   return numbers;
+}
+
+// Runs `check` with each of `bufferSizes`, the search for candidates on and off, under a trace
+// that names `name` and the setting.
+template <typename Check>
+void ForEachScanSetting(std::string_view name, std::initializer_list<std::size_t> bufferSizes,
+                        Check check) {
+  for (const std::size_t bufferSize : bufferSizes) {
+    for (const bool prefilter : {true, false}) {
+      SCOPED_TRACE(std::string(name) + " buffer " + std::to_string(bufferSize) +
+                   (prefilter ? " prefilter" : ""));
+      ScanOptions options;
+      options.bufferSize = bufferSize;
+      options.prefilter = prefilter;
+      check(options);
+    }
+  }
+}
+
+// What a scan handed over, in order, and the numbers of the keywords it found.
+struct ScannedFound {
+  std::vector<std::string> lines;
+  std::vector<std::uint32_t> found;
+};
+
+// Scans `files` (named by `names`, or "f<index>" where it has none) on two to four workers, with
+// buffers, pieces and splits drawn from `rng` small enough that units cross every boundary the
+// workers meet.
+inline ScannedFound ScanOnRandomWorkers(const SearchQuery& query, const CodePage& legacy,
+                                        std::vector<std::string> files,
+                                        std::vector<std::string> names, std::mt19937& rng) {
+  ParallelOptions options;
+  options.workers = static_cast<unsigned>(rng() % 3 + 2);
+  options.scan.bufferSize = rng() % 60 + 1;
+  options.scan.pumpInterval = std::chrono::milliseconds(0);
+  options.pieces.pieceSize = static_cast<std::int64_t>(rng() % 40 + 1);
+  options.pieces.splitAt = static_cast<std::int64_t>(rng() % 100);
+  options.pieces.capacity = rng() % 64 + 1;
+  ParallelScan scan(query, legacy, options);
+  MemoryFiles source(std::move(files), std::move(names));
+  QuietListener listener;
+  LineCollector sink;
+  FoundKeywords found(query.Size());
+  scan.Run(source, listener, sink, &found);
+  return {sink.lines, FoundNumbers(found)};
+}
+
+// The mark of `order`, the units of `text`, then `tail` as raw bytes.
+inline std::string Utf16File(ByteOrder order, std::u16string_view text,
+                             const std::string& tail = "") {
+  const std::string mark = order == ByteOrder::kLittleEndian ? "\xFF\xFE" : "\xFE\xFF";
+  return mark + Utf16::Encode(text, order) + tail;
 }
 
 }  // namespace lumvex::test

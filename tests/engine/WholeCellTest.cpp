@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/parallel/ParallelScan.h"
 #include "tests/engine/ScanFakes.h"
 #include "tests/support/TestCodePage.h"
 
@@ -66,18 +65,11 @@ struct CellCase {
 // to the default, with and without the search for candidates.
 void ExpectCells(const std::vector<CellCase>& cases) {
   for (const CellCase& c : cases) {
-    for (const std::size_t bufferSize : {1, 7, 16, 23, 256 * 1024}) {
-      for (const bool prefilter : {true, false}) {
-        SCOPED_TRACE(c.name + " buffer " + std::to_string(bufferSize) +
-                     (prefilter ? " prefilter" : ""));
-        ScanOptions options;
-        options.bufferSize = bufferSize;
-        options.prefilter = prefilter;
-        const Scanned scanned = Scan(c.bytes, c.query, c.delimiter, options);
-        EXPECT_EQ(scanned.lines, c.lines);
-        EXPECT_EQ(scanned.found, c.found);
-      }
-    }
+    test::ForEachScanSetting(c.name, {1, 7, 16, 23, 256 * 1024}, [&](const ScanOptions& options) {
+      const Scanned scanned = Scan(c.bytes, c.query, c.delimiter, options);
+      EXPECT_EQ(scanned.lines, c.lines);
+      EXPECT_EQ(scanned.found, c.found);
+    });
   }
 }
 
@@ -416,23 +408,12 @@ TEST(WholeCell, SeveralWorkersAgainstAReference) {
       }
     }
     const Reference expected = ReferenceScan(files, keywords);
-    ParallelOptions options;
-    options.workers = static_cast<unsigned>(rng() % 3 + 2);
-    options.scan.bufferSize = rng() % 60 + 1;
-    options.scan.pumpInterval = std::chrono::milliseconds(0);
-    options.pieces.pieceSize = static_cast<std::int64_t>(rng() % 40 + 1);
-    options.pieces.splitAt = static_cast<std::int64_t>(rng() % 100);
-    options.pieces.capacity = rng() % 64 + 1;
-    ParallelScan scan(query, test::GbkPage(), options);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < files.size(); ++i) names.push_back(std::to_string(i) + ".csv");
-    test::MemoryFiles source(files, names);
-    test::QuietListener listener;
-    test::LineCollector sink;
-    FoundKeywords found(query.Size());
-    scan.Run(source, listener, sink, &found);
-    EXPECT_EQ(sink.lines, expected.lines) << "round " << round;
-    EXPECT_EQ(test::FoundNumbers(found), expected.found) << "round " << round;
+    const test::ScannedFound scanned =
+        test::ScanOnRandomWorkers(query, test::GbkPage(), files, names, rng);
+    EXPECT_EQ(scanned.lines, expected.lines) << "round " << round;
+    EXPECT_EQ(scanned.found, expected.found) << "round " << round;
     if (HasFailure()) return;
   }
 }

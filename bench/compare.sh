@@ -124,7 +124,7 @@ expected() {
   local column=4 f=$1 times=1
   [[ $2 == common ]] && column=5
   case $1 in
-    corpus-gbk.txt) f=corpus-gbk.csv ;;
+    corpus-gbk.txt) f="corpus-gbk.csv" ;;
     gbk-2g.txt | 16-files) f=corpus-gbk.csv times=2 ;;
   esac
   awk -v f="$f" -v c="$column" -v t="$times" '$1 == f { print $c * t }' "$data/manifest.txt"
@@ -341,8 +341,8 @@ wine_table() {
   WINEPREFIX=$prefix wineserver --wait >/dev/null 2>&1 </dev/null || true
   WINEPREFIX=$prefix "${pre[@]}" wineserver -p 120 >/dev/null 2>&1 </dev/null || true
   for unit in lines records; do
-    file=corpus-gbk.txt
-    [[ $unit == records ]] && file=corpus-gbk.csv
+    file="corpus-gbk.txt"
+    [[ $unit == records ]] && file="corpus-gbk.csv"
     for k in rare common; do
       local -A wt=()
       for ((r = -1; r < runs; r++)); do # run -1 warms up, checks the bytes and is not counted

@@ -394,9 +394,9 @@ wine_table() {
 # is not UTF-8, one byte regex a keyword. Targets: the 500 within 2x of the rare keyword, both lists
 # faster than grep and rg; the 10,000 at least 20x faster than grep -F -f, under 64 MiB of peak
 # memory and prepared in under 100 ms (the 10,000's time against the rare keyword is printed with
-# no target: it writes half a million lines where the rare keyword writes 821). lumvex-search and rg get as many workers as nproc counts, so that
-# `taskset -c 0,1 bench/compare.sh` compares them on two cores (the program's own default counts
-# every core of the machine, whatever the affinity).
+# no target: it writes half a million lines where the rare keyword writes 821). lumvex-search and
+# rg get as many workers as nproc counts, so that `taskset -c 0,1 bench/compare.sh` compares them
+# on two cores.
 make_lists() { # DIR
   local dir=$1
   head -c 64M "$data/corpus-gbk.csv" |

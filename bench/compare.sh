@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Times lumvex-search against GNU grep -F (LC_ALL=C) and ripgrep on generated record files, and
-# against itself on one worker (-j 1) and the read floor (pread(2) over the same files with as many
-# threads as lumvex-search has workers), and prints medians, ratios against the targets, match
-# counts and peak memory. The UTF-16 corpus is timed against the UTF-8 one (grep cannot read
-# UTF-16; ripgrep transcodes it).
+# Times lumvex-search on one worker (-j 1) and on all (as many as this process may run on) against
+# the read floor (pread(2) over the same files with as many threads), the write floor (the read
+# floor plus dd copying lumvex-search's result into a file on the same disk), GNU grep -F
+# (LC_ALL=C), ripgrep (-j N --no-mmap, no file names) and ugrep (-J N), on generated record files,
+# and prints one table of medians and ratios, then the targets and whether they hold, match counts
+# and peak memory. The processor count (the machine's and this process's affinity) heads it.
 #
 #   bench/compare.sh                 RUNS=N bench/compare.sh (default 5 timed runs per tool)
+#   taskset -c 0,1 bench/compare.sh  the same on two cores (every tool gets nproc's count)
 #   BUILD_DIR=... to reuse a configured build tree (default build-bench, configured Release)
 #   When Wine and MinGW-w64 are installed, lumvex-search.exe (build-windows/, Release) is also
-#   timed under Wine against the Linux lumvex-search on the GBK corpus;
+#   timed under Wine with -j 1, 2, 4 and its default, lines and records, on all cores and on two;
 #   WINE_ONLY=1 bench/compare.sh   only that
 #   WINDOW_ONLY=1 bench/compare.sh   only the window against lumvex-search on 10,000 small files
 #   WINDOW_BUILD_DIR=... for the window's build tree (default build-bench-window, Release, Qt)
@@ -22,8 +24,8 @@
 #   without it: the rare and the common keyword on the corpora, the 500-keyword list on the GBK,
 #   UTF-8 and UTF-16 ones
 #
-# The data (about 6 GiB in bench/data) is generated once from fixed seeds; it is made again
-# only when bench/data/manifest.txt and the files disagree.
+# The data (about 10 GiB in bench/data, git-ignored) is generated once from fixed seeds; it is made
+# again only when bench/data/manifest.txt and the files disagree. The test command never runs this.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,8 +38,8 @@ manifest_version="lumvex-bench-data 1"
 rare=龚翊骞   # a name, on ~0.01% of the records
 common=已冻结 # a status ("frozen"), on ~10% of the records
 
-"$root/scripts/deps.sh" ripgrep time
-for tool in grep rg /usr/bin/time iconv od; do
+"$root/scripts/deps.sh" ripgrep time ugrep
+for tool in grep rg ugrep dd /usr/bin/time iconv od; do
   command -v "$tool" >/dev/null || { echo "compare.sh: $tool is missing" >&2; exit 1; }
 done
 
@@ -50,7 +52,8 @@ cmake --build "$build" --target lumvex-search lumvex-bench-data lumvex-read-floo
   lumvex-list-bench lumvex-cut-bench >/dev/null
 lumvex=$build/cli/lumvex-search
 floor=$build/bench/lumvex-read-floor
-workers=$(nproc)
+workers=$(nproc)          # the processors this process may run on (its affinity)
+processors=$(nproc --all) # the machine's
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 
 # ---- data --------------------------------------------------------------------------------------
@@ -97,16 +100,44 @@ if [[ -z ${RECORDS_ONLY:-} ]]; then
   fi
 fi
 
-# The files a case reads: its one file, or every small file (in name order).
-set_inputs() { # FILE
-  if [[ $1 == small-files ]]; then inputs=("$small"/part-*.csv); else inputs=("$data/$1"); fi
+# The same bytes searched as lines: a file of another name is cut at line ends, a *.csv into
+# records, so a link named *.txt beside each CSV corpus gives its line search.
+for f in corpus-gbk excel-gbk; do ln -sfn "$f.csv" "$data/$f.txt"; done
+
+# The GBK corpus twice over as one 2 GiB file and as 16 files of 128 MiB cut at line ends, made
+# once (in a fresh folder renamed when complete, so an interrupted run leaves nothing half made).
+big=$data/gbk-2g
+if [[ ! -f $big/complete ]]; then
+  echo "data: making $big (the GBK corpus twice: one 2 GiB file and 16 of 128 MiB) ..."
+  tmp=$(mktemp -d "$data/.gbk-2g.XXXXXX")
+  cat "$data/corpus-gbk.csv" "$data/corpus-gbk.csv" >"$tmp/all.txt"
+  mkdir "$tmp/parts"
+  (cd "$tmp/parts" && split -n l/16 -d -a 2 --additional-suffix=.txt ../all.txt part-)
+  touch "$tmp/complete"
+  rm -rf "$big"
+  mv -T "$tmp" "$big"
+fi
+
+# The files a case reads: its one file, or every file of a folder (in name order).
+set_inputs() { # CASE
+  case $1 in
+    small-files) inputs=("$small"/part-*.csv) ;;
+    gbk-2g.txt) inputs=("$big/all.txt") ;;
+    16-files) inputs=("$big"/parts/part-*.txt) ;;
+    *) inputs=("$data/$1") ;;
+  esac
 }
 
-# Expected number of lines holding a keyword, from the manifest: expected FILE rare|common
+# Expected number of lines holding a keyword, from the manifest (none where a line search and a
+# record search count differently): expected CASE rare|common
 expected() {
-  local column=4
+  local column=4 f=$1 times=1
   [[ $2 == common ]] && column=5
-  awk -v f="$1" -v c="$column" '$1 == f { print $c }' "$data/manifest.txt"
+  case $1 in
+    corpus-gbk.txt) f="corpus-gbk.csv" ;;
+    gbk-2g.txt | 16-files) f=corpus-gbk.csv times=2 ;;
+  esac
+  awk -v f="$f" -v c="$column" -v t="$times" '$1 == f { print $c * t }' "$data/manifest.txt"
 }
 
 # ---- keywords in each encoding -----------------------------------------------------------------
@@ -127,15 +158,17 @@ declare -A kw_rgbytes=([rare]=$(rg_byte_regex "${kw_gbk[rare]}")
 export LC_ALL=C
 
 # Sets `cmd` to TOOL's command line for the files in `inputs`, encoding ENC (gbk|utf8|utf16) and
-# keyword K (rare|common). Only the matching lines are written (no file names); rg runs with as
-# many threads as lumvex-search has workers, and reads a file with a UTF-16 mark as UTF-16 by
-# itself.
+# keyword K (rare|common). Only the matching lines are written (no file names); lumvex-search
+# takes as many workers as this process may run on by itself, rg and ugrep are given that many,
+# and both read a file with a UTF-16 mark as UTF-16 by themselves. "write" is dd copying
+# lumvex-search's last result, in 1 MiB blocks, into a file beside it.
 set_cmd() {
   local enc=$2 k=$3
   case $1 in
     lumvex) cmd=("$lumvex" --encoding GBK -- "${kw_utf8[$k]}" "${inputs[@]}") ;;
     lumvex1) cmd=("$lumvex" --encoding GBK -j 1 -- "${kw_utf8[$k]}" "${inputs[@]}") ;;
     floor) cmd=("$floor" -j "$workers" "${inputs[@]}") ;;
+    write) cmd=(dd if="$out/lumvex.out" bs=1M status=none) ;;
     grep)
       if [[ $enc == gbk ]]; then cmd=(grep -h -F -- "${kw_gbk[$k]}" "${inputs[@]}")
       else cmd=(grep -h -F -- "${kw_utf8[$k]}" "${inputs[@]}"); fi ;;
@@ -147,15 +180,25 @@ set_cmd() {
       fi ;;
     rggbk)
       cmd=(rg -F --no-mmap -E gbk -j "$workers" --no-filename -- "${kw_utf8[$k]}" "${inputs[@]}") ;;
+    # -a: GBK bytes are no UTF-8, which ugrep would take for a binary file; -U: the pattern's
+    # bytes as they are.
+    ugrep)
+      if [[ $enc == gbk ]]; then cmd=(ugrep -a -U -F -h -J "$workers" -- "${kw_gbk[$k]}" "${inputs[@]}")
+      else cmd=(ugrep -a -F -h -J "$workers" -- "${kw_utf8[$k]}" "${inputs[@]}"); fi ;;
   esac
 }
 
-tools_for() { # ENC
-  case $1 in
-    gbk) echo "lumvex lumvex1 floor grep rg rggbk" ;;
-    utf16) echo "lumvex lumvex1 floor rg" ;;
-    *) echo "lumvex lumvex1 floor grep rg" ;;
+# The tools of a case; lumvex-search before write, which copies its result. ugrep is left out on
+# UTF-16 (it transcodes at about 0.1 GB/s: 13 s a run) and rg -E gbk everywhere but the GBK corpus
+# (about 2 s a run), to keep a pass affordable.
+tools_for() { # CASE ENC
+  local tools="floor lumvex1 lumvex write"
+  case $2 in
+    utf16) tools+=" rg" ;;
+    *) tools+=" grep rg ugrep" ;;
   esac
+  [[ $1 == corpus-gbk.csv ]] && tools+=" rggbk"
+  echo "$tools"
 }
 
 # The tools' status is 1 when nothing matched; only 2 and above is a failure.
@@ -168,6 +211,7 @@ checked() {
 # Runs `cmd` once, its output into FILE, and prints the wall time in seconds.
 timed() { # FILE
   local t0 t1
+  rm -f "$1" # not in the time: freeing the last run's pages of a big result
   t0=$EPOCHREALTIME
   checked "${cmd[@]}" >"$1"
   t1=$EPOCHREALTIME
@@ -179,20 +223,22 @@ peak_kib() { sed -n 's/.*Maximum resident set size (kbytes): //p' "$1"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 declare -A med peak
-declare -A lumvex_count grep_count same_as_one
+declare -A lumvex_count grep_count same_as_one count
 
 # ---- one case: FILE ENC K ------------------------------------------------------------------------
 bench_case() {
   local enc=$2 k=$3 key=$1/$3 tool r peer=grep
   local -a tools inputs
   set_inputs "$1"
-  read -ra tools <<<"$(tools_for "$enc")"
+  read -ra tools <<<"$(tools_for "$1" "$enc")"
   # Warm-up, also the peak-memory run. Every tool writes into a regular file: GNU grep stops at
   # the first match when its output is /dev/null.
   for tool in "${tools[@]}"; do
     set_cmd "$tool" "$enc" "$k"
     checked /usr/bin/time -v -o "$out/time.txt" "${cmd[@]}" >"$out/$tool.out"
     peak[$key/$tool]=$(peak_kib "$out/time.txt")
+    [[ $tool == lumvex* || $tool == floor || $tool == write ]] ||
+      count[$key/$tool]=$(tr -cd '\n' <"$out/$tool.out" | wc -c)
   done
   # Every unit lumvex-search writes ends CR LF; a record may hold lone LFs of its cells.
   lumvex_count[$key]=$(grep -c $'\r$' "$out/lumvex.out" || true)
@@ -206,7 +252,8 @@ bench_case() {
   for ((r = 0; r < runs; r++)); do
     for tool in "${tools[@]}"; do
       set_cmd "$tool" "$enc" "$k"
-      times[$tool]+="$(timed "$out/$tool.out") "
+      # The notes on standard error were seen in the warm-up; a failure's stays in timed.err.
+      times[$tool]+="$(timed "$out/$tool.out" 2>"$out/timed.err") "
     done
   done
   for tool in "${tools[@]}"; do
@@ -263,55 +310,88 @@ window_case() {
 }
 
 # ---- lumvex-search.exe under Wine --------------------------------------------------------------
-# lumvex-search.exe (Release, cross-built into build-windows/) against the Linux lumvex-search on
-# the GBK corpus, alternating, output to a file, the Wine process's start included. The Wine
-# server stays up between the runs, as it does on a desktop where Wine is in use. Target: 1.5x.
+# lumvex-search.exe (Release, cross-built into build-windows/) under Wine on the GBK corpus, as
+# lines (corpus-gbk.txt) and as records (corpus-gbk.csv), with -j 1, 2, 4 and its own default
+# (every processor it may run on), the Linux lumvex-search's default beside it; on every processor
+# of this process and then under taskset -c 0,1 (the Wine server too). Output to a file, the Wine
+# process's start included, the runs taking turns; the Wine server stays up between the runs, as
+# on a desktop where Wine is in use. Claims: more workers never slower than one; Wine within 1.5x
+# of Linux.
 wine_case() {
   if ! command -v wine >/dev/null || ! command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
     echo "(no Wine or MinGW-w64: lumvex-search.exe not timed)"
     return
   fi
-  local winbuild=$root/build-windows k r side t0 t1 lt wt wr
+  local winbuild=$root/build-windows
   if [[ ! -f $winbuild/CMakeCache.txt ]]; then
     cmake -S "$root" -B "$winbuild" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
   fi
   cmake --build "$winbuild" --target lumvex-search >/dev/null
   local exe=$winbuild/bin/lumvex-search.exe prefix=$winbuild/wine
-  local winfile="Z:${data//\//\\}\\corpus-gbk.csv"
-  # The server first, so that it is the persistent one; then one run makes sure the prefix exists.
-  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
-  WINEPREFIX=$prefix wineserver -p 120 >/dev/null 2>&1 </dev/null || true
   "$root/scripts/wine-run.sh" "$prefix" cmd /c exit 0 >/dev/null 2>&1 </dev/null || true
   echo
-  echo "lumvex-search.exe under Wine ($(wine --version 2>/dev/null)) against lumvex-search on corpus-gbk.csv," \
-    "median of $runs runs"
-  printf '%-8s %8s %8s %6s  %s\n' keyword linux wine ratio "(target <= 1.5)"
-  for k in rare common; do
-    local -A wtimes=([linux]="" [wine]="")
-    for ((r = -1; r < runs; r++)); do # run -1 warms up and is not counted
-      for side in linux wine; do
-        if [[ $side == linux ]]; then
-          cmd=("$lumvex" --encoding GBK -- "${kw_utf8[$k]}" "$data/corpus-gbk.csv")
-        else
-          cmd=("$root/scripts/wine-run.sh" "$prefix" "$exe" --encoding GBK -- "${kw_utf8[$k]}"
-            "$winfile")
+  echo "lumvex-search.exe under Wine ($(wine --version 2>/dev/null)) on the GBK corpus, median wall" \
+    "time in seconds of $runs runs (Wine's start included); linux: lumvex-search, its default"
+  echo
+  echo "| cores | unit | keyword | -j 1 | -j 2 | -j 4 | all | linux | best/-j 1 | never slower than -j 1 | all/linux |"
+  echo "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | --- | ---: |"
+  wine_table "all ($workers)"
+  wine_table "taskset -c 0,1" taskset -c 0,1
+  rm -f "$out"/wine-*.out
+}
+
+# One block of the table: LABEL [PREFIX...], PREFIX (e.g. taskset -c 0,1) put before every
+# command and before the Wine server it starts.
+wine_table() {
+  local label=$1 unit file k r j worst best
+  shift
+  local -a pre=("$@") sides=(1 2 4 all linux)
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX=$prefix wineserver --wait >/dev/null 2>&1 </dev/null || true
+  WINEPREFIX=$prefix "${pre[@]}" wineserver -p 120 >/dev/null 2>&1 </dev/null || true
+  for unit in lines records; do
+    file="corpus-gbk.txt"
+    [[ $unit == records ]] && file="corpus-gbk.csv"
+    for k in rare common; do
+      local -A wt=()
+      for ((r = -1; r < runs; r++)); do # run -1 warms up, checks the bytes and is not counted
+        for j in "${sides[@]}"; do
+          if [[ $j == linux ]]; then
+            cmd=("${pre[@]}" "$lumvex" --encoding GBK -- "${kw_utf8[$k]}" "$data/$file")
+          else
+            local -a jobs=(-j "$j")
+            [[ $j == all ]] && jobs=()
+            cmd=("${pre[@]}" "$root/scripts/wine-run.sh" "$prefix" "$exe" --encoding GBK "${jobs[@]}"
+              -- "${kw_utf8[$k]}" "Z:${data//\//\\}\\$file")
+          fi
+          if ((r < 0)); then
+            checked "${cmd[@]}" >"$out/wine-$j.out"
+          else
+            wt[$j]+="$(timed "$out/wine-$j.out") "
+          fi
+        done
+        if ((r < 0)); then
+          for j in 1 2 4 all; do
+            cmp -s "$out/wine-linux.out" "$out/wine-$j.out" || {
+              echo "compare.sh: lumvex-search.exe -j $j wrote other bytes than lumvex-search" \
+                "($file, $k)" >&2
+              exit 1
+            }
+          done
         fi
-        t0=$EPOCHREALTIME
-        checked "${cmd[@]}" >"$out/$side.out"
-        t1=$EPOCHREALTIME
-        ((r < 0)) || wtimes[$side]+="$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') "
       done
-      ((r >= 0)) || cmp -s "$out/linux.out" "$out/wine.out" ||
-        { echo "compare.sh: lumvex-search.exe wrote other bytes than lumvex-search ($k)" >&2; exit 1; }
+      local -A wm=()
+      for j in "${sides[@]}"; do wm[$j]=$(tr ' ' '\n' <<<"${wt[$j]}" | grep . | median); done
+      worst=$(printf '%s\n' "${wm[2]}" "${wm[4]}" "${wm[all]}" | sort -g | tail -n 1)
+      best=$(printf '%s\n' "${wm[2]}" "${wm[4]}" "${wm[all]}" | sort -g | head -n 1)
+      echo "| $label | $unit | $k | $(secs "${wm[1]}") | $(secs "${wm[2]}") | $(secs "${wm[4]}")" \
+        "| $(secs "${wm[all]}") | $(secs "${wm[linux]}") | $(ratio "$best" "${wm[1]}")" \
+        "| $(verdict "$(ratio "$worst" "${wm[1]}")" "<=" 1) ($(ratio "$worst" "${wm[1]}"))" \
+        "| $(ratio "${wm[all]}" "${wm[linux]}") |"
     done
-    lt=$(tr ' ' '\n' <<<"${wtimes[linux]}" | grep . | median)
-    wt=$(tr ' ' '\n' <<<"${wtimes[wine]}" | grep . | median)
-    wr=$(ratio "$wt" "$lt")
-    printf '%-8s %8.3f %8.3f %6s  %s\n' "$k" "$lt" "$wt" "$wr" "$(verdict "$wr" "<=" 1.5)"
   done
-  rm -f "$out"/linux.out "$out"/wine.out
-  WINEPREFIX=$prefix wineserver -k || true
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 </dev/null || true
 }
 
 # ---- keyword lists ------------------------------------------------------------------------------
@@ -321,11 +401,12 @@ wine_case() {
 # numbers and 2,800 order numbers of records spread over those 64 MiB, 100 absent names and 100
 # absent phone numbers). lumvex-search reads the list as UTF-8 and writes the keywords that found
 # nothing (--unmatched); grep -F -f gets the keywords' GBK bytes; rg, which refuses a pattern that
-# is not UTF-8, one byte regex a keyword. Targets: the 500 within 2x of the rare keyword, the
-# 10,000 within 3x, both faster than grep and rg; 10,000 keywords under 64 MiB of peak memory and
-# prepared in under 100 ms. lumvex-search and rg get as many workers as nproc counts, so that
-# `taskset -c 0,1 bench/compare.sh` compares them on two cores (the program's own default counts
-# every core of the machine, whatever the affinity).
+# is not UTF-8, one byte regex a keyword. Targets: the 500 within 2x of the rare keyword, both lists
+# faster than grep and rg; the 10,000 at least 20x faster than grep -F -f, under 64 MiB of peak
+# memory and prepared in under 100 ms (the 10,000's time against the rare keyword is printed with
+# no target: it writes half a million lines where the rare keyword writes 821). lumvex-search and
+# rg get as many workers as nproc counts, so that `taskset -c 0,1 bench/compare.sh` compares them
+# on two cores.
 make_lists() { # DIR
   local dir=$1
   head -c 64M "$data/corpus-gbk.csv" |
@@ -391,21 +472,29 @@ list_case() {
     lmed[$tool]=$(tr ' ' '\n' <<<"${ltimes[$tool]}" | grep . | median)
   done
   echo
-  echo "Keyword lists on corpus-gbk.csv, median wall time in seconds over $runs runs (output to a file)"
-  printf '%-9s %8s %8s %8s | %-18s %-16s %-16s\n' list lumvex "grep -F" rg "lumvex/rare" \
-    "lumvex/grep" "lumvex/rg"
+  echo "Keyword lists on corpus-gbk.csv, median wall time in seconds over $runs runs (output to a" \
+    "file), lumvex-search and rg on $workers workers, grep on one"
+  printf '%-9s %8s %8s %8s | %-18s %-18s %-16s\n' list lumvex "grep -F" rg "lumvex/rare" \
+    "grep/lumvex" "lumvex/rg"
   printf '%-9s %8.3f %8s %8s\n' "1 (rare)" "${lmed[rare]}" - -
-  local limit lr lg lrg
-  for n in 500 10000; do
-    limit=2
-    [[ $n == 10000 ]] && limit=3
-    lr=$(ratio "${lmed[list$n]}" "${lmed[rare]}")
-    lg=$(ratio "${lmed[list$n]}" "${lmed[grep$n]}")
-    lrg=$(ratio "${lmed[list$n]}" "${lmed[rg$n]}")
-    printf '%-9s %8.3f %8.3f %8.3f | %5s (<=%s) %-6s %5s (<1) %-6s %5s (<1) %-6s\n' "$n" \
-      "${lmed[list$n]}" "${lmed[grep$n]}" "${lmed[rg$n]}" "$lr" "$limit" \
-      "$(verdict "$lr" "<=" "$limit")" "$lg" "$(verdict "$lg" "<" 1)" "$lrg" "$(verdict "$lrg" "<" 1)"
-  done
+  local lr gl lrg
+  lr=$(ratio "${lmed[list500]}" "${lmed[rare]}")
+  gl=$(ratio "${lmed[grep500]}" "${lmed[list500]}")
+  lrg=$(ratio "${lmed[list500]}" "${lmed[rg500]}")
+  printf '%-9s %8.3f %8.3f %8.3f | %5s (<=2) %-7s %6s (>1) %-7s %5s (<1) %-6s\n' 500 \
+    "${lmed[list500]}" "${lmed[grep500]}" "${lmed[rg500]}" "$lr" "$(verdict "$lr" "<=" 2)" \
+    "$gl" "$(verdict "$gl" ">=" 1)" "$lrg" "$(verdict "$lrg" "<" 1)"
+  lr=$(ratio "${lmed[list10000]}" "${lmed[rare]}")
+  gl=$(ratio "${lmed[grep10000]}" "${lmed[list10000]}")
+  lrg=$(ratio "${lmed[list10000]}" "${lmed[rg10000]}")
+  printf '%-9s %8.3f %8.3f %8.3f | %5s         %6s (>=20) %-6s %5s (<1) %-6s\n' 10000 \
+    "${lmed[list10000]}" "${lmed[grep10000]}" "${lmed[rg10000]}" "$lr" \
+    "$gl" "$(verdict "$gl" ">=" 20)" "$lrg" "$(verdict "$lrg" "<" 1)"
+  # The guard of the list matcher: 10,000 keywords at least 20x faster than grep -F -f on the same
+  # cores and files, in under 64 MiB.
+  echo "Guard, 10,000 keywords: grep -F -f / lumvex-search $gl (>= 20): $(verdict "$gl" ">=" 20);" \
+    "lumvex-search's peak memory $(mib "${lpeak[list10000]}") MiB (< 64):" \
+    "$(verdict "$(mib "${lpeak[list10000]}")" "<" 64)"
   echo "Lines written (the corpus's records have no inner line breaks) and keywords that found nothing"
   for n in 500 10000; do
     local same=DIFFERENT
@@ -564,6 +653,10 @@ verdict() { # VALUE OP LIMIT
     printf "%s", ok ? "ok" : "MISSED" }'
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# A median as printed (3 decimals), or "-" for a tool the case did not run.
+secs() { [[ -n ${1:-} ]] && printf '%.3f' "$1" || printf -- -; }
+# lumvex-search's time as a ratio to another, or "-".
+rel() { [[ -n ${2:-} ]] && ratio "$1" "$2" || printf -- -; }
 
 if [[ -n ${WINDOW_ONLY:-} ]]; then
   window_case
@@ -587,22 +680,29 @@ if [[ -n ${WHOLECELL_ONLY:-} ]]; then
 fi
 
 # ---- run ---------------------------------------------------------------------------------------
+# CASE ENCODING KEYWORD; corpus-gbk.txt and excel-gbk.txt are the CSV corpora's bytes as lines.
 cases=(
   "corpus-gbk.csv gbk rare" "corpus-gbk.csv gbk common"
+  "corpus-gbk.txt gbk rare" "corpus-gbk.txt gbk common"
   "corpus-utf8.csv utf8 rare" "corpus-utf8.csv utf8 common"
   "corpus-utf16.csv utf16 rare" "corpus-utf16.csv utf16 common"
+  "excel-gbk.csv gbk rare" "excel-gbk.csv gbk common"
+  "excel-gbk.txt gbk rare" "excel-gbk.txt gbk common"
+  "gbk-2g.txt gbk rare" "gbk-2g.txt gbk common"
+  "16-files gbk rare" "16-files gbk common"
   "longlines.txt gbk rare" "longlines.txt gbk common"
   "small-files gbk rare" "small-files gbk common"
-  "excel-gbk.csv gbk rare" "excel-gbk.csv gbk common"
 )
-echo "lumvex-search: $lumvex ($build_type); grep: $(grep --version | sed -n 1p);" \
-  "rg: $(rg --version | sed -n 1p)"
-echo "machine: $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo);" \
-  "runs per tool: $runs; page cache warmed by one untimed run per tool"
-echo "lumvex-search workers, read-floor threads and rg threads: $workers"
+echo "processors: $processors on the machine (nproc --all), $workers this process may run on" \
+  "(nproc, its affinity); lumvex-search's workers, the floor's threads, rg -j and ugrep -J: $workers"
+echo "lumvex-search: $lumvex ($build_type); $(grep --version | sed -n 1p); $(rg --version | sed -n 1p);" \
+  "$(ugrep --version | sed -n 1p | cut -d' ' -f1-2)"
+echo "memory $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo);" \
+  "load average $(cut -d' ' -f1-3 /proc/loadavg); runs per tool: $runs, taking turns, after one" \
+  "untimed run each; every output into a regular file"
 echo "reading the files once into the page cache ..."
 cat "$data"/corpus-gbk.csv "$data"/corpus-utf8.csv "$data"/corpus-utf16.csv "$data"/longlines.txt \
-  "$data"/excel-gbk.csv "$small"/* >/dev/null
+  "$data"/excel-gbk.csv "$big"/all.txt "$big"/parts/* "$small"/* >/dev/null
 for c in "${cases[@]}"; do
   # shellcheck disable=SC2086
   bench_case $c
@@ -618,7 +718,7 @@ noeol_peak() { # TOOL
   elapsed[noeol/$1]=$(sed -n 's/.*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$out/time.txt")
 }
 declare -A elapsed
-for tool in lumvex grep rg; do noeol_peak "$tool"; done
+for tool in lumvex grep rg ugrep; do noeol_peak "$tool"; done
 
 # The UTF-16 corpus against the UTF-8 one for lumvex-search alone, the two taking turns run by
 # run, so that a disturbance from other work on the machine hits both alike.
@@ -641,105 +741,121 @@ rm -f "$out"/*.out
 # ---- report ------------------------------------------------------------------------------------
 
 echo
-echo "Median wall time in seconds over $runs runs (output to a file for every tool)"
-printf '%-16s %-6s %8s %8s %8s %9s | %-17s %-19s\n' file keyword lumvex "grep -F" "rg" \
-  "rg -E gbk" "lumvex/grep (<=0.8)" "rg-gbk/lumvex (>=5)"
+echo "Median wall time in seconds over $runs runs; N = $workers. floor: pread of every byte with N" \
+  "threads; write: floor + dd bs=1M of lumvex's result into a file"
+echo
+echo "| case | unit | keyword | found | floor | write | -j 1 | -j N | grep -F | rg | ugrep |" \
+  "N/floor | N/write | N/-j 1 | N/grep | N/rg | N/ugrep |"
+echo "| --- | --- | --- | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: | ---: |"
+declare -A wfloor
 for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
-  l=${med[$key/lumvex]} g=- rgt=${med[$key/rg]} rgg=- lg=- lg_verdict=
-  [[ -n ${med[$key/rggbk]:-} ]] && rgg=$(printf '%.3f' "${med[$key/rggbk]}")
-  if [[ -n ${med[$key/grep]:-} ]]; then
-    g=$(printf '%.3f' "${med[$key/grep]}")
-    lg=$(ratio "$l" "$g")
-    lg_verdict=$(verdict "$lg" "<=" 0.8)
-    # The 0.8 target is the big files'; on 10,000 small files opening each one is most of the
-    # time, and there the read floor itself is close to grep's time.
-    [[ $f == small-files ]] && lg_verdict="(no target)"
-  fi
-  line=$(printf '%-16s %-6s %8.3f %8s %8.3f %9s | %5s %-13s' "$f" "$k" "$l" "$g" "$rgt" \
-    "$rgg" "$lg" "$lg_verdict")
-  if [[ $rgg != - ]]; then
-    rl=$(ratio "$rgg" "$l")
-    verdict_rg=$(verdict "$rl" ">=" 5)
-    [[ $f == corpus-gbk.csv ]] || verdict_rg="(no target)"
-    line+=$(printf ' %5s %s' "$rl" "$verdict_rg")
-  else
-    line+="     -"
-  fi
-  echo "$line"
-done
-echo "(rg on GBK files: the keyword's GBK bytes as the byte regex (?-u)\\xHH..., since rg -F"
-echo " rejects a pattern that is not UTF-8; rg -E gbk: the UTF-8 keyword, files transcoded.)"
-echo
-echo "lumvex-search on the UTF-16 corpus against the UTF-8 corpus, runs taking turns (median of $runs)"
-for k in rare common; do
-  u16=$(ratio "${paired[corpus-utf16.csv/$k]}" "${paired[corpus-utf8.csv/$k]}")
-  printf '%-6s keyword: UTF-8 %.3f s, UTF-16 %.3f s, ratio %s (<= 1.5) %s\n' "$k" \
-    "${paired[corpus-utf8.csv/$k]}" "${paired[corpus-utf16.csv/$k]}" "$u16" "$(verdict "$u16" "<=" 1.5)"
-done
-
-# Targets of the parallel scan: on the GBK corpus's rare keyword within 1.25x of the read floor
-# and at most 0.6x of grep -F and of rg; on the small files no slower than rg; nowhere slower
-# than one worker.
-echo
-echo "lumvex-search ($workers workers) against the read floor ($workers threads), grep, rg and"
-echo "itself on one worker (-j 1), median wall time in seconds and ratios"
-printf '%-16s %-6s %8s %8s %8s | %-16s %-16s %-16s %-16s\n' file keyword lumvex "-j 1" floor \
-  "lumvex/floor" "lumvex/grep" "lumvex/rg" "lumvex/-j 1"
-for c in "${cases[@]}"; do
-  read -r f enc k <<<"$c"
-  key=$f/$k
+  unit=lines
+  [[ $f == *.csv ]] && unit=records
   l=${med[$key/lumvex]}
-  lf=$(ratio "$l" "${med[$key/floor]}")
-  lg=-
-  [[ -n ${med[$key/grep]:-} ]] && lg=$(ratio "$l" "${med[$key/grep]}")
-  lr=$(ratio "$l" "${med[$key/rg]}")
-  l1=$(ratio "$l" "${med[$key/lumvex1]}")
-  vf="" vg="" vr=""
-  if [[ $f == corpus-gbk.csv && $k == rare ]]; then
-    vf=$(verdict "$lf" "<=" 1.25) vg=$(verdict "$lg" "<=" 0.6) vr=$(verdict "$lr" "<=" 0.6)
-  elif [[ $f == small-files ]]; then
-    vr=$(verdict "$lr" "<=" 1)
-  fi
-  printf '%-16s %-6s %8.3f %8.3f %8.3f | %5s %-10s %5s %-10s %5s %-10s %5s %-10s\n' "$f" "$k" \
-    "$l" "${med[$key/lumvex1]}" "${med[$key/floor]}" "$lf" "$vf" "$lg" "$vg" "$lr" "$vr" "$l1" \
-    "$(verdict "$l1" "<=" 1)"
+  wfloor[$key]=$(awk -v a="${med[$key/floor]}" -v b="${med[$key/write]}" 'BEGIN { print a + b }')
+  echo "| $f | $unit | $k | ${lumvex_count[$key]} | $(secs "${med[$key/floor]}")" \
+    "| $(secs "${wfloor[$key]}") | $(secs "${med[$key/lumvex1]}") | $(secs "$l")" \
+    "| $(secs "${med[$key/grep]:-}") | $(secs "${med[$key/rg]}") | $(secs "${med[$key/ugrep]:-}")" \
+    "| $(rel "$l" "${med[$key/floor]}") | $(rel "$l" "${wfloor[$key]}")" \
+    "| $(rel "$l" "${med[$key/lumvex1]}") | $(rel "$l" "${med[$key/grep]:-}")" \
+    "| $(rel "$l" "${med[$key/rg]}") | $(rel "$l" "${med[$key/ugrep]:-}") |"
 done
-echo "(targets: lumvex/floor <= 1.25, lumvex/grep and lumvex/rg <= 0.6 on corpus-gbk.csv rare;"
-echo " lumvex/rg <= 1 on the small files; lumvex/-j 1 <= 1 everywhere)"
+echo
+echo "(rg on GBK files: the keyword's GBK bytes as the byte regex (?-u)\\xHH..., since rg -F rejects a"
+echo " pattern that is not UTF-8; ugrep -a -U -F with the GBK bytes; gbk-2g.txt: corpus-gbk.csv twice"
+echo " over, 16-files: the same bytes cut into 16 files of 128 MiB.)"
+
+# Prints one target: what, the value, the limit and whether it holds.
+target() { # TEXT VALUE OP LIMIT
+  printf '  %-58s %6s %-2s %-5s %s\n' "$1" "$2" "$3" "$4" "$(verdict "$2" "$3" "$4")"
+}
+echo
+echo "Targets (lumvex-search on N workers unless -j 1 is named)"
+m() { echo "${med[$1]}"; }
+target "corpus-gbk.csv rare: N / read floor" "$(ratio "$(m corpus-gbk.csv/rare/lumvex)" \
+  "$(m corpus-gbk.csv/rare/floor)")" "<=" 1.25
+for tool in grep rg; do
+  target "corpus-gbk.csv rare: N / $tool" "$(ratio "$(m corpus-gbk.csv/rare/lumvex)" \
+    "$(m corpus-gbk.csv/rare/$tool)")" "<=" 0.6
+done
+for c in corpus-gbk.csv corpus-utf8.csv longlines.txt excel-gbk.csv; do
+  for k in rare common; do
+    target "$c $k: N / grep -F" "$(ratio "$(m $c/$k/lumvex)" "$(m $c/$k/grep)")" "<=" 0.8
+  done
+done
+for k in rare common; do
+  target "corpus-gbk.csv $k: rg -E gbk / N" "$(ratio "$(m corpus-gbk.csv/$k/rggbk)" \
+    "$(m corpus-gbk.csv/$k/lumvex)")" ">=" 5
+  target "small-files $k: N / rg" "$(ratio "$(m small-files/$k/lumvex)" "$(m small-files/$k/rg)")" \
+    "<=" 1
+  u16=$(ratio "${paired[corpus-utf16.csv/$k]}" "${paired[corpus-utf8.csv/$k]}")
+  target "UTF-16 / UTF-8 corpus $k (runs taking turns)" "$u16" "<=" 1.5
+done
+target "16-files common: N / rg" "$(ratio "$(m 16-files/common/lumvex)" "$(m 16-files/common/rg)")" \
+  "<=" 0.8
+target "gbk-2g.txt common: N / write floor" "$(ratio "$(m gbk-2g.txt/common/lumvex)" \
+  "${wfloor[gbk-2g.txt/common]}")" "<=" 1.5
+for pair in "corpus-gbk.csv corpus-gbk.txt" "excel-gbk.csv excel-gbk.txt"; do
+  read -r rec lin <<<"$pair"
+  for k in rare common; do
+    target "$rec $k: records / lines, -j 1" "$(ratio "$(m $rec/$k/lumvex1)" "$(m $lin/$k/lumvex1)")" \
+      "<=" 1.3
+    target "$rec $k: records / lines, N" "$(ratio "$(m $rec/$k/lumvex)" "$(m $lin/$k/lumvex)")" \
+      "<=" 1.15
+  done
+done
+slower=""
+for c in "${cases[@]}"; do
+  read -r f enc k <<<"$c"
+  [[ $(verdict "$(ratio "$(m $f/$k/lumvex)" "$(m $f/$k/lumvex1)")" "<=" 1) == ok ]] ||
+    slower+=" $f/$k"
+done
+printf '  %-58s %s\n' "N never slower than -j 1" "$([[ -z $slower ]] && echo ok || echo "MISSED:$slower")"
 
 echo
-echo "Matching lines: lumvex-search (lines or records written) / grep (rg on UTF-16) / generator's count (the"
-echo "peer's for the small files); the last column compares lumvex-search's output with its output"
-echo "on one worker"
+echo "Units found: lumvex-search (units written) / grep, rg, ugrep (lines written) / expected (the"
+echo "generator's count, or grep's, rg's on UTF-16); a record may span lines, which grep counts apart;"
+echo "-j 1: lumvex-search's output on N workers byte for byte that on one"
+printf '%-16s %-6s %9s %9s %9s %9s %9s  %-9s %s\n' case keyword lumvex grep rg ugrep expected \
+  "" ""
 for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
   want=$(expected "$f" "$k")
   [[ -n $want ]] || want=${grep_count[$key]}
-  same=$([[ ${lumvex_count[$key]} == "${grep_count[$key]}" && ${grep_count[$key]} == "$want" ]] &&
-    echo same || echo DIFFERENT)
-  printf '%-16s %-6s %9s %9s %9s  %-9s %s\n' "$f" "$k" "${lumvex_count[$key]}" \
-    "${grep_count[$key]}" "$want" "$same" "-j 1: ${same_as_one[$key]}"
+  same=$([[ ${lumvex_count[$key]} == "$want" ]] && echo same || echo DIFFERENT)
+  printf '%-16s %-6s %9s %9s %9s %9s %9s  %-9s %s\n' "$f" "$k" "${lumvex_count[$key]}" \
+    "${count[$key/grep]:--}" "${count[$key/rg]:--}" "${count[$key/ugrep]:--}" "$want" "$same" \
+    "-j 1: ${same_as_one[$key]}"
 done
 
 echo
 echo "Peak memory (maximum resident set, MiB, from /usr/bin/time -v)"
-printf '%-16s %-6s %8s %8s %8s %9s\n' file keyword lumvex "grep -F" rg "rg -E gbk"
+printf '%-16s %-6s %8s %8s %8s %8s %9s\n' case keyword lumvex "grep -F" rg ugrep "rg -E gbk"
 for c in "${cases[@]}"; do
   read -r f enc k <<<"$c"
   key=$f/$k
-  printf '%-16s %-6s %8s %8s %8s %9s\n' "$f" "$k" "$(mib "${peak[$key/lumvex]}")" \
-    "$(mib "${peak[$key/grep]:-}")" "$(mib "${peak[$key/rg]}")" "$(mib "${peak[$key/rggbk]:-}")"
+  printf '%-16s %-6s %8s %8s %8s %8s %9s\n' "$f" "$k" "$(mib "${peak[$key/lumvex]}")" \
+    "$(mib "${peak[$key/grep]:-}")" "$(mib "${peak[$key/rg]}")" "$(mib "${peak[$key/ugrep]:-}")" \
+    "$(mib "${peak[$key/rggbk]:-}")"
 done
-printf '%-16s %-6s %8s %8s %8s %9s   lumvex target < 32 MiB: %s\n' noeol.bin rare \
-  "$(mib "${peak[noeol/lumvex]}")" "$(mib "${peak[noeol/grep]}")" "$(mib "${peak[noeol/rg]}")" - \
-  "$(verdict "$(mib "${peak[noeol/lumvex]}")" "<" 32)"
+printf '%-16s %-6s %8s %8s %8s %8s %9s   lumvex target < 32 MiB: %s\n' noeol.bin rare \
+  "$(mib "${peak[noeol/lumvex]}")" "$(mib "${peak[noeol/grep]}")" "$(mib "${peak[noeol/rg]}")" \
+  "$(mib "${peak[noeol/ugrep]}")" - "$(verdict "$(mib "${peak[noeol/lumvex]}")" "<" 32)"
 echo "noeol.bin (2 GiB, one line, matched at its end; output piped to cat), one run each," \
-  "wall time: lumvex ${elapsed[noeol/lumvex]}, grep ${elapsed[noeol/grep]}, rg ${elapsed[noeol/rg]}"
+  "wall time: lumvex ${elapsed[noeol/lumvex]}, grep ${elapsed[noeol/grep]}, rg ${elapsed[noeol/rg]}," \
+  "ugrep ${elapsed[noeol/ugrep]}"
 
-window_case
+# The window needs a build with Qt of its own: timed in a full pass only once that tree exists
+# (WINDOW_ONLY=1 makes it).
+if [[ -f ${WINDOW_BUILD_DIR:-$root/build-bench-window}/CMakeCache.txt ]]; then
+  window_case
+else
+  echo
+  echo "(the window not timed: no build tree with Qt; WINDOW_ONLY=1 bench/compare.sh makes one)"
+fi
 list_case
 records_case
 wholecell_case

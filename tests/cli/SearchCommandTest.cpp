@@ -16,9 +16,9 @@
 #include "cli/WorkbookOutput.h"
 #include "engine/scan/IoError.h"
 #include "tests/engine/run/FakePlatform.h"
+#include "tests/engine/workbook_out/WorkbookReadBack.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCodePage.h"
-#include "tests/engine/workbook_out/WorkbookReadBack.h"
 
 namespace lumvex {
 namespace {

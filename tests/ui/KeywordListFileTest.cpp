@@ -13,8 +13,8 @@
 #include "engine/scan/IoError.h"
 #include "engine/text/ProgramLanguage.h"
 #include "engine/text/Utf16.h"
-#include "tests/engine/scan/ScanFakes.h"
 #include "tests/engine/run/FakePlatform.h"
+#include "tests/engine/scan/ScanFakes.h"
 
 namespace lumvex {
 namespace {

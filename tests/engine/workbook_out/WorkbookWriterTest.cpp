@@ -16,8 +16,8 @@
 #include "engine/workbook_out/WorkbookWriter.h"
 #include "platform/common/BufferedOutputFile.h"
 #include "platform/posix/AppendingFile.h"
-#include "tests/support/TempFolder.h"
 #include "tests/engine/workbook_out/WorkbookReadBack.h"
+#include "tests/support/TempFolder.h"
 
 namespace lumvex::test {
 namespace {

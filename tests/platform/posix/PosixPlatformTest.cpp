@@ -21,8 +21,8 @@
 #include "engine/run/SearchRun.h"
 #include "engine/scan/IoError.h"
 #include "engine/text/CodePage.h"
-#include "tests/platform/StandIns.h"
 #include "tests/engine/run/RecordingHost.h"
+#include "tests/platform/StandIns.h"
 #include "tests/support/TempFolder.h"
 
 namespace lumvex {

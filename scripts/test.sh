@@ -45,7 +45,7 @@ cmake -S "$root" -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMV
 cmake --build build-tsan --target engine_tests run_tests --parallel "$jobs"
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 build-tsan/tests/engine/engine_tests
-build-tsan/tests/run/run_tests
+build-tsan/tests/engine/run/run_tests
 
 echo "== Windows build (MinGW-w64) and its tests under Wine"
 scripts/build-windows.sh

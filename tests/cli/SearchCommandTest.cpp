@@ -15,10 +15,10 @@
 #include "cli/ToolEnvironment.h"
 #include "cli/WorkbookOutput.h"
 #include "engine/scan/IoError.h"
-#include "tests/run/FakePlatform.h"
+#include "tests/engine/run/FakePlatform.h"
+#include "tests/engine/workbook_out/WorkbookReadBack.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestCodePage.h"
-#include "tests/workbook_out/WorkbookReadBack.h"
 
 namespace lumvex {
 namespace {

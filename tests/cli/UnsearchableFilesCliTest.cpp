@@ -16,7 +16,7 @@ namespace {
 
 const std::string kName = "龚翊骞";
 
-// A file that LibreOffice, ImageMagick or zip wrote (tests/source/data/make-fixtures.sh).
+// A file that LibreOffice, ImageMagick or zip wrote (tests/engine/source/data/make-fixtures.sh).
 std::string Fixture(const std::string& name) {
   return TempFolder::ReadFile(LUMVEX_SOURCE_DATA "/" + name);
 }

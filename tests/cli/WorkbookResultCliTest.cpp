@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
-#include "tests/workbook_out/WorkbookReadBack.h"
+#include "tests/engine/workbook_out/WorkbookReadBack.h"
 
 namespace lumvex::test {
 namespace {

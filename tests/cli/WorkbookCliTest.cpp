@@ -1,5 +1,5 @@
-// lumvex-search on Excel workbooks that real producers wrote (tests/engine/workbook/data): a folder of a
-// month's files with a CSV, a workbook and an old workbook; a workbook's records under each
+// lumvex-search on Excel workbooks that real producers wrote (tests/engine/workbook/data): a folder
+// of a month's files with a CSV, a workbook and an old workbook; a workbook's records under each
 // output encoding; a damaged workbook among good files; keyword lists kept in a workbook or a
 // CSV with a title row.
 

@@ -21,8 +21,8 @@
 
 #include "platform/posix/PosixPlatform.h"
 #include "tests/engine/run/FakePlatform.h"
-#include "tests/support/TempFolder.h"
 #include "tests/engine/workbook_out/WorkbookReadBack.h"
+#include "tests/support/TempFolder.h"
 #include "tests/ui/FakeWindowView.h"
 
 namespace lumvex {

@@ -1,6 +1,6 @@
 #pragma once
-// Where the committed workbooks lie (tests/engine/workbook/data), as the test program sees the path:
-// under Wine the build machine's root is drive Z:.
+// Where the committed workbooks lie (tests/engine/workbook/data), as the test program sees the
+// path: under Wine the build machine's root is drive Z:.
 
 #include <string>
 

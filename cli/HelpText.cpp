@@ -64,6 +64,14 @@ Options:
                    every 1048576 rows. A workbook that found nothing is no file; after a failed
                    write (a full disk) it still opens, holding the rows that reached the disk.
                    FILE may not be an input.
+  --with-source    precede each line by three fields, quoted as CSV when they need it: the
+                   file as messages name it, the line the record begins on (1-based, every
+                   line counted) and the keywords it holds, joined by 、 in the list's order;
+                   then a comma (after a .tsv record too, so that the fields are cells of their
+                   own in a .csv result; in a workbook each field is a cell).
+  --header         write the first record of each .csv or .tsv file (its header) before the
+                   file's first matching record, unless it is the header written last; never
+                   matched nor counted. With --with-source it begins 来源文件,位置,命中关键字.
   --unmatched FILE write the keywords that no line written holds to FILE, one a line, in the
                    list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
                    found. FILE is made empty before the search, and removed when an input could
@@ -156,6 +164,13 @@ CR LF）。
                    32767 个字符（更长的截去，并加以说明）；冻结首行，每 1048576 行一个新工作表。
                    没有搜索到结果时不留下工作簿；写入失败（磁盘已满）时工作簿仍能打开，保留
                    已写到磁盘上的行。“文件”不能是输入文件。
+  --with-source    每行结果前加三个字段（需要时按 CSV 加引号）：消息中所用的文件名、记录开始
+                   的行号（从 1 起，每行都算）和记录含有的关键字（按列表顺序，以 、 连接）；
+                   其后是逗号（.tsv 的记录也是，使三个字段在 .csv 结果中各占一个单元格；
+                   工作簿中每个字段一个单元格）。
+  --header         每个 .csv 或 .tsv 文件的第一条记录（表头）写在该文件第一条匹配的记录
+                   之前，与上一次写出的表头相同时不再写；表头不参与匹配，也不计数。与
+                   --with-source 同用时表头以 来源文件,位置,命中关键字 开头。
   --unmatched 文件 把写出的行中都没有的关键字按列表的顺序写入“文件”，每行一个，UTF-8
                    编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
                    “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有

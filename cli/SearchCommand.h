@@ -16,6 +16,7 @@
 #include "engine/parallel/ScanSource.h"
 #include "engine/run/Platform.h"
 #include "engine/run/ResultEncoding.h"
+#include "engine/run/SourceFields.h"
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/LineScanner.h"
 #include "engine/scan/SearchQuery.h"
@@ -41,6 +42,9 @@ class SearchCommand {
   // written call for (lost characters, mixed encodings, more rows than Excel shows) is said on
   // standard error after them.
   void EncodeOutput(ResultEncoding encoding) { encoding_ = encoding; }
+  // How the lines are laid out (source fields, headers); a workbook's fields are cells of their
+  // own whatever the records' delimiter.
+  void Lay(const RecordLayout& layout) { layout_ = layout; }
 
   // Returns the exit status: kError when any file failed, the output did or an argument matched
   // nothing (an error wins), else kMatched when a line matched, else kNoMatch. With `found`
@@ -62,6 +66,7 @@ class SearchCommand {
   const CodePage& legacy_;
   unsigned workers_;
   ResultEncoding encoding_ = ResultEncoding::kOriginal;
+  RecordLayout layout_;
 };
 
 }  // namespace lumvex

@@ -25,6 +25,7 @@
 #include "engine/text/CodePage.h"
 #include "engine/text/CodePageImpl.h"
 #include "engine/text/Iconv.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 
@@ -53,6 +54,13 @@ class KeywordMatcher {
   // it matches, so the search goes through the whole line at once and notes them for Collect.
   std::optional<LineEncoding> Match(std::string_view line, bool utf8File, std::size_t from = 0,
                                     bool collect = false);
+  // The reading a line that holds no keyword is converted from (a record file's header): its
+  // legacy reading where that counts and decodes, else UTF-8 where it is valid.
+  LineEncoding ReadingOfUnmatched(std::string_view line, bool utf8File) {
+    const bool valid = Utf8::IsValid(line);
+    if (utf8File && valid) return LineEncoding::kUtf8;
+    return ReadingOfLegacyMatch(line, valid);
+  }
   // Marks in `found` every keyword the line holds in a reading that counts; `from` as for Match.
   // The keywords noted when this same line was matched with `collect` need no search.
   void Collect(std::string_view line, bool utf8File, FoundKeywords& found, std::size_t from = 0);

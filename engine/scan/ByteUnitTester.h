@@ -33,7 +33,7 @@ class ByteUnitTester : public UnitTester {
     matcher_.Collect(unit, utf8File_, found, hit == kNoHit ? 0 : hit);
   }
   LineEncoding ReadingOf(std::string_view unit) override {
-    return matcher_.ReadingOfUnmatched(unit, utf8File_);
+    return KeywordMatcher::ReadingOfUnmatched(unit);
   }
   bool NulMatters() const override { return matcher_.NulMatters(); }
   void StartLong(bool collect) override { long_.Start(utf8File_, collect); }

@@ -54,6 +54,12 @@ class NamedFiles : public FileList {
     const std::string path = FileList::Path(index);
     return path == CommandLine::kStandardInput ? SearchCommand::StandardInputName() : path;
   }
+  std::string ShownName(std::size_t index) const override {
+    if (FileList::Path(index) == CommandLine::kStandardInput || index >= arguments_.shown.size()) {
+      return Path(index);
+    }
+    return arguments_.shown[index];
+  }
 
  protected:
   Opened NoFile(const std::string& path) override {

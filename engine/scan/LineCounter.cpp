@@ -33,14 +33,42 @@ std::int64_t ByteBreaks(const unsigned char* p, std::size_t size, bool afterCr) 
   return breaks;
 }
 
-std::int64_t Utf16Breaks(const char* p, std::size_t units, ByteOrder order, bool afterCr) {
-  std::int64_t breaks = 0;
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t unit = Utf16::UnitAt(p + 2 * i, order);
-    breaks += (unit == u'\r') | ((unit == u'\n') & !afterCr);
-    afterCr = unit == u'\r';
+// The same for UTF-16 units, `Low` the offset of a unit's low byte (0 little-endian, 1 big-endian):
+// a unit is tested from its two bytes and the two before it, so that lanes of units are counted
+// side by side as lanes of bytes are.
+template <int Low>
+inline unsigned char IsUtf16Break(const unsigned char* p) {
+  constexpr int kHigh = 1 - Low;
+  const bool cr = (p[Low] == '\r') & (p[kHigh] == 0);
+  const bool lf = (p[Low] == '\n') & (p[kHigh] == 0);
+  const bool crBefore = (p[Low - 2] == '\r') & (p[kHigh - 2] == 0);
+  return static_cast<unsigned char>(cr + (lf & !crBefore));
+}
+
+template <int Low>
+std::int64_t Utf16BreaksOf(const unsigned char* p, std::size_t units, bool afterCr) {
+  if (units == 0) return 0;
+  constexpr std::size_t kLanes = 32;
+  const bool cr = (p[Low] == '\r') & (p[1 - Low] == 0);
+  const bool lf = (p[Low] == '\n') & (p[1 - Low] == 0);
+  std::int64_t breaks = cr | (lf & !afterCr);
+  std::size_t i = 1;
+  while (units - i >= kLanes) {
+    const std::size_t rounds = std::min<std::size_t>((units - i) / kLanes, 255);
+    unsigned char lanes[kLanes] = {};
+    for (std::size_t r = 0; r < rounds; ++r, i += kLanes) {
+      for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += IsUtf16Break<Low>(p + 2 * (i + k));
+    }
+    for (const unsigned char lane : lanes) breaks += lane;
   }
+  for (; i < units; ++i) breaks += IsUtf16Break<Low>(p + 2 * i);
   return breaks;
+}
+
+std::int64_t Utf16Breaks(const char* p, std::size_t units, ByteOrder order, bool afterCr) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+  return order == ByteOrder::kLittleEndian ? Utf16BreaksOf<0>(bytes, units, afterCr)
+                                           : Utf16BreaksOf<1>(bytes, units, afterCr);
 }
 
 }  // namespace

@@ -38,8 +38,7 @@ ResultEncoder::~ResultEncoder() = default;
 
 void ResultEncoder::Lay(const RecordLayout& layout, const SearchQuery& query) {
   layout_ = layout;
-  if (layout_.withSource) fields_ = std::make_unique<SourceFields>(query);
-  if (!layout_.Plain()) textEncoder_ = std::make_unique<LegacyEncoder>(legacy_);
+  if (layout_.withSource) fields_ = std::make_unique<SourceFields>(query, legacy_);
 }
 
 void ResultEncoder::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
@@ -58,7 +57,11 @@ void ResultEncoder::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
   Begin(encoding, encoding_ != ResultEncoding::kOriginal || layout_.withSource);
   const LineEncoding written = Written(encoding);
   OpenTargetLine(written, origin);
-  if (fields_) WriteText(fields_->Of(origin, Separator(origin)), written);
+  if (fields_) {
+    text_.clear();
+    fields_->Of(origin, Separator(origin), written, text_);
+    target_.Write(text_);
+  }
 }
 
 void ResultEncoder::Begin(LineEncoding encoding, bool dropMark) {
@@ -91,18 +94,10 @@ void ResultEncoder::WriteHeld(const UnitOrigin& origin) {
   header.header = true;
   header.keywords = {};
   OpenTargetLine(heldWritten_, header);
-  if (layout_.withSource) WriteText(SourceFields::Names(Separator(origin)), heldWritten_);
+  if (fields_) target_.Write(fields_->Names(Separator(origin), heldWritten_));
   target_.Write(heldBytes_);
   target_.EndLine();
   lastHeader_ = heldBytes_;
-}
-
-void ResultEncoder::WriteText(std::string_view text, LineEncoding written) {
-  if (written == LineEncoding::kUtf8) return target_.Write(text);
-  text_.clear();
-  std::size_t replaced = 0;
-  textEncoder_->EncodeSome(text, true, text_, replaced);
-  target_.Write(text_);
 }
 
 char ResultEncoder::Separator(const UnitOrigin& origin) const {

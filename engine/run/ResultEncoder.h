@@ -71,8 +71,6 @@ class ResultEncoder : public MatchSink {
   void OpenTargetLine(LineEncoding written, const UnitOrigin& origin);
   // Writes the held header before the first record of its input, unless it repeats the last.
   void WriteHeld(const UnitOrigin& origin);
-  // UTF-8 text of the layout, in the encoding the line is written in.
-  void WriteText(std::string_view text, LineEncoding written);
   char Separator(const UnitOrigin& origin) const;
   void Out(std::string_view bytes);
   std::string_view PastMark(std::string_view bytes);
@@ -98,7 +96,6 @@ class ResultEncoder : public MatchSink {
 
   RecordLayout layout_;
   std::unique_ptr<SourceFields> fields_;
-  std::unique_ptr<LegacyEncoder> textEncoder_;  // the layout's text into the legacy page
   // A header being received, then held (in the encoding it is written in) until its input's
   // first record.
   bool receiving_ = false;
@@ -107,7 +104,7 @@ class ResultEncoder : public MatchSink {
   LineEncoding heldWritten_ = LineEncoding::kLegacy;
   std::string heldBytes_;
   std::optional<std::string> lastHeader_;  // the bytes of the header written last
-  std::string text_;                       // layout text encoded, reused
+  std::string text_;                       // the source fields of a record, reused
 };
 
 }  // namespace lumvex

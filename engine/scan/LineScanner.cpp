@@ -80,7 +80,9 @@ struct LineScanner::State {
   // Whether the keywords of matching units are still wanted.
   bool Collecting() const { return found != nullptr && !found->All(); }
   // Whether the keywords of a matching unit are to be known before it is handed over.
-  bool Noting() const { return Collecting() || options.unitKeywords; }
+  // A unit that holds the one keyword of a query needs no search for which.
+  bool Noting() const { return Collecting() || (options.unitKeywords && query.Size() > 1); }
+  bool OneKeyword() const { return query.Size() == 1; }
   // With unitKeywords: the keywords noted in unitFound, for the sink, in the query's order.
   void TellKeywords(UnitOrigin& origin);
   // The keywords a unit handed over holds count as found.
@@ -345,7 +347,11 @@ void LineScanner::State::TestUnit(const char* first, const char* last, std::size
   origin.line = LineOf(first);
   if (options.unitKeywords) {
     unitFound.Clear();
-    tester->Collect(unit, *encoding, hit, unitFound);
+    if (OneKeyword()) {
+      unitFound.Mark(0);
+    } else {
+      tester->Collect(unit, *encoding, hit, unitFound);
+    }
     TellKeywords(origin);
   }
   // The buffer is the scanner's own: the bytes can be changed in place.
@@ -419,7 +425,11 @@ void LineScanner::State::CopyLong(std::int64_t start, std::int64_t length, LineE
   origin.line = longLine;
   if (options.unitKeywords) {
     unitFound.Clear();
-    tester->CollectLong(unitFound);
+    if (OneKeyword()) {
+      unitFound.Mark(0);
+    } else {
+      tester->CollectLong(unitFound);
+    }
     TellKeywords(origin);
   }
   sink->StartLine(encoding, origin);

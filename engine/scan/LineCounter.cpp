@@ -1,7 +1,9 @@
 #include "engine/scan/LineCounter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace lumvex {
 
@@ -33,42 +35,49 @@ std::int64_t ByteBreaks(const unsigned char* p, std::size_t size, bool afterCr) 
   return breaks;
 }
 
-// The same for UTF-16 units, `Low` the offset of a unit's low byte (0 little-endian, 1 big-endian):
-// a unit is tested from its two bytes and the two before it, so that lanes of units are counted
-// side by side as lanes of bytes are.
-template <int Low>
-inline unsigned char IsUtf16Break(const unsigned char* p) {
-  constexpr int kHigh = 1 - Low;
-  const bool cr = (p[Low] == '\r') & (p[kHigh] == 0);
-  const bool lf = (p[Low] == '\n') & (p[kHigh] == 0);
-  const bool crBefore = (p[Low - 2] == '\r') & (p[kHigh - 2] == 0);
-  return static_cast<unsigned char>(cr + (lf & !crBefore));
+// The same for UTF-16 units, taken as 16-bit words (`Swap`: in the other byte order than the
+// processor's): a unit is tested with the one before it, so that lanes of units are counted side
+// by side as lanes of bytes are.
+template <bool Swap>
+inline std::uint16_t WordAt(const unsigned char* p) {
+  std::uint16_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (Swap) word = static_cast<std::uint16_t>(word << 8 | word >> 8);
+  return word;
 }
 
-template <int Low>
+template <bool Swap>
+inline unsigned char IsUtf16Break(const unsigned char* p) {
+  const std::uint16_t unit = WordAt<Swap>(p);
+  const std::uint16_t before = WordAt<Swap>(p - 2);
+  return static_cast<unsigned char>((unit == u'\r') + ((unit == u'\n') & (before != u'\r')));
+}
+
+template <bool Swap>
 std::int64_t Utf16BreaksOf(const unsigned char* p, std::size_t units, bool afterCr) {
   if (units == 0) return 0;
   constexpr std::size_t kLanes = 32;
-  const bool cr = (p[Low] == '\r') & (p[1 - Low] == 0);
-  const bool lf = (p[Low] == '\n') & (p[1 - Low] == 0);
-  std::int64_t breaks = cr | (lf & !afterCr);
+  const std::uint16_t first = WordAt<Swap>(p);
+  std::int64_t breaks = (first == u'\r') | ((first == u'\n') & !afterCr);
   std::size_t i = 1;
   while (units - i >= kLanes) {
     const std::size_t rounds = std::min<std::size_t>((units - i) / kLanes, 255);
     unsigned char lanes[kLanes] = {};
     for (std::size_t r = 0; r < rounds; ++r, i += kLanes) {
-      for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += IsUtf16Break<Low>(p + 2 * (i + k));
+      for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += IsUtf16Break<Swap>(p + 2 * (i + k));
     }
     for (const unsigned char lane : lanes) breaks += lane;
   }
-  for (; i < units; ++i) breaks += IsUtf16Break<Low>(p + 2 * i);
+  for (; i < units; ++i) breaks += IsUtf16Break<Swap>(p + 2 * i);
   return breaks;
 }
 
 std::int64_t Utf16Breaks(const char* p, std::size_t units, ByteOrder order, bool afterCr) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(p);
-  return order == ByteOrder::kLittleEndian ? Utf16BreaksOf<0>(bytes, units, afterCr)
-                                           : Utf16BreaksOf<1>(bytes, units, afterCr);
+  const bool native =
+      (order == ByteOrder::kLittleEndian) == (std::endian::native == std::endian::little);
+  return native ? Utf16BreaksOf<false>(bytes, units, afterCr)
+                : Utf16BreaksOf<true>(bytes, units, afterCr);
 }
 
 }  // namespace

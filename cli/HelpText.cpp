@@ -65,10 +65,10 @@ Options:
                    write (a full disk) it still opens, holding the rows that reached the disk.
                    FILE may not be an input.
   --with-source    precede each line by three fields, quoted as CSV when they need it: the
-                   file as messages name it, the line the record begins on (1-based, every
-                   line counted) and the keywords it holds, joined by 、 in the list's order;
+                   file's name (for a file of a FILE folder, its path below the folder), the
+                   line the record begins on (1-based, every line counted) and the keywords it holds, joined by 、 in the list's order;
                    then a comma (after a .tsv record too, so that the fields are cells of their
-                   own in a .csv result; in a workbook each field is a cell).
+                   own in a .csv result; in a workbook a cell each before a record).
   --header         write the first record of each .csv or .tsv file (its header) before the
                    file's first matching record, unless it is the header written last; never
                    matched nor counted. With --with-source it begins 来源文件,位置,命中关键字.
@@ -164,10 +164,11 @@ CR LF）。
                    32767 个字符（更长的截去，并加以说明）；冻结首行，每 1048576 行一个新工作表。
                    没有搜索到结果时不留下工作簿；写入失败（磁盘已满）时工作簿仍能打开，保留
                    已写到磁盘上的行。“文件”不能是输入文件。
-  --with-source    每行结果前加三个字段（需要时按 CSV 加引号）：消息中所用的文件名、记录开始
-                   的行号（从 1 起，每行都算）和记录含有的关键字（按列表顺序，以 、 连接）；
+  --with-source    每行结果前加三个字段（需要时按 CSV 加引号）：文件名（文件夹中的文件为其在
+                   文件夹下的路径）、记录开始的行号（从 1 起，每行都算）和记录含有的
+                   关键字（按列表顺序，以 、 连接）；
                    其后是逗号（.tsv 的记录也是，使三个字段在 .csv 结果中各占一个单元格；
-                   工作簿中每个字段一个单元格）。
+                   工作簿中记录前的每个字段一个单元格）。
   --header         每个 .csv 或 .tsv 文件的第一条记录（表头）写在该文件第一条匹配的记录
                    之前，与上一次写出的表头相同时不再写；表头不参与匹配，也不计数。与
                    --with-source 同用时表头以 来源文件,位置,命中关键字 开头。

@@ -221,5 +221,35 @@ TEST(RecordLayout, SourceFieldsAndHeadersAreWrittenExactly) {
   }
 }
 
+// A workbook's row is placed by its sheet and row; a sheet name with the separator is quoted.
+TEST(RecordLayout, AWorkbooksRowIsPlacedBySheetAndRow) {
+  SearchQuery query;
+  query.Add(u"王伟");
+  SourceFields fields(query, test::GbkPage());
+  const std::uint32_t keyword = 0;
+  struct SheetCase {
+    const char* sheet;
+    char separator;
+    std::string expected;
+  };
+  const std::vector<SheetCase> cases = {
+      {"一月", ',', "book.xlsx,一月!5,王伟,"},
+      {"a,b", ',', "book.xlsx,\"a,b!5\",王伟,"},
+      {"a,b", '\t', "book.xlsx\ta,b!5\t王伟\t"},
+  };
+  for (const SheetCase& c : cases) {
+    SCOPED_TRACE(c.sheet);
+    UnitOrigin origin;
+    origin.name = "/in/book.xlsx";
+    origin.shown = "book.xlsx";
+    origin.sheet = c.sheet;
+    origin.row = 5;
+    origin.keywords = std::span<const std::uint32_t>(&keyword, 1);
+    std::string out;
+    fields.Of(origin, c.separator, LineEncoding::kUtf8, out);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace lumvex

@@ -89,6 +89,10 @@ bool TakeOption(CommandLine& line, int argc, const char* const* argv, int& i) {
     line.ignoreCase = true;
   } else if (arg == "-x" || arg == "--whole-cell") {
     line.wholeCell = true;
+  } else if (arg == "--with-source") {
+    line.withSource = true;
+  } else if (arg == "--header") {
+    line.header = true;
   } else if (auto name = ValueOf(kEncodingOption, argc, argv, i,
                                  Localized("option --encoding needs a code page name",
                                            "选项 --encoding 需要代码页的名称"))) {

@@ -27,6 +27,8 @@ struct CommandLine {
   bool version = false;     // --version: say the version and search nothing
   bool ignoreCase = false;  // -i: the ASCII letters match in either case
   bool wholeCell = false;   // -x, --whole-cell: a keyword matches only a whole cell (a whole line)
+  bool withSource = false;  // --with-source: each line preceded by its file, line and keywords
+  bool header = false;      // --header: each record file's first record kept as its header
   std::optional<std::string> encoding;
   ResultEncoding outputEncoding = ResultEncoding::kOriginal;
   std::optional<unsigned> jobs;  // workers; 1 scans on the calling thread alone

@@ -12,17 +12,37 @@ namespace {
 
 // A folder's record files are regular files, none of them a stream. A subfolder that could not
 // be listed comes where its files would have, before those it did give.
-void AddFolder(const std::string& folder, FileArguments& expanded) {
+// The text after the last separator ('/', or the platform's own).
+std::string NamePart(const std::string& path, char separator) {
+  const std::size_t slash = path.find_last_of(std::string{'/', separator});
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// `path` below `folder`, which it lies in.
+std::string Below(const std::string& folder, const std::string& path, char separator) {
+  if (!path.starts_with(folder)) return NamePart(path, separator);
+  std::string below = path.substr(folder.size());
+  while (!below.empty() && (below.front() == '/' || below.front() == separator)) {
+    below.erase(0, 1);
+  }
+  return below;
+}
+
+void AddFolder(const std::string& folder, FileArguments& expanded, char separator) {
   const SearchableFiles inside = SearchableFiles::In(folder);
   auto unreadable = inside.unreadable.begin();
   for (std::size_t i = 0; i <= inside.files.size(); ++i) {
     for (; unreadable != inside.unreadable.end() && unreadable->at == i; ++unreadable) {
       expanded.files.push_back(unreadable->folder);
+      expanded.shown.push_back(Below(folder, unreadable->folder, separator));
       expanded.refused.resize(expanded.files.size());
       expanded.refused.back().emplace(unreadable->code,
                                       unreadable->folder + ": " + unreadable->reason);
     }
-    if (i < inside.files.size()) expanded.files.push_back(inside.files[i]);
+    if (i < inside.files.size()) {
+      expanded.files.push_back(inside.files[i]);
+      expanded.shown.push_back(Below(folder, inside.files[i], separator));
+    }
   }
   expanded.usedUp.resize(expanded.files.size(), false);
 }
@@ -33,6 +53,7 @@ FileArguments FileArguments::Expand(ToolEnvironment& environment,
                                     const std::vector<std::string>& arguments,
                                     std::set<std::string> streamsRead) {
   FileArguments expanded;
+  const char separator = environment.Files().PathSeparator();
   for (const std::string& argument : arguments) {
     const WildcardPath::Expansion matches = environment.Matches(argument);
     for (const std::string& unread : matches.unread) ReportError(unread);
@@ -44,10 +65,11 @@ FileArguments FileArguments::Expand(ToolEnvironment& environment,
       const ToolEnvironment::Entry entry = environment.LookAt(name);
       if (!entry.folder) {
         expanded.files.push_back(name);
+        expanded.shown.push_back(NamePart(name, separator));
         expanded.usedUp.push_back(entry.stream && !streamsRead.insert(*entry.stream).second);
         continue;
       }
-      AddFolder(name, expanded);
+      AddFolder(name, expanded, separator);
     }
   }
   expanded.refused.resize(expanded.files.size());

@@ -25,6 +25,9 @@ struct FileArguments {
   // could not be listed, an input that is the output); none for a file to search. Entries past
   // its end have none.
   std::vector<std::optional<IoError>> refused = {};
+  // For each file: how a result names it to the user, its path below the folder argument it was
+  // found in, else its name without the folders before it.
+  std::vector<std::string> shown = {};
   // A pattern matched nothing, or a folder it had to list could not be read; that was reported on
   // standard error, the other files are still taken.
   bool failed = false;

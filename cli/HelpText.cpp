@@ -86,6 +86,15 @@ Options:
                    the whole line is the cell. Spaces and tabs around a cell are ignored. With a
                    list, a line matches when any of its cells is any keyword, and --unmatched
                    counts only the keywords found as whole cells.
+  --with-source    precede each line by three fields, quoted as CSV when they need it: the
+                   file's name (for a file of a FILE folder, its path below the folder), the
+                   line the record begins on (1-based, every line counted) and the keywords it
+                   holds, joined by 、 in the list's order;
+                   then a comma (after a .tsv record too, so that the fields are cells of their
+                   own in a .csv result; in a workbook a cell each before a record).
+  --header         write the first record of each .csv or .tsv file (its header) before the
+                   file's first matching record, unless it is the header written last; never
+                   matched nor counted. With --with-source it begins 来源文件,位置,命中关键字.
   --unmatched FILE write the keywords that no line written holds to FILE, one a line, in the
                    list's order, as UTF-8 with CR LF: an empty FILE when every keyword was
                    found. FILE is made empty before the search, and removed when an input could
@@ -198,6 +207,14 @@ Excel 工作簿（.xlsx、.xlsm，按其开头字节是 zip）按记录搜索：
                    再比较（"" 读作 "）；其他文件以整行为一个单元格。单元格首尾的空格和
                    制表符忽略。使用列表时，行中任何一个单元格是任何一个关键字即为匹配，
                    --unmatched 只把整个单元格匹配的关键字算作搜索到。
+  --with-source    每行结果前加三个字段（需要时按 CSV 加引号）：文件名（文件夹中的文件为其在
+                   文件夹下的路径）、记录开始的行号（从 1 起，每行都算）和记录含有的
+                   关键字（按列表顺序，以 、 连接）；
+                   其后是逗号（.tsv 的记录也是，使三个字段在 .csv 结果中各占一个单元格；
+                   工作簿中记录前的每个字段一个单元格）。
+  --header         每个 .csv 或 .tsv 文件的第一条记录（表头）写在该文件第一条匹配的记录
+                   之前，与上一次写出的表头相同时不再写；表头不参与匹配，也不计数。与
+                   --with-source 同用时表头以 来源文件,位置,命中关键字 开头。
   --unmatched 文件 把写出的行中都没有的关键字按列表的顺序写入“文件”，每行一个，UTF-8
                    编码，每行后加 CR LF；每个关键字都搜索到时“文件”为空。搜索前先清空
                    “文件”；有输入不能读或输出出错时删除它，因为没读到的部分里可能有

@@ -55,6 +55,12 @@ class NamedFiles : public FileList {
     const std::string path = FileList::Path(index);
     return path == CommandLine::kStandardInput ? SearchCommand::StandardInputName() : path;
   }
+  std::string ShownName(std::size_t index) const override {
+    if (FileList::Path(index) == CommandLine::kStandardInput || index >= arguments_.shown.size()) {
+      return Path(index);
+    }
+    return arguments_.shown[index];
+  }
 
  protected:
   Opened NoFile(const std::string& path) override {
@@ -183,6 +189,9 @@ int SearchCommand::Run(const FileArguments& arguments, ResultOutput& out, FoundK
   const ResultEncoding encoding =
       out.IsWorkbook() ? ResultEncoding::kUtf8 : EncodingOfOutput(encoding_, files, legacy_);
   ResultEncoder lines(out, encoding, legacy_, [&out] { return out.Empty(); });
+  RecordLayout layout = layout_;
+  layout.recordDelimiter = out.IsWorkbook();
+  lines.Lay(layout, query_);
   try {
     total = Search(arguments, files, lines, failures, found);
     out.Close();
@@ -218,6 +227,9 @@ std::int64_t SearchCommand::Search(const FileArguments& arguments, ScanSource& f
   ParallelOptions options;
   options.workers = WorthParallel(arguments.files) ? workers_ : 1;
   options.scan = ReadInBlocksOf(platform_.ReadBlockSize(options.workers));
+  options.scan.countLines = layout_.withSource;
+  options.scan.unitKeywords = layout_.withSource;
+  options.scan.header = layout_.header;
   ParallelScan scan(query_, legacy_, options);
   return scan.Run(files, failures, sink, found).matches;
 }

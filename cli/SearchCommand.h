@@ -16,6 +16,7 @@
 #include "engine/parallel/ScanSource.h"
 #include "engine/run/Platform.h"
 #include "engine/run/ResultEncoding.h"
+#include "engine/run/SourceFields.h"
 #include "engine/scan/FoundKeywords.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
@@ -40,6 +41,9 @@ class SearchCommand {
   // written call for (lost characters, mixed encodings, more rows than Excel shows) is said on
   // standard error after them.
   void EncodeOutput(ResultEncoding encoding) { encoding_ = encoding; }
+  // How the lines are laid out (source fields, headers); a workbook's fields are cells of their
+  // own whatever the records' delimiter.
+  void Lay(const RecordLayout& layout) { layout_ = layout; }
 
   // Returns the exit status: kError when any file failed, the output did or an argument matched
   // nothing (an error wins), else kMatched when a line matched, else kNoMatch. With `found`
@@ -61,6 +65,7 @@ class SearchCommand {
   const CodePage& legacy_;
   unsigned workers_;
   ResultEncoding encoding_ = ResultEncoding::kOriginal;
+  RecordLayout layout_;
 };
 
 }  // namespace lumvex

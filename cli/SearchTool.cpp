@@ -83,6 +83,10 @@ int Run(int argc, const char* const* argv, ToolEnvironment& environment) {
   const unsigned workers = line.jobs ? *line.jobs : environment.Files().Processors();
   SearchCommand command(environment, keywords.query, legacy, workers);
   command.EncodeOutput(line.outputEncoding);
+  RecordLayout layout;
+  layout.withSource = line.withSource;
+  layout.header = line.header;
+  command.Lay(layout);
   return unmatched.Report(command.Run(files, *out, unmatched.Found()));
 }
 

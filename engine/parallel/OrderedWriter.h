@@ -45,7 +45,7 @@ class OrderedWriter {
 
  private:
   // Everything the sink is told of a unit as it begins goes through here.
-  void Start(const PieceOutput::UnitStart& start);
+  void Start(const PieceOutput& output, const PieceOutput::UnitStart& start);
 
   MatchSink& sink_;
   const ScanSource& source_;
@@ -55,6 +55,7 @@ class OrderedWriter {
   std::size_t entry_ = 0;        // the entry being written
   std::int64_t entryLines_ = 0;  // line breaks of the entry before the piece being written
   std::string entryName_;        // the entry's name, once a unit of it was written
+  std::string entryShown_;       // and as the log shows it
   bool entryNamed_ = false;
 };
 

@@ -20,6 +20,10 @@ struct PieceOutput {
   struct UnitStart {
     LineEncoding encoding = LineEncoding::kLegacy;
     std::int64_t line = 0;
+    bool header = false;
+    // The unit's keywords: [keywordsBegin, keywordsEnd) of `keywords`.
+    std::uint32_t keywordsBegin = 0;
+    std::uint32_t keywordsEnd = 0;
   };
   // A finished unit: its bytes end at `end` in `out`, and begin where the one before ends (or at
   // the start of `out`).
@@ -33,6 +37,8 @@ struct PieceOutput {
   std::string out;
   // The finished units in file order; their ends ascend and none lies past out.size().
   std::vector<Unit> units;
+  // The keywords of the units (when the scan tells them), one unit's after another's.
+  std::vector<std::uint32_t> keywords;
   // Of the unit not finished yet, whose bytes follow the last unit's end: set when it starts.
   UnitStart open;
   // Part of the unfinished unit already reached the sink (only ever while the piece is next in
@@ -52,7 +58,12 @@ struct PieceOutput {
   // Drops everything the piece found: it is handed out anew, or scanned again from elsewhere.
   void Clear();
   // Drops the bytes of the unfinished unit (what of it reached the sink stays there).
-  void DropOpenUnit() { out.resize(units.empty() ? 0 : units.back().end); }
+  void DropOpenUnit() {
+    out.resize(units.empty() ? 0 : units.back().end);
+    keywords.resize(units.empty() ? 0 : units.back().start.keywordsEnd);
+  }
+  // Once the finished units are written: drops their keywords, keeping the open unit's.
+  void DropWrittenKeywords();
 };
 
 }  // namespace lumvex

@@ -6,7 +6,11 @@ namespace lumvex {
 
 // The scanner knows only the piece's line; the writer adds the input and the lines before it.
 void PieceSink::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
-  piece_.output.open = {encoding, origin.line};
+  PieceOutput& output = piece_.output;
+  const auto begin = static_cast<std::uint32_t>(output.keywords.size());
+  output.keywords.insert(output.keywords.end(), origin.keywords.begin(), origin.keywords.end());
+  output.open = {encoding, origin.line, origin.header, begin,
+                 static_cast<std::uint32_t>(output.keywords.size())};
 }
 
 void PieceSink::Write(std::string_view bytes) {

@@ -25,6 +25,8 @@ class ScanSource {
   virtual Opened Open(std::size_t index) = 0;
   // The entry's path, to name the file in the error of a read that came up short.
   virtual std::string Path(std::size_t index) const = 0;
+  // The entry as the log names it to the user; the path unless told otherwise.
+  virtual std::string ShownName(std::size_t index) const { return Path(index); }
 };
 
 }  // namespace lumvex

@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/source/SourceKind.h"
+
 namespace lumvex {
 
 namespace {
@@ -19,7 +21,10 @@ bool HasByteBeyondAscii(std::string_view bytes) {
 
 ResultEncoder::ResultEncoder(MatchSink& target, ResultEncoding encoding, const CodePage& legacy,
                              std::function<bool()> atOutputStart)
-    : target_(target), encoding_(encoding), atOutputStart_(std::move(atOutputStart)) {
+    : target_(target),
+      encoding_(encoding),
+      legacy_(legacy),
+      atOutputStart_(std::move(atOutputStart)) {
   if (encoding_ == ResultEncoding::kAuto) {
     throw std::invalid_argument("The result encoding auto is decided before lines are written.");
   }
@@ -31,19 +36,81 @@ ResultEncoder::ResultEncoder(MatchSink& target, ResultEncoding encoding, const C
 
 ResultEncoder::~ResultEncoder() = default;
 
+void ResultEncoder::Lay(const RecordLayout& layout, const SearchQuery& query) {
+  layout_ = layout;
+  if (layout_.withSource) fields_ = std::make_unique<SourceFields>(query, legacy_);
+}
+
 void ResultEncoder::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
+  if (origin.header) {
+    // Held in the encoding it is written in; a file's mark would land in mid-result.
+    Begin(encoding, true);
+    receiving_ = true;
+    held_ = false;
+    heldInput_ = origin.input;
+    heldWritten_ = Written(encoding);
+    heldBytes_.clear();
+    return;
+  }
+  WriteHeld(origin);
+  // Behind the source fields a file's mark would be in mid-line.
+  Begin(encoding, encoding_ != ResultEncoding::kOriginal || layout_.withSource);
+  const LineEncoding written = Written(encoding);
+  OpenTargetLine(written, origin);
+  if (fields_) {
+    text_.clear();
+    fields_->Of(origin, Separator(origin), written, text_);
+    target_.Write(text_);
+  }
+}
+
+void ResultEncoder::Begin(LineEncoding encoding, bool dropMark) {
   line_ = encoding;
   carry_.clear();
   replaced_ = 0;
   beyondAscii_ = false;
-  markPossible_ = encoding_ != ResultEncoding::kOriginal;
+  markPossible_ = dropMark;
   markSeen_ = 0;
-  LineEncoding written = encoding;
-  if (encoder_) written = LineEncoding::kLegacy;
-  if (decoder_) written = LineEncoding::kUtf8;
+}
+
+LineEncoding ResultEncoder::Written(LineEncoding encoding) const {
+  if (encoder_) return LineEncoding::kLegacy;
+  if (decoder_) return LineEncoding::kUtf8;
+  return encoding;
+}
+
+void ResultEncoder::OpenTargetLine(LineEncoding written, const UnitOrigin& origin) {
   target_.StartLine(written, origin);
   if (encoding_ == ResultEncoding::kUtf8Bom && atOutputStart_ && atOutputStart_()) {
     target_.Write(kUtf8Mark);
+  }
+}
+
+void ResultEncoder::WriteHeld(const UnitOrigin& origin) {
+  if (!held_) return;
+  held_ = false;
+  if (heldInput_ != origin.input || heldBytes_ == lastHeader_) return;
+  UnitOrigin header = origin;
+  header.header = true;
+  header.keywords = {};
+  OpenTargetLine(heldWritten_, header);
+  if (fields_) target_.Write(fields_->Names(Separator(origin), heldWritten_));
+  target_.Write(heldBytes_);
+  target_.EndLine();
+  lastHeader_ = heldBytes_;
+}
+
+char ResultEncoder::Separator(const UnitOrigin& origin) const {
+  if (!layout_.recordDelimiter) return ',';
+  const char delimiter = SourceKind::ForName(origin.name).delimiter;
+  return delimiter == 0 ? ',' : delimiter;
+}
+
+void ResultEncoder::Out(std::string_view bytes) {
+  if (receiving_) {
+    heldBytes_.append(bytes);
+  } else {
+    target_.Write(bytes);
   }
 }
 
@@ -79,7 +146,7 @@ void ResultEncoder::Pass(std::string_view bytes) {
     return;
   }
   if (encoding_ == ResultEncoding::kOriginal) NoteBytes(bytes);
-  target_.Write(bytes);
+  Out(bytes);
 }
 
 void ResultEncoder::EndLine() {
@@ -87,6 +154,11 @@ void ResultEncoder::EndLine() {
   if (markPossible_ && markSeen_ > 0) Pass(kUtf8Mark.substr(0, markSeen_));
   markPossible_ = false;
   if (Converts()) Convert({}, true);
+  if (receiving_) {
+    receiving_ = false;
+    held_ = true;
+    return;
+  }
   target_.EndLine();
   ++tally_.lines;
   if (replaced_ > 0) ++tally_.lossyLines;
@@ -97,6 +169,10 @@ void ResultEncoder::AbandonLine() {
   carry_.clear();
   if (encoder_) encoder_->Reset();
   if (decoder_) decoder_->Reset();
+  if (receiving_) {
+    receiving_ = false;
+    return;
+  }
   target_.AbandonLine();
 }
 
@@ -121,7 +197,7 @@ void ResultEncoder::Convert(std::string_view bytes, bool final) {
   } else {
     carry_.assign(in.substr(used));
   }
-  if (!out_.empty()) target_.Write(out_);
+  if (!out_.empty()) Out(out_);
 }
 
 // Whether the line holds more than ASCII, looked for only while no line of its kind has.

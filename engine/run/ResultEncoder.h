@@ -8,14 +8,21 @@
 // UTF-8 file that has one) loses it: the mark is that file's, and in mid-result it would show as
 // a stray character (or a '?' in the legacy page). It counts what the notes after a run tell the
 // user.
+//
+// It is also the one place that lays the records out (RecordLayout): the source fields before
+// each record and the header of a record file before the file's first record, in the encoding
+// the record is written in. A header arrives as a unit of its own (UnitOrigin::header) and is
+// held until a record of the same input comes, or dropped when another input's comes first.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/run/ResultEncoding.h"
+#include "engine/run/SourceFields.h"
 #include "engine/scan/MatchSink.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/LegacyDecoder.h"
@@ -53,8 +60,19 @@ class ResultEncoder : public MatchSink {
 
   const Tally& Counts() const { return tally_; }
 
+  // How the records are laid out; set before the first line. `query` names the keywords.
+  void Lay(const RecordLayout& layout, const SearchQuery& query);
+
  private:
   bool Converts() const;
+  // The encoding a line of `encoding` is written in.
+  LineEncoding Written(LineEncoding encoding) const;
+  void Begin(LineEncoding encoding, bool dropMark);
+  void OpenTargetLine(LineEncoding written, const UnitOrigin& origin);
+  // Writes the held header before the first record of its input, unless it repeats the last.
+  void WriteHeld(const UnitOrigin& origin);
+  char Separator(const UnitOrigin& origin) const;
+  void Out(std::string_view bytes);
   std::string_view PastMark(std::string_view bytes);
   void Pass(std::string_view bytes);
   void Convert(std::string_view bytes, bool final);
@@ -62,6 +80,7 @@ class ResultEncoder : public MatchSink {
 
   MatchSink& target_;
   ResultEncoding encoding_;
+  const CodePage& legacy_;
   std::function<bool()> atOutputStart_;
   std::unique_ptr<LegacyEncoder> encoder_;  // kLegacy
   std::unique_ptr<LegacyDecoder> decoder_;  // kUtf8, kUtf8Bom
@@ -74,6 +93,18 @@ class ResultEncoder : public MatchSink {
   bool markPossible_ = false;
   std::size_t markSeen_ = 0;
   Tally tally_;
+
+  RecordLayout layout_;
+  std::unique_ptr<SourceFields> fields_;
+  // A header being received, then held (in the encoding it is written in) until its input's
+  // first record.
+  bool receiving_ = false;
+  bool held_ = false;
+  std::size_t heldInput_ = 0;
+  LineEncoding heldWritten_ = LineEncoding::kLegacy;
+  std::string heldBytes_;
+  std::optional<std::string> lastHeader_;  // the bytes of the header written last
+  std::string text_;                       // the source fields of a record, reused
 };
 
 }  // namespace lumvex

@@ -11,6 +11,7 @@
 #include "engine/parallel/ParallelScan.h"
 #include "engine/run/ResultEncoding.h"
 #include "engine/run/ResultFormat.h"
+#include "engine/run/SourceFields.h"
 #include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 #include "engine/text/KeywordFileText.h"
@@ -50,6 +51,9 @@ struct SearchRequest {
   ResultEncoding resultEncoding = ResultEncoding::kOriginal;
   // A text file of lines unless told otherwise; a workbook's cells are UTF-8 whatever the encoding.
   ResultFormat resultFormat = ResultFormat::kCsv;
+  // Each record preceded by where it came from, and record files' headers kept (see
+  // RecordLayout); both off, the result holds the records alone.
+  RecordLayout layout;
   // The workers (0: one per processor the platform counts) and how files are cut; files that hold
   // fewer bytes together than one file worth cutting are searched on the calling thread alone.
   // The scanners read in blocks of the platform's ReadBlockSize, whatever `parallel.scan` says.

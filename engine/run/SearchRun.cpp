@@ -175,7 +175,21 @@ void OpenLines(RunObserver& observer, Platform& platform, RunState& state) {
   state.sink = std::make_unique<ResultEncoder>(
       *state.lines, EncodingOfRun(observer, platform, state), state.request.legacy,
       [&result] { return result.Size() == 0; });
+  state.sink->Lay(state.request.layout, state.query);
 }
+
+// The selection, each file named to the user as the log names it.
+class LoggedFiles : public FileList {
+ public:
+  LoggedFiles(Platform& platform, const std::vector<std::string>& paths)
+      : FileList(platform, paths), separator_(platform.PathSeparator()) {}
+  std::string ShownName(std::size_t index) const override {
+    return NamePart(Path(index), separator_);
+  }
+
+ private:
+  char separator_;
+};
 
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -232,12 +246,12 @@ void WarnOfUnstorable(RunObserver& observer, const CodePage& legacy, const Searc
 // calling thread as the output reaches it.
 class RunReporter : public ScanListener {
  public:
-  RunReporter(RunObserver& observer, RunState& state, char separator)
-      : observer_(observer), state_(state), separator_(separator) {
+  RunReporter(RunObserver& observer, RunState& state, const ScanSource& files, char separator)
+      : observer_(observer), state_(state), files_(files), separator_(separator) {
     for (const std::int64_t size : state.sizes) before_.push_back(before_.back() + size);
   }
   void EntryStarted(std::size_t index) override {
-    observer_.AddLogLine("正在搜索 " + NamePart(state_.selection[index], separator_));
+    observer_.AddLogLine("正在搜索 " + files_.ShownName(index));
   }
   void EntryFinished(std::size_t, std::int64_t matches) override {
     state_.runTotal += matches;
@@ -263,6 +277,7 @@ class RunReporter : public ScanListener {
  private:
   RunObserver& observer_;
   RunState& state_;
+  const ScanSource& files_;
   char separator_;
   std::vector<std::int64_t> before_{0};  // bytes of the entries before each one
   std::int64_t finished_ = 0;
@@ -284,9 +299,13 @@ bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   options.workers =
       processors > 1 && state.progressTotal >= parallel.pieces.splitAt ? processors : 1;
   options.scan.bufferSize = platform.ReadBlockSize(options.workers);
+  const RecordLayout& layout = state.request.layout;
+  options.scan.countLines = layout.withSource;
+  options.scan.unitKeywords = layout.withSource;
+  options.scan.header = layout.header;
   ParallelScan scan(state.query, legacy, options);
-  FileList selection(platform, state.selection);
-  RunReporter reporter(observer, state, platform.PathSeparator());
+  LoggedFiles selection(platform, state.selection);
+  RunReporter reporter(observer, state, selection, platform.PathSeparator());
   // The encoder takes the lines; what it passes on is flushed from the result sink behind it.
   const ParallelResult result =
       scan.Run(selection, reporter, *state.sink, state.found ? &*state.found : nullptr);

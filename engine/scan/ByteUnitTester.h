@@ -36,6 +36,9 @@ class ByteUnitTester : public UnitTester {
                FoundKeywords& found) override {
     matcher_.Collect(unit, utf8File_, found, hit == kNoHit ? 0 : hit);
   }
+  LineEncoding ReadingOf(std::string_view unit) override {
+    return KeywordMatcher::ReadingOfUnmatched(unit);
+  }
   bool NulMatters() const override { return matcher_.NulMatters(); }
   void StartLong(bool collect) override { long_.Start(utf8File_, collect); }
   std::size_t FeedLong(std::string_view bytes, std::int64_t offset, bool last) override {

@@ -3,16 +3,12 @@
 namespace lumvex {
 
 void FoundKeywords::Merge(const FoundKeywords& other) {
-  if (other.count_ == 0) return;
-  for (std::uint32_t i = 0; i < other.found_.size(); ++i) {
-    if (other.found_[i]) Mark(i);
-  }
+  for (const std::uint32_t keyword : other.marked_) Mark(keyword);
 }
 
 void FoundKeywords::Clear() {
-  if (count_ == 0) return;
-  found_.assign(found_.size(), false);
-  count_ = 0;
+  for (const std::uint32_t keyword : marked_) found_[keyword] = false;
+  marked_.clear();
 }
 
 std::vector<std::uint32_t> FoundKeywords::Missing() const {

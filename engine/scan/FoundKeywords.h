@@ -17,21 +17,24 @@ class FoundKeywords {
   void Mark(std::uint32_t keyword) {
     if (found_[keyword]) return;
     found_[keyword] = true;
-    ++count_;
+    marked_.push_back(keyword);
   }
   void Merge(const FoundKeywords& other);
   void Clear();
 
   bool Has(std::uint32_t keyword) const { return found_[keyword]; }
-  bool All() const { return count_ == found_.size(); }
-  std::size_t Count() const { return count_; }
+  bool All() const { return marked_.size() == found_.size(); }
+  std::size_t Count() const { return marked_.size(); }
   std::size_t Size() const { return found_.size(); }
   // The keywords not found, in the query's order.
   std::vector<std::uint32_t> Missing() const;
+  // The keywords found, in the order they were marked.
+  const std::vector<std::uint32_t>& Marked() const { return marked_; }
 
  private:
   std::vector<bool> found_;
-  std::size_t count_ = 0;
+  // Kept so that clearing a few marks of a long list does not go through the whole list.
+  std::vector<std::uint32_t> marked_;
 };
 
 }  // namespace lumvex

@@ -27,6 +27,7 @@
 #include "engine/text/CodePage.h"
 #include "engine/text/CodePageImpl.h"
 #include "engine/text/Iconv.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 
@@ -55,6 +56,12 @@ class KeywordMatcher {
   // it matches, so the search goes through the whole line at once and notes them for Collect.
   std::optional<LineEncoding> Match(std::string_view line, bool utf8File, std::size_t from = 0,
                                     bool collect = false);
+  // The reading a line that holds no keyword is converted from (a record file's header): UTF-8
+  // where it is valid, as for a match that only its UTF-8 reading holds (a short GBK line passes
+  // for UTF-8 about once in fifty, a UTF-8 line for GBK far more often), else the legacy one.
+  static LineEncoding ReadingOfUnmatched(std::string_view line) {
+    return Utf8::IsValid(line) ? LineEncoding::kUtf8 : LineEncoding::kLegacy;
+  }
   // Marks in `found` every keyword the line holds in a reading that counts; `from` as for Match.
   // The keywords noted when this same line was matched with `collect` need no search.
   void Collect(std::string_view line, bool utf8File, FoundKeywords& found, std::size_t from = 0);

@@ -1,7 +1,9 @@
 #include "engine/scan/LineCounter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 
 namespace lumvex {
 
@@ -33,14 +35,49 @@ std::int64_t ByteBreaks(const unsigned char* p, std::size_t size, bool afterCr) 
   return breaks;
 }
 
-std::int64_t Utf16Breaks(const char* p, std::size_t units, ByteOrder order, bool afterCr) {
-  std::int64_t breaks = 0;
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t unit = Utf16::UnitAt(p + 2 * i, order);
-    breaks += (unit == u'\r') | ((unit == u'\n') & !afterCr);
-    afterCr = unit == u'\r';
+// The same for UTF-16 units, taken as 16-bit words (`Swap`: in the other byte order than the
+// processor's): a unit is tested with the one before it, so that lanes of units are counted side
+// by side as lanes of bytes are.
+template <bool Swap>
+inline std::uint16_t WordAt(const unsigned char* p) {
+  std::uint16_t word;
+  std::memcpy(&word, p, sizeof word);
+  if constexpr (Swap) word = static_cast<std::uint16_t>(word << 8 | word >> 8);
+  return word;
+}
+
+template <bool Swap>
+inline unsigned char IsUtf16Break(const unsigned char* p) {
+  const std::uint16_t unit = WordAt<Swap>(p);
+  const std::uint16_t before = WordAt<Swap>(p - 2);
+  return static_cast<unsigned char>((unit == u'\r') + ((unit == u'\n') & (before != u'\r')));
+}
+
+template <bool Swap>
+std::int64_t Utf16BreaksOf(const unsigned char* p, std::size_t units, bool afterCr) {
+  if (units == 0) return 0;
+  constexpr std::size_t kLanes = 32;
+  const std::uint16_t first = WordAt<Swap>(p);
+  std::int64_t breaks = (first == u'\r') | ((first == u'\n') & !afterCr);
+  std::size_t i = 1;
+  while (units - i >= kLanes) {
+    const std::size_t rounds = std::min<std::size_t>((units - i) / kLanes, 255);
+    unsigned char lanes[kLanes] = {};
+    for (std::size_t r = 0; r < rounds; ++r, i += kLanes) {
+      for (std::size_t k = 0; k < kLanes; ++k) lanes[k] += IsUtf16Break<Swap>(p + 2 * (i + k));
+    }
+    for (const unsigned char lane : lanes) breaks += lane;
   }
+  for (; i < units; ++i) breaks += IsUtf16Break<Swap>(p + 2 * i);
   return breaks;
+}
+
+std::int64_t Utf16Breaks(const char* p, std::size_t units, ByteOrder order, bool afterCr) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(p);
+  const bool native =
+      (order == ByteOrder::kLittleEndian) == (std::endian::native == std::endian::little);
+  return native ? Utf16BreaksOf<false>(bytes, units, afterCr)
+                : Utf16BreaksOf<true>(bytes, units, afterCr);
 }
 
 }  // namespace

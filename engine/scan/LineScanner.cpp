@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/find/ByteFinder.h"
 #include "engine/scan/BlockReader.h"
@@ -38,7 +39,8 @@ struct LineScanner::State {
         query(searchQuery.ForScan()),
         reader(BufferSize(options)),
         bytes(query, legacy, options.prefilter, reader.Capacity() / 2, std::move(forms)),
-        cutter(reader, options.longestQuotedField, options.simd) {}
+        cutter(reader, options.longestQuotedField, options.simd),
+        unitFound(query.keywords.size()) {}
 
   ScanResult Run(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,
                  const std::optional<FileForm>& form, char delimiter, const KeepGoing& keepGoing,
@@ -54,6 +56,8 @@ struct LineScanner::State {
   bool Step();
   bool KeepGoingWhenDue();
   static bool AfterCr(InputFile& input, std::int64_t begin, const FileForm& form);
+  std::size_t TakeHeader(std::size_t start, bool atEnd);
+  void HandHeader(const char* first, const char* last);
   void TestUnits(const char* first, const char* last);
   void TestUnit(const char* first, const char* last, std::size_t hit);
   void TestLastUnit(const char* first, const char* last);
@@ -79,6 +83,14 @@ struct LineScanner::State {
   std::size_t Width() const { return tester->Finder().Width(); }
   // Whether the keywords of matching units are still wanted.
   bool Collecting() const { return found != nullptr && !found->All(); }
+  // Whether the keywords of a matching unit are to be known before it is handed over.
+  // A unit that holds the one keyword of a query needs no search for which.
+  bool Noting() const { return Collecting() || (options.unitKeywords && query.Size() > 1); }
+  bool OneKeyword() const { return query.Size() == 1; }
+  // With unitKeywords: the keywords noted in unitFound, for the sink, in the query's order.
+  void TellKeywords(UnitOrigin& origin);
+  // The keywords a unit handed over holds count as found.
+  void MarkFound(std::string_view unit, LineEncoding encoding, std::size_t hit);
 
   ScanOptions options;
   SearchQuery query;
@@ -89,6 +101,8 @@ struct LineScanner::State {
   UnitCutter cutter;
   ByteBuffer copyBuffer;  // only for reading a matching long unit again
   LineCounter lines;
+  FoundKeywords unitFound;                  // the keywords of the unit being handed over
+  std::vector<std::uint32_t> unitKeywords;  // the same, ascending, for the sink
 
   // One scan's position, reset by Run.
   MatchSink* sink = nullptr;
@@ -101,6 +115,8 @@ struct LineScanner::State {
   bool finishing = false;  // reading on past `end` for the unit that began before it
   bool stopAsked = false;
   bool inLong = false;
+  bool headerPending = false;  // the file's first record is still to be handed over as header
+  bool longIsHeader = false;   // the long unit is the header: neither tested nor handed over
   std::int64_t longStart = 0;
   std::int64_t longLine = 0;
   std::int64_t next = 0;  // where the unit after the last one scanned begins, once done
@@ -128,6 +144,9 @@ ScanResult LineScanner::State::Run(InputFile& input, std::int64_t fileSize, std:
   // A range to the file's end takes its odd last byte too, which a UTF-16 unit pads.
   rangeEnd = rangeEnd >= size ? reader.End() : std::max(rangeEnd, begin);
   if (options.countLines) lines.Start(begin, form.utf16, AfterCr(input, begin, form));
+  // Only the scan that holds a record file's start knows its first record.
+  headerPending = options.header && form.delimiter != 0 &&
+                  begin == (form.utf16 ? static_cast<std::int64_t>(Utf16::kMarkSize) : 0);
   end = limit = rangeEnd;
   next = rangeEnd;
   // The sniff may have read the first block already.
@@ -166,7 +185,7 @@ void LineScanner::State::Begin(const KeepGoing& goOn, MatchSink& output,
   sink = &output;
   found = foundKeywords;
   keepGoing = &goOn;
-  stopAsked = inLong = finishing = false;
+  stopAsked = inLong = finishing = longIsHeader = false;
   matches = 0;
 }
 
@@ -249,15 +268,20 @@ bool LineScanner::State::Step() {
       return false;
     }
   }
+  if (headerPending && !finishing) start = TakeHeader(start, atEnd);
   if (finishing) {
     // Only the unit that began before `end` is left, and it begins at `start`.
     const char* unitEnd = cutter.FirstEnd(data + start, data + filled, OffsetOf(data + start));
     if (unitEnd != data + filled || atEnd) {
-      TestLastUnit(data + start, unitEnd);
+      if (headerPending) {
+        HandHeader(data + start, unitEnd);
+      } else {
+        TestLastUnit(data + start, unitEnd);
+      }
       next = After(unitEnd);
       return false;
     }
-  } else {
+  } else if (!headerPending) {
     const char* complete =
         cutter.Complete(data + start, data + filled, OffsetOf(data + start), atEnd);
     TestUnits(data + start, complete);
@@ -277,6 +301,48 @@ bool LineScanner::State::KeepGoingWhenDue() {
   const bool goOn = (*keepGoing)(std::min(reader.Next(), size));
   lastCall = Clock::now();
   return goOn;
+}
+
+// Hands over the file's first record, from `start` where a unit begins, if it ends in the block;
+// returns where the units after it begin. Empty units before it are stepped over.
+std::size_t LineScanner::State::TakeHeader(std::size_t start, bool atEnd) {
+  char* data = reader.Data();
+  const std::size_t filled = reader.Filled();
+  while (start < filled) {
+    const char* unitEnd = cutter.FirstEnd(data + start, data + filled, OffsetOf(data + start));
+    if (unitEnd == data + filled && !atEnd) return start;  // it ends in a later block
+    if (unitEnd != data + start) {
+      HandHeader(data + start, unitEnd);
+      headerPending = false;
+    }
+    start = std::min(filled, static_cast<std::size_t>(unitEnd - data) + Width());
+    if (!headerPending) return start;
+  }
+  return start;
+}
+
+void LineScanner::State::HandHeader(const char* first, const char* last) {
+  headerPending = false;
+  if (first == last) return;
+  UnitOrigin origin;
+  origin.header = true;
+  origin.line = LineOf(first);
+  const std::string_view unit(first, static_cast<std::size_t>(last - first));
+  tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), tester->ReadingOf(unit),
+                   origin, *sink);
+}
+
+void LineScanner::State::TellKeywords(UnitOrigin& origin) {
+  if (!options.unitKeywords) return;
+  unitKeywords.assign(unitFound.Marked().begin(), unitFound.Marked().end());
+  std::sort(unitKeywords.begin(), unitKeywords.end());
+  origin.keywords = unitKeywords;
+}
+
+void LineScanner::State::MarkFound(std::string_view unit, LineEncoding encoding, std::size_t hit) {
+  if (!Collecting()) return;
+  if (!options.unitKeywords) return tester->Collect(unit, encoding, hit, *found);
+  for (const std::uint32_t keyword : unitFound.Marked()) found->Mark(keyword);
 }
 
 // Tests the complete units of [first, last), which begins where a unit begins.
@@ -305,18 +371,24 @@ void LineScanner::State::TestUnits(const char* first, const char* last) {
 
 void LineScanner::State::TestUnit(const char* first, const char* last, std::size_t hit) {
   if (first == last) return;  // empty units are stepped over
-  const std::optional<LineEncoding> encoding = tester->Test(
-      std::string_view(first, static_cast<std::size_t>(last - first)), hit, Collecting());
+  const std::string_view unit(first, static_cast<std::size_t>(last - first));
+  const std::optional<LineEncoding> encoding = tester->Test(unit, hit, Noting());
   if (!encoding) return;
-  // The buffer is the scanner's own: the bytes can be changed in place.
   UnitOrigin origin;
   origin.line = LineOf(first);
+  if (options.unitKeywords) {
+    unitFound.Clear();
+    if (OneKeyword()) {
+      unitFound.Mark(0);
+    } else {
+      tester->Collect(unit, *encoding, hit, unitFound);
+    }
+    TellKeywords(origin);
+  }
+  // The buffer is the scanner's own: the bytes can be changed in place.
   tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), *encoding, origin, *sink);
   ++matches;
-  if (Collecting()) {
-    tester->Collect(std::string_view(first, static_cast<std::size_t>(last - first)), *encoding, hit,
-                    *found);
-  }
+  MarkFound(unit, *encoding, hit);
 }
 
 // A unit found on its own, without a search over the window it is in.
@@ -333,9 +405,13 @@ void LineScanner::State::StartLong() {
   inLong = true;
   longStart = reader.Start();
   longLine = LineOf(data);
-  tester->StartLong(Collecting());
+  // A header too long for the buffer is only walked to its end: it is no match, and not kept.
+  longIsHeader = headerPending;
+  headerPending = false;
+  if (!longIsHeader) tester->StartLong(Noting());
   cutter.StartLong(data, data + filled, longStart);
-  const std::size_t keep = tester->FeedLong(std::string_view(data, filled), 0, false);
+  const std::size_t keep =
+      longIsHeader ? 0 : tester->FeedLong(std::string_view(data, filled), 0, false);
   Carry(filled - keep);
 }
 
@@ -348,13 +424,18 @@ std::size_t LineScanner::State::ContinueLong() {
   const char* found = cutter.LongEnd(data + fresh, data + filled, bufferStart + fresh);
   const auto unitEnd = static_cast<std::size_t>(found - data);
   const bool ends = unitEnd < filled || reader.AtEnd();
-  const std::size_t keep =
-      tester->FeedLong(std::string_view(data, unitEnd), bufferStart - longStart, ends);
+  const std::size_t keep = longIsHeader ? 0
+                                        : tester->FeedLong(std::string_view(data, unitEnd),
+                                                           bufferStart - longStart, ends);
   if (!ends) {
     Carry(filled - keep);
     return filled;
   }
   inLong = false;
+  if (longIsHeader) {
+    longIsHeader = false;
+    return unitEnd;
+  }
   if (const std::optional<LineEncoding> encoding = tester->LongResult()) {
     CopyLong(longStart, bufferStart + static_cast<std::int64_t>(unitEnd) - longStart, *encoding);
   }
@@ -373,11 +454,24 @@ void LineScanner::State::CopyLong(std::int64_t start, std::int64_t length, LineE
   };
   UnitOrigin origin;
   origin.line = longLine;
+  if (options.unitKeywords) {
+    unitFound.Clear();
+    if (OneKeyword()) {
+      unitFound.Mark(0);
+    } else {
+      tester->CollectLong(unitFound);
+    }
+    TellKeywords(origin);
+  }
   sink->StartLine(encoding, origin);
   if (CopyWholeOrTakeBack(
           *sink, start, length, [this] { return KeepGoingWhenDue(); }, copyPiece)) {
     ++matches;
-    if (Collecting()) tester->CollectLong(*found);
+    if (Collecting() && options.unitKeywords) {
+      for (const std::uint32_t keyword : unitFound.Marked()) found->Mark(keyword);
+    } else if (Collecting()) {
+      tester->CollectLong(*found);
+    }
   } else {
     stopAsked = true;
   }

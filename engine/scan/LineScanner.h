@@ -58,6 +58,11 @@ struct ScanOptions {
   // reads every byte once more: on a rare keyword it takes about four times as long as the search
   // itself, so only a sink that shows lines asks for it.
   bool countLines = false;
+  // Hand the first record of a record file (scanned from its start) to the sink as its header
+  // (UnitOrigin::header), never tested.
+  bool header = false;
+  // Tell the sink which keywords each matching unit holds (UnitOrigin::keywords).
+  bool unitKeywords = false;
 };
 
 struct ScanResult {

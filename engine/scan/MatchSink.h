@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace lumvex {
@@ -20,14 +21,21 @@ enum class LineEncoding : unsigned char { kLegacy, kUtf8 };
 // began to scan (the start of a file, or of a piece of a cut file); a parallel scan tells the
 // sink behind it the input and the line in the whole file.
 struct UnitOrigin {
-  std::size_t input = 0;  // the input's index in the list searched
-  std::string_view name;  // the input as the list names it
+  std::size_t input = 0;   // the input's index in the list searched
+  std::string_view name;   // the input as the list names it
+  std::string_view shown;  // the input as the log names it to the user
   // The unit's first line, 1-based, every line counted (blank ones too); 0 unless the scan was
   // asked to count lines (ScanOptions::countLines).
   std::int64_t line = 0;
   // A row of a workbook's sheet, for inputs that are workbooks (empty and 0 for text).
   std::string_view sheet;
   std::int64_t row = 0;
+  // The unit is its record file's header, its first record (ScanOptions::header): handed over
+  // untested, and no match.
+  bool header = false;
+  // The keywords the unit holds, by their index in the query, ascending; empty unless the scan
+  // was asked for them (ScanOptions::unitKeywords).
+  std::span<const std::uint32_t> keywords;
 };
 
 class MatchSink {

@@ -56,6 +56,9 @@ class UnitTester {
   // counts. `hit`: as for Test.
   virtual void Collect(std::string_view unit, LineEncoding encoding, std::size_t hit,
                        FoundKeywords& found) = 0;
+  // The reading an unmatched unit's bytes are taken in (a record file's header): as a match's
+  // would be, had every reading of it held a keyword.
+  virtual LineEncoding ReadingOf(std::string_view unit) = 0;
   // Whether NUL must become space in every block before it is tested, not only in the units
   // handed over.
   virtual bool NulMatters() const = 0;

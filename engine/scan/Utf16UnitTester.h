@@ -37,6 +37,7 @@ class Utf16UnitTester : public UnitTester {
   std::optional<LineEncoding> Test(std::string_view unit, std::size_t hit, bool collect) override;
   void Collect(std::string_view unit, LineEncoding encoding, std::size_t hit,
                FoundKeywords& found) override;
+  LineEncoding ReadingOf(std::string_view) override { return LineEncoding::kUtf8; }
   bool NulMatters() const override { return false; }
   void StartLong(bool collect) override;
   std::size_t FeedLong(std::string_view bytes, std::int64_t offset, bool last) override;

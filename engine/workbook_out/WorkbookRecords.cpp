@@ -9,6 +9,8 @@ void WorkbookRecords::StartLine(LineEncoding encoding, const UnitOrigin& origin)
     rows_.UseDelimiter(SourceKind::ForName(origin.name).delimiter);
     input_ = origin.input;
   }
+  // A record file's header (--header) stands out as the header rows of Excel's own tables do.
+  if (origin.header) rows_.NextIsHeader();
   rows_.StartLine(encoding, origin);
 }
 

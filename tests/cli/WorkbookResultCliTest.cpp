@@ -52,6 +52,16 @@ TEST_F(WorkbookResultCliTest, RecordsAreCutAtTheirOwnFilesDelimiter) {
            "[\"张三\", \"0571\", null] ss- ---\n"},
       {{"-j", "4", "-o", "@r.xlsx", "张三", "@a.csv", "@gbk.csv", "@a.csv"},
        "sheet Sheet1 frozen=A2\n" + zhangsan + "[\"张三\", \"0571\", null] ss- ---\n" + zhangsan},
+      // The source fields in cells of their own; the header in bold, once for one layout; the
+      // .tsv file's one record is its header, so it has no match.
+      {{"-j", "4", "--with-source", "--header", "-o", "@r.xlsx", "张三", "@a.csv", "@b.tsv",
+        "@a.csv"},
+       "sheet Sheet1 frozen=A2\n"
+       "[\"来源文件\", \"位置\", \"命中关键字\", \"姓名\", \"身份证号\", \"电话\"] ssssss bbbbbb\n"
+       "[\"a.csv\", \"2\", \"张三\", \"张三\", \"510107199001011234\", \"0571-8888\"] ssssss "
+       "------\n"
+       "[\"a.csv\", \"2\", \"张三\", \"张三\", \"510107199001011234\", \"0571-8888\"] ssssss "
+       "------\n"},
   };
   for (const Case& c : cases) {
     std::string command;

@@ -403,6 +403,36 @@ TEST_F(SearchRunTest, AStopWhileAutoLooksAtTheFilesWritesNothing) {
 }
 
 // Excel shows 1,048,576 rows: a result with more says so, once.
+// The window's run lays the records out as asked: each named by its file's name as the log
+// names it, its line and its keyword, a header once before its file's first record; headers
+// count as no result, and a header alone (its file without a match) is no result either.
+TEST_P(SearchRunBothWays, SourceFieldsAndHeadersNameFilesAsTheLogDoesAndCountNoHeader) {
+  platform.files["/data/2024/一月.csv"] = "姓名,电话\r\n王伟,1\r\n李娜,2\r\n";
+  platform.files["/data/2024/二月.csv"] = "姓名,电话\r\n李娜,3\r\n";
+  platform.files["/data/2024/三月.csv"] = "姓名,电话\r\n王伟,4\r\n";
+  RecordingHost host(u"王伟",
+                     {"/data/2024/一月.csv", "/data/2024/二月.csv", "/data/2024/三月.csv"});
+  SearchRun run(host, platform, kApp);
+  SearchRequest request = host.Request(legacy, parallel);
+  request.layout.withSource = true;
+  request.layout.header = true;
+
+  run.Execute(request);
+
+  EXPECT_EQ(Result(),
+            "来源文件,位置,命中关键字,姓名,电话\r\n一月.csv,2,王伟,王伟,1\r\n"
+            "三月.csv,2,王伟,王伟,4\r\n");
+  EXPECT_EQ(run.RunTotal(), 2);
+  const std::vector<std::string> counts = {"搜索到 1 个结果。", "搜索到 0 个结果。",
+                                           "搜索到 1 个结果。"};
+  std::vector<std::string> logged;
+  for (const std::string& line : host.log) {
+    if (line.starts_with("搜索到 ")) logged.push_back(line);
+  }
+  EXPECT_EQ(logged, counts);
+  EXPECT_NE(std::find(host.log.begin(), host.log.end(), "正在搜索 三月.csv"), host.log.end());
+}
+
 TEST_F(SearchRunTest, AResultLongerThanExcelShowsIsPointedOut) {
   const std::vector<std::pair<int, bool>> cases = {{1048576, false}, {1048577, true}};
   for (const auto& [lines, noted] : cases) {

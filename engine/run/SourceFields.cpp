@@ -1,0 +1,97 @@
+#include "engine/run/SourceFields.h"
+
+#include <algorithm>
+#include <string_view>
+
+#include "engine/text/Utf8.h"
+
+namespace lumvex {
+
+namespace {
+
+constexpr std::string_view kKeywordJoin = "、";
+
+// `field` followed by `separator`, in quotes (its quotes doubled) when it needs them.
+void Append(std::string& out, std::string_view field, char separator) {
+  if (field.find_first_of(std::string{'"', '\r', '\n', separator}) == std::string_view::npos) {
+    out.append(field);
+  } else {
+    out.push_back('"');
+    for (const char c : field) {
+      if (c == '"') out.push_back('"');
+      out.push_back(c);
+    }
+    out.push_back('"');
+  }
+  out.push_back(separator);
+}
+
+}  // namespace
+
+SourceFields::SourceFields(const SearchQuery& query, const CodePage& legacy)
+    : encoder_(std::make_unique<LegacyEncoder>(legacy)) {
+  for (const std::u16string& keyword : query.keywords) {
+    keywords_.push_back(Utf8::Encode(keyword).value_or(std::string()));
+  }
+}
+
+SourceFields::~SourceFields() = default;
+
+// Quoted in UTF-8; the legacy code pages keep quotes, separators and line breaks as their ASCII
+// bytes, so the quoted text converts whole.
+SourceFields::Field SourceFields::Make(const std::string& text, char separator) {
+  Field field;
+  Append(field.utf8, text, separator);
+  std::size_t replaced = 0;
+  encoder_->Reset();
+  encoder_->EncodeSome(field.utf8, true, field.legacy, replaced);
+  return field;
+}
+
+void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding encoding,
+                      std::string& out) {
+  if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator) {
+    name_ = Make(std::string(origin.shown.empty() ? origin.name : origin.shown), separator);
+    nameInput_ = origin.input;
+    nameSeparator_ = separator;
+    nameKnown_ = true;
+  }
+  out.append(name_.In(encoding));
+  // A position is ASCII in every code page this reads.
+  if (origin.sheet.empty()) {
+    out.append(std::to_string(origin.line));
+  } else {
+    Append(out, std::string(origin.sheet) + "!" + std::to_string(origin.row), separator);
+    out.pop_back();
+  }
+  out.push_back(separator);
+  if (!heldKnown_ || heldSeparator_ != separator ||
+      !std::equal(heldKeywords_.begin(), heldKeywords_.end(), origin.keywords.begin(),
+                  origin.keywords.end())) {
+    std::string held;
+    for (const std::uint32_t keyword : origin.keywords) {
+      if (!held.empty()) held.append(kKeywordJoin);
+      held.append(keywords_[keyword]);
+    }
+    held_ = Make(held, separator);
+    heldKeywords_.assign(origin.keywords.begin(), origin.keywords.end());
+    heldSeparator_ = separator;
+    heldKnown_ = true;
+  }
+  out.append(held_.In(encoding));
+}
+
+std::string SourceFields::Names(char separator, LineEncoding encoding) {
+  std::string names;
+  for (const std::string_view name : {"来源文件", "位置", "命中关键字"}) {
+    Append(names, name, separator);
+  }
+  if (encoding == LineEncoding::kUtf8) return names;
+  std::string legacy;
+  std::size_t replaced = 0;
+  encoder_->Reset();
+  encoder_->EncodeSome(names, true, legacy, replaced);
+  return legacy;
+}
+
+}  // namespace lumvex

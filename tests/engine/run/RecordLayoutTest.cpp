@@ -14,8 +14,8 @@
 #include "engine/run/ResultSink.h"
 #include "engine/run/SourceFields.h"
 #include "engine/text/Utf16.h"
-#include "tests/engine/scan/ScanFakes.h"
 #include "tests/engine/run/FakePlatform.h"
+#include "tests/engine/scan/ScanFakes.h"
 #include "tests/support/TestCodePage.h"
 
 namespace lumvex {

@@ -18,30 +18,20 @@ std::string NamePart(const std::string& path, char separator) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// `path` below `folder`, which it lies in.
-std::string Below(const std::string& folder, const std::string& path, char separator) {
-  if (!path.starts_with(folder)) return NamePart(path, separator);
-  std::string below = path.substr(folder.size());
-  while (!below.empty() && (below.front() == '/' || below.front() == separator)) {
-    below.erase(0, 1);
-  }
-  return below;
-}
-
 void AddFolder(const std::string& folder, FileArguments& expanded, char separator) {
   const SearchableFiles inside = SearchableFiles::In(folder);
   auto unreadable = inside.unreadable.begin();
   for (std::size_t i = 0; i <= inside.files.size(); ++i) {
     for (; unreadable != inside.unreadable.end() && unreadable->at == i; ++unreadable) {
       expanded.files.push_back(unreadable->folder);
-      expanded.shown.push_back(Below(folder, unreadable->folder, separator));
+      expanded.shown.push_back(SearchableFiles::Below(folder, unreadable->folder, separator));
       expanded.refused.resize(expanded.files.size());
       expanded.refused.back().emplace(unreadable->code,
                                       unreadable->folder + ": " + unreadable->reason);
     }
     if (i < inside.files.size()) {
       expanded.files.push_back(inside.files[i]);
-      expanded.shown.push_back(Below(folder, inside.files[i], separator));
+      expanded.shown.push_back(SearchableFiles::Below(folder, inside.files[i], separator));
     }
   }
   expanded.usedUp.resize(expanded.files.size(), false);

@@ -102,7 +102,7 @@ void MainWindowLogic::FormCreate(std::string appPath) {
   RestorePlace();
   ShowResultEncodings();
   ShowResultFormats();
-  ShowWholeCell();
+  ShowBoxes();
   view_.ClearLog();
   const std::deque<std::string>& lines = log_.Lines();
   view_.AppendLogLines({lines.begin(), lines.end()});
@@ -154,6 +154,9 @@ void MainWindowLogic::Search() {
   std::optional<SearchRun> run;
   try {
     SearchRequest request(Query(), selection_, LegacyCodePage());
+    request.shown = shown_;
+    request.layout.withSource = view_.WithSourceChecked();
+    request.layout.header = view_.HeaderChecked();
     request.resultEncoding = resultEncoding_;
     request.listGiven = ListGiven();
     request.resultFormat = resultFormat_;
@@ -193,20 +196,26 @@ bool MainWindowLogic::CloseRequested() {
 bool MainWindowLogic::TakeFiles(const std::vector<std::string>& paths) {
   if (!Idle()) return false;
   std::vector<std::string> files;
+  // A folder's files are named by their paths below it, as the command line names them.
+  std::vector<std::string> shown;
   for (const std::string& path : paths) {
     if (services_.searchableFilesIn && platform_.DirectoryExists(path)) {
       const SearchableFiles inside = services_.searchableFilesIn(path);
-      files.insert(files.end(), inside.files.begin(), inside.files.end());
+      for (const std::string& file : inside.files) {
+        files.push_back(file);
+        shown.push_back(SearchableFiles::Below(path, file, platform_.PathSeparator()));
+      }
       for (const SearchableFiles::Unreadable& folder : inside.unreadable) {
         AddLogLine("文件夹 " + folder.folder + " 无法读取（" + folder.reason +
                    "），其中的文件不会被搜索。");
       }
     } else {
       files.push_back(path);
+      shown.emplace_back();
     }
   }
   if (files.empty()) return false;
-  ReplaceSelection(std::move(files));
+  ReplaceSelection(std::move(files), std::move(shown));
   return true;
 }
 
@@ -353,17 +362,28 @@ void MainWindowLogic::ResultFormatChosen(int index) {
   }
 }
 
-void MainWindowLogic::ShowWholeCell() {
-  const std::optional<std::string> saved =
-      services_.loadSetting ? services_.loadSetting(kWholeCellSetting) : std::nullopt;
-  view_.SetWholeCellChecked(saved == "1");
+void MainWindowLogic::ShowBoxes() {
+  view_.SetWholeCellChecked(SavedBox(kWholeCellSetting));
+  view_.SetWithSourceChecked(SavedBox(kWithSourceSetting));
+  view_.SetHeaderChecked(SavedBox(kHeaderSetting));
 }
 
-void MainWindowLogic::WholeCellToggled() {
-  if (services_.saveSetting) {
-    services_.saveSetting(kWholeCellSetting, view_.WholeCellChecked() ? "1" : "0");
-  }
+// A box is kept as "1" ticked, "0" not; anything else (nothing kept) leaves it clear.
+bool MainWindowLogic::SavedBox(const char* setting) const {
+  return services_.loadSetting && services_.loadSetting(setting) == "1";
 }
+
+void MainWindowLogic::SaveBox(const char* setting, bool checked) {
+  if (services_.saveSetting) services_.saveSetting(setting, checked ? "1" : "0");
+}
+
+void MainWindowLogic::WholeCellToggled() { SaveBox(kWholeCellSetting, view_.WholeCellChecked()); }
+
+void MainWindowLogic::WithSourceToggled() {
+  SaveBox(kWithSourceSetting, view_.WithSourceChecked());
+}
+
+void MainWindowLogic::HeaderToggled() { SaveBox(kHeaderSetting, view_.HeaderChecked()); }
 
 bool MainWindowLogic::HasResult() { return result_ && platform_.FileExists(*result_); }
 
@@ -391,8 +411,10 @@ void MainWindowLogic::ShowResultFolder() {
   if (HasResult() && services_.showInFolder) services_.showInFolder(*result_);
 }
 
-void MainWindowLogic::ReplaceSelection(std::vector<std::string> paths) {
+void MainWindowLogic::ReplaceSelection(std::vector<std::string> paths,
+                                       std::vector<std::string> shown) {
   selection_ = std::move(paths);
+  shown_ = std::move(shown);
   view_.SetSelectTooltip(SelectionTooltip(selection_));
 }
 

@@ -19,7 +19,8 @@
 //   SetKeywordEnabled covers both of them.
 // - Below the keyword row, a check box WindowTexts::kWholeCellText whose changes go to
 //   WholeCellToggled, and the result format choice (WindowTexts::kFormatLabel) whose picks go to
-//   ResultFormatChosen.
+//   ResultFormatChosen. Below them the check boxes WindowTexts::kWithSourceText and kHeaderText,
+//   whose changes go to WithSourceToggled and HeaderToggled.
 // - Give the log pane a context menu with OpenResultText() and WindowTexts' kShowFolderText after
 //   its own entries, enabled while HasResult(), calling OpenResultFile and ShowResultFolder, then
 //   kCopyUnmatchedText, enabled while HasUnmatched(), calling CopyUnmatched.
@@ -104,6 +105,9 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   // ("1" ticked, "0" not).
   static constexpr const char* kResultFormatSetting = "ResultFormat";
   static constexpr const char* kWholeCellSetting = "WholeCell";
+  // The settings of the boxes of the result's layout, kept as the whole-cell box is.
+  static constexpr const char* kWithSourceSetting = "WithSource";
+  static constexpr const char* kHeaderSetting = "Header";
   // The log pane and the progress bar are brought up to date at most this often during a run.
   static constexpr std::int64_t kRefreshMs = 100;
 
@@ -148,6 +152,9 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   void ResultFormatChosen(int index);
   // The whole-cell box was ticked or cleared; kept for the next start.
   void WholeCellToggled();
+  // The boxes of the result's layout were ticked or cleared; kept for the next start.
+  void WithSourceToggled();
+  void HeaderToggled();
 
   // True when a run has kept lines in a result file and that file is still there.
   bool HasResult();
@@ -202,7 +209,7 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   bool IgnoreCase() const;
   void PumpEvents();
 
-  void ReplaceSelection(std::vector<std::string> paths);
+  void ReplaceSelection(std::vector<std::string> paths, std::vector<std::string> shown = {});
   bool TakeFieldLinesIntoList();
   void ShowKeywordCount();
   bool ListGiven() const;
@@ -216,7 +223,9 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   std::string CodePageName() const;
   void ShowResultEncodings();
   void ShowResultFormats();
-  void ShowWholeCell();
+  void ShowBoxes();
+  bool SavedBox(const char* setting) const;
+  void SaveBox(const char* setting, bool checked);
   void OpenForUser(const std::string& path);
 
   WindowView& view_;
@@ -225,6 +234,8 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   ActivityLog log_;
   std::string appPath_;
   std::vector<std::string> selection_;
+  // How the log names each file of the selection; empty: its file name.
+  std::vector<std::string> shown_;
   // The keyword list as the editor left it (a keyword a line, untrimmed).
   std::u16string list_;
   // The last file loaded into the list, when it reads two ways: the keywords of it still in the

@@ -65,8 +65,9 @@ class WindowLayout {
       {"Image1", nullptr, {0, 0, 185, 38}, kAnchorTopLeft},
       {"progressBar", nullptr, {195, 27, 183, 5}, kAnchorTopLeftRight},
       // The log: from below the controls to the bottom edge (it gives up the top of its height to
-      // the row of the result's matching and format, so the window keeps its designed size).
-      {"Memo1", nullptr, {0, 133, 386, 158}, kAnchorAll},
+      // the rows of the result's matching, format and layout, so the window keeps its designed
+      // size).
+      {"Memo1", nullptr, {0, 156, 386, 135}, kAnchorAll},
       {"btnSelect", WindowTexts::kSelectCaption, {49, 44, 144, 25}, kAnchorTopLeft},
       {"edtKeyword", nullptr, {49, 78, 90, 21}, kAnchorTopLeftRight},
       // In the keyword's row, between the field and 搜索 (the field gives up the room): the list
@@ -83,6 +84,9 @@ class WindowLayout {
       {"chkWholeCell", WindowTexts::kWholeCellText, {49, 110, 112, 17}, kAnchorTopLeft},
       {"Label4", WindowTexts::kFormatLabel, {203, 112, 48, 13}, kAnchorTopRight},
       {"cboFormat", nullptr, {255, 108, 123, 21}, kAnchorTopRight, 60},
+      // One more row: how the result's records are laid out, under the whole-cell box.
+      {"chkWithSource", WindowTexts::kWithSourceText, {49, 133, 80, 17}, kAnchorTopLeft},
+      {"chkHeader", WindowTexts::kHeaderText, {133, 133, 80, 17}, kAnchorTopLeft},
   };
 
   static constexpr std::span<const WindowPart> Parts() { return kParts; }

@@ -30,6 +30,10 @@ struct WindowTexts {
   // The check box below the keyword: on, a keyword matches only a cell (a line) that is the
   // keyword itself, so 王伟 no longer hits 王伟东.
   static constexpr const char* kWholeCellText = "整个单元格匹配";
+  // The check boxes of the result's layout: each record preceded by its file, its position and
+  // the keywords it holds; a record file's header row written before its records.
+  static constexpr const char* kWithSourceText = "标注来源";
+  static constexpr const char* kHeaderText = "保留表头";
   // The choice of the result's kind of file, and its entries: text lines, or a workbook.
   static constexpr const char* kFormatLabel = "结果格式";
   static constexpr const char* kFormatCsv = "CSV";

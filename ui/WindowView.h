@@ -26,10 +26,15 @@ class WindowView {
   // The whole-cell box: whether it is ticked, and ticking it as the user left it last time.
   virtual bool WholeCellChecked() const = 0;
   virtual void SetWholeCellChecked(bool checked) = 0;
+  // The boxes of the result's layout (标注来源, 保留表头), likewise.
+  virtual bool WithSourceChecked() const = 0;
+  virtual void SetWithSourceChecked(bool checked) = 0;
+  virtual bool HeaderChecked() const = 0;
+  virtual void SetHeaderChecked(bool checked) = 0;
 
   virtual void SetSelectEnabled(bool enabled) = 0;
-  // The keyword field together with the list button, the letter-case box beside it and the
-  // whole-cell box below.
+  // The keyword field together with the list button, the letter-case box beside it, the
+  // whole-cell box below and the boxes of the result's layout.
   virtual void SetKeywordEnabled(bool enabled) = 0;
   virtual void SetSearchEnabled(bool enabled) = 0;
   virtual void SetSearchCaption(const std::string& caption) = 0;

@@ -41,6 +41,9 @@ struct SearchRequest {
   // The chosen files' full paths, in the chooser's order; entries that are no existing file are
   // stepped over.
   std::vector<std::string> selection;
+  // How the log and the source field name each file of `selection`, in its order (a file of a
+  // dropped folder: its path below that folder); missing or empty: the file's name.
+  std::vector<std::string> shown;
   // Decodes the lines that are not UTF-8, and is the result's legacy encoding.
   const CodePage& legacy;
   // A keyword list was given (the window's list editor): the log counts the keywords at the

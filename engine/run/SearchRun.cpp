@@ -55,7 +55,9 @@ std::string CountLine(std::string_view before, std::int64_t count) {
 // What one run carries between its steps.
 struct RunState {
   explicit RunState(const SearchRequest& request)
-      : request(request), query(request.query), selection(request.selection) {}
+      : request(request), query(request.query), selection(request.selection), shown(request.shown) {
+    shown.resize(selection.size());
+  }
 
   const SearchRequest& request;
   const SearchQuery& query;
@@ -65,6 +67,7 @@ struct RunState {
   std::unique_ptr<OutputFile> result;
   // The request's, without the result file itself.
   std::vector<std::string> selection;
+  std::vector<std::string> shown;   // one a file of `selection`; empty: the file's name
   std::vector<std::int64_t> sizes;  // looked up once, for the progress total only
   std::int64_t progressTotal = 0;
   std::int64_t runTotal = 0;
@@ -181,13 +184,16 @@ void OpenLines(RunObserver& observer, Platform& platform, RunState& state) {
 // The selection, each file named to the user as the log names it.
 class LoggedFiles : public FileList {
  public:
-  LoggedFiles(Platform& platform, const std::vector<std::string>& paths)
-      : FileList(platform, paths), separator_(platform.PathSeparator()) {}
+  LoggedFiles(Platform& platform, const std::vector<std::string>& paths,
+              const std::vector<std::string>& shown)
+      : FileList(platform, paths), shown_(shown), separator_(platform.PathSeparator()) {}
   std::string ShownName(std::size_t index) const override {
+    if (index < shown_.size() && !shown_[index].empty()) return shown_[index];
     return NamePart(Path(index), separator_);
   }
 
  private:
+  const std::vector<std::string>& shown_;
   char separator_;
 };
 
@@ -206,14 +212,24 @@ void LeaveOutOwnResult(RunObserver& observer, Platform& platform, RunState& stat
   const std::optional<FileIdentity> own = platform.RegularFileIdentity(state.resultPath);
   if (!own) return;
   const std::string ownName = NamePart(state.resultPath, platform.PathSeparator());
-  std::erase_if(state.selection, [&](const std::string& path) {
+  auto isOwn = [&](const std::string& path) {
     if (!SameIgnoringAsciiCase(NamePart(path, platform.PathSeparator()), ownName)) return false;
     const std::optional<FileIdentity> identity = platform.RegularFileIdentity(path);
     if (!identity || !(*identity == *own)) return false;
     observer.AddLogLine("跳过 " + NamePart(path, platform.PathSeparator()) +
                         "：它是本次搜索的结果文件。");
     return true;
-  });
+  };
+  // The shown names go with their files.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < state.selection.size(); ++i) {
+    if (isOwn(state.selection[i])) continue;
+    state.selection[kept] = std::move(state.selection[i]);
+    state.shown[kept] = std::move(state.shown[i]);
+    ++kept;
+  }
+  state.selection.resize(kept);
+  state.shown.resize(kept);
 }
 
 void LookUpSizes(Platform& platform, RunState& state) {
@@ -224,9 +240,9 @@ void LookUpSizes(Platform& platform, RunState& state) {
 }
 
 // An input refused for what it is: the log names it and says why, and the run counts it.
-void NoteNotSearched(RunObserver& observer, RunState& state, const std::string& path,
-                     char separator, const UnsearchableFile& refused) {
-  observer.AddLogLine(refused.Why(NamePart(path, separator), Language::kChinese));
+void NoteNotSearched(RunObserver& observer, RunState& state, const std::string& shown,
+                     const UnsearchableFile& refused) {
+  observer.AddLogLine(refused.Why(shown, Language::kChinese));
   ++state.notSearched;
 }
 
@@ -246,8 +262,8 @@ void WarnOfUnstorable(RunObserver& observer, const CodePage& legacy, const Searc
 // calling thread as the output reaches it.
 class RunReporter : public ScanListener {
  public:
-  RunReporter(RunObserver& observer, RunState& state, const ScanSource& files, char separator)
-      : observer_(observer), state_(state), files_(files), separator_(separator) {
+  RunReporter(RunObserver& observer, RunState& state, const ScanSource& files)
+      : observer_(observer), state_(state), files_(files) {
     for (const std::int64_t size : state.sizes) before_.push_back(before_.back() + size);
   }
   void EntryStarted(std::size_t index) override {
@@ -263,7 +279,7 @@ class RunReporter : public ScanListener {
     try {
       std::rethrow_exception(error);
     } catch (const UnsearchableFile& refused) {
-      NoteNotSearched(observer_, state_, state_.selection[index], separator_, refused);
+      NoteNotSearched(observer_, state_, files_.ShownName(index), refused);
     }
   }
   bool KeepGoing(std::size_t index, std::int64_t scanned) override {
@@ -278,7 +294,6 @@ class RunReporter : public ScanListener {
   RunObserver& observer_;
   RunState& state_;
   const ScanSource& files_;
-  char separator_;
   std::vector<std::int64_t> before_{0};  // bytes of the entries before each one
   std::int64_t finished_ = 0;
 };
@@ -304,8 +319,8 @@ bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   options.scan.unitKeywords = layout.withSource;
   options.scan.header = layout.header;
   ParallelScan scan(state.query, legacy, options);
-  LoggedFiles selection(platform, state.selection);
-  RunReporter reporter(observer, state, selection, platform.PathSeparator());
+  LoggedFiles selection(platform, state.selection, state.shown);
+  RunReporter reporter(observer, state, selection);
   // The encoder takes the lines; what it passes on is flushed from the result sink behind it.
   const ParallelResult result =
       scan.Run(selection, reporter, *state.sink, state.found ? &*state.found : nullptr);

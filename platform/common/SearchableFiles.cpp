@@ -61,6 +61,18 @@ void Walk(const fs::path& folder, SearchableFiles& found) {
 
 }  // namespace
 
+std::string SearchableFiles::Below(const std::string& folder, const std::string& path,
+                                   char separator) {
+  const std::string separators{'/', separator};
+  if (folder.empty() || !path.starts_with(folder)) {
+    const std::size_t slash = path.find_last_of(separators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+  std::string below = path.substr(folder.size());
+  while (!below.empty() && separators.find(below.front()) != std::string::npos) below.erase(0, 1);
+  return below;
+}
+
 SearchableFiles SearchableFiles::In(const std::string& folder) {
   SearchableFiles found;
   Walk(FsPath(folder), found);

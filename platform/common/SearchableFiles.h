@@ -27,6 +27,9 @@ struct SearchableFiles {
   // content in its place among them. Links to folders are not followed, so a link pointing back
   // up cannot trap the walk; links to files count as files. A missing `folder` gives nothing.
   static SearchableFiles In(const std::string& folder);
+  // How a file found in `folder` is named to the user: its path below the folder (a file alone,
+  // or one not in it: the text after its last '/' or `separator`).
+  static std::string Below(const std::string& folder, const std::string& path, char separator);
 
   std::vector<std::string> files;
   std::vector<Unreadable> unreadable;

@@ -42,6 +42,8 @@ class FakeWindowView : public WindowView {
   std::u16string keyword;
   bool ignoreCase = false;  // the letter-case box
   bool wholeCell = false;   // the whole-cell box
+  bool withSource = false;  // the boxes of the result's layout
+  bool header = false;
   std::string listCaption;
   std::string listTooltip;
   // Where the window stands, and the work areas of the screens: one 1920 x 1040 screen unless a
@@ -78,6 +80,10 @@ class FakeWindowView : public WindowView {
   bool IgnoreCaseChecked() const override { return ignoreCase; }
   bool WholeCellChecked() const override { return wholeCell; }
   void SetWholeCellChecked(bool checked) override { wholeCell = checked; }
+  bool WithSourceChecked() const override { return withSource; }
+  void SetWithSourceChecked(bool checked) override { withSource = checked; }
+  bool HeaderChecked() const override { return header; }
+  void SetHeaderChecked(bool checked) override { header = checked; }
   void SetListCaption(const std::string& caption) override { listCaption = caption; }
   void SetListTooltip(const std::string& text) override { listTooltip = text; }
   WindowPlace Place() const override { return place; }

@@ -33,6 +33,7 @@ std::string WorkbookFixture(const std::string& name) {
   return TempFolder::ReadFile(LUMVEX_WORKBOOK_DATA "/" + name);
 }
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -859,6 +860,67 @@ TEST_F(WindowLogic, TheWholeCellBoxMakesAKeywordMatchOnlyAWholeCell) {
   }
 }
 
+// 标注来源 and 保留表头 reach the search: each record is preceded by its file as the log names it
+// (a file of a dropped folder by its path below that folder), its line and the keyword; a record
+// file's header comes before its first hit unless it is the header written last.
+TEST_F(WindowLogic, TheLayoutBoxesPutTheSourceAndTheHeadersIntoTheResult) {
+  struct Case {
+    const char* name;
+    bool withSource;
+    bool header;
+    std::string result;
+  };
+  const Case cases[] = {
+      {"both off", false, false, "王伟,1\r\n王伟,4\r\n王伟,5\r\n"},
+      {"with source", true, false,
+       "1月.csv,2,王伟,王伟,1\r\nsub/2月.csv,3,王伟,王伟,4\r\nc.csv,2,王伟,王伟,5\r\n"},
+      {"headers", false, true, "姓名,号码\r\n王伟,1\r\n王伟,4\r\n名字,电话\r\n王伟,5\r\n"},
+      {"both", true, true,
+       "来源文件,位置,命中关键字,姓名,号码\r\n1月.csv,2,王伟,王伟,1\r\n"
+       "sub/"
+       "2月.csv,3,王伟,王伟,4\r\n来源文件,位置,命中关键字,名字,电话\r\nc.csv,2,王伟,王伟,5\r\n"},
+  };
+  platform.folders = {"/data/exports"};
+  platform.files["/data/exports/1月.csv"] = "姓名,号码\r\n王伟,1\r\n李娜,2\r\n";
+  platform.files["/data/exports/sub/2月.csv"] = "姓名,号码\r\n张三,3\r\n王伟,4\r\n";
+  platform.files["/data/c.csv"] = "名字,电话\r\n王伟,5\r\n";
+  folderContents["/data/exports"] = {{"/data/exports/1月.csv", "/data/exports/sub/2月.csv"}, {}};
+  ASSERT_TRUE(Logic().TakeFiles({"/data/exports", "/data/c.csv"}));
+  view.keyword = u"王伟";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.files.erase(kResult);
+    view.withSource = c.withSource;
+    view.header = c.header;
+    Logic().btnSearchClick();
+    EXPECT_EQ(platform.files.at(kResult), c.result);
+    EXPECT_THAT(RunLog(), Contains("正在搜索 sub/2月.csv"));
+  }
+}
+
+// Each layout box comes back after a restart as the user left it, independently of the other.
+TEST_F(WindowLogic, TheLayoutBoxesAreKeptAcrossARestart) {
+  struct Case {
+    bool withSource;
+    bool header;
+  };
+  Logic();
+  EXPECT_FALSE(view.withSource) << "a user who never ticked it";
+  EXPECT_FALSE(view.header);
+  for (const Case c :
+       {Case{true, false}, Case{false, true}, Case{true, true}, Case{false, false}}) {
+    SCOPED_TRACE(std::to_string(c.withSource) + std::to_string(c.header));
+    view.withSource = c.withSource;
+    Logic().WithSourceToggled();
+    view.header = c.header;
+    Logic().HeaderToggled();
+    Restart();
+    Logic();
+    EXPECT_EQ(view.withSource, c.withSource);
+    EXPECT_EQ(view.header, c.header);
+  }
+}
+
 struct UnmatchedCase {
   const char* name;
   std::u16string keyword;
@@ -1450,7 +1512,7 @@ TEST_F(WindowLogic, AFullDiskLeavesAWorkbookOfTheFirstRowsOrNone) {
     EXPECT_TRUE(platform.defaultProgramRequests.empty());
     ASSERT_EQ(platform.files.contains(workbook), c.kept);
     if (!c.kept) {
-      EXPECT_THAT(RunLog(), ::testing::Not(::testing::Contains(HasSubstr("结果文件："))));
+      EXPECT_THAT(RunLog(), ::testing::Not(Contains(HasSubstr("结果文件："))));
       continue;
     }
     EXPECT_EQ(RunLog().back(), "结果文件：" + workbook);

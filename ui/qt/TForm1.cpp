@@ -206,6 +206,14 @@ void TForm1::CreateComponents() {
   connect(cboFormat, &QComboBox::activated, this,
           [this](int index) { logic_->ResultFormatChosen(index); });
 
+  chkWithSource = new QCheckBox(this);
+  chkWithSource->setObjectName("chkWithSource");
+  connect(chkWithSource, &QCheckBox::toggled, this, [this] { logic_->WithSourceToggled(); });
+
+  chkHeader = new QCheckBox(this);
+  chkHeader->setObjectName("chkHeader");
+  connect(chkHeader, &QCheckBox::toggled, this, [this] { logic_->HeaderToggled(); });
+
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, [this] { logic_->EscapePressed(); });
 
@@ -216,6 +224,8 @@ void TForm1::CreateComponents() {
   setTabOrder(btnSearch, cboEncoding);
   setTabOrder(cboEncoding, chkWholeCell);
   setTabOrder(chkWholeCell, cboFormat);
+  setTabOrder(cboFormat, chkWithSource);
+  setTabOrder(chkWithSource, chkHeader);
 
   // Every control of the layout's table, with the text its row gives it.
   for (const WindowPart& part : WindowLayout::Parts()) {
@@ -352,6 +362,20 @@ void TForm1::SetWholeCellChecked(bool checked) {
   chkWholeCell->setChecked(checked);
 }
 
+bool TForm1::WithSourceChecked() const { return chkWithSource->isChecked(); }
+
+void TForm1::SetWithSourceChecked(bool checked) {
+  const QSignalBlocker quiet(chkWithSource);
+  chkWithSource->setChecked(checked);
+}
+
+bool TForm1::HeaderChecked() const { return chkHeader->isChecked(); }
+
+void TForm1::SetHeaderChecked(bool checked) {
+  const QSignalBlocker quiet(chkHeader);
+  chkHeader->setChecked(checked);
+}
+
 void TForm1::SetSelectEnabled(bool enabled) { btnSelect->setEnabled(enabled); }
 
 void TForm1::SetKeywordEnabled(bool enabled) {
@@ -359,6 +383,8 @@ void TForm1::SetKeywordEnabled(bool enabled) {
   btnList->setEnabled(enabled);
   chkIgnoreCase->setEnabled(enabled);
   chkWholeCell->setEnabled(enabled);
+  chkWithSource->setEnabled(enabled);
+  chkHeader->setEnabled(enabled);
 }
 
 void TForm1::SetSearchEnabled(bool enabled) { btnSearch->setEnabled(enabled); }

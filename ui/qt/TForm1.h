@@ -68,6 +68,10 @@ class TForm1 : public QWidget, private WindowView {
   bool IgnoreCaseChecked() const override;
   bool WholeCellChecked() const override;
   void SetWholeCellChecked(bool checked) override;
+  bool WithSourceChecked() const override;
+  void SetWithSourceChecked(bool checked) override;
+  bool HeaderChecked() const override;
+  void SetHeaderChecked(bool checked) override;
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
@@ -119,6 +123,8 @@ class TForm1 : public QWidget, private WindowView {
   QLabel* Label3 = nullptr;
   QComboBox* cboEncoding = nullptr;
   QCheckBox* chkWholeCell = nullptr;
+  QCheckBox* chkWithSource = nullptr;
+  QCheckBox* chkHeader = nullptr;
   QLabel* Label4 = nullptr;
   QComboBox* cboFormat = nullptr;
   // Each control of the layout's table and its row.

@@ -211,6 +211,8 @@ void TForm1::CreateControls() {
   Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kWholeCellId);
   Child(hwnd_, L"STATIC", L"", SS_LEFT, kFormatLabelId);
   Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kFormatId);
+  Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kWithSourceId);
+  Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kHeaderId);
   ForEachControl([](HWND control, const WindowPart& part) {
     if (part.caption != nullptr) SetWindowTextW(control, Wide(part.caption).c_str());
   });
@@ -391,6 +393,12 @@ void TForm1::Command(int id, int code) {
     case kWholeCellId:
       logic_->WholeCellToggled();
       break;
+    case kWithSourceId:
+      logic_->WithSourceToggled();
+      break;
+    case kHeaderId:
+      logic_->HeaderToggled();
+      break;
     case kSelectId:
       logic_->btnSelectClick();
       break;
@@ -544,20 +552,28 @@ bool TForm1::IgnoreCaseChecked() const {
   return SendMessageW(Control(kIgnoreCaseId), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-bool TForm1::WholeCellChecked() const {
-  return SendMessageW(Control(kWholeCellId), BM_GETCHECK, 0, 0) == BST_CHECKED;
+bool TForm1::Checked(ControlId id) const {
+  return SendMessageW(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 // BM_SETCHECK sends no BN_CLICKED: the saved state is not saved again.
-void TForm1::SetWholeCellChecked(bool checked) {
-  SendMessageW(Control(kWholeCellId), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+void TForm1::SetChecked(ControlId id, bool checked) {
+  SendMessageW(Control(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
+
+bool TForm1::WholeCellChecked() const { return Checked(kWholeCellId); }
+void TForm1::SetWholeCellChecked(bool checked) { SetChecked(kWholeCellId, checked); }
+bool TForm1::WithSourceChecked() const { return Checked(kWithSourceId); }
+void TForm1::SetWithSourceChecked(bool checked) { SetChecked(kWithSourceId, checked); }
+bool TForm1::HeaderChecked() const { return Checked(kHeaderId); }
+void TForm1::SetHeaderChecked(bool checked) { SetChecked(kHeaderId, checked); }
 
 void TForm1::SetSelectEnabled(bool enabled) { EnableWindow(Control(kSelectId), enabled); }
 void TForm1::SetKeywordEnabled(bool enabled) {
   // A disabled control loses the focus, and with no control focused no key works: Escape could
   // not stop a run started with Enter. 停止 takes the focus instead.
-  for (const ControlId id : {kKeywordId, kListId, kIgnoreCaseId, kWholeCellId}) {
+  for (const ControlId id :
+       {kKeywordId, kListId, kIgnoreCaseId, kWholeCellId, kWithSourceId, kHeaderId}) {
     if (!enabled && GetFocus() == Control(id)) SetFocus(Control(kSearchId));
     EnableWindow(Control(id), enabled);
   }

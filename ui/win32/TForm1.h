@@ -55,6 +55,8 @@ class TForm1 : public WindowView {
     kWholeCellId = Win32Layout::IdOf("chkWholeCell"),
     kFormatLabelId = Win32Layout::IdOf("Label4"),
     kFormatId = Win32Layout::IdOf("cboFormat"),
+    kWithSourceId = Win32Layout::IdOf("chkWithSource"),
+    kHeaderId = Win32Layout::IdOf("chkHeader"),
   };
   // The entries of the log's context menu.
   enum MenuId { kCopyId = 201, kSelectAllId, kOpenResultId, kShowFolderId, kCopyUnmatchedId };
@@ -90,6 +92,10 @@ class TForm1 : public WindowView {
   bool IgnoreCaseChecked() const override;
   bool WholeCellChecked() const override;
   void SetWholeCellChecked(bool checked) override;
+  bool WithSourceChecked() const override;
+  void SetWithSourceChecked(bool checked) override;
+  bool HeaderChecked() const override;
+  void SetHeaderChecked(bool checked) override;
   void SetSelectEnabled(bool enabled) override;
   void SetKeywordEnabled(bool enabled) override;
   void SetSearchEnabled(bool enabled) override;
@@ -120,6 +126,8 @@ class TForm1 : public WindowView {
   void SetResultFormatEnabled(bool enabled) override;
 
  private:
+  bool Checked(ControlId id) const;
+  void SetChecked(ControlId id, bool checked);
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK LogProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR form);

@@ -36,13 +36,15 @@ TEST_F(Layout, ComponentsFollowTheWindowSize) {
       {"btnList", {143, 76, 76, 25}, {257, 76, 76, 25}},
       {"chkIgnoreCase", {223, 80, 77, 17}, {337, 80, 77, 17}},
       {"btnSearch", {303, 76, 75, 25}, {417, 76, 75, 25}},
-      {"Memo1", {0, 133, 386, 158}, {0, 133, 500, 267}},
+      {"Memo1", {0, 156, 386, 135}, {0, 156, 500, 244}},
       {"progressBar", {195, 27, 183, 5}, {195, 27, 297, 5}},
       {"Label3", {203, 50, 48, 13}, {317, 50, 48, 13}},
       {"cboEncoding", {255, 46, 123, 21}, {369, 46, 123, 21}},
       {"chkWholeCell", {49, 110, 112, 17}, {49, 110, 112, 17}},
       {"Label4", {203, 112, 48, 13}, {317, 112, 48, 13}},
       {"cboFormat", {255, 108, 123, 21}, {369, 108, 123, 21}},
+      {"chkWithSource", {49, 133, 80, 17}, {49, 133, 80, 17}},
+      {"chkHeader", {133, 133, 80, 17}, {133, 133, 80, 17}},
   };
   // Every row of the layout's table is a control of the window, and each has its place here.
   const auto placeOf = [&](std::string_view name) -> const Place* {
@@ -73,7 +75,7 @@ TEST_F(Layout, CannotBeMadeSmallerThanItsDesignedSize) {
   EXPECT_EQ(Form().size(), QSize(386, 291));
   Form().resize(390, 150);
   EXPECT_EQ(Form().size(), QSize(390, 291));
-  EXPECT_EQ(Form().findChild<QWidget*>("Memo1")->geometry(), QRect(0, 133, 390, 158));
+  EXPECT_EQ(Form().findChild<QWidget*>("Memo1")->geometry(), QRect(0, 156, 390, 135));
 }
 
 TEST_F(Layout, TextsStackingAndTabOrder) {
@@ -113,9 +115,9 @@ TEST_F(Layout, TextsStackingAndTabOrder) {
        w = w->nextInFocusChain()) {
     if (w->focusPolicy() & Qt::TabFocus) order.push_back(w->objectName());
   }
-  EXPECT_THAT(order,
-              ::testing::ElementsAre("btnSelect", "edtKeyword", "btnList", "chkIgnoreCase",
-                                     "btnSearch", "cboEncoding", "chkWholeCell", "cboFormat"));
+  EXPECT_THAT(order, ::testing::ElementsAre("btnSelect", "edtKeyword", "btnList", "chkIgnoreCase",
+                                            "btnSearch", "cboEncoding", "chkWholeCell", "cboFormat",
+                                            "chkWithSource", "chkHeader"));
 }
 
 TEST_F(Layout, LogPaneMirrorsTheLogAndShowsTheNewestLine) {

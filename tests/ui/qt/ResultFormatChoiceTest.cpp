@@ -1,6 +1,6 @@
-// The result format choice and the whole-cell box on the real window: picked as a user would,
-// kept in the settings file across a restart, and the kind of file the next run writes and the
-// program it is opened in.
+// The result format choice and the whole-cell and layout boxes on the real window: picked as a
+// user would, kept in the settings file across a restart, and the kind of file the next run
+// writes and the program it is opened in.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -87,6 +87,41 @@ TEST_F(ResultFormatChoice, TheResultFormatAndWholeCellAreKeptAndTheRunWritesAndO
     EXPECT_TRUE(format->isEnabled()) << "enabled again once the run has cleaned up";
     EXPECT_TRUE(wholeCell->isEnabled());
   }
+}
+
+// 标注来源 and 保留表头 clicked on the real window: kept across a restart, out of reach while a run
+// goes on, and the run writes the header with the field names, then the record after its file,
+// line and keyword.
+TEST_F(ResultFormatChoice, TheLayoutBoxesAreKeptOffDuringARunAndLayTheResultOut) {
+  const std::string input = WriteInput("a.csv", "name,no\r\nkey,1\r\nother,2\r\n");
+  const auto box = [&](const char* name) { return Form().findChild<QCheckBox*>(name); };
+  ASSERT_NE(box("chkWithSource"), nullptr);
+  ASSERT_NE(box("chkHeader"), nullptr);
+  EXPECT_FALSE(box("chkWithSource")->isChecked());
+  EXPECT_FALSE(box("chkHeader")->isChecked());
+  QTest::mouseClick(box("chkWithSource"), Qt::LeftButton);
+  QTest::mouseClick(box("chkHeader"), Qt::LeftButton);
+
+  Restart();
+  EXPECT_TRUE(box("chkWithSource")->isChecked());
+  EXPECT_TRUE(box("chkHeader")->isChecked());
+  const QSettings saved(SettingsFile(), QSettings::IniFormat);
+  EXPECT_EQ(saved.value("WithSource").toString(), "1");
+  EXPECT_EQ(saved.value("Header").toString(), "1");
+
+  std::vector<bool> enabledDuringRun;
+  platform.beforeOpen = [&](const std::string&) {
+    enabledDuringRun = {box("chkWithSource")->isEnabled(), box("chkHeader")->isEnabled()};
+  };
+  Choose({QString::fromStdString(input)});
+  KeywordEdit()->setText("key");
+  ClickSearch();
+  EXPECT_THAT(enabledDuringRun, ElementsAre(false, false));
+  EXPECT_TRUE(box("chkWithSource")->isEnabled());
+  EXPECT_TRUE(box("chkHeader")->isEnabled());
+  const std::vector<std::string> results = ResultContents();
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_THAT(results[0], ::testing::EndsWith(",name,no\r\na.csv,2,key,key,1\r\n"));
 }
 
 }  // namespace

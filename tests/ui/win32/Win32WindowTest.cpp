@@ -185,13 +185,15 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnList", {143, 76, 219, 101}},
         {"chkIgnoreCase", {223, 80, 300, 97}},
         {"btnSearch", {303, 76, 378, 101}},
-        {"Memo1", {0, 133, 386, 291}},
+        {"Memo1", {0, 156, 386, 291}},
         {"Label2", {0, 0, 386, 38}},
         {"Label3", {203, 50, 251, 63}},
         {"cboEncoding", {255, 46, 378, 166}},
         {"chkWholeCell", {49, 110, 161, 127}},
         {"Label4", {203, 112, 251, 125}},
-        {"cboFormat", {255, 108, 378, 168}}}},
+        {"cboFormat", {255, 108, 378, 168}},
+        {"chkWithSource", {49, 133, 129, 150}},
+        {"chkHeader", {133, 133, 213, 150}}}},
       {"150%",
        579,
        437,
@@ -200,13 +202,15 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnList", {215, 114, 329, 152}},
         {"chkIgnoreCase", {335, 120, 451, 146}},
         {"btnSearch", {455, 114, 568, 152}},
-        {"Memo1", {0, 200, 579, 437}},
+        {"Memo1", {0, 234, 579, 437}},
         {"Label2", {0, 0, 579, 57}},
         {"Label3", {305, 75, 377, 95}},
         {"cboEncoding", {383, 69, 568, 249}},
         {"chkWholeCell", {74, 165, 242, 191}},
         {"Label4", {305, 168, 377, 188}},
-        {"cboFormat", {383, 162, 568, 252}}}},
+        {"cboFormat", {383, 162, 568, 252}},
+        {"chkWithSource", {74, 200, 194, 226}},
+        {"chkHeader", {200, 200, 320, 226}}}},
       // Wider and taller: the right-anchored controls follow the edge, the field and the strip
       // widen, the log grows both ways; the left-anchored controls stay.
       {"resized",
@@ -217,13 +221,15 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnList", {243, 76, 319, 101}},
         {"chkIgnoreCase", {323, 80, 400, 97}},
         {"btnSearch", {403, 76, 478, 101}},
-        {"Memo1", {0, 133, 486, 391}},
+        {"Memo1", {0, 156, 486, 391}},
         {"Label2", {0, 0, 486, 38}},
         {"Label3", {303, 50, 351, 63}},
         {"cboEncoding", {355, 46, 478, 166}},
         {"chkWholeCell", {49, 110, 161, 127}},
         {"Label4", {303, 112, 351, 125}},
-        {"cboFormat", {355, 108, 478, 168}}}},
+        {"cboFormat", {355, 108, 478, 168}},
+        {"chkWithSource", {49, 133, 129, 150}},
+        {"chkHeader", {133, 133, 213, 150}}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -281,6 +287,8 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
   EXPECT_EQ(TextOf(Control(TForm1::kEncodingLabelId)), "结果编码");
   EXPECT_EQ(TextOf(Control(TForm1::kWholeCellId)), "整个单元格匹配");
   EXPECT_EQ(TextOf(Control(TForm1::kFormatLabelId)), "结果格式");
+  EXPECT_EQ(TextOf(Control(TForm1::kWithSourceId)), "标注来源");
+  EXPECT_EQ(TextOf(Control(TForm1::kHeaderId)), "保留表头");
   // The drop-down list's box: where the layout puts it, as high as the font makes it.
   const RECT box = ClientRectOf(Control(TForm1::kEncodingId), window);
   EXPECT_EQ(box.left, encoding.left);
@@ -297,11 +305,12 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
             ES_MULTILINE | ES_READONLY | WS_HSCROLL | WS_VSCROLL);
   EXPECT_EQ(memo & WS_TABSTOP, 0);
   // Tab goes btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, the result encoding, the
-  // whole-cell box, the result format and round again; the log is skipped.
+  // whole-cell box, the result format, the layout boxes and round again; the log is skipped.
   HWND next = Control(TForm1::kSelectId);
   for (const TForm1::ControlId id :
        {TForm1::kKeywordId, TForm1::kListId, TForm1::kIgnoreCaseId, TForm1::kSearchId,
-        TForm1::kEncodingId, TForm1::kWholeCellId, TForm1::kFormatId, TForm1::kSelectId}) {
+        TForm1::kEncodingId, TForm1::kWholeCellId, TForm1::kFormatId, TForm1::kWithSourceId,
+        TForm1::kHeaderId, TForm1::kSelectId}) {
     next = GetNextDlgTabItem(window, next, FALSE);
     EXPECT_EQ(next, Control(id)) << id;
   }

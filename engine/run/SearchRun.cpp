@@ -224,8 +224,11 @@ void LeaveOutOwnResult(RunObserver& observer, Platform& platform, RunState& stat
   std::size_t kept = 0;
   for (std::size_t i = 0; i < state.selection.size(); ++i) {
     if (isOwn(state.selection[i])) continue;
-    state.selection[kept] = std::move(state.selection[i]);
-    state.shown[kept] = std::move(state.shown[i]);
+    // A string moved onto itself is left unspecified.
+    if (kept != i) {
+      state.selection[kept] = std::move(state.selection[i]);
+      state.shown[kept] = std::move(state.shown[i]);
+    }
     ++kept;
   }
   state.selection.resize(kept);

@@ -19,7 +19,7 @@ jobs=$(nproc)
 # First, as it takes seconds: a file clang-format would change fails the run, named with the
 # lines that differ.
 echo "== formatting (clang-format)"
-git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+git ls-files -z -- '*.cpp' '*.h' '*.inc' | xargs -0 clang-format --dry-run --Werror
 
 echo "== build and test (Release)"
 scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release

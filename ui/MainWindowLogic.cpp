@@ -299,17 +299,14 @@ std::string MainWindowLogic::ListTooltip(const std::vector<std::u16string>& keyw
 // A place kept by another version, or one no screen shows any more (a monitor removed), leaves
 // the window at its designed size and placement.
 void MainWindowLogic::RestorePlace() {
-  if (!services_.loadSetting) return;
-  const std::optional<std::string> saved = services_.loadSetting(kWindowPlaceSetting);
+  const std::optional<std::string> saved = LoadSetting(kWindowPlaceSetting);
   const std::optional<WindowPlace> place = saved ? WindowPlace::Parse(*saved) : std::nullopt;
   if (!place) return;
   const std::vector<LayoutRect> screens = view_.ScreenAreas();
   if (const std::optional<WindowPlace> fitted = place->FittedTo(screens)) view_.MoveTo(*fitted);
 }
 
-void MainWindowLogic::KeepPlace() {
-  if (services_.saveSetting) services_.saveSetting(kWindowPlaceSetting, view_.Place().Text());
-}
+void MainWindowLogic::KeepPlace() { SaveSetting(kWindowPlaceSetting, view_.Place().Text()); }
 
 void MainWindowLogic::CopyUnmatched() {
   std::vector<std::string> lines;
@@ -322,8 +319,7 @@ void MainWindowLogic::CopyUnmatched() {
 // A choice kept by another version of the program, or one the window does not offer (the command
 // line's utf-8), leaves the default.
 void MainWindowLogic::ShowResultEncodings() {
-  const std::optional<std::string> saved =
-      services_.loadSetting ? services_.loadSetting(kResultEncodingSetting) : std::nullopt;
+  const std::optional<std::string> saved = LoadSetting(kResultEncodingSetting);
   const std::optional<ResultEncoding> named = saved ? ResultEncodingNamed(*saved) : std::nullopt;
   std::vector<std::string> entries;
   int chosen = 0;
@@ -340,14 +336,11 @@ void MainWindowLogic::ShowResultEncodings() {
 void MainWindowLogic::ResultEncodingChosen(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kResultEncodings))) return;
   resultEncoding_ = kResultEncodings[index];
-  if (services_.saveSetting) {
-    services_.saveSetting(kResultEncodingSetting, std::string(ResultEncodingName(resultEncoding_)));
-  }
+  SaveSetting(kResultEncodingSetting, std::string(ResultEncodingName(resultEncoding_)));
 }
 
 void MainWindowLogic::ShowResultFormats() {
-  const std::optional<std::string> saved =
-      services_.loadSetting ? services_.loadSetting(kResultFormatSetting) : std::nullopt;
+  const std::optional<std::string> saved = LoadSetting(kResultFormatSetting);
   const std::optional<ResultFormat> named = saved ? ResultFormatNamed(*saved) : std::nullopt;
   resultFormat_ = named.value_or(ResultFormat::kCsv);
   view_.ShowResultFormats({WindowTexts::kFormatCsv, WindowTexts::kFormatWorkbook},
@@ -357,9 +350,7 @@ void MainWindowLogic::ShowResultFormats() {
 void MainWindowLogic::ResultFormatChosen(int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kResultFormats))) return;
   resultFormat_ = kResultFormats[index];
-  if (services_.saveSetting) {
-    services_.saveSetting(kResultFormatSetting, std::string(ResultFormatName(resultFormat_)));
-  }
+  SaveSetting(kResultFormatSetting, std::string(ResultFormatName(resultFormat_)));
 }
 
 void MainWindowLogic::ShowBoxes() {
@@ -369,12 +360,19 @@ void MainWindowLogic::ShowBoxes() {
 }
 
 // A box is kept as "1" ticked, "0" not; anything else (nothing kept) leaves it clear.
-bool MainWindowLogic::SavedBox(const char* setting) const {
-  return services_.loadSetting && services_.loadSetting(setting) == "1";
-}
+bool MainWindowLogic::SavedBox(const char* setting) const { return LoadSetting(setting) == "1"; }
 
 void MainWindowLogic::SaveBox(const char* setting, bool checked) {
-  if (services_.saveSetting) services_.saveSetting(setting, checked ? "1" : "0");
+  SaveSetting(setting, checked ? "1" : "0");
+}
+
+// Without a settings service (tests, a build that keeps nothing) nothing is kept or found.
+std::optional<std::string> MainWindowLogic::LoadSetting(const char* name) const {
+  return services_.loadSetting ? services_.loadSetting(name) : std::nullopt;
+}
+
+void MainWindowLogic::SaveSetting(const char* name, const std::string& value) {
+  if (services_.saveSetting) services_.saveSetting(name, value);
 }
 
 void MainWindowLogic::WholeCellToggled() { SaveBox(kWholeCellSetting, view_.WholeCellChecked()); }

@@ -226,6 +226,8 @@ class MainWindowLogic : private RunObserver, private ActivityLog::Listener {
   void ShowBoxes();
   bool SavedBox(const char* setting) const;
   void SaveBox(const char* setting, bool checked);
+  std::optional<std::string> LoadSetting(const char* name) const;
+  void SaveSetting(const char* name, const std::string& value);
   void OpenForUser(const std::string& path);
 
   WindowView& view_;

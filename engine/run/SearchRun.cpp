@@ -143,20 +143,40 @@ std::unique_ptr<OutputFile> OpenFreeResultFile(Platform& platform, const std::st
   throw IoError::ForPath(EBUSY, folder + platform.PathSeparator() + ResultName(stamp, 1, format));
 }
 
+// How every log line names the file at `path`: as `shown` gives it (a file of a dropped folder:
+// its path below that folder), else by its name.
+std::string ShownName(const std::string& path, const std::string& shown, char separator) {
+  return shown.empty() ? NamePart(path, separator) : shown;
+}
+
+// The selection, each file named to the user as the log names it.
+class LoggedFiles : public FileList {
+ public:
+  LoggedFiles(Platform& platform, const std::vector<std::string>& paths,
+              const std::vector<std::string>& shown)
+      : FileList(platform, paths), shown_(shown), separator_(platform.PathSeparator()) {}
+  std::string ShownName(std::size_t index) const override {
+    return lumvex::ShownName(Path(index), index < shown_.size() ? shown_[index] : "", separator_);
+  }
+
+ private:
+  const std::vector<std::string>& shown_;
+  char separator_;
+};
+
 // The encoding the user chose; auto is decided here, from the files to search, and the log says
 // what it chose and why. A stop during that look is noted in the state: the run then stops before
 // any line, with no word on the encoding.
 ResultEncoding EncodingOfRun(RunObserver& observer, Platform& platform, RunState& state) {
   const ResultEncoding chosen = state.request.resultEncoding;
   if (chosen != ResultEncoding::kAuto) return chosen;
-  FileList inputs(platform, state.selection);
+  LoggedFiles inputs(platform, state.selection, state.shown);
   const AutoEncodingChoice choice = ChooseAutoEncoding(inputs, [&observer, &state] {
     state.stoppedBeforeScan = !observer.KeepGoing();
     return !state.stoppedBeforeScan;
   });
   if (state.stoppedBeforeScan) return choice.encoding;
-  const std::string cause =
-      choice.cause ? NamePart(state.selection[*choice.cause], platform.PathSeparator()) : "";
+  const std::string cause = choice.cause ? inputs.ShownName(*choice.cause) : "";
   observer.AddLogLine(
       AutoEncodingNote(choice, cause, state.request.legacy.Name(), NoteReader::kWindow));
   return choice.encoding;
@@ -181,22 +201,6 @@ void OpenLines(RunObserver& observer, Platform& platform, RunState& state) {
   state.sink->Lay(state.request.layout, state.query);
 }
 
-// The selection, each file named to the user as the log names it.
-class LoggedFiles : public FileList {
- public:
-  LoggedFiles(Platform& platform, const std::vector<std::string>& paths,
-              const std::vector<std::string>& shown)
-      : FileList(platform, paths), shown_(shown), separator_(platform.PathSeparator()) {}
-  std::string ShownName(std::size_t index) const override {
-    if (index < shown_.size() && !shown_[index].empty()) return shown_[index];
-    return NamePart(Path(index), separator_);
-  }
-
- private:
-  const std::vector<std::string>& shown_;
-  char separator_;
-};
-
 bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) ==
@@ -212,18 +216,19 @@ void LeaveOutOwnResult(RunObserver& observer, Platform& platform, RunState& stat
   const std::optional<FileIdentity> own = platform.RegularFileIdentity(state.resultPath);
   if (!own) return;
   const std::string ownName = NamePart(state.resultPath, platform.PathSeparator());
-  auto isOwn = [&](const std::string& path) {
+  auto isOwn = [&](std::size_t index) {
+    const std::string& path = state.selection[index];
     if (!SameIgnoringAsciiCase(NamePart(path, platform.PathSeparator()), ownName)) return false;
     const std::optional<FileIdentity> identity = platform.RegularFileIdentity(path);
     if (!identity || !(*identity == *own)) return false;
-    observer.AddLogLine("跳过 " + NamePart(path, platform.PathSeparator()) +
+    observer.AddLogLine("跳过 " + ShownName(path, state.shown[index], platform.PathSeparator()) +
                         "：它是本次搜索的结果文件。");
     return true;
   };
   // The shown names go with their files.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < state.selection.size(); ++i) {
-    if (isOwn(state.selection[i])) continue;
+    if (isOwn(i)) continue;
     // A string moved onto itself is left unspecified.
     if (kept != i) {
       state.selection[kept] = std::move(state.selection[i]);

@@ -439,7 +439,7 @@ TEST(WindowOwnResult, ADroppedFolderHoldingTheResultFolderLeavesOutTheResultFile
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& line) {
                             return line.ends_with(
-                                "跳过 2012-08-21 14-03-27.csv：它是本次搜索的结果文件。");
+                                "跳过 搜索结果/2012-08-21 14-03-27.csv：它是本次搜索的结果文件。");
                           }),
             1);
 }
@@ -895,6 +895,50 @@ TEST_F(WindowLogic, TheLayoutBoxesPutTheSourceAndTheHeadersIntoTheResult) {
     Logic().btnSearchClick();
     EXPECT_EQ(platform.files.at(kResult), c.result);
     EXPECT_THAT(RunLog(), Contains("正在搜索 sub/2月.csv"));
+  }
+}
+
+struct DroppedNameCase {
+  const char* name;
+  std::string encoding;          // the result encoding chosen
+  std::vector<std::string> put;  // in the dropped folder besides 1月.csv, found in this order
+  std::string line;              // the log line that names one of them
+};
+
+// Every log line names a file of a dropped folder as "正在搜索" does, by its path below that
+// folder: two files of one name in different sub-folders are told apart. Here the window's own
+// folder is dropped, which also holds the result folder and the file a run of this second wrote.
+TEST_F(WindowLogic, ADroppedFoldersFileIsNamedByItsPathBelowTheFolderInEveryLine) {
+  const std::string gbk = "\xCD\xF5\xCE\xB0,1\r\n";  // 王伟 in GBK
+  const std::vector<DroppedNameCase> cases = {
+      {"auto's choice of UTF-8",
+       "auto",
+       {"/app/sub/2月.csv"},
+       "结果编码“自动”：sub/2月.csv 是 UTF-8 文件，结果写成“UTF-8（带 BOM）”。"},
+      {"the run's own result file",
+       "original",
+       {kResult},
+       "跳过 搜索结果/2012-08-21 14-03-27.csv：它是本次搜索的结果文件。"},
+  };
+  for (const DroppedNameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.folders = {"/app", kResultFolder};
+    platform.files["/app/1月.csv"] = gbk;
+    platform.files["/app/sub/2月.csv"] = "\xEF\xBB\xBF王伟,2\r\n";
+    platform.files[kResult] = gbk;  // an earlier run of this second
+    std::vector<std::string> found = {"/app/1月.csv"};
+    found.insert(found.end(), c.put.begin(), c.put.end());
+    folderContents["/app"] = {found, {}};
+    settings[MainWindowLogic::kResultEncodingSetting] = c.encoding;
+    Restart();
+    ASSERT_TRUE(Logic().TakeFiles({"/app"}));
+    view.keyword = u"王伟";
+
+    Logic().btnSearchClick();
+
+    EXPECT_THAT(RunLog(), Contains(c.line));
+    EXPECT_TRUE(view.errors.empty());
   }
 }
 

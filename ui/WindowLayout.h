@@ -61,7 +61,10 @@ class WindowLayout {
       // The coloured strip across the top; Image1, the banner logo, lies over its left end, and
       // the run's progress bar in its empty right part, shown only while a run goes on.
       {"Label2", nullptr, {0, 0, 386, 38}, kAnchorTopLeftRight},
-      {"Label1", WindowTexts::kKeywordLabel, {7, 81, 36, 13}, kAnchorTopLeft},
+      // The labels are as high as a check box, centred where a 13-pixel line of the window's
+      // font lies: a Chinese glyph drawn from a linked font reaches below that line, and a
+      // label only as high as the line cut off its last rows.
+      {"Label1", WindowTexts::kKeywordLabel, {7, 78, 36, 19}, kAnchorTopLeft},
       {"Image1", nullptr, {0, 0, 185, 38}, kAnchorTopLeft},
       {"progressBar", nullptr, {195, 27, 183, 5}, kAnchorTopLeftRight},
       // The log: from below the controls to the bottom edge (it gives up the top of its height to
@@ -76,13 +79,13 @@ class WindowLayout {
       {"chkIgnoreCase", WindowTexts::kIgnoreCaseText, {223, 80, 77, 17}, kAnchorTopRight},
       {"btnSearch", WindowTexts::kSearchCaption, {303, 76, 75, 25}, kAnchorTopRight},
       // The result's encoding, right of the file button.
-      {"Label3", WindowTexts::kEncodingLabel, {203, 50, 48, 13}, kAnchorTopRight},
+      {"Label3", WindowTexts::kEncodingLabel, {203, 47, 48, 19}, kAnchorTopRight},
       {"cboEncoding", nullptr, {255, 46, 123, 21}, kAnchorTopRight, 120},
       // A row of its own below the keyword's: how a keyword matches, under the field it belongs
       // to, and the result's format under its encoding, the two settings of the result side by
       // side on the right.
       {"chkWholeCell", WindowTexts::kWholeCellText, {49, 110, 112, 17}, kAnchorTopLeft},
-      {"Label4", WindowTexts::kFormatLabel, {203, 112, 48, 13}, kAnchorTopRight},
+      {"Label4", WindowTexts::kFormatLabel, {203, 109, 48, 19}, kAnchorTopRight},
       {"cboFormat", nullptr, {255, 108, 123, 21}, kAnchorTopRight, 60},
       // One more row: how the result's records are laid out, under the whole-cell box.
       {"chkWithSource", WindowTexts::kWithSourceText, {49, 133, 80, 17}, kAnchorTopLeft},

@@ -26,6 +26,9 @@ namespace {
 constexpr wchar_t kClassName[] = L"TForm1";
 constexpr COLORREF kStripColour = RGB(33, 89, 201);
 constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+// A label's line centred on its height, as Qt draws one: the layout makes labels higher than the
+// line, for the Chinese glyphs that reach below it.
+constexpr DWORD kLabelStyle = SS_LEFT | SS_CENTERIMAGE;
 
 std::wstring Wide(const std::string& utf8) { return WideText::FromUtf8(utf8); }
 
@@ -182,7 +185,7 @@ TForm1::~TForm1() {
 // by Tab), then btnSelect, edtKeyword, btnList, chkIgnoreCase, btnSearch, the result encoding
 // choice, the whole-cell box and the result format choice.
 void TForm1::CreateControls() {
-  Child(hwnd_, L"STATIC", L"", SS_LEFT, kLabelId);
+  Child(hwnd_, L"STATIC", L"", kLabelStyle, kLabelId);
   HWND progress = Child(hwnd_, PROGRESS_CLASSW, L"", 0, kProgressId);
   SendMessageW(progress, PBM_SETRANGE32, 0, 1000);
   ShowWindow(progress, SW_HIDE);
@@ -206,10 +209,10 @@ void TForm1::CreateControls() {
   HWND list = Child(hwnd_, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kListId);
   Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kIgnoreCaseId);
   Child(hwnd_, L"BUTTON", L"", BS_PUSHBUTTON | WS_TABSTOP, kSearchId);
-  Child(hwnd_, L"STATIC", L"", SS_LEFT, kEncodingLabelId);
+  Child(hwnd_, L"STATIC", L"", kLabelStyle, kEncodingLabelId);
   Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kEncodingId);
   Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kWholeCellId);
-  Child(hwnd_, L"STATIC", L"", SS_LEFT, kFormatLabelId);
+  Child(hwnd_, L"STATIC", L"", kLabelStyle, kFormatLabelId);
   Child(hwnd_, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_TABSTOP | WS_VSCROLL, kFormatId);
   Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kWithSourceId);
   Child(hwnd_, L"BUTTON", L"", BS_AUTOCHECKBOX | WS_TABSTOP, kHeaderId);

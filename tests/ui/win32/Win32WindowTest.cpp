@@ -59,6 +59,33 @@ std::string Show(const RECT& r) {
          std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
+// The rows of `control`'s client area that its own painting (WM_PRINTCLIENT) leaves other than
+// its top left pixel, the background: the first and one past the last, {0, 0} for none.
+std::pair<int, int> InkRows(HWND control) {
+  RECT client{};
+  GetClientRect(control, &client);
+  HDC screen = GetDC(control);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  ReleaseDC(control, screen);
+  HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  const COLORREF background = GetPixel(dc, 0, 0);
+  std::pair<int, int> rows{0, 0};
+  for (int y = 0; y < client.bottom; ++y) {
+    for (int x = 0; x < client.right; ++x) {
+      if (GetPixel(dc, x, y) == background) continue;
+      if (rows.second == 0) rows.first = y;
+      rows.second = y + 1;
+      break;
+    }
+  }
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  return rows;
+}
+
 // The real platform, with a hook where a run opens an input file: a point inside the run.
 class HookedPlatform : public WindowsPlatform {
  public:
@@ -187,10 +214,10 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnSearch", {303, 76, 378, 101}},
         {"Memo1", {0, 156, 386, 291}},
         {"Label2", {0, 0, 386, 38}},
-        {"Label3", {203, 50, 251, 63}},
+        {"Label3", {203, 47, 251, 66}},
         {"cboEncoding", {255, 46, 378, 166}},
         {"chkWholeCell", {49, 110, 161, 127}},
-        {"Label4", {203, 112, 251, 125}},
+        {"Label4", {203, 109, 251, 128}},
         {"cboFormat", {255, 108, 378, 168}},
         {"chkWithSource", {49, 133, 129, 150}},
         {"chkHeader", {133, 133, 213, 150}}}},
@@ -204,10 +231,10 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnSearch", {455, 114, 568, 152}},
         {"Memo1", {0, 234, 579, 437}},
         {"Label2", {0, 0, 579, 57}},
-        {"Label3", {305, 75, 377, 95}},
+        {"Label3", {305, 71, 377, 100}},
         {"cboEncoding", {383, 69, 568, 249}},
         {"chkWholeCell", {74, 165, 242, 191}},
-        {"Label4", {305, 168, 377, 188}},
+        {"Label4", {305, 164, 377, 193}},
         {"cboFormat", {383, 162, 568, 252}},
         {"chkWithSource", {74, 200, 194, 226}},
         {"chkHeader", {200, 200, 320, 226}}}},
@@ -223,10 +250,10 @@ TEST(Win32LayoutTest, ScalesWithTheDpiAndFollowsTheAnchors) {
         {"btnSearch", {403, 76, 478, 101}},
         {"Memo1", {0, 156, 486, 391}},
         {"Label2", {0, 0, 486, 38}},
-        {"Label3", {303, 50, 351, 63}},
+        {"Label3", {303, 47, 351, 66}},
         {"cboEncoding", {355, 46, 478, 166}},
         {"chkWholeCell", {49, 110, 161, 127}},
-        {"Label4", {303, 112, 351, 125}},
+        {"Label4", {303, 109, 351, 128}},
         {"cboFormat", {355, 108, 478, 168}},
         {"chkWithSource", {49, 133, 129, 150}},
         {"chkHeader", {133, 133, 213, 150}}}},
@@ -322,6 +349,23 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
                SWP_NOMOVE | SWP_NOZORDER);
   EXPECT_EQ(ClientRectOf(Control(TForm1::kSearchId), window).left, search.left + 100);
   EXPECT_EQ(ClientRectOf(Control(TForm1::kEncodingId), window).left, encoding.left + 100);
+}
+
+// A label is drawn whole: a Chinese glyph comes from a linked font that reaches below the
+// line of the window's font, and a label as high as that line alone cut off its last rows.
+TEST_F(Win32WindowTest, TheLabelsShowTheirTextUncut) {
+  for (const TForm1::ControlId id :
+       {TForm1::kLabelId, TForm1::kEncodingLabelId, TForm1::kFormatLabelId}) {
+    HWND label = Control(id);
+    RECT client{};
+    GetClientRect(label, &client);
+    const auto [first, end] = InkRows(label);
+    SCOPED_TRACE(TextOf(label) + " " + std::to_string(first) + ".." + std::to_string(end) + " of " +
+                 std::to_string(client.bottom));
+    EXPECT_GT(end, first) << "no text drawn";
+    EXPECT_GT(first, 0) << "cut at the top";
+    EXPECT_LT(end, client.bottom) << "cut at the bottom";
+  }
 }
 
 TEST_F(Win32WindowTest, SearchChecksTheSelectionThenTheKeyword) {

@@ -14,14 +14,10 @@ work=$(mktemp -d /tmp/lv.XXXX)
 trap 'rm -rf "$work"' EXIT
 # A copy of the program, so that its result folder is made beside the copy.
 cp "$build/app/lumvex" "$work/lumvex"
-mkdir -p "$work/records" "$work/bin"
-printf '订单号,下单时间,姓名,手机号,状态\r\n20240201001,2024-02-01 09:12:44,王秀英,13912345678,已发货\r\n20240201002,2024-02-01 09:20:05,李建国,13722223333,已冻结\r\n' |
-  iconv -f UTF-8 -t GBK >"$work/records/2月.csv"
-printf '订单号,下单时间,姓名,手机号,状态\r\n20241003017,2024-10-03 15:40:19,张伟,13566667777,已完成\r\n20241003018,2024-10-03 16:02:51,王秀英,13912345678,已退款\r\n' |
-  iconv -f UTF-8 -t GBK >"$work/records/10月.csv"
-# No text editor starts: the desktop's openers are replaced by ones that do nothing.
-for opener in xdg-mime gtk-launch xdg-open; do printf '#!/bin/sh\nexit 0\n' >"$work/bin/$opener"; done
-chmod +x "$work/bin"/*
+# shellcheck source=scripts/picture-records.sh
+source "$root/scripts/picture-records.sh"
+picture_records "$work/records"
+picture_quiet_openers "$work/bin"
 
 LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 PATH="$work/bin:$PATH" HOME="$work" \
   xvfb-run -a -s "-screen 0 800x600x24" bash -c '

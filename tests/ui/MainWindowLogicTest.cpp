@@ -1189,6 +1189,45 @@ TEST_F(WindowLogic, TheResultEncodingIsKeptAcrossARestart) {
   }
 }
 
+// A GBK file whose one line is UTF-8 (the name matched only in that reading) is read in the
+// legacy code page, so auto keeps each line's own bytes, as original does, and the result mixes
+// the two. The note that says so advises choices the window offers, other than the one chosen,
+// and never auto, which is what wrote them.
+TEST_F(WindowLogic, TheMixedLinesNoteAdvisesChoicesTheWindowOffers) {
+  platform.files["/data/mixed.csv"] = "\xCD\xF5\xCE\xB0,1\r\n王伟,2\r\n";  // 王伟 in GBK, in UTF-8
+  for (const char* chosen : {"auto", "original"}) {
+    SCOPED_TRACE(chosen);
+    platform.files.erase(kResult);
+    settings[MainWindowLogic::kResultEncodingSetting] = chosen;
+    Restart();
+    Choose({"/data/mixed.csv"});
+    view.keyword = u"王伟";
+    Logic().btnSearchClick();
+
+    ASSERT_EQ(platform.files.at(kResult), platform.files.at("/data/mixed.csv"));
+    const std::vector<std::string> log = RunLog();
+    const auto note = std::find_if(log.begin(), log.end(), [](const std::string& line) {
+      return line.find("记事本和 Excel 会把其中一种显示成乱码") != std::string::npos;
+    });
+    ASSERT_NE(note, log.end());
+    const std::string advice = note->substr(note->find("结果编码选"));
+    std::vector<std::string> named;
+    for (std::size_t open = advice.find("“"); open != std::string::npos;
+         open = advice.find("“", open + 1)) {
+      const std::size_t from = open + std::string("“").size();
+      named.push_back(advice.substr(from, advice.find("”", from) - from));
+    }
+    const std::string& current =
+        view.resultEncodings.at(static_cast<std::size_t>(view.resultEncoding));
+    EXPECT_EQ(named.size(), 2u) << advice;
+    for (const std::string& choice : named) {
+      EXPECT_THAT(view.resultEncodings, Contains(choice));
+      EXPECT_NE(choice, current);
+      EXPECT_NE(choice, "自动");
+    }
+  }
+}
+
 struct ResultCase {
   const char* name;
   std::function<void(FakePlatform&, FakeWindowView&, MainWindowLogic&)> setUp;

@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build-windows
 
 "$root/scripts/deps.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest libz-mingw-w64-dev \
-  wine wine64 locales xvfb xauth imagemagick xdotool
+  wine wine64 fonts-wine locales xvfb xauth imagemagick xdotool
 
 "$root/scripts/chinese-locale.sh"
 

@@ -352,19 +352,26 @@ TEST_F(Win32WindowTest, ShowsTheLayoutTextsAndTabOrderAtTheSystemDpi) {
 }
 
 // A label is drawn whole: a Chinese glyph comes from a linked font that reaches below the
-// line of the window's font, and a label as high as that line alone cut off its last rows.
+// line of the window's font, and a label as high as that line alone cut off its last rows (one
+// at 96 dpi, two at 144).
 TEST_F(Win32WindowTest, TheLabelsShowTheirTextUncut) {
-  for (const TForm1::ControlId id :
-       {TForm1::kLabelId, TForm1::kEncodingLabelId, TForm1::kFormatLabelId}) {
-    HWND label = Control(id);
-    RECT client{};
-    GetClientRect(label, &client);
-    const auto [first, end] = InkRows(label);
-    SCOPED_TRACE(TextOf(label) + " " + std::to_string(first) + ".." + std::to_string(end) + " of " +
-                 std::to_string(client.bottom));
-    EXPECT_GT(end, first) << "no text drawn";
-    EXPECT_GT(first, 0) << "cut at the top";
-    EXPECT_LT(end, client.bottom) << "cut at the bottom";
+  for (const int dpi : {96, 144}) {
+    RECT frame{};
+    GetWindowRect(form_->Window(), &frame);
+    SendMessageW(form_->Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&frame));
+    for (const TForm1::ControlId id :
+         {TForm1::kLabelId, TForm1::kEncodingLabelId, TForm1::kFormatLabelId}) {
+      HWND label = Control(id);
+      RECT client{};
+      GetClientRect(label, &client);
+      const auto [first, end] = InkRows(label);
+      SCOPED_TRACE(std::to_string(dpi) + " dpi: " + TextOf(label) + " " + std::to_string(first) +
+                   ".." + std::to_string(end) + " of " + std::to_string(client.bottom));
+      EXPECT_GT(end, first) << "no text drawn";
+      EXPECT_GT(first, 0) << "cut at the top";
+      EXPECT_LT(end, client.bottom) << "cut at the bottom";
+    }
   }
 }
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the scripts that photograph the window: picture_records FOLDER writes the two small
 # GBK exports the pictured searches run over, FOLDER/2月.csv and FOLDER/10月.csv, both with a
 # header and a record holding 王秀英.

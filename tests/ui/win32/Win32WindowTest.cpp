@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -59,30 +60,33 @@ std::string Show(const RECT& r) {
          std::to_string(r.right - r.left) + "x" + std::to_string(r.bottom - r.top);
 }
 
+using UniqueDc = std::unique_ptr<std::remove_pointer_t<HDC>, decltype(&DeleteDC)>;
+using UniqueBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, decltype(&DeleteObject)>;
+
 // The rows of `control`'s client area that its own painting (WM_PRINTCLIENT) leaves other than
 // its top left pixel, the background: the first and one past the last, {0, 0} for none.
 std::pair<int, int> InkRows(HWND control) {
   RECT client{};
   GetClientRect(control, &client);
   HDC screen = GetDC(control);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  const UniqueDc dc(CreateCompatibleDC(screen), &DeleteDC);
+  const UniqueBitmap bitmap(CreateCompatibleBitmap(screen, client.right, client.bottom),
+                            &DeleteObject);
   ReleaseDC(control, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
-  const COLORREF background = GetPixel(dc, 0, 0);
+  HGDIOBJ old = SelectObject(dc.get(), bitmap.get());
+  SendMessageW(control, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()),
+               PRF_CLIENT | PRF_ERASEBKGND);
+  const COLORREF background = GetPixel(dc.get(), 0, 0);
   std::pair<int, int> rows{0, 0};
   for (int y = 0; y < client.bottom; ++y) {
     for (int x = 0; x < client.right; ++x) {
-      if (GetPixel(dc, x, y) == background) continue;
+      if (GetPixel(dc.get(), x, y) == background) continue;
       if (rows.second == 0) rows.first = y;
       rows.second = y + 1;
       break;
     }
   }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
+  SelectObject(dc.get(), old);  // the bitmap goes before the DC, no longer selected into it
   return rows;
 }
 

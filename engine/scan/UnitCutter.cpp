@@ -35,6 +35,8 @@ const char* UnitCutter::Complete(const char* first, const char* last, std::int64
   if (endBits_.size() < words) endBits_.resize(words);
   std::fill_n(endBits_.begin() + static_cast<std::ptrdiff_t>(IndexOf(plainEnd_) / 64),
               words - IndexOf(plainEnd_) / 64, 0);
+  plainWords_.assign(words, 0);
+  linesWord_ = kNoWord;
   // From the line the first quote is in, records are cut.
   FindRecordEnds(plainEnd_, last, offset + (plainEnd_ - first));
   if (atEnd) return last;
@@ -44,7 +46,7 @@ const char* UnitCutter::Complete(const char* first, const char* last, std::int64
 
 void UnitCutter::FindRecordEnds(const char* p, const char* last, std::int64_t offset) {
   const auto width = static_cast<std::ptrdiff_t>(finder_->Width());
-  const QuoteMaskScanner::EndBits bits{endBits_.data(), base_};
+  const QuoteMaskScanner::EndBits bits{endBits_.data(), plainWords_.data(), base_};
   while (p < last) {
     const QuoteMaskScanner::Result walked = masks_->Walk(p, last, offset, longestField_, bits);
     // At the end outside quotes, the last record is cut short by `last` alone.
@@ -61,12 +63,22 @@ void UnitCutter::FindRecordEnds(const char* p, const char* last, std::int64_t of
   }
 }
 
+std::uint64_t UnitCutter::EndsOf(std::size_t word) const {
+  if (plainWords_[word] == 0) return endBits_[word];
+  // A unit's start and end are asked for one after the other, mostly in the same word.
+  if (word != linesWord_) {
+    linesWord_ = word;
+    lineEnds_ = masks_->LineEnds(At(word * 64));
+  }
+  return lineEnds_;
+}
+
 std::size_t UnitCutter::NextEnd(std::size_t i, std::size_t n) const {
   std::size_t word = i / 64;
-  std::uint64_t bits = endBits_[word] & (~std::uint64_t{0} << (i % 64));
+  std::uint64_t bits = EndsOf(word) & (~std::uint64_t{0} << (i % 64));
   while (bits == 0) {
     if (++word * 64 >= n) return n;
-    bits = endBits_[word];
+    bits = EndsOf(word);
   }
   return std::min(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)), n);
 }
@@ -74,10 +86,10 @@ std::size_t UnitCutter::NextEnd(std::size_t i, std::size_t n) const {
 std::optional<std::size_t> UnitCutter::PreviousEnd(std::size_t i) const {
   const std::size_t lowest = IndexOf(plainEnd_) / 64;
   std::size_t word = i / 64;
-  std::uint64_t bits = endBits_[word] & ((std::uint64_t{1} << (i % 64)) - 1);
+  std::uint64_t bits = EndsOf(word) & ((std::uint64_t{1} << (i % 64)) - 1);
   while (bits == 0) {
     if (word == lowest) return std::nullopt;
-    bits = endBits_[--word];
+    bits = EndsOf(--word);
   }
   return word * 64 + 63 - static_cast<std::size_t>(__builtin_clzll(bits));
 }

@@ -67,6 +67,8 @@ class UnitCutter {
     const std::size_t i = IndexOf(p);
     endBits_[i / 64] |= std::uint64_t{1} << (i % 64);
   }
+  // The record ends of word `word` of endBits_.
+  std::uint64_t EndsOf(std::size_t word) const;
   // The first record end at or after unit i and before unit n, or n; the last one before unit i
   // and not before plainEnd_, or none.
   std::size_t NextEnd(std::size_t i, std::size_t n) const;
@@ -80,10 +82,16 @@ class UnitCutter {
   std::optional<RecordWalker> walker_;
   std::optional<QuoteMaskScanner> masks_;
   // The last window, from base_: its records are its lines before plainEnd_; after it they end
-  // at the units whose bits are set in endBits_ (bit i % 64 of word i / 64 for unit i).
+  // at the units whose bits are set in endBits_ (bit i % 64 of word i / 64 for unit i), or at the
+  // line ends of the words marked in plainWords_ (not 0 for a word so marked).
   const char* base_ = nullptr;
   const char* plainEnd_ = nullptr;
   std::vector<std::uint64_t> endBits_;
+  std::vector<std::uint8_t> plainWords_;
+  // The last plain word whose line ends were found, and they.
+  static constexpr std::size_t kNoWord = ~std::size_t{0};
+  mutable std::size_t linesWord_ = kNoWord;
+  mutable std::uint64_t lineEnds_ = 0;
 };
 
 }  // namespace lumvex

@@ -49,8 +49,9 @@ class QuoteMaskScanner {
 
   // Where record ends are marked: bit i (of word i / 64, bit i % 64) for the unit i units after
   // `base`, or, where plain[w] is not 0, the line ends of word w's 64 units (LineEnds()) with
-  // the word itself left clear. The bits and flags of a walk's units are clear
-  // before it; the words reach the last unit's.
+  // the word itself left as it was. A walk sets its words whole (the first from
+  // first on) whatever they held; the plain flags of its units are clear before it. The words
+  // reach the last unit's.
   struct EndBits {
     std::uint64_t* words;
     std::uint8_t* plain;

@@ -33,8 +33,9 @@ const char* UnitCutter::Complete(const char* first, const char* last, std::int64
   // One bit a unit, and a word to spare for the last block's bits.
   const std::size_t words = IndexOf(last) / 64 + 2;
   if (endBits_.size() < words) endBits_.resize(words);
-  std::fill_n(endBits_.begin() + static_cast<std::ptrdiff_t>(IndexOf(plainEnd_) / 64),
-              words - IndexOf(plainEnd_) / 64, 0);
+  // The words keep a former window's bits until a walk or ClearEnds() sets them; the first walk
+  // keeps its first word's bits before plainEnd_, which PreviousEnd() reads too.
+  endBits_[IndexOf(plainEnd_) / 64] = 0;
   plainWords_.assign(words, 0);
   linesWord_ = kNoWord;
   // From the line the first quote is in, records are cut.
@@ -56,11 +57,20 @@ void UnitCutter::FindRecordEnds(const char* p, const char* last, std::int64_t of
     const char* start = decided && At(*decided) >= p ? At(*decided) + width : p;
     walker_->StartRecord();
     const char* end = walker_->FindEnd(start, last, offset + (start - p));
+    ClearEnds(IndexOf(walked.stop), IndexOf(end));
     if (end == last) return;
     MarkEnd(end);
     offset += end + width - p;
     p = end + width;
   }
+}
+
+void UnitCutter::ClearEnds(std::size_t from, std::size_t to) {
+  if (to < from) return;
+  const std::size_t word = from / 64;
+  endBits_[word] &= (std::uint64_t{1} << (from % 64)) - 1;
+  std::fill(endBits_.begin() + static_cast<std::ptrdiff_t>(word + 1),
+            endBits_.begin() + static_cast<std::ptrdiff_t>(to / 64 + 1), 0);
 }
 
 std::uint64_t UnitCutter::EndsOf(std::size_t word) const {

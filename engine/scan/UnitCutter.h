@@ -67,6 +67,8 @@ class UnitCutter {
     const std::size_t i = IndexOf(p);
     endBits_[i / 64] |= std::uint64_t{1} << (i % 64);
   }
+  // Clears the record ends of units from..to, which no walk marked.
+  void ClearEnds(std::size_t from, std::size_t to);
   // The record ends of word `word` of endBits_.
   std::uint64_t EndsOf(std::size_t word) const;
   // The first record end at or after unit i and before unit n, or n; the last one before unit i

@@ -184,7 +184,8 @@ std::u16string RandomExportUnits(std::mt19937& rng) {
 }
 
 // The record around every unit of a cut window: where UnitStart and UnitEnd put it, against the
-// walker's record ends.
+// walker's record ends. One cutter cuts the whole file first and then windows of it, as a scanner
+// cuts window after window, so what a window left behind must not show in the next.
 TEST(RecordEnds, TheRecordAroundEveryUnitIsTheWalkers) {
   std::mt19937 rng(20270105);
   const std::vector<std::optional<ByteOrder>> orders = {std::nullopt, ByteOrder::kLittleEndian,
@@ -195,31 +196,39 @@ TEST(RecordEnds, TheRecordAroundEveryUnitIsTheWalkers) {
     const std::int64_t longest = rng() % 4 == 0 ? 100 * width : 128 * 1024;
     const std::string bytes = FileBytes(RandomExportUnits(rng), order);
     const auto size = static_cast<std::int64_t>(bytes.size());
-    const Ends all = WalkerCut(Window(bytes, order, 0, size), u',', longest).ends;
-    const std::int64_t begin = all.empty() || rng() % 3 == 0 ? 0 : all[rng() % all.size()] + width;
-    const std::int64_t end =
-        begin + width * std::uniform_int_distribution<std::int64_t>(0, (size - begin) / width)(rng);
-    const Window window(bytes, order, begin, end);
-    const Cut expected = WalkerCut(window, u',', longest);
+    const Window whole(bytes, order, 0, size);
+    const Ends all = WalkerCut(whole, u',', longest).ends;
+    std::vector<std::pair<std::int64_t, std::int64_t>> windows = {{0, size}};
+    for (int w = 0; w < 3; ++w) {
+      const std::int64_t begin =
+          all.empty() || rng() % 3 == 0 ? 0 : all[rng() % all.size()] + width;
+      const std::int64_t end = begin + width * std::uniform_int_distribution<std::int64_t>(
+                                                   0, (size - begin) / width)(rng);
+      windows.emplace_back(begin, end);
+    }
     for (const SimdLevel level : test::Levels()) {
-      UnitCutter cutter(window.Reader(), longest, level);
-      cutter.Use(window.Finder(), u',');
-      const char* first = window.At(begin);
-      const char* done = cutter.Complete(first, window.At(end), begin, window.AtEnd());
-      ASSERT_EQ(window.OffsetOf(done), expected.complete) << "round " << round;
-      std::size_t next = 0;  // the first of the expected ends at or after the unit
-      for (std::int64_t at = begin; at < expected.complete; at += width) {
-        while (next < expected.ends.size() && expected.ends[next] < at) ++next;
-        const std::int64_t start = next == 0 ? begin : expected.ends[next - 1] + width;
-        const std::int64_t stop =
-            next < expected.ends.size() ? expected.ends[next] : expected.complete;
-        const char* p = window.At(at);
-        ASSERT_EQ(window.OffsetOf(cutter.UnitStart(first, p)), start)
-            << "round " << round << " level " << SimdLevels::Name(level) << " unit at " << at
-            << " width " << width;
-        ASSERT_EQ(window.OffsetOf(cutter.UnitEnd(p, done)), stop)
-            << "round " << round << " level " << SimdLevels::Name(level) << " unit at " << at
-            << " width " << width;
+      UnitCutter cutter(whole.Reader(), longest, level);
+      cutter.Use(whole.Finder(), u',');
+      for (const auto& [begin, end] : windows) {
+        const Window window(bytes, order, begin, end);
+        const Cut expected = WalkerCut(window, u',', longest);
+        const char* first = window.At(begin);
+        const char* done = cutter.Complete(first, window.At(end), begin, window.AtEnd());
+        ASSERT_EQ(window.OffsetOf(done), expected.complete) << "round " << round;
+        std::size_t next = 0;  // the first of the expected ends at or after the unit
+        for (std::int64_t at = begin; at < expected.complete; at += width) {
+          while (next < expected.ends.size() && expected.ends[next] < at) ++next;
+          const std::int64_t start = next == 0 ? begin : expected.ends[next - 1] + width;
+          const std::int64_t stop =
+              next < expected.ends.size() ? expected.ends[next] : expected.complete;
+          const char* p = window.At(at);
+          ASSERT_EQ(window.OffsetOf(cutter.UnitStart(first, p)), start)
+              << "round " << round << " level " << SimdLevels::Name(level) << " unit at " << at
+              << " window " << begin << "-" << end << " width " << width;
+          ASSERT_EQ(window.OffsetOf(cutter.UnitEnd(p, done)), stop)
+              << "round " << round << " level " << SimdLevels::Name(level) << " unit at " << at
+              << " window " << begin << "-" << end << " width " << width;
+        }
       }
     }
   }

@@ -60,6 +60,16 @@ bool BreakAt(const char* p, const Units& units) {
 // A byte a word rather than a bit: a run of plain blocks then stores without reading.
 void MarkPlain(const QuoteMaskScanner::EndBits& bits, std::size_t word) { bits.plain[word] = 1; }
 
+// Keeps x in a general register. AVX-512's comparisons leave masks in mask registers, and the
+// compiler then did a block's bit logic there, moving values to and fro at several cycles each.
+__attribute__((always_inline)) inline void InRegister(std::uint64_t& x) {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(x));
+#else
+  (void)x;
+#endif
+}
+
 // Decides one block of 64 units at file offset `at` whose inside-quotes mask by the plain XOR is
 // `inside`: puts its record ends and moves `state` on, or returns false, leaving both, when the
 // plain XOR may disagree with the field rule there.
@@ -68,8 +78,12 @@ __attribute__((always_inline)) inline bool Decide(const Masks& masks, std::uint6
                                                   std::int64_t at, std::int64_t longest,
                                                   QuoteMaskScanner::State& state,
                                                   std::uint64_t& ends) {
-  const std::uint64_t quotes = masks.quotes;
-  const std::uint64_t breaks = masks.lineEnds | masks.delimiters;
+  std::uint64_t quotes = masks.quotes;
+  std::uint64_t breaks = masks.lineEnds | masks.delimiters;
+  std::uint64_t lineEnds = masks.lineEnds;
+  InRegister(quotes);
+  InRegister(breaks);
+  InRegister(lineEnds);
   const bool carriedIn = state.inside || state.afterQuote;
   const std::uint64_t runStarts = quotes & ~((quotes << 1) | std::uint64_t{state.afterQuote});
   const std::uint64_t fieldStarts = (breaks << 1) | std::uint64_t{state.fieldStart};
@@ -79,7 +93,7 @@ __attribute__((always_inline)) inline bool Decide(const Masks& masks, std::uint6
   // Every field open at this block's end, or closing in it, opened at insideSince or later.
   const std::int64_t since = carriedIn ? state.insideSince : at;
   if (at + static_cast<std::int64_t>(kBlockUnits * W) - since > longest) return false;
-  ends = masks.lineEnds & ~inside;
+  ends = lineEnds & ~inside;
   state.inside = (inside >> 63) != 0;
   state.afterQuote = (quotes >> 63) != 0;
   state.fieldStart = (breaks >> 63) != 0;

@@ -3,7 +3,10 @@
 // simdjson and simdcsv find the structure of their text. A block's quotes, line ends (CR, LF) and
 // delimiters become three 64-bit masks, read in one pass; a prefix XOR of the quote bits (a
 // carry-less multiply, or a cascade of shifts without one) gives the units inside quotes, one bit
-// carried from block to block; the line ends outside are the record ends.
+// carried from block to block; the line ends outside are the record ends. Most blocks of an
+// export hold no quote and begin outside quotes: such a block is only compared with '"' and its
+// word marked plain, its line ends being its record ends, found when they are asked for; the
+// branch that tells such blocks costs a wrong guess where quotes begin, far less than masks.
 //
 // A plain XOR takes every quote for a field's edge, where a record cutter takes a quote for one
 // only at a field's start (after a delimiter, a line end, or where a record begins) or inside a

@@ -4,7 +4,8 @@
 // line); a record ends at such a line break outside a quoted field (RecordWalker). Where a window
 // holds no quote at all, its records are its lines, and the cheap line searches serve them; in
 // one that does, the record ends are found 64 units at a time (QuoteMaskScanner, a line end
-// outside the quotes' mask), and what that pass leaves undecided is walked record by record.
+// outside the quotes' mask; a block without quotes outside quotes only marked plain, its line
+// ends found when asked for), and what that pass leaves undecided is walked record by record.
 //
 // The scanner hands it windows that begin where a unit begins: Complete() tells where the last
 // complete unit of a window ends, and the units in that stretch are then found around a search

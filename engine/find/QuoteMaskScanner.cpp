@@ -383,16 +383,16 @@ struct QuoteMaskWalks {
     switch (level) {
 #if defined(LUMVEX_QUOTE_X86)
       case SimdLevel::kAvx512:
-        return &CallLineEnds<LineEndsAvx512<W>>;
+        return &LineEndsAvx512<W>;
       case SimdLevel::kAvx2:
-        return &CallLineEnds<LineEndsAvx2<W>>;
+        return &LineEndsAvx2<W>;
 #endif
 #if defined(__SSE2__)
       case SimdLevel::kSse2:
-        return &CallLineEnds<LineEndsSse2<W>>;
+        return &LineEndsSse2<W>;
 #endif
       default:
-        return &CallLineEnds<LineEndsPortable<W>>;
+        return &LineEndsPortable<W>;
     }
   }
 
@@ -407,11 +407,6 @@ struct QuoteMaskWalks {
                                        const char* last, std::int64_t offset, std::int64_t longest,
                                        QuoteMaskScanner::EndBits ends) {
     return Walk(UnitsOf(scanner), first, last, offset, longest, ends);
-  }
-
-  template <std::uint64_t (*LineEnds)(const Units&, const char*)>
-  static std::uint64_t CallLineEnds(const QuoteMaskScanner& scanner, const char* block) {
-    return LineEnds(UnitsOf(scanner), block);
   }
 };
 

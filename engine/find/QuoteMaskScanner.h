@@ -69,14 +69,14 @@ class QuoteMaskScanner {
               EndBits bits) const;
 
   // The line ends among the 64 units at `block`, as bits.
-  std::uint64_t LineEnds(const char* block) const { return lineEnds_(*this, block); }
+  std::uint64_t LineEnds(const char* block) const { return lineEnds_(cr_, lf_, block); }
 
   SimdLevel Level() const { return level_; }
 
  private:
   using WalkFunction = Result (*)(const QuoteMaskScanner&, const char*, const char*, std::int64_t,
                                   std::int64_t, EndBits);
-  using LineEndsFunction = std::uint64_t (*)(const QuoteMaskScanner&, const char*);
+  using LineEndsFunction = std::uint64_t (*)(std::uint16_t cr, std::uint16_t lf, const char*);
   friend struct QuoteMaskWalks;
 
   SimdLevel level_;

@@ -1,8 +1,9 @@
 // lumvex-cut-bench: how fast the record ends of a file are found on one thread, in windows of
 // 256 KiB read as the scanner reads them (pread into one buffer, not timed), only the cutting of
 // each window timed: the line ends alone (the line path's pass), the record walker that follows
-// one quote at a time, and the vector pass at each level the processor runs. Prints GB/s and the
-// units each found (the walker and the vector levels must agree).
+// one quote at a time, and the vector pass at each level the processor runs, then at the best
+// level with every record end asked for (the pass finds the ends of blocks without quotes only
+// then). Prints GB/s and the units each found (the walker and the vector levels must agree).
 //
 //   lumvex-cut-bench FILE [MIB [RUNS]]   FILE's first MIB MiB (default 256); a UTF-16 file is
 //                                        told by its mark; the delimiter is a comma
@@ -162,6 +163,19 @@ int Run(const char* path, std::size_t mib, int runs) {
           return done;
         });
   }
+  // The pass leaves the ends of blocks without quotes to be found when asked for; here every end
+  // is asked for, as a keyword on every record would.
+  UnitCutter cutter(reader, kLongestField);
+  cutter.Use(finder, u',');
+  const std::string name = std::string("... every end, ") + SimdLevels::Name(SimdLevels::Best());
+  Time(name.c_str(), stretch, runs,
+       [&](const char* first, const char* last, std::int64_t offset, bool atEnd, std::int64_t* n) {
+         const char* done = cutter.Complete(first, last, offset, atEnd);
+         std::int64_t found = 0;
+         for (const char* p = first; p < done; ++found) p = cutter.UnitEnd(p, done) + width;
+         if (n) *n += found;
+         return done;
+       });
   return 0;
 }
 

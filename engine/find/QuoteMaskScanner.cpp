@@ -39,41 +39,35 @@ void PadBlock(char* block, const Units& units) {
   for (std::size_t i = 0; i < kBlockUnits * W; i += W) std::memcpy(block + i, &units.neutral, W);
 }
 
-// Puts the record ends of a walk's blocks, 64 units apart from its first, into the words of
-// EndBits: every block's bits at the same shift, so each word is stored once, from the high bits
-// of the block before and the low bits of this one; the first word keeps the bits it had.
-class EndWriter {
- public:
-  EndWriter(QuoteMaskScanner::EndBits bits, const char* first, std::size_t width) {
-    const auto unit = static_cast<std::size_t>(first - bits.base) / width;
-    word_ = bits.words + unit / 64;
-    shift_ = unit % 64;
-    high_ = *word_;
-  }
-  void Put(std::uint64_t ends) {
-    *word_++ = (ends << shift_) | high_;
-    high_ = (ends >> 1) >> (63 - shift_);
-  }
-  // After the last block put.
-  void Finish() { *word_ = high_; }
-
- private:
-  std::uint64_t* word_;
-  std::size_t shift_;
-  std::uint64_t high_;
-};
-
-// Most blocks: no quote, and no field open from before (Plain()): their line ends end records.
-inline bool Plain(const Masks& masks, const QuoteMaskScanner::State& state) {
-  return (masks.quotes | std::uint64_t{state.inside} | std::uint64_t{state.afterQuote}) == 0;
+// The block at p, or, when fewer than 64 units are left before last, a copy of them in `tail`
+// padded with units that are none of the three.
+template <std::size_t W>
+const char* Padded(const char* p, const char* last, char* tail, const Units& units) {
+  if (static_cast<std::size_t>(last - p) >= kBlockUnits * W) return p;
+  PadBlock<W>(tail, units);
+  std::memcpy(tail, p, static_cast<std::size_t>(last - p));
+  return tail;
 }
 
-__attribute__((always_inline)) inline void TakePlain(const Masks& masks, std::int64_t at,
-                                                     QuoteMaskScanner::State& state,
-                                                     EndWriter& ends) {
-  ends.Put(masks.lineEnds);
-  state.fieldStart = ((masks.lineEnds | masks.delimiters) >> 63) != 0;
-  state.insideSince = at;
+// The unit at p ends a field: a line end or a delimiter.
+template <std::size_t W>
+bool BreakAt(const char* p, const Units& units) {
+  std::uint16_t unit = static_cast<unsigned char>(*p);
+  if constexpr (W == 2) std::memcpy(&unit, p, W);
+  return unit == units.cr || unit == units.lf || unit == units.delimiter;
+}
+
+// A byte a word rather than a bit: a run of plain blocks then stores without reading.
+void MarkPlain(const QuoteMaskScanner::EndBits& bits, std::size_t word) { bits.plain[word] = 1; }
+
+// Keeps x in a general register. AVX-512's comparisons leave masks in mask registers, and the
+// compiler then did a block's bit logic there, moving values to and fro at several cycles each.
+__attribute__((always_inline)) inline void InRegister(std::uint64_t& x) {
+#if defined(__GNUC__)
+  __asm__("" : "+r"(x));
+#else
+  (void)x;
+#endif
 }
 
 // Decides one block of 64 units at file offset `at` whose inside-quotes mask by the plain XOR is
@@ -82,9 +76,14 @@ __attribute__((always_inline)) inline void TakePlain(const Masks& masks, std::in
 template <std::size_t W>
 __attribute__((always_inline)) inline bool Decide(const Masks& masks, std::uint64_t inside,
                                                   std::int64_t at, std::int64_t longest,
-                                                  QuoteMaskScanner::State& state, EndWriter& ends) {
-  const std::uint64_t quotes = masks.quotes;
-  const std::uint64_t breaks = masks.lineEnds | masks.delimiters;
+                                                  QuoteMaskScanner::State& state,
+                                                  std::uint64_t& ends) {
+  std::uint64_t quotes = masks.quotes;
+  std::uint64_t breaks = masks.lineEnds | masks.delimiters;
+  std::uint64_t lineEnds = masks.lineEnds;
+  InRegister(quotes);
+  InRegister(breaks);
+  InRegister(lineEnds);
   const bool carriedIn = state.inside || state.afterQuote;
   const std::uint64_t runStarts = quotes & ~((quotes << 1) | std::uint64_t{state.afterQuote});
   const std::uint64_t fieldStarts = (breaks << 1) | std::uint64_t{state.fieldStart};
@@ -94,7 +93,7 @@ __attribute__((always_inline)) inline bool Decide(const Masks& masks, std::uint6
   // Every field open at this block's end, or closing in it, opened at insideSince or later.
   const std::int64_t since = carriedIn ? state.insideSince : at;
   if (at + static_cast<std::int64_t>(kBlockUnits * W) - since > longest) return false;
-  ends.Put(masks.lineEnds & ~inside);
+  ends = lineEnds & ~inside;
   state.inside = (inside >> 63) != 0;
   state.afterQuote = (quotes >> 63) != 0;
   state.fieldStart = (breaks >> 63) != 0;
@@ -148,7 +147,7 @@ struct Lanes {
 };
 
 template <std::size_t W>
-Masks PortableMasks(const char* p, const Units& units) {
+__attribute__((always_inline)) inline Masks PortableMasks(const char* p, const Units& units) {
   using L = Lanes<W>;
   Masks masks;
   if constexpr (std::endian::native == std::endian::little) {
@@ -192,7 +191,7 @@ inline std::uint64_t Bits16(__m128i matches) {
 }
 
 template <std::size_t W>
-Masks Sse2Masks(const char* p, const Units& units) {
+__attribute__((always_inline)) inline Masks Sse2Masks(const char* p, const Units& units) {
   const Sse2Compare want(units, W);
   Masks masks;
   for (std::size_t k = 0; k < 4; ++k, p += 16 * W) {
@@ -298,17 +297,21 @@ __attribute__((target("avx512bw"), always_inline)) inline Masks Avx512Masks(cons
 
 #define LUMVEX_QUOTE_TARGET
 #define LUMVEX_QUOTE_WALK WalkPortable
+#define LUMVEX_QUOTE_LINE_ENDS LineEndsPortable
 #define LUMVEX_QUOTE_MASKS PortableMasks
 #define LUMVEX_QUOTE_XOR XorByShifts
 #include "engine/find/QuoteMaskWalk.inc"
 #undef LUMVEX_QUOTE_WALK
+#undef LUMVEX_QUOTE_LINE_ENDS
 #undef LUMVEX_QUOTE_MASKS
 
 #if defined(__SSE2__)
 #define LUMVEX_QUOTE_WALK WalkSse2
+#define LUMVEX_QUOTE_LINE_ENDS LineEndsSse2
 #define LUMVEX_QUOTE_MASKS Sse2Masks
 #include "engine/find/QuoteMaskWalk.inc"
 #undef LUMVEX_QUOTE_WALK
+#undef LUMVEX_QUOTE_LINE_ENDS
 #undef LUMVEX_QUOTE_MASKS
 #endif
 #undef LUMVEX_QUOTE_TARGET
@@ -318,18 +321,22 @@ __attribute__((target("avx512bw"), always_inline)) inline Masks Avx512Masks(cons
 #define LUMVEX_QUOTE_XOR XorByClmul
 #define LUMVEX_QUOTE_TARGET __attribute__((target("avx2,pclmul")))
 #define LUMVEX_QUOTE_WALK WalkAvx2
+#define LUMVEX_QUOTE_LINE_ENDS LineEndsAvx2
 #define LUMVEX_QUOTE_MASKS Avx2Masks
 #include "engine/find/QuoteMaskWalk.inc"
 #undef LUMVEX_QUOTE_TARGET
 #undef LUMVEX_QUOTE_WALK
+#undef LUMVEX_QUOTE_LINE_ENDS
 #undef LUMVEX_QUOTE_MASKS
 
 #define LUMVEX_QUOTE_TARGET __attribute__((target("avx512bw,pclmul")))
 #define LUMVEX_QUOTE_WALK WalkAvx512
+#define LUMVEX_QUOTE_LINE_ENDS LineEndsAvx512
 #define LUMVEX_QUOTE_MASKS Avx512Masks
 #include "engine/find/QuoteMaskWalk.inc"
 #undef LUMVEX_QUOTE_TARGET
 #undef LUMVEX_QUOTE_WALK
+#undef LUMVEX_QUOTE_LINE_ENDS
 #undef LUMVEX_QUOTE_MASKS
 #undef LUMVEX_QUOTE_XOR
 #endif
@@ -371,15 +378,35 @@ struct QuoteMaskWalks {
     }
   }
 
+  template <std::size_t W>
+  static QuoteMaskScanner::LineEndsFunction LineEndsFor(SimdLevel level) {
+    switch (level) {
+#if defined(LUMVEX_QUOTE_X86)
+      case SimdLevel::kAvx512:
+        return &LineEndsAvx512<W>;
+      case SimdLevel::kAvx2:
+        return &LineEndsAvx2<W>;
+#endif
+#if defined(__SSE2__)
+      case SimdLevel::kSse2:
+        return &LineEndsSse2<W>;
+#endif
+      default:
+        return &LineEndsPortable<W>;
+    }
+  }
+
+  static Units UnitsOf(const QuoteMaskScanner& scanner) {
+    return {scanner.quote_, scanner.cr_, scanner.lf_, scanner.delimiter_, scanner.neutral_};
+  }
+
   template <std::size_t W,
             QuoteMaskScanner::Result (*Walk)(Units, const char*, const char*, std::int64_t,
                                              std::int64_t, QuoteMaskScanner::EndBits)>
   static QuoteMaskScanner::Result Call(const QuoteMaskScanner& scanner, const char* first,
                                        const char* last, std::int64_t offset, std::int64_t longest,
                                        QuoteMaskScanner::EndBits ends) {
-    const Units units{scanner.quote_, scanner.cr_, scanner.lf_, scanner.delimiter_,
-                      scanner.neutral_};
-    return Walk(units, first, last, offset, longest, ends);
+    return Walk(UnitsOf(scanner), first, last, offset, longest, ends);
   }
 };
 
@@ -392,7 +419,9 @@ QuoteMaskScanner::QuoteMaskScanner(SimdLevel level, std::optional<ByteOrder> ord
       lf_(Stored(u'\n', order)),
       delimiter_(Stored(delimiter, order)),
       neutral_(Stored(u'x', order)),
-      walk_(width_ == 1 ? QuoteMaskWalks::For<1>(level_) : QuoteMaskWalks::For<2>(level_)) {}
+      walk_(width_ == 1 ? QuoteMaskWalks::For<1>(level_) : QuoteMaskWalks::For<2>(level_)),
+      lineEnds_(width_ == 1 ? QuoteMaskWalks::LineEndsFor<1>(level_)
+                            : QuoteMaskWalks::LineEndsFor<2>(level_)) {}
 
 QuoteMaskScanner::Result QuoteMaskScanner::Walk(const char* first, const char* last,
                                                 std::int64_t offset, std::int64_t longestField,

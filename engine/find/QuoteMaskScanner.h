@@ -3,7 +3,10 @@
 // simdjson and simdcsv find the structure of their text. A block's quotes, line ends (CR, LF) and
 // delimiters become three 64-bit masks, read in one pass; a prefix XOR of the quote bits (a
 // carry-less multiply, or a cascade of shifts without one) gives the units inside quotes, one bit
-// carried from block to block; the line ends outside are the record ends.
+// carried from block to block; the line ends outside are the record ends. Most blocks of an
+// export hold no quote and begin outside quotes: such a block is only compared with '"' and its
+// word marked plain, its line ends being its record ends, found when they are asked for; the
+// branch that tells such blocks costs a wrong guess where quotes begin, far less than masks.
 //
 // A plain XOR takes every quote for a field's edge, where a record cutter takes a quote for one
 // only at a field's start (after a delimiter, a line end, or where a record begins) or inside a
@@ -42,29 +45,38 @@ class QuoteMaskScanner {
 
   struct Result {
     // Where the walk stopped: at last when every block was decided, else at the start of the
-    // block it could not decide (record ends from there on were not appended).
+    // block it could not decide, or at first (record ends from there on were not marked).
     const char* stop;
     State state;  // after the last unit decided
   };
 
   // Where record ends are marked: bit i (of word i / 64, bit i % 64) for the unit i units after
-  // `base`. The bits of a walk's units are clear before it; the words reach one past its last.
+  // `base`, or, where plain[w] is not 0, the line ends of word w's 64 units (LineEnds()) with
+  // the word itself left as it was. A walk sets its words whole (the first from
+  // first on) whatever they held; the plain flags of its units are clear before it. The words
+  // reach the last unit's.
   struct EndBits {
     std::uint64_t* words;
+    std::uint8_t* plain;
     const char* base;
   };
 
   // Walks [first, last) (first at or after bits.base), which begins a record at file offset
   // `offset`, marking the record ends it decides (line breaks outside quoted fields) in `bits`.
-  // A field must close within `longestField` bytes of its opening quote.
+  // A field must close within `longestField` bytes of its opening quote. The walk reads the
+  // units of the 64 from bits.base that hold `first`; the ones before first are no part of it.
   Result Walk(const char* first, const char* last, std::int64_t offset, std::int64_t longestField,
               EndBits bits) const;
+
+  // The line ends among the 64 units at `block`, as bits.
+  std::uint64_t LineEnds(const char* block) const { return lineEnds_(cr_, lf_, block); }
 
   SimdLevel Level() const { return level_; }
 
  private:
   using WalkFunction = Result (*)(const QuoteMaskScanner&, const char*, const char*, std::int64_t,
                                   std::int64_t, EndBits);
+  using LineEndsFunction = std::uint64_t (*)(std::uint16_t cr, std::uint16_t lf, const char*);
   friend struct QuoteMaskWalks;
 
   SimdLevel level_;
@@ -76,6 +88,7 @@ class QuoteMaskScanner {
   std::uint16_t delimiter_;
   std::uint16_t neutral_;  // none of the above
   WalkFunction walk_;
+  LineEndsFunction lineEnds_;
 };
 
 }  // namespace lumvex

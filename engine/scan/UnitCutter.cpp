@@ -33,8 +33,11 @@ const char* UnitCutter::Complete(const char* first, const char* last, std::int64
   // One bit a unit, and a word to spare for the last block's bits.
   const std::size_t words = IndexOf(last) / 64 + 2;
   if (endBits_.size() < words) endBits_.resize(words);
-  std::fill_n(endBits_.begin() + static_cast<std::ptrdiff_t>(IndexOf(plainEnd_) / 64),
-              words - IndexOf(plainEnd_) / 64, 0);
+  // The words keep a former window's bits until a walk or ClearEnds() sets them; the first walk
+  // keeps its first word's bits before plainEnd_, which PreviousEnd() reads too.
+  endBits_[IndexOf(plainEnd_) / 64] = 0;
+  plainWords_.assign(words, 0);
+  linesWord_ = kNoWord;
   // From the line the first quote is in, records are cut.
   FindRecordEnds(plainEnd_, last, offset + (plainEnd_ - first));
   if (atEnd) return last;
@@ -44,7 +47,7 @@ const char* UnitCutter::Complete(const char* first, const char* last, std::int64
 
 void UnitCutter::FindRecordEnds(const char* p, const char* last, std::int64_t offset) {
   const auto width = static_cast<std::ptrdiff_t>(finder_->Width());
-  const QuoteMaskScanner::EndBits bits{endBits_.data(), base_};
+  const QuoteMaskScanner::EndBits bits{endBits_.data(), plainWords_.data(), base_};
   while (p < last) {
     const QuoteMaskScanner::Result walked = masks_->Walk(p, last, offset, longestField_, bits);
     // At the end outside quotes, the last record is cut short by `last` alone.
@@ -54,6 +57,7 @@ void UnitCutter::FindRecordEnds(const char* p, const char* last, std::int64_t of
     const char* start = decided && At(*decided) >= p ? At(*decided) + width : p;
     walker_->StartRecord();
     const char* end = walker_->FindEnd(start, last, offset + (start - p));
+    ClearEnds(IndexOf(walked.stop), IndexOf(end));
     if (end == last) return;
     MarkEnd(end);
     offset += end + width - p;
@@ -61,12 +65,30 @@ void UnitCutter::FindRecordEnds(const char* p, const char* last, std::int64_t of
   }
 }
 
+void UnitCutter::ClearEnds(std::size_t from, std::size_t to) {
+  if (to < from) return;
+  const std::size_t word = from / 64;
+  endBits_[word] &= (std::uint64_t{1} << (from % 64)) - 1;
+  std::fill(endBits_.begin() + static_cast<std::ptrdiff_t>(word + 1),
+            endBits_.begin() + static_cast<std::ptrdiff_t>(to / 64 + 1), 0);
+}
+
+std::uint64_t UnitCutter::EndsOf(std::size_t word) const {
+  if (plainWords_[word] == 0) return endBits_[word];
+  // A unit's start and end are asked for one after the other, mostly in the same word.
+  if (word != linesWord_) {
+    linesWord_ = word;
+    lineEnds_ = masks_->LineEnds(At(word * 64));
+  }
+  return lineEnds_;
+}
+
 std::size_t UnitCutter::NextEnd(std::size_t i, std::size_t n) const {
   std::size_t word = i / 64;
-  std::uint64_t bits = endBits_[word] & (~std::uint64_t{0} << (i % 64));
+  std::uint64_t bits = EndsOf(word) & (~std::uint64_t{0} << (i % 64));
   while (bits == 0) {
     if (++word * 64 >= n) return n;
-    bits = endBits_[word];
+    bits = EndsOf(word);
   }
   return std::min(word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)), n);
 }
@@ -74,10 +96,10 @@ std::size_t UnitCutter::NextEnd(std::size_t i, std::size_t n) const {
 std::optional<std::size_t> UnitCutter::PreviousEnd(std::size_t i) const {
   const std::size_t lowest = IndexOf(plainEnd_) / 64;
   std::size_t word = i / 64;
-  std::uint64_t bits = endBits_[word] & ((std::uint64_t{1} << (i % 64)) - 1);
+  std::uint64_t bits = EndsOf(word) & ((std::uint64_t{1} << (i % 64)) - 1);
   while (bits == 0) {
     if (word == lowest) return std::nullopt;
-    bits = endBits_[--word];
+    bits = EndsOf(--word);
   }
   return word * 64 + 63 - static_cast<std::size_t>(__builtin_clzll(bits));
 }

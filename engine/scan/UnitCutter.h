@@ -4,7 +4,8 @@
 // line); a record ends at such a line break outside a quoted field (RecordWalker). Where a window
 // holds no quote at all, its records are its lines, and the cheap line searches serve them; in
 // one that does, the record ends are found 64 units at a time (QuoteMaskScanner, a line end
-// outside the quotes' mask), and what that pass leaves undecided is walked record by record.
+// outside the quotes' mask; a block without quotes outside quotes only marked plain, its line
+// ends found when asked for), and what that pass leaves undecided is walked record by record.
 //
 // The scanner hands it windows that begin where a unit begins: Complete() tells where the last
 // complete unit of a window ends, and the units in that stretch are then found around a search
@@ -67,6 +68,10 @@ class UnitCutter {
     const std::size_t i = IndexOf(p);
     endBits_[i / 64] |= std::uint64_t{1} << (i % 64);
   }
+  // Clears the record ends of units from..to, which no walk marked.
+  void ClearEnds(std::size_t from, std::size_t to);
+  // The record ends of word `word` of endBits_.
+  std::uint64_t EndsOf(std::size_t word) const;
   // The first record end at or after unit i and before unit n, or n; the last one before unit i
   // and not before plainEnd_, or none.
   std::size_t NextEnd(std::size_t i, std::size_t n) const;
@@ -80,10 +85,16 @@ class UnitCutter {
   std::optional<RecordWalker> walker_;
   std::optional<QuoteMaskScanner> masks_;
   // The last window, from base_: its records are its lines before plainEnd_; after it they end
-  // at the units whose bits are set in endBits_ (bit i % 64 of word i / 64 for unit i).
+  // at the units whose bits are set in endBits_ (bit i % 64 of word i / 64 for unit i), or at the
+  // line ends of the words marked in plainWords_ (not 0 for a word so marked).
   const char* base_ = nullptr;
   const char* plainEnd_ = nullptr;
   std::vector<std::uint64_t> endBits_;
+  std::vector<std::uint8_t> plainWords_;
+  // The last plain word whose line ends were found, and they.
+  static constexpr std::size_t kNoWord = ~std::size_t{0};
+  mutable std::size_t linesWord_ = kNoWord;
+  mutable std::uint64_t lineEnds_ = 0;
 };
 
 }  // namespace lumvex

@@ -5,7 +5,9 @@
 // field closes just within the longest one allowed or just past it; thousands of units, so every
 // edge of a block of 64 units is met; in bytes and in UTF-16 of either byte order. Each file is cut
 // whole and in windows that begin at a record's start and end anywhere, as the scanner hands them
-// over; the scanner's own reads of every size are crossed by LineScannerPropertyTest.
+// over; the scanner's own reads of every size are crossed by LineScannerPropertyTest. Where the
+// record around a unit is asked for, every unit is asked, so that blocks whose ends are their line
+// ends (found only when asked) are read from both sides.
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,72 @@ TEST(RecordEnds, EveryLevelCutsAsTheWalker) {
         ASSERT_EQ(VectorCut(Window(bytes, order, begin, end), delimiter, longest, level), expected)
             << "round " << round << " level " << SimdLevels::Name(level) << " width " << width
             << " window " << begin << "-" << end << " of " << size << " longest field " << longest;
+      }
+    }
+  }
+}
+
+// Mostly lines without quotes, as an export is, some long enough to fill blocks, with a quoted
+// field now and then: blocks whose ends are their line ends lie between blocks with quotes.
+std::u16string RandomExportUnits(std::mt19937& rng) {
+  static const std::vector<std::u16string> fields = {
+      u"\"a,b\"", u"\"x\ny\"", u"\"\"\"\"", u"\"5\"\"寸\"", u"5\"寸", u"\"\r\n\"", u"\"", u"中"};
+  static const std::vector<std::u16string> breaks = {u"\r\n", u"\n", u"\r"};
+  std::u16string units;
+  for (int line = std::uniform_int_distribution<int>(1, 120)(rng); line > 0; --line) {
+    units.append(std::uniform_int_distribution<std::size_t>(0, 200)(rng), u'a');
+    if (rng() % 5 == 0) units += u"," + fields[rng() % fields.size()] + u",b";
+    units += breaks[rng() % breaks.size()];
+  }
+  return units;
+}
+
+// The record around every unit of a cut window: where UnitStart and UnitEnd put it, against the
+// walker's record ends. One cutter cuts the whole file first and then windows of it, as a scanner
+// cuts window after window, so what a window left behind must not show in the next.
+TEST(RecordEnds, TheRecordAroundEveryUnitIsTheWalkers) {
+  std::mt19937 rng(20270105);
+  const std::vector<std::optional<ByteOrder>> orders = {std::nullopt, ByteOrder::kLittleEndian,
+                                                        ByteOrder::kBigEndian};
+  for (int round = 0; round < 60; ++round) {
+    const std::optional<ByteOrder> order = orders[rng() % orders.size()];
+    const std::int64_t width = order ? 2 : 1;
+    const std::int64_t longest = rng() % 4 == 0 ? 100 * width : 128 * 1024;
+    const std::string bytes = FileBytes(RandomExportUnits(rng), order);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    const Window whole(bytes, order, 0, size);
+    const Ends all = WalkerCut(whole, u',', longest).ends;
+    std::vector<std::pair<std::int64_t, std::int64_t>> windows = {{0, size}};
+    for (int w = 0; w < 3; ++w) {
+      const std::int64_t begin =
+          all.empty() || rng() % 3 == 0 ? 0 : all[rng() % all.size()] + width;
+      const std::int64_t end = begin + width * std::uniform_int_distribution<std::int64_t>(
+                                                   0, (size - begin) / width)(rng);
+      windows.emplace_back(begin, end);
+    }
+    for (const SimdLevel level : test::Levels()) {
+      UnitCutter cutter(whole.Reader(), longest, level);
+      cutter.Use(whole.Finder(), u',');
+      for (const auto& [begin, end] : windows) {
+        const Window window(bytes, order, begin, end);
+        const Cut expected = WalkerCut(window, u',', longest);
+        const char* first = window.At(begin);
+        const char* done = cutter.Complete(first, window.At(end), begin, window.AtEnd());
+        ASSERT_EQ(window.OffsetOf(done), expected.complete) << "round " << round;
+        std::size_t next = 0;  // the first of the expected ends at or after the unit
+        for (std::int64_t at = begin; at < expected.complete; at += width) {
+          while (next < expected.ends.size() && expected.ends[next] < at) ++next;
+          const std::int64_t start = next == 0 ? begin : expected.ends[next - 1] + width;
+          const std::int64_t stop =
+              next < expected.ends.size() ? expected.ends[next] : expected.complete;
+          const char* p = window.At(at);
+          ASSERT_EQ(window.OffsetOf(cutter.UnitStart(first, p)), start)
+              << "round " << round << " level " << SimdLevels::Name(level) << " unit at " << at
+              << " window " << begin << "-" << end << " width " << width;
+          ASSERT_EQ(window.OffsetOf(cutter.UnitEnd(p, done)), stop)
+              << "round " << round << " level " << SimdLevels::Name(level) << " unit at " << at
+              << " window " << begin << "-" << end << " width " << width;
+        }
       }
     }
   }

@@ -16,13 +16,12 @@ SharedStrings::SharedStrings(ByteSource& xml) {
   }
 }
 
-std::string_view SharedStrings::At(std::string_view index) const {
-  const std::optional<std::uint64_t> n = ParseDecimalIndex(index);
+std::size_t SharedStrings::IndexOf(std::string_view text) const {
+  const std::optional<std::uint64_t> n = ParseDecimalIndex(text);
   if (!n || *n >= ends_.size())
     throw WorkbookError::Damaged("a cell refers to a shared string that is not there",
                                  "单元格引用了不存在的共享字符串");
-  const std::size_t begin = *n == 0 ? 0 : ends_[*n - 1];
-  return std::string_view(text_).substr(begin, ends_[*n] - begin);
+  return static_cast<std::size_t>(*n);
 }
 
 }  // namespace lumvex

@@ -17,8 +17,15 @@ class SharedStrings {
   SharedStrings() = default;  // a workbook without shared strings
   explicit SharedStrings(ByteSource& xml);
 
-  // The string at `index` (as a cell's text gives it). Throws WorkbookError when there is none.
-  std::string_view At(std::string_view index) const;
+  // The index a cell's text gives, checked. Throws WorkbookError when there is no such string.
+  std::size_t IndexOf(std::string_view text) const;
+  // Starts fetching the table's entry of a checked index from memory, for an At() soon after.
+  void Prefetch(std::size_t index) const { __builtin_prefetch(ends_.data() + index); }
+  // The string at a checked index.
+  std::string_view At(std::size_t index) const {
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(text_).substr(begin, ends_[index] - begin);
+  }
 
   std::size_t size() const { return ends_.size(); }
 

@@ -54,10 +54,10 @@ Totals InflateSheets(const std::string& path, std::int64_t size) {
   return totals;
 }
 
-Totals ReadRecords(const std::string& path, std::int64_t size) {
+Totals ReadRecords(const std::string& path, std::int64_t size, bool inflateAhead = false) {
   const auto start = Clock::now();
   lumvex::PosixInputFile file(path);
-  lumvex::WorkbookReader reader(file, size);
+  lumvex::WorkbookReader reader(file, size, inflateAhead);
   Totals totals;
   for (lumvex::WorkbookRecord record; reader.Next(record);) {
     totals.bytes += record.text.size();
@@ -108,6 +108,11 @@ int main(int argc, char** argv) {
                 read.seconds, xmlMb / read.seconds, static_cast<unsigned long long>(read.records),
                 static_cast<double>(read.bytes) / 1e6);
     std::printf("reader / inflate    %.2fx (target: at most 2x)\n", read.seconds / inflate.seconds);
+    const Totals ahead = Best(runs, [&] { return ReadRecords(path, size, true); });
+    std::printf(
+        "inflating ahead     %.3f s  %7.1f MB/s of sheet XML, %.2fx the inflate (a core each "
+        "for the inflate and the reading)\n",
+        ahead.seconds, xmlMb / ahead.seconds, ahead.seconds / inflate.seconds);
     std::printf("peak memory         %ld MiB (one reader at a time)\n", PeakMib());
 
     const auto start = Clock::now();

@@ -1,5 +1,7 @@
 #include "engine/workbook/PlainTag.h"
 
+#include "engine/workbook/XmlReader.h"
+
 namespace lumvex {
 
 namespace {
@@ -46,7 +48,7 @@ std::size_t PlainTag::Read(std::string_view bytes, std::string_view name,
     const std::string_view local = LocalName(attribute);
     std::size_t k = 0;
     for (const std::string_view w : wanted) {
-      if (!values_[k] && local == w) values_[k] = value;
+      if (!values_[k] && XmlReader::SameName(local, w)) values_[k] = value;
       ++k;
     }
   }

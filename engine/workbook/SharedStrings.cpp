@@ -1,6 +1,7 @@
 #include "engine/workbook/SharedStrings.h"
 
 #include "engine/workbook/DecimalIndex.h"
+#include "engine/workbook/RecordText.h"
 #include "engine/workbook/StringItem.h"
 #include "engine/workbook/WorkbookError.h"
 #include "engine/workbook/XmlReader.h"
@@ -11,8 +12,10 @@ SharedStrings::SharedStrings(ByteSource& xml) {
   XmlReader reader(xml);
   for (XmlReader::Event event; (event = reader.Next()) != XmlReader::Event::kDone;) {
     if (event != XmlReader::Event::kStart || !reader.NameIs("si")) continue;
+    const std::size_t begin = text_.size();
     ReadStringItem(reader, text_);
-    ends_.push_back(text_.size());
+    const bool quoted = NeedsRecordQuotes(std::string_view(text_).substr(begin));
+    ends_.push_back(text_.size() | (quoted ? kQuoted : 0));
   }
 }
 

@@ -195,13 +195,14 @@ SheetReader::CellHead SheetReader::Head(std::optional<std::string_view> referenc
 
 void SheetReader::AddCell(const CellHead& head, std::size_t begin,
                           std::optional<std::string_view> value) {
+  bool plain = false;
   if (value) {
     switch (static_cast<CellType>(head.type)) {
       case CellType::kShared: {
         const std::size_t index = strings_.IndexOf(*value);
         if (rowText_.size() == begin) {
           strings_.Prefetch(index);
-          spans_.push_back({head.column, 0, 0, index});
+          spans_.push_back({head.column, 0, 0, index, false});
           return;
         }
         rowText_.append(strings_.At(index));  // after an inline string's text
@@ -209,6 +210,7 @@ void SheetReader::AddCell(const CellHead& head, std::size_t begin,
       }
       case CellType::kBoolean:
         rowText_.append(*value == "1" || *value == "true" ? "TRUE" : "FALSE");
+        plain = true;
         break;
       case CellType::kString:
         AppendUnescaped(*value, rowText_);
@@ -217,27 +219,29 @@ void SheetReader::AddCell(const CellHead& head, std::size_t begin,
         rowText_.append(*value);
         break;
       case CellType::kNumber:
-        AppendCellNumber(*value, head.kind, date1904_, rowText_);
+        AppendCellNumber(*value, head.kind, date1904_, rowText_);  // may be text as written
         break;
       case CellType::kInline:
         break;  // its text came from <is>
     }
   }
-  if (rowText_.size() > begin) spans_.push_back({head.column, begin, rowText_.size(), kNotShared});
+  if (rowText_.size() > begin)
+    spans_.push_back({head.column, begin, rowText_.size(), kNotShared, plain});
 }
 
 void SheetReader::MakeCells() {
   cells_.clear();
   for (const CellSpan& span : spans_) {
     if (span.shared == kNotShared) {
-      cells_.push_back(
-          {span.column, std::string_view(rowText_).substr(span.begin, span.end - span.begin)});
+      cells_.push_back({span.column,
+                        std::string_view(rowText_).substr(span.begin, span.end - span.begin),
+                        span.plain});
       continue;
     }
     const std::string_view text = strings_.At(span.shared);
     if (text.empty()) continue;
     __builtin_prefetch(text.data());  // read when the record is made
-    cells_.push_back({span.column, text});
+    cells_.push_back({span.column, text, !strings_.NeedsQuotes(span.shared)});
   }
 }
 

@@ -24,6 +24,7 @@ namespace lumvex {
 struct SheetCell {
   std::uint32_t column = 0;  // 1 for A, up to 16384 for XFD
   std::string_view text;
+  bool plain = false;  // known to need no quotes in a record (a boolean, a checked shared string)
 };
 
 class SheetReader {
@@ -48,6 +49,7 @@ class SheetReader {
     std::uint32_t column;
     std::size_t begin, end;
     std::size_t shared;  // the string's index, or kNotShared
+    bool plain;          // a boolean's text, which needs no quotes
   };
   static constexpr std::size_t kNotShared = ~std::size_t{0};
   // What a cell's attributes say of it.

@@ -61,8 +61,8 @@ CellType TypeOf(std::string_view t) {
 constexpr std::size_t kTagBytes = 512;
 
 SheetReader::SheetReader(ByteSource& xml, const SharedStrings& strings, const CellStyles& styles,
-                         bool date1904, SimdLevel level)
-    : xml_(xml, level), strings_(strings), styles_(styles), date1904_(date1904) {}
+                         bool date1904, SimdLevel level, std::size_t buffer)
+    : xml_(xml, level, buffer), strings_(strings), styles_(styles), date1904_(date1904) {}
 
 bool SheetReader::NextRow() {
   std::optional<std::string_view> number;

@@ -29,9 +29,11 @@ struct SheetCell {
 
 class SheetReader {
  public:
-  // `level`: the vector loops the XML is scanned with.
+  // `level`: the vector loops the XML is scanned with; `buffer`: the XML reader's (small in
+  // tests, so that refills fall inside tags).
   SheetReader(ByteSource& xml, const SharedStrings& strings, const CellStyles& styles,
-              bool date1904, SimdLevel level = SimdLevels::Best());
+              bool date1904, SimdLevel level = SimdLevels::Best(),
+              std::size_t buffer = XmlReader::kDefaultBuffer);
 
   // Reads the next row that holds a non-empty cell; false at the sheet's end. Throws
   // WorkbookError for a cell past column XFD, a row past 1,048,576, cells out of order or a

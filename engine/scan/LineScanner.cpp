@@ -198,8 +198,10 @@ ScanResult LineScanner::State::RunUnits(UnitSource& units, const KeepGoing& goOn
   utf8.utf8 = true;
   Use(utf8);
   std::string unit;
-  while (units.Next(unit)) {
-    if (Clock::now() - lastCall >= options.pumpInterval) {
+  // The clock is read every few units: a workbook's rows come by the million, and reading it
+  // took a twentieth of the time of the search of them.
+  for (std::uint32_t n = 0; units.Next(unit); ++n) {
+    if (n % 16 == 0 && Clock::now() - lastCall >= options.pumpInterval) {
       if (!goOn(units.Done())) return {matches, true, units.Done()};
       lastCall = Clock::now();
     }

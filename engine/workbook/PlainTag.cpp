@@ -1,13 +1,31 @@
 #include "engine/workbook/PlainTag.h"
 
+#include <array>
+
 #include "engine/workbook/XmlReader.h"
 
 namespace lumvex {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool EndsName(char c) { return IsSpace(c) || c == '/' || c == '>' || c == '='; }
+// Byte classes: one table look-up instead of several comparisons in the loops over a tag.
+enum : unsigned char { kSpace = 1, kNameEnd = 2, kValueEnd = 4 };
+
+constexpr std::array<unsigned char, 256> MakeClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\n', '\r'}) classes[c] = kSpace | kNameEnd;
+  classes['/'] = classes['>'] = classes['='] = kNameEnd;
+  // A value ends at its quote, or where it needs decoding (a reference, a CR).
+  classes['"'] = classes['\''] = classes['&'] = kValueEnd;
+  classes['\r'] |= kValueEnd;
+  return classes;
+}
+
+constexpr std::array<unsigned char, 256> kClasses = MakeClasses();
+
+inline bool Is(char c, unsigned char kind) {
+  return (kClasses[static_cast<unsigned char>(c)] & kind) != 0;
+}
 
 std::string_view LocalName(std::string_view name) {
   const std::size_t colon = name.rfind(':');
@@ -24,27 +42,36 @@ std::size_t PlainTag::Read(std::string_view bytes, std::string_view name,
                            std::initializer_list<std::string_view> wanted) {
   const std::size_t end = bytes.size();
   std::size_t i = 1 + name.size();
-  if (end <= i || bytes[0] != '<' || !BeginsWith(bytes.substr(1), name) || !EndsName(bytes[i]))
+  if (end <= i || bytes[0] != '<' || !BeginsWith(bytes.substr(1), name) || !Is(bytes[i], kNameEnd))
     return 0;
+  return ReadAttributes(bytes, i, wanted);
+}
+
+std::size_t PlainTag::ReadAttributes(std::string_view bytes, std::size_t i,
+                                     std::initializer_list<std::string_view> wanted) {
+  const std::size_t end = bytes.size();
   values_.fill(std::nullopt);
   for (;;) {
-    while (i < end && IsSpace(bytes[i])) ++i;
+    while (i < end && Is(bytes[i], kSpace)) ++i;
     if (i == end) return 0;
     if (bytes[i] == '>' || bytes[i] == '/') break;
     const std::size_t nameStart = i;
-    while (i < end && !EndsName(bytes[i])) ++i;
+    while (i < end && !Is(bytes[i], kNameEnd)) ++i;
     if (i + 1 >= end || bytes[i] != '=' || i == nameStart) return 0;
     const std::string_view attribute = bytes.substr(nameStart, i - nameStart);
     const char quote = bytes[++i];
     if (quote != '"' && quote != '\'') return 0;
     const std::size_t valueStart = ++i;
-    while (i < end && bytes[i] != quote) {
-      if (bytes[i] == '&' || bytes[i] == '\r') return 0;
-      ++i;
+    while (i < end && !Is(bytes[i], kValueEnd)) ++i;
+    if (i == end || bytes[i] != quote) {
+      if (i == end || bytes[i] == '&' || bytes[i] == '\r') return 0;
+      // The other quote, inside the value.
+      for (++i; i < end && bytes[i] != quote; ++i)
+        if (bytes[i] == '&' || bytes[i] == '\r') return 0;
+      if (i == end) return 0;
     }
-    if (i == end) return 0;
     const std::string_view value = bytes.substr(valueStart, i++ - valueStart);
-    if (IsNamespaceDeclaration(attribute)) continue;
+    if (wanted.size() == 0 || IsNamespaceDeclaration(attribute)) continue;
     const std::string_view local = LocalName(attribute);
     std::size_t k = 0;
     for (const std::string_view w : wanted) {
@@ -55,6 +82,29 @@ std::size_t PlainTag::Read(std::string_view bytes, std::string_view name,
   empty_ = bytes[i] == '/';
   if (!empty_) return i + 1;
   return i + 1 < end && bytes[i + 1] == '>' ? i + 2 : 0;
+}
+
+std::size_t PlainTag::ReadEmptyChildren(std::string_view bytes, std::string_view name) {
+  std::size_t at = 1 + name.size();
+  if (bytes.size() <= at || bytes[0] != '<' || !BeginsWith(bytes.substr(1), name) ||
+      bytes[at] != '>')
+    return 0;
+  ++at;
+  for (;;) {
+    const std::string_view rest = bytes.substr(at);
+    if (rest.size() >= name.size() + 3 && BeginsWith(rest, "</") &&
+        BeginsWith(rest.substr(2), name) && rest[name.size() + 2] == '>')
+      return at + name.size() + 3;
+    // A child: <anyName .../>, its name without a prefix.
+    std::size_t i = 1;
+    if (rest.size() < 2 || rest[0] != '<' || rest[1] == '/' || rest[1] == '!' || rest[1] == '?')
+      return 0;
+    while (i < rest.size() && !Is(rest[i], kNameEnd) && rest[i] != ':') ++i;
+    if (i == 1 || i == rest.size() || rest[i] == ':' || rest[i] == '=') return 0;
+    const std::size_t length = ReadAttributes(rest, i, {});
+    if (length == 0 || !empty_) return 0;
+    at += length;
+  }
 }
 
 }  // namespace lumvex

@@ -26,12 +26,21 @@ class PlainTag {
   std::size_t Read(std::string_view bytes, std::string_view name,
                    std::initializer_list<std::string_view> wanted = {});
 
+  // The length of the whole element `<name>` at the front of `bytes` when its children are all
+  // empty elements of plain tags (a rich-text run's properties: <rPr><sz val="11"/>...</rPr>),
+  // else 0.
+  std::size_t ReadEmptyChildren(std::string_view bytes, std::string_view name);
+
   // The value of wanted attribute `i`, as written (nothing in it needs decoding).
   std::optional<std::string_view> Value(std::size_t i) const { return values_[i]; }
   // Whether the tag was an empty element's (<c r="A1"/>).
   bool Empty() const { return empty_; }
 
  private:
+  // Reads on from `i`, just past the tag's name.
+  std::size_t ReadAttributes(std::string_view bytes, std::size_t i,
+                             std::initializer_list<std::string_view> wanted);
+
   std::array<std::optional<std::string_view>, kMaxWanted> values_;
   bool empty_ = false;
 };

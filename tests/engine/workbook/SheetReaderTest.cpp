@@ -114,6 +114,26 @@ INSTANTIATE_TEST_SUITE_P(
                   "1:1|9:2,3|11:,4|12:5|13:6|"}),
     [](const testing::TestParamInfo<SheetCase>& info) { return info.param.name; });
 
+// The shared strings: the plainest <t> and run properties are taken without the general reader.
+TEST(SharedStringsTest, ReadsTheSameStringsWhereverARefillFalls) {
+  const std::string xml =
+      "<sst><si><t>甲</t></si><si><t xml:space=\"preserve\"> 前后 </t></si><si><t> 去空格 </t>"
+      "</si><si><r><rPr><sz val=\"11\"/><rFont val=\"宋体\"/></rPr><t>富</t></r><r><t "
+      "xml:space=\"preserve\"> 文本</t></r></si><si><t>名</t><rPh sb=\"0\" eb=\"1\"><t>ming</t>"
+      "</rPh><phoneticPr fontId=\"1\"/></si><si><t>a_x000D_b_x005F_x0041_</t></si><si><t>&lt;&amp;"
+      "</t></si><si><t><![CDATA[c<d]]></t></si><si><r><rPr>\n<b/></rPr><t>换行</t></r></si>"
+      "<si><rPr><i/></rPr><t>x</t></si></sst>";
+  const std::vector<std::string> expected = {"甲",          " 前后 ", "去空格", "富 文本", "名",
+                                             "a\rb_x0041_", "<&",     "c<d",    "换行",    "x"};
+  for (std::size_t split = 0; split <= xml.size(); ++split) {
+    SplitSource source(xml, split);
+    const SharedStrings strings(source);
+    std::vector<std::string> got;
+    for (std::size_t i = 0; i < strings.size(); ++i) got.emplace_back(strings.At(i));
+    ASSERT_EQ(got, expected) << "split at " << split;
+  }
+}
+
 struct DamagedCase {
   const char* name;
   std::string sheet;

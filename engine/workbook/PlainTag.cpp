@@ -62,22 +62,31 @@ std::size_t PlainTag::ReadAttributes(std::string_view bytes, std::size_t i,
     const char quote = bytes[++i];
     if (quote != '"' && quote != '\'') return 0;
     const std::size_t valueStart = ++i;
-    while (i < end && !Is(bytes[i], kValueEnd)) ++i;
-    if (i == end || bytes[i] != quote) {
-      if (i == end || bytes[i] == '&' || bytes[i] == '\r') return 0;
-      // The other quote, inside the value.
-      for (++i; i < end && bytes[i] != quote; ++i)
-        if (bytes[i] == '&' || bytes[i] == '\r') return 0;
-      if (i == end) return 0;
+    // Which wanted attribute this is, if any: only a kept value must need no decoding (the
+    // general reader decodes a value only when asked for it).
+    std::size_t k = kMaxWanted;
+    if (wanted.size() != 0 && !IsNamespaceDeclaration(attribute)) {
+      const std::string_view local = LocalName(attribute);
+      std::size_t j = 0;
+      for (const std::string_view w : wanted) {
+        if (!values_[j] && XmlReader::SameName(local, w)) k = j;
+        if (k == j) break;
+        ++j;
+      }
     }
-    const std::string_view value = bytes.substr(valueStart, i++ - valueStart);
-    if (wanted.size() == 0 || IsNamespaceDeclaration(attribute)) continue;
-    const std::string_view local = LocalName(attribute);
-    std::size_t k = 0;
-    for (const std::string_view w : wanted) {
-      if (!values_[k] && XmlReader::SameName(local, w)) values_[k] = value;
-      ++k;
+    if (k == kMaxWanted) {
+      while (i < end && bytes[i] != quote) ++i;
+    } else {
+      while (i < end && !Is(bytes[i], kValueEnd)) ++i;
+      if (i < end && bytes[i] != quote && bytes[i] != '&' && bytes[i] != '\r') {
+        for (++i; i < end && bytes[i] != quote; ++i)  // the other quote, inside the value
+          if (bytes[i] == '&' || bytes[i] == '\r') return 0;
+      }
+      if (i < end && bytes[i] != quote) return 0;
     }
+    if (i == end) return 0;
+    if (k != kMaxWanted) values_[k] = bytes.substr(valueStart, i - valueStart);
+    ++i;
   }
   empty_ = bytes[i] == '/';
   if (!empty_) return i + 1;

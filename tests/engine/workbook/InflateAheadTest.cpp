@@ -61,8 +61,8 @@ TEST(InflateAheadTest, ThrowsADamagedEntrysErrorWhereReadingInPlaceDoes) {
   MemoryFile file(zip);
   ZipArchive archive(file, file.size());
   ZipEntryReader inPlace(archive, *archive.Find("part.xml"));
-  InflateAhead ahead(archive, *archive.Find("part.xml"));
   const auto expected = ReadAll(inPlace, 1000);
+  InflateAhead ahead(archive, *archive.Find("part.xml"));  // the file read by one at a time
   EXPECT_EQ(expected.second, "damaged workbook: a part fails its CRC check");
   EXPECT_TRUE(ReadAll(ahead, InflateAhead::kBlockSize) == expected);  // (too long to print)
 }

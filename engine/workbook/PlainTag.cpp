@@ -51,6 +51,8 @@ std::size_t PlainTag::ReadAttributes(std::string_view bytes, std::size_t i,
                                      std::initializer_list<std::string_view> wanted) {
   const std::size_t end = bytes.size();
   values_.fill(std::nullopt);
+  std::size_t found = 0;
+  std::size_t restFrom = std::string_view::npos;  // where nothing more is wanted
   for (;;) {
     while (i < end && Is(bytes[i], kSpace)) ++i;
     if (i == end) return 0;
@@ -85,12 +87,25 @@ std::size_t PlainTag::ReadAttributes(std::string_view bytes, std::size_t i,
       if (i < end && bytes[i] != quote) return 0;
     }
     if (i == end) return 0;
-    if (k != kMaxWanted) values_[k] = bytes.substr(valueStart, i - valueStart);
     ++i;
+    if (k == kMaxWanted) continue;
+    values_[k] = bytes.substr(valueStart, i - 1 - valueStart);
+    if (++found < wanted.size()) continue;
+    // The rest of the tag is read only to find its end: when it is the same as the rest of the
+    // last tag read (a sheet's rows and cells are written alike), it reads the same.
+    if (!rest_.empty() && end - i >= rest_.size() && bytes.substr(i, rest_.size()) == rest_) {
+      empty_ = restEmpty_;
+      return i + rest_.size();
+    }
+    restFrom = i;
   }
   empty_ = bytes[i] == '/';
-  if (!empty_) return i + 1;
-  return i + 1 < end && bytes[i + 1] == '>' ? i + 2 : 0;
+  const std::size_t length = !empty_ ? i + 1 : i + 1 < end && bytes[i + 1] == '>' ? i + 2 : 0;
+  if (length != 0 && restFrom != std::string_view::npos && length - restFrom <= kMaxRest) {
+    rest_.assign(bytes.substr(restFrom, length - restFrom));
+    restEmpty_ = empty_;
+  }
+  return length;
 }
 
 std::size_t PlainTag::ReadEmptyChildren(std::string_view bytes, std::string_view name) {

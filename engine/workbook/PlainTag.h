@@ -6,12 +6,14 @@
 // without a prefix, `=` right after each attribute name, no reference or CR in a value (an
 // xmlns declaration is passed over, as the general reader does), the whole tag in the bytes
 // given. Any other tag is left to XmlReader::Next(), which reads every tag; what is not taken is
-// not consumed.
+// not consumed. A tag whose part after its wanted attributes is the same as the last tag's is
+// taken at once (LibreOffice gives every row six attributes after r, the same in every row).
 
 #include <array>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace lumvex {
@@ -41,8 +43,13 @@ class PlainTag {
   std::size_t ReadAttributes(std::string_view bytes, std::size_t i,
                              std::initializer_list<std::string_view> wanted);
 
+  static constexpr std::size_t kMaxRest = 256;
+
   std::array<std::optional<std::string_view>, kMaxWanted> values_;
   bool empty_ = false;
+  // The end of the last tag read past its last wanted attribute, and whether it was empty.
+  std::string rest_;
+  bool restEmpty_ = false;
 };
 
 // Whether `bytes` begins with `prefix` (an end tag such as "</v>" at the front of the buffer).

@@ -77,10 +77,10 @@ bool SheetReader::NextRow() {
 bool SheetReader::NextRowStart(std::optional<std::string_view>& number, bool& empty) {
   for (;;) {
     if (inSheetData_) {
-      const std::size_t length = tag_.Read(xml_.Buffered(kTagBytes), "row", {"r"});
+      const std::size_t length = rowTag_.Read(xml_.Buffered(kTagBytes), "row", {"r"});
       if (length != 0) {
-        number = tag_.Value(0);
-        empty = tag_.Empty();
+        number = rowTag_.Value(0);
+        empty = rowTag_.Empty();
         xml_.Skip(length);
         return true;
       }
@@ -129,17 +129,17 @@ void SheetReader::ReadRow(std::optional<std::string_view> number, bool empty) {
 
 bool SheetReader::ReadPlainCell() {
   const std::string_view bytes = xml_.Buffered(kTagBytes);
-  std::size_t at = tag_.Read(bytes, "c", {"r", "t", "s"});
+  std::size_t at = cellTag_.Read(bytes, "c", {"r", "t", "s"});
   if (at == 0) return false;
-  const auto reference = tag_.Value(0), type = tag_.Value(1), style = tag_.Value(2);
+  const auto reference = cellTag_.Value(0), type = cellTag_.Value(1), style = cellTag_.Value(2);
   std::optional<std::string_view> value;
-  if (!tag_.Empty()) {
+  if (!cellTag_.Empty()) {
     if (!BeginsWith(bytes.substr(at), "</c>")) {
-      const std::size_t open = tag_.Read(bytes.substr(at), "v");
+      const std::size_t open = valueTag_.Read(bytes.substr(at), "v");
       if (open == 0) return false;
       at += open;
       value = std::string_view();
-      if (!tag_.Empty()) {
+      if (!valueTag_.Empty()) {
         const char* text = bytes.data() + at;
         const char* stop = xml_.markup().Find(text, bytes.data() + bytes.size());
         if (stop == bytes.data() + bytes.size() || *stop != '<') return false;

@@ -79,7 +79,7 @@ class SheetReader {
   void MakeCells();
 
   XmlReader xml_;
-  PlainTag tag_;
+  PlainTag rowTag_, cellTag_, valueTag_;  // one each: each keeps the last tag of its kind
   const SharedStrings& strings_;
   const CellStyles& styles_;
   const bool date1904_;

@@ -106,6 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "<x:v>9</x:v></x:c><c r=\"G7\" t=\"inlineStr\"><is><t>内联</t></is></c>"
                   "<c r=\"H7\" t=\"str\"><v>l1\r\nl2</v></c><c t=\"str\"><v>无号</v></c>\n</row >",
                   "7:7,a&b,x<y,8,\"a,b\",9,内联,\"l1\nl2\",无号|"},
+        // Tags written alike are taken at once by what follows their wanted attributes.
+        SheetCase{
+            "RowsWrittenAlike",
+            "<row r=\"1\" ht=\"15\"><c><v>1</v></c></row><row r=\"2\" ht=\"15\"><c><v>2</v>"
+            "</c></row><row r=\"3\" ht=\"15\"/><row r=\"4\" ht=\"15\" r=\"9\"><c><v>4</v></c>"
+            "</row><row r=\"5\" ht=\"15\"><c><v>5</v></c></row><row r=\"6\" ht=\"15\" x=\"&amp;\">"
+            "<c><v>6</v></c></row><row r=\"7\" ht=\"2\"/><row r=\"8\" ht=\"2\"/><row r=\"9\" "
+            "ht=\"2\"><c><v>9</v></c></row>",
+            "1:1|2:2|4:4|5:5|6:6|9:9|"},
         SheetCase{"OtherWaysOfWritingRows",
                   "<row><c r=\"A1\"><v>1</v></c></row><x:row r=\"9\"><c><v>2</v></c><c><v>3</v>"
                   "</c></x:row><row r='11' x:a=\"&amp;\"><c r=\"B11\"><v>4</v></c></row>"

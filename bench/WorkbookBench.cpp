@@ -35,6 +35,7 @@ double Seconds(Clock::time_point since) {
 
 struct Totals {
   double seconds = 0;
+  double opening = 0;       // of a reader: the shared strings and styles read
   std::uint64_t bytes = 0;  // inflated sheet XML, or record text
   std::uint64_t records = 0;
 };
@@ -54,11 +55,12 @@ Totals InflateSheets(const std::string& path, std::int64_t size) {
   return totals;
 }
 
-Totals ReadRecords(const std::string& path, std::int64_t size) {
+Totals ReadRecords(const std::string& path, std::int64_t size, bool inflateAhead = false) {
   const auto start = Clock::now();
   lumvex::PosixInputFile file(path);
-  lumvex::WorkbookReader reader(file, size);
+  lumvex::WorkbookReader reader(file, size, inflateAhead);
   Totals totals;
+  totals.opening = Seconds(start);
   for (lumvex::WorkbookRecord record; reader.Next(record);) {
     totals.bytes += record.text.size();
     ++totals.records;
@@ -104,10 +106,17 @@ int main(int argc, char** argv) {
                 xmlMb);
     std::printf("inflate sheets      %.3f s  %7.1f MB/s of sheet XML\n", inflate.seconds,
                 xmlMb / inflate.seconds);
-    std::printf("read all records    %.3f s  %7.1f MB/s of sheet XML  (%llu records, %.1f MB)\n",
-                read.seconds, xmlMb / read.seconds, static_cast<unsigned long long>(read.records),
-                static_cast<double>(read.bytes) / 1e6);
+    std::printf(
+        "read all records    %.3f s  %7.1f MB/s of sheet XML  (%llu records, %.1f MB; %.3f s of it "
+        "opening: shared strings, styles)\n",
+        read.seconds, xmlMb / read.seconds, static_cast<unsigned long long>(read.records),
+        static_cast<double>(read.bytes) / 1e6, read.opening);
     std::printf("reader / inflate    %.2fx (target: at most 2x)\n", read.seconds / inflate.seconds);
+    const Totals ahead = Best(runs, [&] { return ReadRecords(path, size, true); });
+    std::printf(
+        "inflating ahead     %.3f s  %7.1f MB/s of sheet XML, %.2fx the inflate (a core each "
+        "for the inflate and the reading; %.3f s opening)\n",
+        ahead.seconds, xmlMb / ahead.seconds, ahead.seconds / inflate.seconds, ahead.opening);
     std::printf("peak memory         %ld MiB (one reader at a time)\n", PeakMib());
 
     const auto start = Clock::now();

@@ -89,6 +89,8 @@ ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, Mat
                                  FoundKeywords* found) {
   if (!listener.KeepGoing(0, 0)) return {0, true};
   PieceQueue queue(source, sink, options_.pieces, found);
+  // Fewer files or workers than cores: a workbook's inflating can have a core of its own.
+  spareCore_ = std::min<std::size_t>(Workers(), source.Count()) < DefaultWorkers();
   const bool collect = found != nullptr;
   const bool stopped = Workers() == 1 ? RunHere(queue, source, listener, collect)
                                       : RunOnWorkers(queue, source, listener, collect);
@@ -279,7 +281,8 @@ bool ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece
   FoundKeywords* found = collect ? &piece.output.found : nullptr;
   const ScanResult result =
       piece.work.whole
-          ? ScanFile(scanner, name, *piece.work.file, piece.work.size, keepGoing, sink, found)
+          ? ScanFile(scanner, name, *piece.work.file, piece.work.size, keepGoing, sink, found,
+                     spareCore_)
           : ScanFileRange(scanner, name, *piece.work.file, piece.work.size, piece.work.begin,
                           piece.work.end, piece.work.form, keepGoing, sink, found);
   return result.stopped ? queue.Abandon(piece) : queue.Complete(piece, result);

@@ -69,6 +69,7 @@ class ParallelScan {
                  bool collect, Here* here);
 
   ParallelOptions options_;
+  bool spareCore_ = false;  // for this run (see ScanFile)
   std::vector<std::unique_ptr<LineScanner>> scanners_;
 };
 

@@ -198,10 +198,14 @@ ScanResult LineScanner::State::RunUnits(UnitSource& units, const KeepGoing& goOn
   utf8.utf8 = true;
   Use(utf8);
   std::string unit;
-  while (units.Next(unit)) {
-    if (Clock::now() - lastCall >= options.pumpInterval) {
+  // Without an interval the callback is asked before every unit; with one, the clock is read
+  // every few units: a workbook's rows come by the million, and reading it took a twentieth of
+  // the time of the search of them.
+  const bool always = options.pumpInterval.count() == 0;
+  for (std::uint32_t n = 0; units.Next(unit); ++n) {
+    if (always || (n % 16 == 0 && Clock::now() - lastCall >= options.pumpInterval)) {
       if (!goOn(units.Done())) return {matches, true, units.Done()};
-      lastCall = Clock::now();
+      if (!always) lastCall = Clock::now();
     }
     // The unit is the scanner's own, so NUL becomes space for the test as for the output.
     ByteFinder().ReplaceNul(unit.data(), unit.data() + unit.size());

@@ -32,9 +32,9 @@ ScanResult Naming(const std::string& name, Scan scan) {
 
 ScanResult ScanWorkbook(LineScanner& scanner, const std::string& name, InputFile& input,
                         std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
-                        FoundKeywords* found) {
+                        FoundKeywords* found, bool spareCore) {
   try {
-    WorkbookUnits units(input, size);
+    WorkbookUnits units(input, size, spareCore);
     return scanner.ScanUnits(units, keepGoing, sink, found);
   } catch (const WorkbookError& error) {
     throw UnsearchableFile(SourceKind::Of(SourceKind::Signature::kZip, name), name,
@@ -56,9 +56,9 @@ bool ReadAsWorkbook(const std::string& name, InputFile& input, std::int64_t size
 
 ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
                     std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
-                    FoundKeywords* found) {
+                    FoundKeywords* found, bool spareCore) {
   if (ReadAsWorkbook(name, input, size)) {
-    return ScanWorkbook(scanner, name, input, size, keepGoing, sink, found);
+    return ScanWorkbook(scanner, name, input, size, keepGoing, sink, found, spareCore);
   }
   return Naming(name, [&] {
     return scanner.Scan(input, size, keepGoing, sink, SourceKind::ForName(name).delimiter, found);

@@ -23,10 +23,11 @@ namespace lumvex {
 bool ReadAsWorkbook(const std::string& name, InputFile& input, std::int64_t size);
 
 // As LineScanner::Scan, or LineScanner::ScanUnits for a workbook; an IoError for a short read reads
-// "<name>: Read beyond end of file".
+// "<name>: Read beyond end of file". `spareCore`: the run leaves a core idle, on which a
+// workbook's parts are inflated beside the reading.
 ScanResult ScanFile(LineScanner& scanner, const std::string& name, InputFile& input,
                     std::int64_t size, const LineScanner::KeepGoing& keepGoing, MatchSink& sink,
-                    FoundKeywords* found = nullptr);
+                    FoundKeywords* found = nullptr, bool spareCore = false);
 
 // As LineScanner::ScanRange, naming a short read the same way.
 ScanResult ScanFileRange(LineScanner& scanner, const std::string& name, InputFile& input,

@@ -2,16 +2,12 @@
 
 namespace lumvex {
 
-namespace {
-
 // A loop: string_view::find_first_of calls memchr once per byte of the text.
-bool NeedsQuotes(std::string_view text) {
+bool NeedsRecordQuotes(std::string_view text) {
   bool needs = false;
   for (char c : text) needs |= (c == ',') | (c == '"') | (c == '\r') | (c == '\n');
   return needs;
 }
-
-}  // namespace
 
 void MakeRecordText(std::span<const SheetCell> cells, std::string& out) {
   out.clear();
@@ -19,7 +15,7 @@ void MakeRecordText(std::span<const SheetCell> cells, std::string& out) {
   for (const SheetCell& cell : cells) {
     out.append(cell.column - column, ',');
     column = cell.column;
-    if (!NeedsQuotes(cell.text)) {
+    if (cell.plain || !NeedsRecordQuotes(cell.text)) {
       out.append(cell.text);
       continue;
     }

@@ -6,10 +6,14 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "engine/workbook/SheetReader.h"
 
 namespace lumvex {
+
+// Whether a cell's text is quoted in its record: it holds a comma, a quote, CR or LF.
+bool NeedsRecordQuotes(std::string_view text);
 
 // Sets `out` to the record of `cells` (non-empty cells in column order).
 void MakeRecordText(std::span<const SheetCell> cells, std::string& out);

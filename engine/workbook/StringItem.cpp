@@ -1,6 +1,7 @@
 #include "engine/workbook/StringItem.h"
 
 #include "engine/text/Utf8.h"
+#include "engine/workbook/PlainTag.h"
 #include "engine/workbook/WorkbookError.h"
 
 namespace lumvex {
@@ -15,11 +16,8 @@ using Event = XmlReader::Event;
 
 bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// Appends the text of the <t> whose start tag the reader has just given.
-void ReadT(XmlReader& xml, std::string& out) {
-  const bool preserve = xml.Attribute("space") == "preserve";
-  const std::size_t start = out.size();
-  xml.AppendElementText(out);
+// A <t>'s text, appended to `out` from `start`, made what Excel shows.
+void FinishT(bool preserve, std::size_t start, std::string& out) {
   if (!preserve) {
     std::size_t first = start;
     while (first < out.size() && IsXmlSpace(out[first])) ++first;
@@ -30,6 +28,43 @@ void ReadT(XmlReader& xml, std::string& out) {
   const std::string escaped = out.substr(start);
   out.resize(start);
   AppendUnescaped(escaped, out);
+}
+
+// Appends the text of the <t> whose start tag the reader has just given.
+void ReadT(XmlReader& xml, std::string& out) {
+  const bool preserve = xml.Attribute("space") == "preserve";
+  const std::size_t start = out.size();
+  xml.AppendElementText(out);
+  FinishT(preserve, start, out);
+}
+
+// Enough for a plain <t> of a name or an address whole, and for a run's properties.
+constexpr std::size_t kPlainBytes = 1024;
+
+// Reads a <t> of plain text (nothing in it to decode, no child) at the front of the input, or a
+// run's properties of plain empty elements, without the general reader; false, having read
+// nothing, for anything else.
+bool ReadPlain(XmlReader& xml, PlainTag& tag, std::string& out) {
+  const std::string_view bytes = xml.Buffered(kPlainBytes);
+  if (bytes.size() < 4 || bytes[0] != '<') return false;
+  if (bytes[1] == 'r') {
+    const std::size_t length = tag.ReadEmptyChildren(bytes, "rPr");
+    if (length != 0) xml.Skip(length);
+    return length != 0;
+  }
+  std::size_t at = tag.Read(bytes, "t", {"space"});
+  if (at == 0 || tag.Empty()) return false;
+  const char* text = bytes.data() + at;
+  const char* stop = xml.markup().Find(text, bytes.data() + bytes.size());
+  if (stop == bytes.data() + bytes.size() || *stop != '<') return false;
+  const auto length = static_cast<std::size_t>(stop - text);
+  if (!BeginsWith(bytes.substr(at + length), "</t>")) return false;
+  const bool preserve = tag.Value(0) == "preserve";
+  const std::size_t start = out.size();
+  out.append(text, length);
+  FinishT(preserve, start, out);
+  xml.Skip(at + length + 4);
+  return true;
 }
 
 int HexValue(char c) {
@@ -54,7 +89,9 @@ int EscapedUnit(std::string_view text) {
 
 // Reads the children of a string item (inRun false) or of one of its runs.
 void ReadChildren(XmlReader& xml, std::string& out, bool inRun) {
+  PlainTag tag;
   for (;;) {
+    if (ReadPlain(xml, tag, out)) continue;
     const Event event = xml.Next();
     if (event == Event::kDone) EndsInside();
     if (event == Event::kEnd) return;  // the item's own end: its children's are read below

@@ -22,20 +22,26 @@ void RefuseCompoundFile(InputFile& file, std::int64_t size) {
 }
 
 template <typename Part>
-Part ReadPart(const ZipArchive& archive, const std::string& name) {
+Part ReadPart(const ZipArchive& archive, const std::string& name, bool inflateAhead = false) {
   const ZipEntry* entry = name.empty() ? nullptr : archive.Find(name);
   if (entry == nullptr) return Part();
+  if (inflateAhead) {
+    InflateAhead bytes(archive, *entry);
+    return Part(bytes);
+  }
   ZipEntryReader bytes(archive, *entry);
   return Part(bytes);
 }
 
 }  // namespace
 
-WorkbookReader::WorkbookReader(InputFile& file, std::int64_t size) {
+WorkbookReader::WorkbookReader(InputFile& file, std::int64_t size, bool inflateAhead)
+    : inflateAhead_(inflateAhead) {
   RefuseCompoundFile(file, size);
   archive_ = std::make_unique<ZipArchive>(file, size);
   index_ = std::make_unique<WorkbookIndex>(*archive_);
-  strings_ = ReadPart<SharedStrings>(*archive_, index_->sharedStringsPart());
+  // The one big part besides the sheets (as big as they are, in LibreOffice's workbooks).
+  strings_ = ReadPart<SharedStrings>(*archive_, index_->sharedStringsPart(), inflateAhead_);
   styles_ = ReadPart<CellStyles>(*archive_, index_->stylesPart());
   if (!index_->sheets().empty()) OpenSheet();
 }
@@ -44,19 +50,27 @@ WorkbookReader::~WorkbookReader() = default;
 
 void WorkbookReader::OpenSheet() {
   rows_.reset();
-  part_ =
-      std::make_unique<ZipEntryReader>(*archive_, *archive_->Find(index_->sheets()[sheet_].part));
-  rows_ = std::make_unique<SheetReader>(*part_, strings_, styles_, index_->date1904());
+  part_.reset();
+  ahead_.reset();
+  const ZipEntry& entry = *archive_->Find(index_->sheets()[sheet_].part);
+  ByteSource* bytes = nullptr;
+  if (inflateAhead_) {
+    bytes = (ahead_ = std::make_unique<InflateAhead>(*archive_, entry)).get();
+  } else {
+    bytes = (part_ = std::make_unique<ZipEntryReader>(*archive_, entry)).get();
+  }
+  rows_ = std::make_unique<SheetReader>(*bytes, strings_, styles_, index_->date1904());
 }
 
 bool WorkbookReader::NextRow() {
   while (rows_ != nullptr) {
     // The sheet's end is its part's end, where the part's size and CRC have been checked.
     if (rows_->NextRow()) return true;
-    sheetsRead_ += static_cast<std::int64_t>(part_->CompressedRead());
+    sheetsRead_ += PartRead();
     if (++sheet_ == index_->sheets().size()) {
       rows_.reset();
       part_.reset();
+      ahead_.reset();
       return false;
     }
     OpenSheet();
@@ -64,8 +78,12 @@ bool WorkbookReader::NextRow() {
   return false;
 }
 
-std::int64_t WorkbookReader::CompressedRead() const {
-  return sheetsRead_ + (part_ ? static_cast<std::int64_t>(part_->CompressedRead()) : 0);
+std::int64_t WorkbookReader::CompressedRead() const { return sheetsRead_ + PartRead(); }
+
+std::int64_t WorkbookReader::PartRead() const {
+  if (part_) return static_cast<std::int64_t>(part_->CompressedRead());
+  if (ahead_) return static_cast<std::int64_t>(ahead_->CompressedRead());
+  return 0;
 }
 
 bool WorkbookReader::Next(WorkbookRecord& record) {

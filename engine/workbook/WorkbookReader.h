@@ -22,6 +22,7 @@
 
 #include "engine/scan/InputFile.h"
 #include "engine/workbook/CellStyles.h"
+#include "engine/workbook/InflateAhead.h"
 #include "engine/workbook/SharedStrings.h"
 #include "engine/workbook/SheetReader.h"
 #include "engine/workbook/WorkbookIndex.h"
@@ -40,8 +41,10 @@ class WorkbookReader {
  public:
   // Opens the workbook of `size` bytes: reads its directory, its index of parts, its shared
   // strings and its styles. A password-protected workbook (an OLE compound file holding an
-  // "EncryptedPackage") throws WorkbookError::Encrypted().
-  WorkbookReader(InputFile& file, std::int64_t size);
+  // "EncryptedPackage") throws WorkbookError::Encrypted(). `inflateAhead`: inflate each part on
+  // a thread of its own beside the reading (InflateAhead.h), for a run that leaves cores idle;
+  // `file` is then read from that thread.
+  WorkbookReader(InputFile& file, std::int64_t size, bool inflateAhead = false);
   ~WorkbookReader();
 
   WorkbookReader(const WorkbookReader&) = delete;
@@ -65,6 +68,8 @@ class WorkbookReader {
  private:
   // Opens the part of sheet_ for reading.
   void OpenSheet();
+  // The stored bytes of sheet_'s part read so far.
+  std::int64_t PartRead() const;
 
   std::unique_ptr<ZipArchive> archive_;
   std::unique_ptr<WorkbookIndex> index_;
@@ -72,7 +77,9 @@ class WorkbookReader {
   CellStyles styles_;
   std::size_t sheet_ = 0;
   std::int64_t sheetsRead_ = 0;  // the stored bytes of the sheets before sheet_
-  std::unique_ptr<ZipEntryReader> part_;
+  bool inflateAhead_;
+  std::unique_ptr<ZipEntryReader> part_;  // one of the two
+  std::unique_ptr<InflateAhead> ahead_;
   std::unique_ptr<SheetReader> rows_;
   std::string text_;
 };

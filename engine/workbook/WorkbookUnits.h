@@ -15,7 +15,8 @@ namespace lumvex {
 class WorkbookUnits : public UnitSource {
  public:
   // Opens the workbook as WorkbookReader does, throwing what it throws.
-  WorkbookUnits(InputFile& file, std::int64_t size) : reader_(file, size) {}
+  WorkbookUnits(InputFile& file, std::int64_t size, bool inflateAhead = false)
+      : reader_(file, size, inflateAhead) {}
 
   bool Next(std::string& unit) override;
   std::int64_t Done() const override { return reader_.CompressedRead(); }

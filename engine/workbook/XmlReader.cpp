@@ -1,5 +1,6 @@
 #include "engine/workbook/XmlReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -12,7 +13,6 @@ namespace lumvex {
 
 namespace {
 
-constexpr std::size_t kInitialBuffer = 256 * 1024;
 constexpr std::size_t npos = std::string_view::npos;
 
 [[noreturn]] void Refuse(std::string_view english, std::string_view chinese) {
@@ -76,7 +76,17 @@ char32_t Reference(std::string_view body) {
 
 }  // namespace
 
-XmlReader::XmlReader(ByteSource& source) : source_(source), buffer_(kInitialBuffer) {}
+XmlReader::XmlReader(ByteSource& source, SimdLevel level, std::size_t bufferSize)
+    : source_(source), markup_(level), buffer_(std::max<std::size_t>(bufferSize, 16)) {}
+
+std::string_view XmlReader::Buffered(std::size_t want) {
+  if (pendingEnd_) return {};
+  if (end_ - pos_ < want && !eof_ && (pos_ > 0 || end_ < buffer_.size())) {
+    // Fill() only grows a full buffer: here the read goes into the room there is.
+    Fill();
+  }
+  return std::string_view(buffer_.data() + pos_, end_ - pos_);
+}
 
 bool XmlReader::Fill() {
   if (eof_) return false;
@@ -159,10 +169,14 @@ XmlReader::Event XmlReader::ReadText() {
   bool special = false;  // a reference or a CR to decode
   for (;;) {
     const char* data = buffer_.data();
-    std::uint8_t classes = 0;
-    while (i < end_ && data[i] != '<') classes |= ClassOf(data[i++]);
-    special |= (classes & kSpecial) != 0;
-    if (i < end_) break;
+    const char* hit = markup_.Find(data + i, data + end_);
+    i = static_cast<std::size_t>(hit - data);
+    if (i < end_ && *hit == '<') break;
+    if (i < end_) {
+      special = true;  // `&` or CR: decoded below, once the run's end is found
+      ++i;
+      continue;
+    }
     // A refill moves the unread bytes to the buffer's front, at the end of the input too.
     const std::size_t scanned = i - pos_;
     const bool more = Fill();

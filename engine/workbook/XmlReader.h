@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/find/SimdLevel.h"
 #include "engine/workbook/ByteSource.h"
+#include "engine/workbook/MarkupFinder.h"
 
 namespace lumvex {
 
@@ -27,7 +29,11 @@ class XmlReader {
  public:
   enum class Event { kStart, kEnd, kText, kDone };
 
-  explicit XmlReader(ByteSource& source);
+  // The input is read in blocks of `bufferSize` bytes (a token longer than that grows the
+  // buffer); `level`: the vector loops text is scanned with.
+  static constexpr std::size_t kDefaultBuffer = 256 * 1024;
+  explicit XmlReader(ByteSource& source, SimdLevel level = SimdLevels::Best(),
+                     std::size_t bufferSize = kDefaultBuffer);
 
   // The next event. An empty element (<c/>) gives kStart then kEnd. Text comes as one event per
   // run of characters between tags (a CDATA section is an event of its own). Throws
@@ -44,6 +50,15 @@ class XmlReader {
   void SkipElement();
   // The same, appending the element's own text (not its children's) to `out`.
   void AppendElementText(std::string& out);
+
+  // For the readers of the elements a sheet has by the million, which take the plainest tags
+  // themselves (PlainTag) and leave every other one to Next(): the unread input, read on once,
+  // into the rest of the buffer, when fewer than `want` bytes are there. Empty while an empty
+  // element's end is due. Valid until the next call of any other member.
+  std::string_view Buffered(std::size_t want);
+  // Steps over the first `count` bytes of what Buffered() gave.
+  void Skip(std::size_t count) { pos_ += count; }
+  const MarkupFinder& markup() const { return markup_; }
 
   // Names are short: a loop beats a call of memcmp.
   static bool SameName(std::string_view a, std::string_view b) {
@@ -95,6 +110,7 @@ class XmlReader {
   std::string_view Decoded(std::string_view raw);
 
   ByteSource& source_;
+  const MarkupFinder markup_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;  // first unread byte
   std::size_t end_ = 0;  // end of the bytes read

@@ -1,6 +1,7 @@
 #include "engine/workbook/ZipEntryReader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/workbook/WorkbookError.h"
 #include "engine/workbook/WorkbookLimits.h"
@@ -10,6 +11,7 @@ namespace lumvex {
 namespace {
 
 constexpr std::size_t kInputBlock = 64 * 1024;
+constexpr std::size_t kMaxOut = std::size_t{1} << 30;  // zlib counts in 32 bits
 
 void CheckLimits(const ZipEntry& entry) {
   using namespace workbook_limits;
@@ -40,23 +42,44 @@ ZipEntryReader::~ZipEntryReader() {
 }
 
 std::size_t ZipEntryReader::Read(std::span<char> into) {
+  if (failure_) {
+    finished_ = true;
+    std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
   if (finished_ || into.empty()) return 0;
   const std::uint64_t left = entry_.size - produced_;
   if (left < into.size()) into = into.first(static_cast<std::size_t>(left));
-  const std::size_t count = into.empty()         ? 0
-                            : entry_.method == 0 ? ReadStored(into)
-                                                 : Inflate(into);
+  std::size_t count = 0;
+  try {
+    count = into.empty() ? 0 : entry_.method == 0 ? ReadStored(into) : Inflate(into);
+  } catch (...) {
+    // What inflated before the damage is handed out first: where the error comes then depends
+    // on the entry alone, not on the sizes of the reads.
+    count = entry_.method == 0 ? 0 : std::min<std::size_t>(into.size(), kMaxOut) - zlib_.avail_out;
+    if (count == 0) throw;
+    failure_ = std::current_exception();
+  }
   crc_ = static_cast<std::uint32_t>(
       crc32(crc_, reinterpret_cast<const Bytef*>(into.data()), static_cast<uInt>(count)));
   produced_ += count;
-  if (produced_ == entry_.size) Finish();
+  if (!failure_ && produced_ == entry_.size) {  // a failure_ set here ends the entry too
+    try {
+      Finish();
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
   return count;
 }
 
 std::size_t ZipEntryReader::ReadStored(std::span<char> into) {
   const std::size_t got = file_.ReadAt(data_ + static_cast<std::int64_t>(produced_), into);
-  if (got != into.size())
-    throw WorkbookError::Damaged("a part lies past the end of the file", "部件超出了文件末尾");
+  if (got != into.size()) {
+    const auto pastEnd =
+        WorkbookError::Damaged("a part lies past the end of the file", "部件超出了文件末尾");
+    if (got == 0) throw pastEnd;
+    failure_ = std::make_exception_ptr(pastEnd);  // after the bytes there are
+  }
   return got;
 }
 
@@ -76,8 +99,8 @@ bool ZipEntryReader::Refill() {
 
 std::size_t ZipEntryReader::Inflate(std::span<char> into) {
   zlib_.next_out = reinterpret_cast<Bytef*>(into.data());
-  zlib_.avail_out = static_cast<uInt>(std::min<std::size_t>(into.size(), 1u << 30));
-  while (zlib_.avail_out == static_cast<uInt>(std::min<std::size_t>(into.size(), 1u << 30))) {
+  zlib_.avail_out = static_cast<uInt>(std::min<std::size_t>(into.size(), kMaxOut));
+  while (zlib_.avail_out == static_cast<uInt>(std::min<std::size_t>(into.size(), kMaxOut))) {
     if (zlib_.avail_in == 0 && !Refill())
       throw WorkbookError::Damaged("a part ends too soon", "部件提前结束");
     const int status = inflate(&zlib_, Z_NO_FLUSH);

@@ -3,9 +3,11 @@
 // bytes are read in blocks by offset and inflated by zlib (raw deflate) straight into the
 // caller's buffer, so a part of any size needs only the block and zlib's 32 KiB window. The
 // entry's CRC-32 and size are checked as it ends; the limits of WorkbookLimits.h are enforced
-// before and while it inflates.
+// before and while it inflates. A damaged entry's error is thrown by the read after the last
+// bytes that inflated before it, whatever the sizes of the reads.
 
 #include <cstdint>
+#include <exception>
 #include <vector>
 
 #include <zlib.h>
@@ -42,6 +44,7 @@ class ZipEntryReader : public ByteSource {
   std::uint64_t produced_ = 0;  // bytes handed out
   std::uint32_t crc_ = 0;
   bool finished_ = false;
+  std::exception_ptr failure_;  // thrown by the next Read(), after the bytes before it
   z_stream zlib_{};
   bool zlibOpen_ = false;
   std::vector<char> input_;

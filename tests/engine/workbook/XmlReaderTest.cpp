@@ -8,6 +8,7 @@
 
 #include "engine/workbook/WorkbookError.h"
 #include "engine/workbook/XmlReader.h"
+#include "tests/support/Levels.h"
 
 namespace lumvex {
 namespace {
@@ -29,11 +30,30 @@ class PieceSource : public ByteSource {
   std::size_t at_ = 0;
 };
 
+// Hands out its text in two reads at most, the first ending at `split`: the reader's refill
+// falls there.
+class SplitSource : public ByteSource {
+ public:
+  SplitSource(std::string text, std::size_t split) : text_(std::move(text)), split_(split) {}
+  std::size_t Read(std::span<char> into) override {
+    const std::size_t stop = at_ < split_ ? split_ : text_.size();
+    const std::size_t count = std::min(into.size(), stop - at_);
+    std::memcpy(into.data(), text_.data() + at_, count);
+    at_ += count;
+    return count;
+  }
+
+ private:
+  std::string text_;
+  std::size_t split_;
+  std::size_t at_ = 0;
+};
+
 // The events as text: <name a=v> for a start (with the attributes asked for), </name>, "text".
-std::string Transcript(const std::string& xml, std::size_t piece,
-                       const std::vector<std::string>& attributes) {
-  PieceSource source(xml, piece);
-  XmlReader reader(source);
+std::string Transcript(ByteSource& source, const std::vector<std::string>& attributes,
+                       SimdLevel level = SimdLevels::Best(),
+                       std::size_t buffer = XmlReader::kDefaultBuffer) {
+  XmlReader reader(source, level, buffer);
   std::string out;
   std::string text;
   for (XmlReader::Event event; (event = reader.Next()) != XmlReader::Event::kDone;) {
@@ -55,6 +75,12 @@ std::string Transcript(const std::string& xml, std::size_t piece,
   return out;
 }
 
+std::string Transcript(const std::string& xml, std::size_t piece,
+                       const std::vector<std::string>& attributes) {
+  PieceSource source(xml, piece);
+  return Transcript(source, attributes);
+}
+
 struct XmlCase {
   const char* name;
   std::string xml;
@@ -70,6 +96,21 @@ TEST_P(XmlReaderTest, GivesTheSameEventsWhateverThePiecesOfInput) {
         << "pieces of " << piece;
 }
 
+// A buffer of a few bytes refills inside every token; a split read puts the refill at each byte
+// in turn: inside a tag, an attribute, a reference, a CDATA section, a multi-byte character.
+TEST_P(XmlReaderTest, GivesTheSameEventsWhereverARefillFalls) {
+  const XmlCase& c = GetParam();
+  for (const SimdLevel level : test::Levels()) {
+    for (const std::size_t buffer : {std::size_t{16}, std::size_t{40}, XmlReader::kDefaultBuffer}) {
+      for (std::size_t split = 0; split <= c.xml.size(); ++split) {
+        SplitSource source(c.xml, split);
+        ASSERT_EQ(Transcript(source, c.attributes, level, buffer), c.events)
+            << SimdLevels::Name(level) << ", buffer " << buffer << ", split at " << split;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Documents, XmlReaderTest,
     testing::Values(
@@ -82,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 "<t>\"a<b>&\"'中文\xF0\x9F\x98\x80\"</t>"},
         XmlCase{"Cdata", "<t>x<![CDATA[<b>&amp;]]>y</t>", {}, "<t>\"x<b>&amp;y\"</t>"},
+        XmlCase{"MultiByteCharacters",
+                "<t a='值'>汉字&amp;漢字，一段比一个寄存器更长的中文文本</t>",
+                {"a"},
+                "<t a=值>\"汉字&漢字，一段比一个寄存器更长的中文文本\"</t>"},
+        XmlCase{"LongTextWithMarkupLate",
+                "<t>" + std::string(70, 'x') + "&amp;" + std::string(40, 'y') + "\r\n</t>",
+                {},
+                "<t>\"" + std::string(70, 'x') + "&" + std::string(40, 'y') + "\n\"</t>"},
         XmlCase{"LineEnds", "<t>a\r\nb\rc&#13;&#10;</t>", {}, "<t>\"a\nb\nc\r\n\"</t>"},
         XmlCase{"CommentsAndInstructions", "<a><!-- <b> --><?pi <c>?>z</a>", {}, "<a>\"z\"</a>"},
         XmlCase{"EmptyElements", "<a><b/><c x='1'/></a>", {"x"}, "<a><b></b><c x=1></c></a>"},

@@ -28,9 +28,20 @@ struct FileArguments {
   // For each file: how a result names it to the user, its path below the folder argument it was
   // found in, else its name without the folders before it.
   std::vector<std::string> shown = {};
+  // For each file named by an argument: which regular file it is (none for anything else), told
+  // by the look that told it from a folder. Entries past its end, and those not told, are looked
+  // up again when needed.
+  std::vector<std::optional<std::optional<FileIdentity>>> identities = {};
   // A pattern matched nothing, or a folder it had to list could not be read; that was reported on
   // standard error, the other files are still taken.
   bool failed = false;
+
+  // The identity of file `index`, or `lookUp(path)` where it was not told.
+  template <typename LookUp>
+  std::optional<FileIdentity> Identity(std::size_t index, LookUp lookUp) const {
+    if (index < identities.size() && identities[index]) return *identities[index];
+    return lookUp(files[index]);
+  }
 
   const IoError* Refusal(std::size_t index) const {
     return index < refused.size() && refused[index] ? &*refused[index] : nullptr;

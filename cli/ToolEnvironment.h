@@ -61,6 +61,10 @@ class ToolEnvironment {
   struct Entry {
     bool folder = false;
     std::optional<std::string> stream;
+    // Where the same look tells it (`identified`): which regular file it is, as IdentityOf
+    // answers, so that checking the inputs against the outputs need not look at each again.
+    bool identified = false;
+    std::optional<FileIdentity> identity;
   };
   virtual Entry LookAt(const std::string& file) = 0;
   // Which regular file `file` ("-" for standard input) is, whatever name it goes by; none for

@@ -57,8 +57,8 @@ FileArguments FileArguments::Expand(ToolEnvironment& environment,
         expanded.files.push_back(name);
         expanded.shown.push_back(NamePart(name, separator));
         expanded.usedUp.push_back(entry.stream && !streamsRead.insert(*entry.stream).second);
-        expanded.identities.resize(expanded.files.size());
-        if (entry.identified) expanded.identities.back() = entry.identity;
+        expanded.looks.resize(expanded.files.size());
+        expanded.looks.back() = entry;
         continue;
       }
       AddFolder(name, expanded, separator);

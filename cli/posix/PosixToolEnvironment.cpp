@@ -64,6 +64,7 @@ ToolEnvironment::Entry PosixToolEnvironment::LookAt(const std::string& file) {
   if (S_ISREG(info.st_mode)) {
     entry.identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev),
                                   static_cast<std::uint64_t>(info.st_ino)};
+    if (!input) entry.size = static_cast<std::int64_t>(info.st_size);
   }
   if (!input && S_ISDIR(info.st_mode)) {
     entry.folder = true;

@@ -110,17 +110,19 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
 
 void PieceQueue::Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size,
                         const std::optional<FileForm>& form) {
+  // Made before the lock is taken: its allocation need not hold the other workers.
+  std::shared_ptr<InputFile> shared = std::move(file);
   std::lock_guard lock(mutex_);
   --opening_;
   if (form && size >= options_.splitAt && !stopping_) {
     Cut& cut = cuts_[piece.work.key.entry];
-    cut.file = std::move(file);
+    cut.file = std::move(shared);
     cut.size = size;
     cut.form = *form;
     CutPiece(cut, piece);
     if (piece.work.last) cuts_.erase(piece.work.key.entry);
   } else {
-    piece.work.file = std::move(file);
+    piece.work.file = std::move(shared);
     piece.work.whole = piece.work.last = piece.state.opened = true;
     piece.work.size = piece.work.end = size;
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/StdoutSink.h"
@@ -162,9 +163,9 @@ TEST(SearchCommandTest, StartsWorkersForTheFilesItIsGiven) {
     for (std::size_t i = 0; i < c.files; ++i) {
       arguments.files.push_back("/f" + std::to_string(i) + ".txt");
       environment.platform.files[arguments.files.back()] = std::string(c.size - 2, 'x') + "\r\n";
-      ToolEnvironment::Entry look;
-      look.size = static_cast<std::int64_t>(c.size);
-      if (c.told) arguments.looks.push_back(look);
+      if (!c.told) continue;
+      arguments.looks.emplace_back(std::in_place);
+      arguments.looks.back()->size = static_cast<std::int64_t>(c.size);
     }
     arguments.usedUp.assign(c.files, false);
     const CodePage legacy = test::TestCodePage("CP1252");

@@ -11,8 +11,9 @@ namespace {
 // 100 MiB alone 0.02 s).
 constexpr std::int64_t kFileCost = 40 * 1000;
 // What handing a whole file out and taking its lines back costs under the queue's lock, in the
-// same bytes: the workers that can be kept busy on whole files are about their cost over this
-// (on 10,000 files of 10 KiB, 3 to 5 workers were fastest; 15 took as long as one).
+// same bytes: the workers that can be kept busy on whole files are about their cost over this.
+// On 10,000 files of 10 KiB, 5 to 10 workers took 0.052 s, 4 0.055, 15 0.057 and one 0.104; with
+// the machine loaded, more workers than that queue on the lock and lose their lead.
 constexpr std::int64_t kQueueCost = 10 * 1000;
 
 struct Work {

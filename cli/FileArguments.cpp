@@ -77,6 +77,22 @@ std::vector<ToolEnvironment::Entry> LookAtAll(ToolEnvironment& environment,
   return entries;
 }
 
+// The record files found in folders are looked at too, all at once: their sizes tell how many
+// workers to start, and their identities spare the check against standard output's file a look
+// at each, one after another.
+void LookInsideFolders(ToolEnvironment& environment, FileArguments& expanded) {
+  expanded.looks.resize(expanded.files.size());
+  std::vector<std::size_t> inside;
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < expanded.files.size(); ++i) {
+    if (expanded.looks[i] || expanded.Refusal(i)) continue;
+    inside.push_back(i);
+    paths.push_back(expanded.files[i]);
+  }
+  const std::vector<ToolEnvironment::Entry> entries = LookAtAll(environment, paths);
+  for (std::size_t k = 0; k < inside.size(); ++k) expanded.looks[inside[k]] = entries[k];
+}
+
 }  // namespace
 
 FileArguments FileArguments::Expand(ToolEnvironment& environment,
@@ -108,6 +124,7 @@ FileArguments FileArguments::Expand(ToolEnvironment& environment,
     expanded.looks.back() = entry;
   }
   expanded.refused.resize(expanded.files.size());
+  LookInsideFolders(environment, expanded);
   return expanded;
 }
 

@@ -29,8 +29,9 @@ struct FileArguments {
   // For each file: how a result names it to the user, its path below the folder argument it was
   // found in, else its name without the folders before it.
   std::vector<std::string> shown = {};
-  // For each file named by an argument: the look that told it from a folder (its identity and
-  // size where that look told them). None for a folder's files and past its end.
+  // For each file: the look at it before the search (its identity and size where that look told
+  // them), for a file named by an argument the one that told it from a folder. None for an entry
+  // refused and past its end.
   std::vector<std::optional<ToolEnvironment::Entry>> looks = {};
   // A pattern matched nothing, or a folder it had to list could not be read; that was reported on
   // standard error, the other files are still taken.

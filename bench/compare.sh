@@ -23,6 +23,8 @@
 #   WHOLECELL_ONLY=1 bench/compare.sh   only lumvex-search -x (whole cells) against the same search
 #   without it: the rare and the common keyword on the corpora, the 500-keyword list on the GBK,
 #   UTF-8 and UTF-16 ones
+#   WORKERS_ONLY=1 bench/compare.sh   only lumvex-search with -j 1, 2, 4 and its own choice of
+#   workers, runs taking turns, on the small files and the cases where more were once slower
 #
 # The data (about 10 GiB in bench/data, git-ignored) is generated once from fixed seeds; it is made
 # again only when bench/data/manifest.txt and the files disagree. The test command never runs this.
@@ -646,6 +648,60 @@ wholecell_case() {
   rm -f "$out"/wc-*.out
 }
 
+# ---- more workers against one ------------------------------------------------------------------
+# lumvex-search with -j 1, 2 and 4 and with its own choice (no -j: the processors this process may
+# run on at most, fewer where the files cannot keep them busy), the runs taking turns, on the cases
+# where more workers were once slower than one; rg beside it. Claim: no count slower than -j 1.
+# The load average is printed before and after, since other work on the machine moves these.
+workers_case() {
+  local c f enc k tool r key
+  local -a wcases=("small-files gbk rare" "small-files gbk common" "corpus-gbk.txt gbk rare"
+    "excel-gbk.txt gbk common" "longlines.txt gbk common" "16-files gbk common")
+  local -a tools=(j1 j2 j4 own rg)
+  workers_cmd() { # TOOL ENC K
+    case $1 in
+      j*) cmd=("$lumvex" --encoding GBK -j "${1#j}" -- "${kw_utf8[$3]}" "${inputs[@]}") ;;
+      own) set_cmd lumvex "$2" "$3" ;;
+      rg) set_cmd rg "$2" "$3" ;;
+    esac
+  }
+  echo
+  echo "More workers against one ($workers processors this process may run on), median wall time" \
+    "in seconds over $runs runs taking turns, output to a file; load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  printf '%-16s %-7s %7s %7s %7s %7s %7s | %-22s %8s  %s\n' case keyword "-j 1" "-j 2" "-j 4" own rg \
+    "slowest/-j 1 (<= 1)" "own/rg" "output"
+  for c in "${wcases[@]}"; do
+    read -r f enc k <<<"$c"
+    local -a inputs
+    set_inputs "$f"
+    declare -A wtimes=() wmed=()
+    for tool in "${tools[@]}"; do
+      workers_cmd "$tool" "$enc" "$k"
+      checked "${cmd[@]}" >"$out/w-$tool.out" 2>"$out/w-notes.txt"
+    done
+    local same=same
+    for tool in j2 j4 own; do cmp -s "$out/w-$tool.out" "$out/w-j1.out" || same=DIFFERENT; done
+    for ((r = 0; r < runs; r++)); do
+      for tool in "${tools[@]}"; do
+        workers_cmd "$tool" "$enc" "$k"
+        wtimes[$tool]+="$(timed "$out/w-$tool.out" 2>/dev/null) "
+      done
+    done
+    for tool in "${tools[@]}"; do
+      wmed[$tool]=$(tr ' ' '\n' <<<"${wtimes[$tool]}" | grep . | median)
+    done
+    local slowest
+    slowest=$(printf '%s\n' "${wmed[j2]}" "${wmed[j4]}" "${wmed[own]}" | sort -g | tail -n 1)
+    local sr
+    sr=$(ratio "$slowest" "${wmed[j1]}")
+    printf '%-16s %-7s %7.3f %7.3f %7.3f %7.3f %7.3f | %5s %-16s %8s  %s\n' "$f" "$k" \
+      "${wmed[j1]}" "${wmed[j2]}" "${wmed[j4]}" "${wmed[own]}" "${wmed[rg]}" "$sr" \
+      "$(verdict "$sr" "<=" 1)" "$(ratio "${wmed[own]}" "${wmed[rg]}")" "$same as -j 1"
+  done
+  echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  rm -f "$out"/w-*.out "$out/w-notes.txt"
+}
+
 mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
 
 verdict() { # VALUE OP LIMIT
@@ -676,6 +732,10 @@ if [[ -n ${RECORDS_ONLY:-} ]]; then
 fi
 if [[ -n ${WHOLECELL_ONLY:-} ]]; then
   wholecell_case
+  exit 0
+fi
+if [[ -n ${WORKERS_ONLY:-} ]]; then
+  workers_case
   exit 0
 fi
 

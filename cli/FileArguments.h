@@ -7,6 +7,7 @@
 // the keywords were read from. A subfolder that cannot be listed stands in its place among the
 // folder's files as an entry refused with the system's reason, so that it is reported there.
 
+#include <cstdint>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,9 +29,27 @@ struct FileArguments {
   // For each file: how a result names it to the user, its path below the folder argument it was
   // found in, else its name without the folders before it.
   std::vector<std::string> shown = {};
+  // For each file: the look at it before the search (its identity and size where that look told
+  // them), for a file named by an argument the one that told it from a folder. None for an entry
+  // refused and past its end.
+  std::vector<std::optional<ToolEnvironment::Entry>> looks = {};
   // A pattern matched nothing, or a folder it had to list could not be read; that was reported on
   // standard error, the other files are still taken.
   bool failed = false;
+
+  // The identity of file `index`, or `lookUp(path)` where it was not told.
+  template <typename LookUp>
+  std::optional<FileIdentity> Identity(std::size_t index, LookUp lookUp) const {
+    if (index < looks.size() && looks[index] && looks[index]->identified) {
+      return looks[index]->identity;
+    }
+    return lookUp(files[index]);
+  }
+  // The size of file `index` where the look told it.
+  std::optional<std::int64_t> Size(std::size_t index) const {
+    if (index < looks.size() && looks[index]) return looks[index]->size;
+    return std::nullopt;
+  }
 
   const IoError* Refusal(std::size_t index) const {
     return index < refused.size() && refused[index] ? &*refused[index] : nullptr;

@@ -114,9 +114,11 @@ Options:
                    the UTF-8 mark its file began with. Notes on standard error tell how many lines
                    lost characters in the legacy code page, that original output mixes encodings
                    when it does, and that Excel shows only 1048576 rows of a longer output.
-  -j N             search with N workers at once (1 to 256); without it, one per processor core.
-                   Several files are shared out among them and a big file is cut into pieces;
-                   the output is the same as with -j 1, which searches on one thread alone.
+  -j N             search with at most N workers at once (1 to 256); without it, at most one per
+                   processor core. Several files are shared out among them and a big file is cut
+                   into pieces; fewer are started where the files cannot keep them busy (less
+                   than 8 MiB in all, many small files). The output is the same as with -j 1,
+                   which searches on one thread alone.
   --help           show this help and exit.
   --version        show the version and exit.
   --               end of options, before KEYWORD (for one that begins with '-') or after it
@@ -230,9 +232,9 @@ Excel 工作簿（.xlsx、.xlsm，按其开头字节是 zip）按记录搜索：
                    转换编码时，文件开头的 UTF-8 标记不写入输出。标准错误上的注意事项会说明
                    有多少行在旧代码页中丢失了字符、original 的输出是否混有多种编码，以及
                    输出超过 1048576 行时 Excel 只显示这么多行。
-  -j N             同时用 N 个工作线程搜索（1 到 256）；不给时每个处理器核心一个。
-                   多个文件分给它们，大文件切成若干片；输出与 -j 1 相同，-j 1 只用
-                   一个线程搜索。
+  -j N             最多同时用 N 个工作线程搜索（1 到 256）；不给时每个处理器核心最多一个。
+                   多个文件分给它们，大文件切成若干片；文件不足以让它们都忙时（合计不到
+                   8 MiB，或许多小文件）少用几个。输出与 -j 1 相同，-j 1 只用一个线程搜索。
   --help           显示本说明后退出。
   --version        显示版本后退出。
   --               选项到此结束，放在关键字之前（关键字以“-”开头时）或之后（文件

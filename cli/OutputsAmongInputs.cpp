@@ -62,7 +62,8 @@ void OutputsAmongInputs::Check(ToolEnvironment& environment,
   files.refused.resize(files.files.size());
   for (std::size_t i = 0; i < files.files.size(); ++i) {
     if (files.Refusal(i) || (i < files.usedUp.size() && files.usedUp[i])) continue;
-    const std::optional<FileIdentity> input = environment.IdentityOf(files.files[i]);
+    const std::optional<FileIdentity> input =
+        files.Identity(i, [&](const std::string& file) { return environment.IdentityOf(file); });
     if (!input) continue;
     const std::string name = files.files[i] == CommandLine::kStandardInput
                                  ? SearchCommand::StandardInputName()

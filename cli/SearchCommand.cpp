@@ -9,6 +9,7 @@
 #include "cli/Diagnostics.h"
 #include "cli/OutputError.h"
 #include "engine/parallel/ScanListener.h"
+#include "engine/parallel/WorkerChoice.h"
 #include "engine/run/AutoEncoding.h"
 #include "engine/run/FileList.h"
 #include "engine/run/ResultEncoder.h"
@@ -211,21 +212,23 @@ int SearchCommand::Run(const FileArguments& arguments, ResultOutput& out, FoundK
   return total > 0 ? kMatched : kNoMatch;
 }
 
-// Threads pay off for several files or a file big enough to be cut; a small file, standard input
-// or a file that is not there is searched on the calling thread alone.
-bool SearchCommand::WorthParallel(const std::vector<std::string>& files) {
-  if (workers_ <= 1 || files.empty()) return false;
-  if (files.size() > 1) return true;
-  const std::string& path = files.front();
-  return path != CommandLine::kStandardInput && platform_.FileExists(path) &&
-         platform_.FileSize(path) >= PieceOptions().splitAt;
+// The sizes the look before the search told; standard input is searched on the calling thread
+// alone, and a single file the look did not size (one found in a folder) is asked for its size.
+unsigned SearchCommand::Workers(const FileArguments& arguments) {
+  std::vector<std::optional<std::int64_t>> sizes;
+  for (std::size_t i = 0; i < arguments.files.size(); ++i) {
+    const bool input = arguments.files[i] == CommandLine::kStandardInput;
+    sizes.push_back(input ? std::optional<std::int64_t>(0) : arguments.Size(i));
+  }
+  if (sizes.size() == 1 && !sizes.front()) sizes.front() = platform_.FileSize(arguments.files[0]);
+  return WorkerChoice::For(workers_, sizes, PieceOptions());
 }
 
 std::int64_t SearchCommand::Search(const FileArguments& arguments, ScanSource& files,
                                    MatchSink& sink, FailureReporter& failures,
                                    FoundKeywords* found) {
   ParallelOptions options;
-  options.workers = WorthParallel(arguments.files) ? workers_ : 1;
+  options.workers = Workers(arguments);
   options.scan = ReadInBlocksOf(platform_.ReadBlockSize(options.workers));
   options.scan.countLines = layout_.withSource;
   options.scan.unitKeywords = layout_.withSource;

@@ -57,7 +57,7 @@ class SearchCommand {
   // Returns the matching lines written; a failed file is reported through `failures`.
   std::int64_t Search(const FileArguments& arguments, ScanSource& files, MatchSink& sink,
                       FailureReporter& failures, FoundKeywords* found);
-  bool WorthParallel(const std::vector<std::string>& files);
+  unsigned Workers(const FileArguments& arguments);
 
   ToolEnvironment& environment_;
   Platform& platform_;

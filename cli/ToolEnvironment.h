@@ -61,6 +61,13 @@ class ToolEnvironment {
   struct Entry {
     bool folder = false;
     std::optional<std::string> stream;
+    // Where the same look tells it (`identified`): which regular file it is, as IdentityOf
+    // answers, so that checking the inputs against the outputs need not look at each again.
+    bool identified = false;
+    std::optional<FileIdentity> identity;
+    // A file's size, where the look told it (for how many workers to start; the search itself
+    // asks again as it opens the file).
+    std::optional<std::int64_t> size;
   };
   virtual Entry LookAt(const std::string& file) = 0;
   // Which regular file `file` ("-" for standard input) is, whatever name it goes by; none for

@@ -54,19 +54,24 @@ ToolEnvironment::WholeInput PosixToolEnvironment::ReadToEnd(const std::string& p
 ToolEnvironment::Entry PosixToolEnvironment::LookAt(const std::string& file) {
   struct stat info {};
   Entry entry;
-  if (file == CommandLine::kStandardInput) {
-    if (::fstat(STDIN_FILENO, &info) != 0) {
-      entry.stream = file;
-      return entry;
-    }
-  } else if (::stat(file.c_str(), &info) != 0) {
-    return entry;
-  } else if (S_ISDIR(info.st_mode)) {
-    entry.folder = true;
-    return entry;
-  } else if (!S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode)) {
+  const bool input = file == CommandLine::kStandardInput;
+  if (input ? ::fstat(STDIN_FILENO, &info) != 0 : ::stat(file.c_str(), &info) != 0) {
+    if (input) entry.stream = file;
+    entry.identified = !input;
     return entry;
   }
+  entry.identified = true;
+  if (S_ISREG(info.st_mode)) {
+    entry.identity = FileIdentity{static_cast<std::uint64_t>(info.st_dev),
+                                  static_cast<std::uint64_t>(info.st_ino)};
+    if (!input) entry.size = static_cast<std::int64_t>(info.st_size);
+  }
+  if (!input && S_ISDIR(info.st_mode)) {
+    entry.folder = true;
+    return entry;
+  }
+  // Standard input is read once, whatever it is; a named file only when it is a FIFO or socket.
+  if (!input && !S_ISFIFO(info.st_mode) && !S_ISSOCK(info.st_mode)) return entry;
   entry.stream = std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino);
   return entry;
 }

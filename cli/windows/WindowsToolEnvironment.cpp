@@ -35,6 +35,8 @@ ToolEnvironment::Entry WindowsToolEnvironment::LookAt(const std::string& file) {
   Entry entry;
   if (file == CommandLine::kStandardInput) {
     entry.stream = file;
+  } else if (const Platform::FileEntry found = platform_.LookUp(file); found.file) {
+    entry.size = found.size;
   } else {
     entry.folder = platform_.DirectoryExists(file);
   }

@@ -285,7 +285,12 @@ bool ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece
                      spareCore_)
           : ScanFileRange(scanner, name, *piece.work.file, piece.work.size, piece.work.begin,
                           piece.work.end, piece.work.form, keepGoing, sink, found);
-  return result.stopped ? queue.Abandon(piece) : queue.Complete(piece, result);
+  if (result.stopped) return queue.Abandon(piece);
+  // A whole file is read by its piece alone and never scanned again: it is closed here rather
+  // than where the queue lets the piece go, under its lock, which would hold every worker for
+  // the close (a tenth of what a small file costs).
+  if (piece.work.whole) piece.work.file.reset();
+  return queue.Complete(piece, result);
 }
 
 }  // namespace lumvex

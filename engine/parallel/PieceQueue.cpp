@@ -65,7 +65,9 @@ Piece* PieceQueue::Next() {
         return piece;
       }
     }
-    workers_.wait(lock);
+    ++idleWaiting_;
+    idle_.wait(lock);
+    --idleWaiting_;
   }
 }
 
@@ -108,22 +110,24 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
 
 void PieceQueue::Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size,
                         const std::optional<FileForm>& form) {
+  // Made before the lock is taken: its allocation need not hold the other workers.
+  std::shared_ptr<InputFile> shared = std::move(file);
   std::lock_guard lock(mutex_);
   --opening_;
   if (form && size >= options_.splitAt && !stopping_) {
     Cut& cut = cuts_[piece.work.key.entry];
-    cut.file = std::move(file);
+    cut.file = std::move(shared);
     cut.size = size;
     cut.form = *form;
     CutPiece(cut, piece);
     if (piece.work.last) cuts_.erase(piece.work.key.entry);
   } else {
-    piece.work.file = std::move(file);
+    piece.work.file = std::move(shared);
     piece.work.whole = piece.work.last = piece.state.opened = true;
     piece.work.size = piece.work.end = size;
   }
   if (piece.work.key == head_) Announce(piece);
-  workers_.notify_all();
+  if (form || (nextEntry_ >= count_ && cuts_.empty() && opening_ == 0)) WakeIdle(true);
 }
 
 void PieceQueue::Skip(Piece& piece) {
@@ -131,7 +135,7 @@ void PieceQueue::Skip(Piece& piece) {
   --opening_;
   piece.state.skipped = piece.state.done = true;
   if (piece.work.key == head_) Advance();
-  workers_.notify_all();
+  WakeAll();
 }
 
 bool PieceQueue::Complete(Piece& piece, const ScanResult& result) {
@@ -162,7 +166,7 @@ bool PieceQueue::Fail(Piece& piece, std::exception_ptr error) {
   } else if (piece.work.key == head_) {
     Advance();
   }
-  workers_.notify_all();
+  WakeAll();
   return true;
 }
 
@@ -200,7 +204,7 @@ bool PieceQueue::CheckStart(Piece& piece) {
     piece.state.restartAt = headBegin_;
     piece.state.rescan.store(true, std::memory_order_relaxed);
   }
-  workers_.notify_all();
+  WakeAll();
   return false;
 }
 
@@ -224,12 +228,12 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
   if (piece.output.lineOpen) {
     // The rest of a line part of which reached the sink; after a stop the scanner takes the
     // line back instead.
-    workers_.wait(lock, [&] { return fatal_ || stopping_ || holds_ == 0; });
+    WaitToHand(lock, [&] { return fatal_ || stopping_ || holds_ == 0; });
     if (fatal_ || stopping_ || !WriteOut(piece)) throw StopScan{};
     return;
   }
   if (wait) {
-    workers_.wait(lock, [&] {
+    WaitToHand(lock, [&] {
       return stopping_ || piece.work.key < head_ ||
              piece.state.rescan.load(std::memory_order_relaxed) ||
              (holds_ == 0 && piece.state.head.load(std::memory_order_relaxed));
@@ -251,7 +255,7 @@ void PieceQueue::Hold(bool held) {
   }
   --holds_;
   Advance();  // what was completed meanwhile
-  workers_.notify_all();
+  WakeAll();
 }
 
 // Writes the pieces that are done, in order, until one still runs or is not handed out yet.
@@ -270,7 +274,7 @@ void PieceQueue::Advance() {
     }
     if (!piece->state.skipped && (piece->state.opened || piece->state.done)) Announce(*piece);
     if (!piece->state.done) {
-      workers_.notify_all();  // it may wait to hand its lines over
+      WakeHanders();  // it may wait to hand its lines over
       return;
     }
     if (!piece->state.skipped && !WriteOut(*piece)) return;
@@ -336,12 +340,31 @@ void PieceQueue::Release(Piece& piece) {
   piece.state.inUse = false;
   piece.work.file.reset();
   --inUse_;
-  workers_.notify_all();
+  WakeIdle(false);  // one slot, for one worker
+  WakeHanders();
 }
 
 // The caller collects events when it wakes to ask whether to go on; only a failure wakes it at
 // once, since the writer waits for its answer. Waking it for every file would cost a switch of
 // threads per file, which many small files feel.
+void PieceQueue::WakeIdle(bool all) {
+  if (idleWaiting_ == 0) return;
+  if (all) {
+    idle_.notify_all();
+  } else {
+    idle_.notify_one();
+  }
+}
+
+void PieceQueue::WakeHanders() {
+  if (handWaiting_ > 0) workers_.notify_all();
+}
+
+void PieceQueue::WakeAll() {
+  WakeIdle(true);
+  WakeHanders();
+}
+
 void PieceQueue::Push(ScanEvent event) {
   const bool failed = event.kind == ScanEvent::kFailed;
   events_.push_back(std::move(event));
@@ -372,7 +395,7 @@ std::pair<std::size_t, std::int64_t> PieceQueue::Progress() {
 void PieceQueue::Stop() {
   std::lock_guard lock(mutex_);
   stopping_ = true;
-  workers_.notify_all();
+  WakeAll();
   caller_.notify_all();
 }
 
@@ -385,7 +408,7 @@ void PieceQueue::FatalLocked(std::exception_ptr error) {
   if (!fatal_) fatal_ = std::move(error);
   stopping_ = true;
   finished_ = true;
-  workers_.notify_all();
+  WakeAll();
   caller_.notify_all();
 }
 

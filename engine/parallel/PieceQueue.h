@@ -137,6 +137,18 @@ class PieceQueue {
   void Release(Piece& piece);
   void Push(ScanEvent event);
   void FatalLocked(std::exception_ptr error);
+  // Workers that sleep are woken only when someone sleeps, and only those the change concerns:
+  // with many small files, waking every waiting worker for each file that ended had them all
+  // queue on the lock to find nothing for them, most of the run's time on many cores.
+  void WakeIdle(bool all);
+  void WakeHanders();
+  void WakeAll();
+  template <typename Ready>
+  void WaitToHand(std::unique_lock<AdaptiveMutex>& lock, Ready ready) {
+    ++handWaiting_;
+    workers_.wait(lock, ready);
+    --handWaiting_;
+  }
 
   ScanSource& source_;
   // Under the lock, as the rest below.
@@ -145,7 +157,11 @@ class PieceQueue {
   std::size_t count_;
 
   AdaptiveMutex mutex_;
+  // Workers waiting to hand their lines over, and those waiting for a piece (in Next).
   std::condition_variable_any workers_;
+  std::condition_variable_any idle_;
+  int handWaiting_ = 0;
+  int idleWaiting_ = 0;
   std::condition_variable_any caller_;
   std::vector<std::unique_ptr<Piece>> slots_;
   std::size_t inUse_ = 0;

@@ -4,9 +4,10 @@ namespace lumvex {
 
 ScanSource::Opened FileList::Open(std::size_t index) {
   const std::string& path = paths_[index];
-  if (!platform_.FileExists(path)) return NoFile(path);
+  const Platform::FileEntry entry = platform_.LookUp(path);
+  if (!entry.file) return NoFile(path);
   Opened opened;
-  opened.size = platform_.FileSize(path);
+  opened.size = entry.size;
   if (opened.size == 0) return SizeUnknown(path);
   opened.file = platform_.OpenForReading(path);
   return opened;

@@ -36,6 +36,17 @@ class Platform {
   // The size recorded in the file's directory entry; 0 when the lookup fails, and where the system
   // cannot promise it (a /proc or /sys file, whose entry shows 0 or 4096 whatever it holds).
   virtual std::int64_t FileSize(const std::string& path) = 0;
+  // What one look at `path` tells a search: whether it names an existing file that is not a
+  // folder (FileExists), and then its size as FileSize answers it. Where the system tells both at
+  // once it is one look: a search of ten thousand small files pays every look at a path.
+  struct FileEntry {
+    bool file = false;
+    std::int64_t size = 0;
+  };
+  virtual FileEntry LookUp(const std::string& path) {
+    if (!FileExists(path)) return {};
+    return {true, FileSize(path)};
+  }
   // Which file `path` names (links followed) when it is a regular file; none for anything else
   // (a folder, a device, a pipe) and when it cannot be looked up. Only a regular file can be an
   // input and an output at once in a way that harms it.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/parallel/ScanListener.h"
+#include "engine/parallel/WorkerChoice.h"
 #include "engine/run/AutoEncoding.h"
 #include "engine/run/FileList.h"
 #include "engine/run/LegacyCodePageNote.h"
@@ -307,8 +308,7 @@ class RunReporter : public ScanListener {
 };
 
 // Goes through the selection; true when every entry was visited, false when the user stopped the
-// run. Threads pay off only for files that hold together at least as much as one file worth
-// cutting; fewer bytes are searched on the calling thread alone.
+// run. How many workers it takes follows the sizes looked up for the progress (WorkerChoice).
 bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   if (state.query.Empty()) throw std::invalid_argument("The keyword is blank.");
   const CodePage& legacy = state.request.legacy;
@@ -319,8 +319,9 @@ bool SearchFiles(RunObserver& observer, Platform& platform, RunState& state) {
   }
   const unsigned processors = parallel.workers == 0 ? platform.Processors() : parallel.workers;
   ParallelOptions options = parallel;
-  options.workers =
-      processors > 1 && state.progressTotal >= parallel.pieces.splitAt ? processors : 1;
+  options.workers = WorkerChoice::For(
+      processors, std::vector<std::optional<std::int64_t>>(state.sizes.begin(), state.sizes.end()),
+      parallel.pieces);
   options.scan.bufferSize = platform.ReadBlockSize(options.workers);
   const RecordLayout& layout = state.request.layout;
   options.scan.countLines = layout.withSource;

@@ -35,6 +35,12 @@ int MakeOneLevel(const std::string& path, bool parent) {
   return parent && error == EEXIST ? ENOTDIR : error;
 }
 
+// The size a stat(2) of `path` gave, 0 where the entry's size is no promise.
+std::int64_t SizeOf(const std::string& path, const struct stat& info) {
+  if (info.st_size == 0 || SizeMadeUp(path, info)) return 0;
+  return static_cast<std::int64_t>(info.st_size);
+}
+
 }  // namespace
 
 bool PosixPlatform::DirectoryExists(const std::string& path) { return IsDirectory(path); }
@@ -75,8 +81,14 @@ bool PosixPlatform::FileExists(const std::string& path) {
 
 std::int64_t PosixPlatform::FileSize(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || info.st_size == 0 || SizeMadeUp(path, info)) return 0;
-  return static_cast<std::int64_t>(info.st_size);
+  if (::stat(path.c_str(), &info) != 0) return 0;
+  return SizeOf(path, info);
+}
+
+Platform::FileEntry PosixPlatform::LookUp(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+  return {true, SizeOf(path, info)};
 }
 
 std::optional<FileIdentity> PosixPlatform::RegularFileIdentity(const std::string& path) {

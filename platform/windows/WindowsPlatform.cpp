@@ -23,6 +23,11 @@ DWORD Attributes(const std::string& path) {
   return GetFileAttributesW(WideText::ForFileCall(path).c_str());
 }
 
+std::int64_t SizeOf(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
+                                   data.nFileSizeLow);
+}
+
 bool IsDirectory(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -143,8 +148,17 @@ std::int64_t WindowsPlatform::FileSize(const std::string& path) {
   if (!GetFileAttributesExW(WideText::ForFileCall(path).c_str(), GetFileExInfoStandard, &data)) {
     return 0;
   }
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 |
-                                   data.nFileSizeLow);
+  return SizeOf(data);
+}
+
+// One call where FileExists and FileSize make two: under Wine each is a round trip to its server.
+Platform::FileEntry WindowsPlatform::LookUp(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(WideText::ForFileCall(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {};
+  }
+  return {true, SizeOf(data)};
 }
 
 std::optional<FileIdentity> WindowsPlatform::RegularFileIdentity(const std::string& path) {

@@ -28,6 +28,7 @@ class WindowsPlatform : public Platform {
   void CreateDirectories(const std::string& path) override;
   bool FileExists(const std::string& path) override;
   std::int64_t FileSize(const std::string& path) override;
+  FileEntry LookUp(const std::string& path) override;
   std::optional<FileIdentity> RegularFileIdentity(const std::string& path) override;
   std::unique_ptr<InputFile> OpenForReading(const std::string& path) override;
   // nullptr also for a file another program wrote; this one's own earlier results are appended to.

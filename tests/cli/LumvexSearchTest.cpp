@@ -201,6 +201,20 @@ TEST_F(LumvexSearchTest, AFolderStandsForItsRecordFiles) {
   runner_.WriteFile("folder/notes.log", "def log\n");
   runner_.WriteFile("folder/sub/c.TXT", "x def c\r");
   const std::string inFolder = "def a\r\ndef b\r\nx def c\r\n";
+  // Thousands of names, looked at by several threads before the search: the folder among them
+  // still stands in its place.
+  std::vector<std::string> many = {"def"};
+  std::string manyOut;
+  for (int i = 0; i < 2400; ++i) {
+    if (i == 1200) {
+      many.push_back("@folder");
+      manyOut += inFolder;
+    }
+    const std::string name = "n" + std::to_string(i) + ".txt";
+    runner_.WriteFile(name, "def " + std::to_string(i) + "\n");
+    many.push_back("@" + name);
+    manyOut += "def " + std::to_string(i) + "\r\n";
+  }
   const std::vector<CliCase> cases = {
       {"between files",
        {"def", "@lf.txt", "@folder", "@crlf.txt"},
@@ -213,6 +227,7 @@ TEST_F(LumvexSearchTest, AFolderStandsForItsRecordFiles) {
        inFolder + "def2\r\ndef3\r\n",
        0},
       {"a folder without record files", {"def", "@empty"}, {}, "", 1},
+      {"among thousands of named files", many, {}, manyOut, 0},
   };
   for (const CliCase& c : cases) {
     SCOPED_TRACE(c.name);

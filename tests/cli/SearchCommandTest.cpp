@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/StdoutSink.h"
@@ -135,6 +136,45 @@ TEST(SearchCommandTest, AWorkbookOnAFullDiskKeepsTheRowsItSays) {
   TempFolder::WriteFile(folder / "r.xlsx", environment.platform.files.at("/r.xlsx"));
   EXPECT_EQ(test::PrefixVerdicts(folder / "expected.jsonl", {folder / "r.xlsx"}),
             std::vector<std::string>{"ok " + std::to_string(n)});
+}
+
+// The workers follow the sizes the look before the search told: held to what the queue keeps busy
+// for many small files, as many as the processors where a file's size was not told (a folder's
+// files), as many as a lone file's pieces (its size then asked for), one for files that hold less
+// than one worth cutting (8 MiB).
+TEST(SearchCommandTest, StartsWorkersForTheFilesItIsGiven) {
+  struct WorkersCase {
+    const char* name;
+    std::size_t files;
+    std::size_t size;
+    bool told;  // the look before the search told the sizes
+    unsigned workers;
+  };
+  const std::vector<WorkersCase> cases = {
+      {"a thousand small files named", 1000, 10'000, true, 5},
+      {"the same files found in a folder", 1000, 10'000, false, 8},
+      {"one file of 9 MiB, cut into three pieces", 1, 9 << 20, false, 3},
+      {"two small files", 2, 100, true, 1},
+  };
+  for (const WorkersCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeToolEnvironment environment;
+    FileArguments arguments;
+    for (std::size_t i = 0; i < c.files; ++i) {
+      arguments.files.push_back("/f" + std::to_string(i) + ".txt");
+      environment.platform.files[arguments.files.back()] = std::string(c.size - 2, 'x') + "\r\n";
+      if (!c.told) continue;
+      arguments.looks.emplace_back(std::in_place);
+      arguments.looks.back()->size = static_cast<std::int64_t>(c.size);
+    }
+    arguments.usedUp.assign(c.files, false);
+    const CodePage legacy = test::TestCodePage("CP1252");
+    StdoutSink sink(environment.StandardOutput(), [](int) { return false; });
+    SearchCommand command(environment, u"kw", legacy, 8);
+
+    EXPECT_EQ(command.Run(arguments, sink), SearchCommand::kNoMatch);
+    EXPECT_EQ(environment.platform.scannersAsked, std::vector<unsigned>{c.workers});
+  }
 }
 
 }  // namespace

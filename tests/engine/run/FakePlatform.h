@@ -56,6 +56,8 @@ class FakePlatform : public Platform {
   int inputsOpened = 0;
   std::set<std::thread::id> readers;  // the threads that opened inputs
   unsigned processors = 0;            // what Processors() says; 0: the machine's count
+  // The scanners each run said it starts (what it asks ReadBlockSize for).
+  mutable std::vector<unsigned> scannersAsked;
 
   bool DirectoryExists(const std::string& path) override { return folders.count(path) > 0; }
   bool FolderWritable(const std::string& path) override;
@@ -72,6 +74,10 @@ class FakePlatform : public Platform {
   void OpenInTextEditor(const std::string& path) override { editorRequests.push_back(path); }
   void OpenWithDefaultProgram(const std::string& path) override {
     defaultProgramRequests.push_back(path);
+  }
+  std::size_t ReadBlockSize(unsigned scanners) const override {
+    scannersAsked.push_back(scanners);
+    return Platform::ReadBlockSize(scanners);
   }
   unsigned Processors() const override {
     return processors != 0 ? processors : Platform::Processors();

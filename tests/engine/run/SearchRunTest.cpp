@@ -896,6 +896,55 @@ TEST_F(SearchRunTest, StartsAWorkerForEachProcessorThePlatformCounts) {
   ExpectCleanedUp(host);
 }
 
+// How many workers a run starts follows the processors and the sizes of the selection: threads
+// only for work that can be shared out, as many as there are pieces at most, and for many small
+// files no more than the queue, handing them out whole, keeps busy (about four for tiny files).
+// Pieces here are 500 bytes, and a file of 1,000 is worth cutting.
+TEST_F(SearchRunTest, StartsWorkersForTheSelectionItIsGiven) {
+  struct WorkersCase {
+    const char* name;
+    unsigned processors;
+    unsigned asked;  // the request's count; 0: the processors
+    std::vector<std::size_t> sizes;
+    unsigned workers;
+  };
+  const std::vector<std::size_t> twentySmall(20, 100);
+  std::vector<std::size_t> smallBesideBig = twentySmall;
+  smallBesideBig.push_back(1'000'000);
+  const std::vector<WorkersCase> cases = {
+      {"one processor", 1, 0, {8000}, 1},
+      {"one file too small to be cut", 8, 0, {900}, 1},
+      {"small files holding less than one worth cutting", 8, 0, {100, 200, 300}, 1},
+      {"a file cut into more pieces than processors", 8, 0, {8000}, 8},
+      {"a file cut into fewer pieces than processors", 8, 0, {1500}, 3},
+      {"many small files, held to what the queue keeps busy", 8, 0, twentySmall, 4},
+      {"many small files on two processors", 2, 0, twentySmall, 2},
+      {"small files beside a big one that is most of the work", 8, 0, smallBesideBig, 8},
+      {"the count asked for is the most", 8, 3, {8000}, 3},
+  };
+  parallel.pieces.pieceSize = 500;
+  parallel.pieces.splitAt = 1000;
+  for (const WorkersCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform.processors = c.processors;
+    parallel.workers = c.asked;
+    std::vector<std::string> selection;
+    for (std::size_t i = 0; i < c.sizes.size(); ++i) {
+      selection.push_back("/data/sized-" + std::to_string(i) + ".txt");
+      std::string& text = platform.files[selection.back()];
+      text.assign(c.sizes[i], 'x');
+      text.replace(text.size() - 2, 2, "\r\n");
+    }
+    platform.scannersAsked.clear();
+    RecordingHost host(u"apple", selection);
+
+    EXPECT_FALSE(Run(host).has_value());
+
+    EXPECT_EQ(platform.scannersAsked, std::vector<unsigned>{c.workers});
+    ExpectCleanedUp(host);
+  }
+}
+
 struct FailureCase {
   const char* name;
   std::vector<std::string> selection;

@@ -130,6 +130,12 @@ TEST(PosixPlatformTest, ExistenceAndSizeFollowTheDirectoryEntry) {
     if (c.size >= 0) {
       EXPECT_EQ(platform.FileSize(path), c.size);
     }
+    // The one look a search takes before it opens a file tells the same.
+    const Platform::FileEntry entry = platform.LookUp(path);
+    EXPECT_EQ(entry.file, c.file);
+    if (c.file) {
+      EXPECT_EQ(entry.size, c.size);
+    }
   }
 
   SCOPED_TRACE("reading past 4 GiB");

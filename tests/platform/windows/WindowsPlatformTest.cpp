@@ -103,17 +103,21 @@ TEST(WindowsPlatformTest, FilesWorkUnderChineseNamesAndLongPaths) {
     EXPECT_TRUE(platform.DirectoryExists(c.folder));
     EXPECT_FALSE(platform.FileExists(c.folder));
     EXPECT_FALSE(platform.FileExists(file));
+    EXPECT_FALSE(platform.LookUp(c.folder).file);
 
     AppendWithPlatform(platform, file, "1,张三\r\n");
     EXPECT_TRUE(platform.FileExists(file));
     EXPECT_FALSE(platform.DirectoryExists(file));
     EXPECT_EQ(platform.FileSize(file), 10);
+    EXPECT_TRUE(platform.LookUp(file).file);
+    EXPECT_EQ(platform.LookUp(file).size, 10);
     EXPECT_EQ(ReadAll(*platform.OpenForReading(file), 0, 100), "1,张三\r\n");
     EXPECT_EQ(ReadAll(*platform.OpenForReading(file), 2, 3), "张");
 
     EXPECT_TRUE(platform.RemoveFile(file));
     EXPECT_FALSE(platform.FileExists(file));
     EXPECT_EQ(platform.FileSize(file), 0);
+    EXPECT_FALSE(platform.LookUp(file).file);
     EXPECT_FALSE(platform.RemoveFile(file));
   }
 }

@@ -5,6 +5,7 @@
 // a plain loop for the rest. Positions are byte pointers on unit boundaries; a buffer holds a
 // whole number of units. Included only by the finders' and searchers' .cpp files.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -200,6 +201,41 @@ inline const char* Find(SimdLevel level, const char* first, const char* last,
     }
     return last;
   }
+}
+
+// The line breaks among the units of [first, last): each CR, and each LF but one right after a CR
+// (`afterCr`: the unit before `first` is a CR). The widest level's loop, then the narrower ones
+// for what is left, then a plain loop: a range of a register or more ends in a register that
+// overlaps what was counted, so only a range shorter than SSE2's register is counted unit by unit.
+template <class Unit>
+inline std::int64_t CountBreaks(SimdLevel level, const char* first, const char* last, Unit cr,
+                                Unit lf, bool afterCr) {
+  std::uint64_t before = afterCr ? 1 : 0;
+  std::int64_t breaks = 0;
+#ifdef LUMVEX_UNIT_VECTORS
+  const char* origin = first;
+  switch (level) {
+    case SimdLevel::kAvx512:
+      breaks += avx512::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      [[fallthrough]];
+    case SimdLevel::kAvx2:
+      breaks += avx2::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      [[fallthrough]];
+    case SimdLevel::kSse2:
+      breaks += sse2::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      [[fallthrough]];
+    case SimdLevel::kPortable:
+      break;
+  }
+#else
+  (void)level;
+#endif
+  for (; last - first >= static_cast<std::ptrdiff_t>(sizeof(Unit)); first += sizeof(Unit)) {
+    const Unit here = LoadUnit<Unit>(first);
+    breaks += (here == cr) | ((here == lf) & (before == 0));
+    before = here == cr ? 1 : 0;
+  }
+  return breaks;
 }
 
 }  // namespace lumvex::unit_loops

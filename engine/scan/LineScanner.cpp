@@ -40,6 +40,7 @@ struct LineScanner::State {
         reader(BufferSize(options)),
         bytes(query, legacy, options.prefilter, reader.Capacity() / 2, std::move(forms)),
         cutter(reader, options.longestQuotedField, options.simd),
+        lines(options.simd),
         unitFound(query.keywords.size()) {}
 
   ScanResult Run(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,

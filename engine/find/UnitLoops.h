@@ -217,12 +217,15 @@ inline std::int64_t CountBreaks(SimdLevel level, const char* first, const char* 
   switch (level) {
     case SimdLevel::kAvx512:
       breaks += avx512::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      if (first == last) return breaks;
       [[fallthrough]];
     case SimdLevel::kAvx2:
       breaks += avx2::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      if (first == last) return breaks;
       [[fallthrough]];
     case SimdLevel::kSse2:
       breaks += sse2::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      if (first == last) return breaks;
       [[fallthrough]];
     case SimdLevel::kPortable:
       break;

@@ -1,6 +1,7 @@
 #include "engine/run/SourceFields.h"
 
 #include <algorithm>
+#include <charconv>
 #include <string_view>
 
 #include "engine/text/Utf8.h"
@@ -50,35 +51,44 @@ SourceFields::Field SourceFields::Make(const std::string& text, char separator) 
 
 void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding encoding,
                       std::string& out) {
-  if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator) {
-    name_ = Make(std::string(origin.shown.empty() ? origin.name : origin.shown), separator);
-    nameInput_ = origin.input;
-    nameSeparator_ = separator;
-    nameKnown_ = true;
+  if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator)
+    Name(origin, separator);
+  if (!heldKnown_ || heldSeparator_ != separator ||
+      !std::equal(heldKeywords_.begin(), heldKeywords_.end(), origin.keywords.begin(),
+                  origin.keywords.end())) {
+    Held(origin, separator);
   }
   out.append(name_.In(encoding));
   // A position is ASCII in every code page this reads.
   if (origin.sheet.empty()) {
-    out.append(std::to_string(origin.line));
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, origin.line);
+    out.append(digits, written.ptr);
   } else {
     Append(out, std::string(origin.sheet) + "!" + std::to_string(origin.row), separator);
     out.pop_back();
   }
   out.push_back(separator);
-  if (!heldKnown_ || heldSeparator_ != separator ||
-      !std::equal(heldKeywords_.begin(), heldKeywords_.end(), origin.keywords.begin(),
-                  origin.keywords.end())) {
-    std::string held;
-    for (const std::uint32_t keyword : origin.keywords) {
-      if (!held.empty()) held.append(kKeywordJoin);
-      held.append(keywords_[keyword]);
-    }
-    held_ = Make(held, separator);
-    heldKeywords_.assign(origin.keywords.begin(), origin.keywords.end());
-    heldSeparator_ = separator;
-    heldKnown_ = true;
-  }
   out.append(held_.In(encoding));
+}
+
+void SourceFields::Name(const UnitOrigin& origin, char separator) {
+  name_ = Make(std::string(origin.shown.empty() ? origin.name : origin.shown), separator);
+  nameInput_ = origin.input;
+  nameSeparator_ = separator;
+  nameKnown_ = true;
+}
+
+void SourceFields::Held(const UnitOrigin& origin, char separator) {
+  std::string held;
+  for (const std::uint32_t keyword : origin.keywords) {
+    if (!held.empty()) held.append(kKeywordJoin);
+    held.append(keywords_[keyword]);
+  }
+  held_ = Make(held, separator);
+  heldKeywords_.assign(origin.keywords.begin(), origin.keywords.end());
+  heldSeparator_ = separator;
+  heldKnown_ = true;
 }
 
 std::string SourceFields::Names(char separator, LineEncoding encoding) {

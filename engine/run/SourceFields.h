@@ -53,6 +53,9 @@ class SourceFields {
     }
   };
   Field Make(const std::string& text, char separator);
+  // Make the file's and the keywords' fields again, for a record whose differ from the last's.
+  void Name(const UnitOrigin& origin, char separator);
+  void Held(const UnitOrigin& origin, char separator);
 
   std::unique_ptr<LegacyEncoder> encoder_;
   std::vector<std::string> keywords_;  // the query's keywords in UTF-8

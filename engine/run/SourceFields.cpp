@@ -1,7 +1,7 @@
 #include "engine/run/SourceFields.h"
 
-#include <algorithm>
 #include <charconv>
+#include <span>
 #include <string_view>
 
 #include "engine/text/Utf8.h"
@@ -25,6 +25,16 @@ void Append(std::string& out, std::string_view field, char separator) {
     out.push_back('"');
   }
   out.push_back(separator);
+}
+
+// Whether a record holds the keywords the last one held, which with one keyword it always does:
+// compared in place rather than through a call to memcmp for a few bytes.
+bool Same(const std::vector<std::uint32_t>& last, std::span<const std::uint32_t> keywords) {
+  if (last.size() != keywords.size()) return false;
+  for (std::size_t i = 0; i < last.size(); ++i) {
+    if (last[i] != keywords[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -53,9 +63,7 @@ void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding enc
                       std::string& out) {
   if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator)
     Name(origin, separator);
-  if (!heldKnown_ || heldSeparator_ != separator ||
-      !std::equal(heldKeywords_.begin(), heldKeywords_.end(), origin.keywords.begin(),
-                  origin.keywords.end())) {
+  if (!heldKnown_ || heldSeparator_ != separator || !Same(heldKeywords_, origin.keywords)) {
     Held(origin, separator);
   }
   out.append(name_.In(encoding));

@@ -204,27 +204,31 @@ inline const char* Find(SimdLevel level, const char* first, const char* last,
 }
 
 // The line breaks among the units of [first, last): each CR, and each LF but one right after a CR
-// (`afterCr`: the unit before `first` is a CR). The widest level's loop, then the narrower ones
-// for what is left, then a plain loop: a range of a register or more ends in a register that
-// overlaps what was counted, so only a range shorter than SSE2's register is counted unit by unit.
+// (`afterCr`: the unit before `first` is a CR). The first unit here, then the widest level's loop,
+// which compares each unit with the one before it, then the narrower ones for what is left, then a
+// plain loop: a range of a register or more ends in a register that overlaps what was counted, so
+// only a range shorter than SSE2's register is counted unit by unit.
 template <class Unit>
 inline std::int64_t CountBreaks(SimdLevel level, const char* first, const char* last, Unit cr,
                                 Unit lf, bool afterCr) {
-  std::uint64_t before = afterCr ? 1 : 0;
-  std::int64_t breaks = 0;
-#ifdef LUMVEX_UNIT_VECTORS
+  constexpr auto kUnit = static_cast<std::ptrdiff_t>(sizeof(Unit));
+  if (last - first < kUnit) return 0;
+  const Unit head = LoadUnit<Unit>(first);
+  std::int64_t breaks = (head == cr) | ((head == lf) & !afterCr);
   const char* origin = first;
+  first += kUnit;
+#ifdef LUMVEX_UNIT_VECTORS
   switch (level) {
     case SimdLevel::kAvx512:
-      breaks += avx512::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      breaks += avx512::Loops::CountBreaks(origin, first, last, cr, lf);
       if (first == last) return breaks;
       [[fallthrough]];
     case SimdLevel::kAvx2:
-      breaks += avx2::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      breaks += avx2::Loops::CountBreaks(origin, first, last, cr, lf);
       if (first == last) return breaks;
       [[fallthrough]];
     case SimdLevel::kSse2:
-      breaks += sse2::Loops::CountBreaks(origin, first, last, cr, lf, before);
+      breaks += sse2::Loops::CountBreaks(origin, first, last, cr, lf);
       if (first == last) return breaks;
       [[fallthrough]];
     case SimdLevel::kPortable:
@@ -233,10 +237,9 @@ inline std::int64_t CountBreaks(SimdLevel level, const char* first, const char* 
 #else
   (void)level;
 #endif
-  for (; last - first >= static_cast<std::ptrdiff_t>(sizeof(Unit)); first += sizeof(Unit)) {
+  for (; last - first >= kUnit; first += kUnit) {
     const Unit here = LoadUnit<Unit>(first);
-    breaks += (here == cr) | ((here == lf) & (before == 0));
-    before = here == cr ? 1 : 0;
+    breaks += (here == cr) | ((here == lf) & (LoadUnit<Unit>(first - kUnit) != cr));
   }
   return breaks;
 }

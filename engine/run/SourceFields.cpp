@@ -1,6 +1,8 @@
 #include "engine/run/SourceFields.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -37,6 +39,39 @@ bool Same(const std::vector<std::uint32_t>& last, std::span<const std::uint32_t>
   return true;
 }
 
+// "00" to "99".
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Appends `n` in decimal. A line number is written before every record, and the digit pairs of
+// std::to_chars each wait on the division before, so a number below 10^8 is cut into two halves
+// of four digits that are converted side by side.
+void AppendDecimal(std::string& out, std::int64_t n) {
+  if (n < 0 || n >= 100000000) {
+    char digits[24];
+    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, n);
+    out.append(digits, written.ptr);
+    return;
+  }
+  const auto value = static_cast<std::uint32_t>(n);
+  const std::uint32_t high = value / 10000;
+  const std::uint32_t low = value % 10000;
+  char digits[8];
+  std::memcpy(digits, &kDigitPairs[2 * (high / 100)], 2);
+  std::memcpy(digits + 2, &kDigitPairs[2 * (high % 100)], 2);
+  std::memcpy(digits + 4, &kDigitPairs[2 * (low / 100)], 2);
+  std::memcpy(digits + 6, &kDigitPairs[2 * (low % 100)], 2);
+  std::size_t zeros = 0;
+  while (zeros < 7 && digits[zeros] == '0') ++zeros;
+  out.append(digits + zeros, sizeof digits - zeros);
+}
+
 }  // namespace
 
 SourceFields::SourceFields(const SearchQuery& query, const CodePage& legacy)
@@ -69,9 +104,7 @@ void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding enc
   out.append(name_.In(encoding));
   // A position is ASCII in every code page this reads.
   if (origin.sheet.empty()) {
-    char digits[24];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, origin.line);
-    out.append(digits, written.ptr);
+    AppendDecimal(out, origin.line);
   } else {
     Append(out, std::string(origin.sheet) + "!" + std::to_string(origin.row), separator);
     out.pop_back();

@@ -96,8 +96,9 @@ SourceFields::Field SourceFields::Make(const std::string& text, char separator) 
 
 void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding encoding,
                       std::string& out) {
-  if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator)
+  if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator) {
     Name(origin, separator);
+  }
   if (!heldKnown_ || heldSeparator_ != separator || !Same(heldKeywords_, origin.keywords)) {
     Held(origin, separator);
   }

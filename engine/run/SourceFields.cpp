@@ -29,10 +29,14 @@ void Append(std::string& out, std::string_view field, char separator) {
   out.push_back(separator);
 }
 
-// Whether a record holds the keywords the last one held, which with one keyword it always does:
-// compared in place rather than through a call to memcmp for a few bytes.
-bool Same(const std::vector<std::uint32_t>& last, std::span<const std::uint32_t> keywords) {
+// Whether a record holds the keywords the last one held, of a query of `count`: compared in place
+// rather than through a call to memcmp for a few bytes, and with one keyword by their number
+// alone (a list of one can only be that keyword), so that the record's list, written by another
+// thread, is not read for every record.
+bool Same(const std::vector<std::uint32_t>& last, std::span<const std::uint32_t> keywords,
+          std::size_t count) {
   if (last.size() != keywords.size()) return false;
+  if (count == 1) return true;
   for (std::size_t i = 0; i < last.size(); ++i) {
     if (last[i] != keywords[i]) return false;
   }
@@ -99,7 +103,8 @@ void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding enc
   if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator) {
     Name(origin, separator);
   }
-  if (!heldKnown_ || heldSeparator_ != separator || !Same(heldKeywords_, origin.keywords)) {
+  if (!heldKnown_ || heldSeparator_ != separator ||
+      !Same(heldKeywords_, origin.keywords, keywords_.size())) {
     Held(origin, separator);
   }
   out.append(name_.In(encoding));
@@ -110,7 +115,6 @@ void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding enc
     Append(out, std::string(origin.sheet) + "!" + std::to_string(origin.row), separator);
     out.pop_back();
   }
-  out.push_back(separator);
   out.append(held_.In(encoding));
 }
 
@@ -127,7 +131,10 @@ void SourceFields::Held(const UnitOrigin& origin, char separator) {
     if (!held.empty()) held.append(kKeywordJoin);
     held.append(keywords_[keyword]);
   }
+  // Kept with the separator before it, so that a record's fields take one append less.
   held_ = Make(held, separator);
+  held_.utf8.insert(held_.utf8.begin(), separator);
+  held_.legacy.insert(held_.legacy.begin(), separator);
   heldKeywords_.assign(origin.keywords.begin(), origin.keywords.end());
   heldSeparator_ = separator;
   heldKnown_ = true;

@@ -64,7 +64,7 @@ class SourceFields {
   std::size_t nameInput_ = 0;
   char nameSeparator_ = 0;
   bool nameKnown_ = false;
-  Field held_;
+  Field held_;  // with the separator before it
   std::vector<std::uint32_t> heldKeywords_;
   char heldSeparator_ = 0;
   bool heldKnown_ = false;

@@ -227,5 +227,26 @@ TEST(LineBreakCount, AgreesWithAPlainCountOverEveryRange) {
   }
 }
 
+// A stretch where every unit ends a line, longer than 255 rounds of the plain loop's lanes: each
+// lane's count must be added up before its byte overflows.
+TEST(LineBreakCount, EveryUnitABreakOverALongStretch) {
+  for (const char16_t unit : {u'\r', u'\n'}) {
+    const std::u16string text(20000, unit);
+    const std::string bytes(text.size(), static_cast<char>(unit));
+    for (const SimdLevel level : Levels()) {
+      for (const ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
+        const std::string stored = Utf16::Encode(text, order);
+        EXPECT_EQ(UnitFinder(order, level)
+                      .CountLineBreaks(stored.data(), stored.data() + stored.size(), false),
+                  20000)
+            << "UTF-16 at level " << SimdLevels::Name(level);
+      }
+      EXPECT_EQ(UnitFinder(level).CountLineBreaks(bytes.data(), bytes.data() + bytes.size(), false),
+                20000)
+          << "bytes at level " << SimdLevels::Name(level);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace lumvex

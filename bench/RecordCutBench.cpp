@@ -3,7 +3,8 @@
 // each window timed: the line ends alone (the line path's pass), the record walker that follows
 // one quote at a time, and the vector pass at each level the processor runs, then at the best
 // level with every record end asked for (the pass finds the ends of blocks without quotes only
-// then). Prints GB/s and the units each found (the walker and the vector levels must agree).
+// then); then the count of line breaks at each level. Prints GB/s and the units each found (the
+// walker and the vector levels must agree, and the line counts with the line ends).
 //
 //   lumvex-cut-bench FILE [MIB [RUNS]]   FILE's first MIB MiB (default 256); a UTF-16 file is
 //                                        told by its mark; the delimiter is a comma
@@ -176,6 +177,31 @@ int Run(const char* path, std::size_t mib, int runs) {
          if (n) *n += found;
          return done;
        });
+  // The line numbers of the source fields: every line break counted, a window whole (a rare
+  // keyword) and in stretches of 1,000 bytes (a common one, a record in ten written).
+  for (const SimdLevel level :
+       {SimdLevel::kPortable, SimdLevel::kSse2, SimdLevel::kAvx2, SimdLevel::kAvx512}) {
+    if (SimdLevels::Clamp(level) != level) continue;
+    const UnitFinder counter = order ? UnitFinder(*order, level) : UnitFinder(level);
+    for (const std::ptrdiff_t stretchBytes : {std::ptrdiff_t{0}, std::ptrdiff_t{1000}}) {
+      const std::string name = std::string(stretchBytes ? "lines per 1000 B, " : "line count, ") +
+                               SimdLevels::Name(level);
+      bool afterCr = false;
+      Time(name.c_str(), stretch, runs,
+           [&](const char* first, const char* last, std::int64_t, bool, std::int64_t* n) {
+             std::int64_t breaks = 0;
+             const std::ptrdiff_t step = stretchBytes ? stretchBytes * width : last - first;
+             for (const char* p = first; p < last;) {
+               const char* to = last - p > step ? p + step : last;
+               breaks += counter.CountLineBreaks(p, to, afterCr);
+               afterCr = counter.UnitAt(to - width) == u'\r';
+               p = to;
+             }
+             if (n) *n += breaks;
+             return last;
+           });
+    }
+  }
   return 0;
 }
 

@@ -1,12 +1,15 @@
 // Times writing a search's result on one core: the same records as a CSV result (each record's
 // bytes and CR LF, what standard output and the window's result file get) and as a workbook
 // (cells cut at the commas, XML, zlib's deflate at level 1, the zip), from UTF-8 records and from
-// GBK ones (converted to UTF-8 first, as the search does). Prints rows per second of each.
+// GBK ones (converted to UTF-8 first, as the search does); then the CSV result with the source
+// fields before each record (--with-source: the file, the line, the keyword), from GBK records
+// written as they are and from UTF-8 ones written in UTF-8. Prints rows per second of each.
 //
 //   lumvex-result-bench [ROWS [RUNS [FOLDER]]]   (1000000 rows, 3 runs, /tmp)
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,6 +22,8 @@
 #include "bench/Vocabulary.h"
 #include "engine/run/ResultEncoder.h"
 #include "engine/run/ResultSink.h"
+#include "engine/run/SourceFields.h"
+#include "engine/scan/SearchQuery.h"
 #include "engine/text/CodePage.h"
 #include "engine/workbook_out/WorkbookSink.h"
 #include "engine/workbook_out/WorkbookWriter.h"
@@ -53,10 +58,20 @@ Records Make(std::size_t rows) {
   return records;
 }
 
-// Hands every record to `sink` as the scan does, through the encoder the search puts in front.
-void Feed(const std::vector<std::string>& records, MatchSink& sink, LineEncoding reading) {
+// Hands every record to `sink` as the scan does, through the encoder the search puts in front;
+// with `sourced`, each told its file, its line (one in ten) and the one keyword it holds.
+void Feed(const std::vector<std::string>& records, MatchSink& sink, LineEncoding reading,
+          bool sourced = false) {
+  static constexpr std::uint32_t kKeyword[] = {0};
+  UnitOrigin origin;
+  if (sourced) {
+    origin.name = "/data/2026-01 订单导出.csv";
+    origin.shown = "2026-01 订单导出.csv";
+    origin.keywords = kKeyword;
+  }
   for (const std::string& record : records) {
-    sink.StartLine(reading, {});
+    if (sourced) origin.line += 10;
+    sink.StartLine(reading, origin);
     sink.Write(record);
     sink.EndLine();
   }
@@ -103,6 +118,36 @@ int Run(int argc, char** argv) {
     file.Close();
   });
   Print("CSV result", csv, rows, records.bytes);
+  const auto sourced = [&](const std::vector<std::string>& input, LineEncoding reading,
+                           ResultEncoding encoding) {
+    return [&, reading, encoding](OutputFile& file) {
+      ResultSink lines(file);
+      ResultEncoder encoder(lines, encoding, gbk, {});
+      RecordLayout layout;
+      layout.withSource = true;
+      encoder.Lay(layout, SearchQuery(u"已冻结"));
+      Feed(input, encoder, reading, true);
+      file.Close();
+    };
+  };
+  const Timing csvGbk = Best(runs, folder + "/lumvex-result-bench.csv", [&](OutputFile& file) {
+    ResultSink lines(file);
+    ResultEncoder original(lines, ResultEncoding::kOriginal, gbk, {});
+    Feed(records.gbk, original, LineEncoding::kLegacy);
+    file.Close();
+  });
+  Print("CSV result, GBK records", csvGbk, rows, records.bytes);
+  const Timing sourcedGbk =
+      Best(runs, folder + "/lumvex-result-bench.csv",
+           sourced(records.gbk, LineEncoding::kLegacy, ResultEncoding::kOriginal));
+  Print("  with source fields", sourcedGbk, rows, records.bytes);
+  const Timing sourcedUtf8 =
+      Best(runs, folder + "/lumvex-result-bench.csv",
+           sourced(records.utf8, LineEncoding::kUtf8, ResultEncoding::kOriginal));
+  Print("CSV result, UTF-8, source fields", sourcedUtf8, rows, records.bytes);
+  std::printf("source fields / CSV time: %.2fx (GBK), %.2fx (UTF-8); %.1f ns a record more (GBK)\n",
+              sourcedGbk.seconds / csvGbk.seconds, sourcedUtf8.seconds / csv.seconds,
+              (sourcedGbk.seconds - csvGbk.seconds) / static_cast<double>(rows) * 1e9);
 
   const auto workbook = [&](const std::vector<std::string>& input, LineEncoding reading) {
     return [&, reading](OutputFile& file) {

@@ -25,6 +25,8 @@
 #   UTF-8 and UTF-16 ones
 #   WORKERS_ONLY=1 bench/compare.sh   only lumvex-search with -j 1, 2, 4 and its own choice of
 #   workers, runs taking turns, on the small files and the cases where more were once slower
+#   SOURCE_ONLY=1 bench/compare.sh   only lumvex-search --with-source --header against the same
+#   search without them: the rare and the common keyword on the GBK, UTF-8 and UTF-16 corpora
 #
 # The data (about 10 GiB in bench/data, git-ignored) is generated once from fixed seeds; it is made
 # again only when bench/data/manifest.txt and the files disagree. The test command never runs this.
@@ -702,6 +704,54 @@ workers_case() {
   rm -f "$out"/w-*.out "$out/w-notes.txt"
 }
 
+# ---- source fields and headers -------------------------------------------------------------------
+# lumvex-search --with-source --header against the same search without them, the two taking turns
+# run by run, output to a file: the three fields before each record (the file's name, the line
+# number, the keywords it holds) and the header line cost per record written and, for the line
+# number, a count of the line ends of every byte read. Target: within 1.2x. The rows written are
+# the same plus the one header.
+source_case() {
+  local c f k r side jobs
+  # FILE KEYWORD WORKERS
+  local -a scases=()
+  for jobs in "$workers" 1; do
+    for f in corpus-gbk.csv corpus-utf8.csv corpus-utf16.csv; do
+      for k in rare common; do scases+=("$f $k $jobs"); done
+    done
+  done
+  echo
+  echo "Source fields and headers: lumvex-search --with-source --header against the same search" \
+    "without them, median wall time in seconds over $runs runs, runs taking turns;" \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+  printf '%-16s %-8s %3s %8s %8s %6s %-12s %10s %10s\n' file keyword -j plain source ratio \
+    "(<= 1.2)" "plain rows" "src rows"
+  for c in "${scases[@]}"; do
+    read -r f k jobs <<<"$c"
+    local -A stimes=([plain]="" [src]="") srows=()
+    for ((r = -1; r < runs; r++)); do # run -1 warms up and counts the rows
+      for side in plain src; do
+        cmd=("$lumvex" --encoding GBK -j "$jobs")
+        [[ $side == src ]] && cmd+=(--with-source --header)
+        cmd+=(-- "${kw_utf8[$k]}" "$data/$f")
+        if ((r < 0)); then
+          checked "${cmd[@]}" >"$out/src-$side.out" 2>/dev/null
+          srows[$side]=$(wc -l <"$out/src-$side.out")
+        else
+          stimes[$side]+="$(timed "$out/src-$side.out" 2>/dev/null) "
+        fi
+      done
+    done
+    local pm sm sr
+    pm=$(tr ' ' '\n' <<<"${stimes[plain]}" | grep . | median)
+    sm=$(tr ' ' '\n' <<<"${stimes[src]}" | grep . | median)
+    sr=$(ratio "$sm" "$pm")
+    printf '%-16s %-8s %3s %8.3f %8.3f %6s %-12s %10s %10s\n' "$f" "$k" "$jobs" "$pm" "$sm" "$sr" \
+      "$(verdict "$sr" "<=" 1.2)" "${srows[plain]}" "${srows[src]}"
+  done
+  echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+  rm -f "$out"/src-*.out
+}
+
 mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
 
 verdict() { # VALUE OP LIMIT
@@ -736,6 +786,10 @@ if [[ -n ${WHOLECELL_ONLY:-} ]]; then
 fi
 if [[ -n ${WORKERS_ONLY:-} ]]; then
   workers_case
+  exit 0
+fi
+if [[ -n ${SOURCE_ONLY:-} ]]; then
+  source_case
   exit 0
 fi
 
@@ -920,3 +974,4 @@ list_case
 records_case
 wholecell_case
 wine_case
+source_case

@@ -21,6 +21,10 @@ const char* ByteFinder::FindLineStart(const char* first, const char* last) const
   return unit_loops::FindLastEither(level_, first, last, kCr, kLf);
 }
 
+std::int64_t ByteFinder::CountLineBreaks(const char* first, const char* last, bool afterCr) const {
+  return unit_loops::CountBreaks(level_, first, last, kCr, kLf, afterCr);
+}
+
 const char* ByteFinder::Find(const char* first, const char* last, char byte) const {
   // Not memchr, which some C runtimes (Wine's msvcrt) run a byte at a time.
   return unit_loops::Find(level_, first, last, static_cast<std::uint8_t>(byte));

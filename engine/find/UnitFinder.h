@@ -5,6 +5,7 @@
 // records are written once over it.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "engine/find/ByteFinder.h"
@@ -31,6 +32,9 @@ class UnitFinder {
   const char* FindLineEnd(const char* first, const char* last) const;
   // One unit past the last CR or LF unit in [first, last), or first.
   const char* FindLineStart(const char* first, const char* last) const;
+  // The lines that end in [first, last): each CR LF, lone LF and lone CR unit. `afterCr`: the
+  // unit before `first` is a CR.
+  std::int64_t CountLineBreaks(const char* first, const char* last, bool afterCr) const;
   // The first unit `unit` (below U+0080) in [first, last), or last.
   const char* Find(const char* first, const char* last, char16_t unit) const;
   // The unit at p.

@@ -5,6 +5,8 @@
 // a plain loop for the rest. Positions are byte pointers on unit boundaries; a buffer holds a
 // whole number of units. Included only by the finders' and searchers' .cpp files.
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -200,6 +202,75 @@ inline const char* Find(SimdLevel level, const char* first, const char* last,
     }
     return last;
   }
+}
+
+// 1 when the unit at p ends a line: a CR, or an LF not right after a CR (the unit before p is
+// read).
+template <class Unit>
+inline unsigned char IsBreakAt(const char* p, Unit cr, Unit lf) {
+  const Unit here = LoadUnit<Unit>(p);
+  return static_cast<unsigned char>((here == cr) +
+                                    ((here == lf) & (LoadUnit<Unit>(p - sizeof(Unit)) != cr)));
+}
+
+// The line breaks among the units of [first, last), the unit before `first` readable, without
+// vector code: no state carried from unit to unit, and counts kept per lane in bytes, added up
+// every 255 rounds before they can overflow, so that the compiler tests a vector of units at once
+// where no level is written (off x86).
+template <class Unit>
+inline std::int64_t PlainBreaks(const char* first, const char* last, Unit cr, Unit lf) {
+  constexpr std::size_t kLanes = 64 / sizeof(Unit);
+  const auto units = static_cast<std::size_t>(last - first) / sizeof(Unit);
+  std::int64_t breaks = 0;
+  std::size_t i = 0;
+  while (units - i >= kLanes) {
+    const std::size_t rounds = std::min<std::size_t>((units - i) / kLanes, 255);
+    unsigned char lanes[kLanes] = {};
+    for (std::size_t r = 0; r < rounds; ++r, i += kLanes) {
+      for (std::size_t k = 0; k < kLanes; ++k) {
+        lanes[k] += IsBreakAt(first + (i + k) * sizeof(Unit), cr, lf);
+      }
+    }
+    for (const unsigned char lane : lanes) breaks += lane;
+  }
+  for (; i < units; ++i) breaks += IsBreakAt(first + i * sizeof(Unit), cr, lf);
+  return breaks;
+}
+
+// The line breaks among the units of [first, last): each CR, and each LF but one right after a CR
+// (`afterCr`: the unit before `first` is a CR). The first unit here, then the widest level's loop,
+// which compares each unit with the one before it, then AVX2's for what is left, then the plain
+// loop: a range of a register or more ends in a register that overlaps what was counted, so only a
+// range shorter than AVX2's register is left to the plain loop.
+template <class Unit>
+inline std::int64_t CountBreaks(SimdLevel level, const char* first, const char* last, Unit cr,
+                                Unit lf, bool afterCr) {
+  constexpr auto kUnit = static_cast<std::ptrdiff_t>(sizeof(Unit));
+  if (last - first < kUnit) return 0;
+  const Unit head = LoadUnit<Unit>(first);
+  std::int64_t breaks = (head == cr) | ((head == lf) & !afterCr);
+  const char* origin = first;
+  first += kUnit;
+#ifdef LUMVEX_UNIT_VECTORS
+  switch (level) {
+    case SimdLevel::kAvx512:
+      breaks += avx512::Loops::CountBreaks(origin, first, last, cr, lf);
+      if (first == last) return breaks;
+      [[fallthrough]];
+    case SimdLevel::kAvx2:
+      breaks += avx2::Loops::CountBreaks(origin, first, last, cr, lf);
+      if (first == last) return breaks;
+      [[fallthrough]];
+    // SSE2 has no popcount instruction: there the plain loop, which the compiler vectorises with
+    // SSE2, counts faster (27 GB/s against 19 on the GBK corpus).
+    case SimdLevel::kSse2:
+    case SimdLevel::kPortable:
+      break;
+  }
+#else
+  (void)level;
+#endif
+  return breaks + PlainBreaks(first, last, cr, lf);
 }
 
 }  // namespace lumvex::unit_loops

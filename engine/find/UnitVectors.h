@@ -1,9 +1,9 @@
 #pragma once
 // UnitVectors: the few vector operations the unit search loops are made of, for code units of one
 // byte or two, at each vector level: a register loaded from the text or filled with one unit, which
-// units of a register equal the other's ("hits"), hits combined, and hits as a bit mask in which
-// bit i stands for the byte offset i << kShift. The loops (UnitLoops.inc) are written once over
-// these for both widths. Included only by UnitLoops.h.
+// units of a register equal the other's ("hits"), hits combined or narrowed, and hits as a bit
+// mask in which bit i stands for the byte offset i << kShift. The loops (UnitLoops.inc) are written
+// once over these for both widths. Included only by UnitLoops.h.
 //
 // With SSE2 and AVX2 a mask has a bit per byte, and a two-byte unit's hit sets only the bit of its
 // first byte; AVX-512 compares give one bit per unit, so there a two-byte unit's bit i is the
@@ -56,6 +56,11 @@ struct Sse2 {
   LUMVEX_UNIT_SSE2 __attribute__((always_inline)) static inline Hits Both(Hits a, Hits b) {
     return _mm_and_si128(a, b);
   }
+  // The hits of `hits` where the units of a and b differ.
+  LUMVEX_UNIT_SSE2 __attribute__((always_inline)) static inline Hits ExceptEqual(Hits hits, Reg a,
+                                                                                 Reg b) {
+    return _mm_andnot_si128(Equal(a, b), hits);
+  }
   LUMVEX_UNIT_SSE2 __attribute__((always_inline)) static inline bool None(Hits hits) {
     return _mm_movemask_epi8(hits) == 0;
   }
@@ -90,6 +95,10 @@ struct Avx2 {
   LUMVEX_UNIT_AVX2 __attribute__((always_inline)) static inline Hits Both(Hits a, Hits b) {
     return _mm256_and_si256(a, b);
   }
+  LUMVEX_UNIT_AVX2 __attribute__((always_inline)) static inline Hits ExceptEqual(Hits hits, Reg a,
+                                                                                 Reg b) {
+    return _mm256_andnot_si256(Equal(a, b), hits);
+  }
   LUMVEX_UNIT_AVX2 __attribute__((always_inline)) static inline bool None(Hits hits) {
     return _mm256_testz_si256(hits, hits) != 0;
   }
@@ -123,6 +132,12 @@ struct Avx512 {
   }
   LUMVEX_UNIT_AVX512 __attribute__((always_inline)) static inline Hits Both(Hits a, Hits b) {
     return a & b;
+  }
+  // A compare under the mask of `hits`: a separate mask operation costs more.
+  LUMVEX_UNIT_AVX512 __attribute__((always_inline)) static inline Hits ExceptEqual(Hits hits, Reg a,
+                                                                                   Reg b) {
+    if constexpr (sizeof(Unit) == 1) return _mm512_mask_cmpneq_epi8_mask(hits, a, b);
+    return _mm512_mask_cmpneq_epi16_mask(static_cast<__mmask32>(hits), a, b);
   }
   LUMVEX_UNIT_AVX512 __attribute__((always_inline)) static inline bool None(Hits hits) {
     return hits == 0;

@@ -18,6 +18,10 @@ const char* Utf16Finder::FindLineStart(const char* first, const char* last) cons
   return unit_loops::FindLastEither(level_, first, last, cr_, lf_);
 }
 
+std::int64_t Utf16Finder::CountLineBreaks(const char* first, const char* last, bool afterCr) const {
+  return unit_loops::CountBreaks(level_, first, last, cr_, lf_, afterCr);
+}
+
 const char* Utf16Finder::Find(const char* first, const char* last, char16_t unit) const {
   return unit_loops::Find(level_, first, last, Utf16::Stored(unit, order_));
 }

@@ -53,6 +53,9 @@ class SourceFields {
     }
   };
   Field Make(const std::string& text, char separator);
+  // Make the file's and the keywords' fields again, for a record whose differ from the last's.
+  void Name(const UnitOrigin& origin, char separator);
+  void Held(const UnitOrigin& origin, char separator);
 
   std::unique_ptr<LegacyEncoder> encoder_;
   std::vector<std::string> keywords_;  // the query's keywords in UTF-8
@@ -61,7 +64,7 @@ class SourceFields {
   std::size_t nameInput_ = 0;
   char nameSeparator_ = 0;
   bool nameKnown_ = false;
-  Field held_;
+  Field held_;  // with the separator before it
   std::vector<std::uint32_t> heldKeywords_;
   char heldSeparator_ = 0;
   bool heldKnown_ = false;

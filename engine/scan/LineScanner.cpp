@@ -30,6 +30,9 @@ std::size_t BufferSize(const ScanOptions& options) {
 
 using Clock = std::chrono::steady_clock;
 
+// The keywords a unit holds when the query has one: every matching unit holds it.
+constexpr std::uint32_t kTheKeyword[] = {0};
+
 }  // namespace
 
 struct LineScanner::State {
@@ -40,6 +43,7 @@ struct LineScanner::State {
         reader(BufferSize(options)),
         bytes(query, legacy, options.prefilter, reader.Capacity() / 2, std::move(forms)),
         cutter(reader, options.longestQuotedField, options.simd),
+        lines(options.simd),
         unitFound(query.keywords.size()) {}
 
   ScanResult Run(InputFile& file, std::int64_t size, std::int64_t begin, std::int64_t end,
@@ -346,6 +350,7 @@ void LineScanner::State::TellKeywords(UnitOrigin& origin) {
 void LineScanner::State::MarkFound(std::string_view unit, LineEncoding encoding, std::size_t hit) {
   if (!Collecting()) return;
   if (!options.unitKeywords) return tester->Collect(unit, encoding, hit, *found);
+  if (OneKeyword()) return found->Mark(0);
   for (const std::uint32_t keyword : unitFound.Marked()) found->Mark(keyword);
 }
 
@@ -381,13 +386,13 @@ void LineScanner::State::TestUnit(const char* first, const char* last, std::size
   UnitOrigin origin;
   origin.line = LineOf(first);
   if (options.unitKeywords) {
-    unitFound.Clear();
     if (OneKeyword()) {
-      unitFound.Mark(0);
+      origin.keywords = kTheKeyword;
     } else {
+      unitFound.Clear();
       tester->Collect(unit, *encoding, hit, unitFound);
+      TellKeywords(origin);
     }
-    TellKeywords(origin);
   }
   // The buffer is the scanner's own: the bytes can be changed in place.
   tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), *encoding, origin, *sink);

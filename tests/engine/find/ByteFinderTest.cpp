@@ -1,5 +1,6 @@
 // The vectorised byte loops against plain loops, at every vector level the processor runs, with
-// targets at every position around the 16-, 32- and 64-byte blocks.
+// targets at every position around the 16-, 32- and 64-byte blocks; the count of line breaks over
+// every range of mixed line ends, in bytes and in UTF-16 units of both orders.
 
 #include "engine/find/ByteFinder.h"
 
@@ -7,11 +8,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "engine/find/PatternSearcher.h"
+#include "engine/find/UnitFinder.h"
 #include "engine/find/Utf16Finder.h"
 #include "tests/support/Levels.h"
 
@@ -170,6 +174,76 @@ TEST(PatternSearcher, AgreesWithNaiveSearch) {
       ASSERT_EQ(searcher.Find(first, last) - text.data(),
                 NaiveFind(first, last, patterns) - text.data())
           << "round " << round << " text " << text << " at level " << SimdLevels::Name(level);
+    }
+  }
+}
+
+// The lines a plain walk sees end in `units` (a CR, an LF not right after a CR).
+std::int64_t PlainBreaks(const std::u16string& units, bool afterCr) {
+  std::int64_t breaks = 0;
+  for (const char16_t unit : units) {
+    breaks += unit == u'\r' || (unit == u'\n' && !afterCr);
+    afterCr = unit == u'\r';
+  }
+  return breaks;
+}
+
+// Every range of up to 300 units from every start within the first 70, so that each range ends
+// anywhere against the 16-, 32-, 64- and 128-byte steps and a CR LF is cut at its start, its end
+// and the steps' edges; the text dense with CR, LF and CR LF, beside units that only look like
+// them: U+0D0A and U+0A0D in UTF-16, whose bytes are a CR and an LF.
+TEST(LineBreakCount, AgreesWithAPlainCountOverEveryRange) {
+  std::mt19937 rng(11);
+  const std::u16string alphabet = u"a\r\n\r\x0D0A\x0A0D\x4E2D";
+  std::u16string text(400, u'a');
+  for (char16_t& unit : text) unit = alphabet[rng() % alphabet.size()];
+  // A long stretch without a break, and one of CR LF only.
+  for (std::size_t i = 200; i < 300; ++i) text[i] = i < 260 ? u'x' : (i % 2 ? u'\n' : u'\r');
+  std::u16string bytesText = text;  // one byte a unit for the byte count
+  for (char16_t& unit : bytesText) unit = unit > 0x7F ? u'b' : unit;
+  const std::string bytes(bytesText.begin(), bytesText.end());
+  struct Form {
+    const char* name;
+    std::optional<ByteOrder> order;
+  };
+  for (const Form& form : {Form{"bytes", std::nullopt}, Form{"UTF-16LE", ByteOrder::kLittleEndian},
+                           Form{"UTF-16BE", ByteOrder::kBigEndian}}) {
+    const std::u16string& units = form.order ? text : bytesText;
+    const std::string stored = form.order ? Utf16::Encode(text, *form.order) : bytes;
+    const std::size_t width = form.order ? 2 : 1;
+    for (const SimdLevel level : Levels()) {
+      const UnitFinder finder = form.order ? UnitFinder(*form.order, level) : UnitFinder(level);
+      for (std::size_t start = 0; start < 70; ++start) {
+        for (std::size_t length = 0; length <= 300; ++length) {
+          const char* first = stored.data() + start * width;
+          const bool afterCr = start > 0 && units[start - 1] == u'\r';
+          ASSERT_EQ(finder.CountLineBreaks(first, first + length * width, afterCr),
+                    PlainBreaks(units.substr(start, length), afterCr))
+              << form.name << ", units " << start << " to " << start + length << " at level "
+              << SimdLevels::Name(level);
+        }
+      }
+    }
+  }
+}
+
+// A stretch where every unit ends a line, longer than 255 rounds of the plain loop's lanes: each
+// lane's count must be added up before its byte overflows.
+TEST(LineBreakCount, EveryUnitABreakOverALongStretch) {
+  for (const char16_t unit : {u'\r', u'\n'}) {
+    const std::u16string text(20000, unit);
+    const std::string bytes(text.size(), static_cast<char>(unit));
+    for (const SimdLevel level : Levels()) {
+      for (const ByteOrder order : {ByteOrder::kLittleEndian, ByteOrder::kBigEndian}) {
+        const std::string stored = Utf16::Encode(text, order);
+        EXPECT_EQ(UnitFinder(order, level)
+                      .CountLineBreaks(stored.data(), stored.data() + stored.size(), false),
+                  20000)
+            << "UTF-16 at level " << SimdLevels::Name(level);
+      }
+      EXPECT_EQ(UnitFinder(level).CountLineBreaks(bytes.data(), bytes.data() + bytes.size(), false),
+                20000)
+          << "bytes at level " << SimdLevels::Name(level);
     }
   }
 }

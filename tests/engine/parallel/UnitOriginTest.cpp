@@ -1,6 +1,6 @@
 // Every matching unit reaches the sink with its input's index and name and the line it begins on,
 // every line counted (blank ones, each CR LF, lone LF and lone CR), whatever the buffer, the
-// number of workers and where a cut file's pieces begin.
+// number of workers, where a cut file's pieces begin and the vector level of the count.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "engine/parallel/ParallelScan.h"
 #include "engine/text/Utf16.h"
 #include "tests/engine/scan/ScanFakes.h"
+#include "tests/support/Levels.h"
 #include "tests/support/TestCodePage.h"
 
 namespace lumvex {
@@ -140,17 +141,23 @@ TEST(UnitOrigin, TheSinkLearnsEachUnitsInputNameAndFirstLine) {
        OriginsOf(0, "/in/excel.csv", excel.lines)},
   };
   for (const OriginCase& c : cases) {
-    // One worker scans each file whole; three cut the big ones into pieces of 256 bytes.
+    // One worker scans each file whole; three cut the big ones into pieces of 256 bytes. Buffers
+    // of 16 and 100 bytes end the counted stretches inside the count's words and registers, and
+    // split CR LF pairs between reads; the count runs at every vector level.
     for (const unsigned workers : {1u, 3u}) {
-      for (const std::size_t buffer : {std::size_t{16}, std::size_t{64 * 1024}}) {
-        SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers) + ", buffer " +
-                     std::to_string(buffer));
-        ParallelScan scan(u"KEY", test::GbkPage(), Options(workers, buffer));
-        test::MemoryFiles source(c.files, c.names);
-        test::QuietListener listener;
-        test::LineCollector sink;
-        scan.Run(source, listener, sink);
-        EXPECT_EQ(sink.origins, c.expected);
+      for (const std::size_t buffer : {std::size_t{16}, std::size_t{100}, std::size_t{64 * 1024}}) {
+        for (const SimdLevel level : test::Levels()) {
+          SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers) + ", buffer " +
+                       std::to_string(buffer) + ", level " + SimdLevels::Name(level));
+          ParallelOptions options = Options(workers, buffer);
+          options.scan.simd = level;
+          ParallelScan scan(u"KEY", test::GbkPage(), options);
+          test::MemoryFiles source(c.files, c.names);
+          test::QuietListener listener;
+          test::LineCollector sink;
+          scan.Run(source, listener, sink);
+          EXPECT_EQ(sink.origins, c.expected);
+        }
       }
     }
   }

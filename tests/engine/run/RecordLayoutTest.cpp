@@ -251,5 +251,42 @@ TEST(RecordLayout, AWorkbooksRowIsPlacedBySheetAndRow) {
   }
 }
 
+// The position is the line number in decimal, whatever its number of digits.
+TEST(RecordLayout, TheLineNumberIsWrittenInFullAtEveryLength) {
+  SearchQuery query;
+  query.Add(u"王伟");
+  SourceFields fields(query, test::GbkPage());
+  const std::uint32_t keyword = 0;
+  struct LineCase {
+    std::int64_t line;
+    const char* expected;
+  };
+  const std::vector<LineCase> cases = {
+      {1, "a.csv,1,王伟,"},
+      {9, "a.csv,9,王伟,"},
+      {10, "a.csv,10,王伟,"},
+      {100, "a.csv,100,王伟,"},
+      {9999, "a.csv,9999,王伟,"},
+      {10000, "a.csv,10000,王伟,"},
+      {10001, "a.csv,10001,王伟,"},
+      {1000000, "a.csv,1000000,王伟,"},
+      {9097990, "a.csv,9097990,王伟,"},
+      {99999999, "a.csv,99999999,王伟,"},
+      {100000000, "a.csv,100000000,王伟,"},
+      {12345678901234, "a.csv,12345678901234,王伟,"},
+  };
+  for (const LineCase& c : cases) {
+    SCOPED_TRACE(c.line);
+    UnitOrigin origin;
+    origin.name = "/in/a.csv";
+    origin.shown = "a.csv";
+    origin.line = c.line;
+    origin.keywords = std::span<const std::uint32_t>(&keyword, 1);
+    std::string out;
+    fields.Of(origin, ',', LineEncoding::kUtf8, out);
+    EXPECT_EQ(out, c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace lumvex

@@ -9,6 +9,7 @@ void PieceOutput::Clear() {
   units.clear();
   keywords.clear();
   open = UnitStart();
+  legacyBeyondAscii = utf8BeyondAscii = false;
   lineOpen = false;
   next = 0;
   lines = 0;

@@ -28,7 +28,7 @@ PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& 
   // about twice the memory (and the pages' faults) before it settles.
   for (std::size_t i = 0; i <= options_.inFlight; ++i) {
     slots_.push_back(std::make_unique<Piece>());
-    slots_.back()->output.out.reserve(options_.capacity);
+    slots_.back()->output.out.reserve(options_.capacity + writer_.UnitEnd().size());
     if (found != nullptr) slots_.back()->output.found = FoundKeywords(found->Size());
   }
   finished_ = count_ == 0;

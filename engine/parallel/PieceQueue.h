@@ -28,6 +28,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -95,6 +96,8 @@ class PieceQueue {
   // waiting until it is. Throws StopScan when the scan stops.
   void Hand(Piece& piece, bool wait);
   bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
+  // The line end a piece's sink finishes each unit with, or none (see MatchSink::UnitEnd).
+  std::string_view UnitEnd() const { return writer_.UnitEnd(); }
 
   // ---- the calling thread
   // Waits until something happened or `deadline`; appends the events. True once all is over.

@@ -646,6 +646,45 @@ wholecell_case() {
   rm -f "$out"/wc-*.out
 }
 
+# ---- the 500-keyword list against its write floor -----------------------------------------------
+# The read floor of the GBK corpus plus dd copying the list's result into a file beside it (what
+# no search can beat: reading the bytes, writing what it found), the three taking turns.
+list_floor_case() {
+  local lists=$out/lists corpus=$data/corpus-gbk.csv tool r
+  declare -A ftimes=() fmed=()
+  mkdir -p "$lists"
+  [[ -f $lists/list500.utf8 ]] || make_lists "$lists"
+  lf_cmd() { # TOOL
+    case $1 in
+      list) cmd=("$lumvex" --encoding GBK -j "$workers" --unmatched "$lists/unmatched500.txt"
+          -f "$lists/list500.utf8" "$corpus") ;;
+      floor) cmd=("$floor" -j "$workers" "$corpus") ;;
+      write) cmd=(dd if="$out/lf-list.out" bs=1M status=none) ;;
+    esac
+  }
+  lf_cmd list
+  checked "${cmd[@]}" >"$out/lf-list.out" 2>/dev/null
+  for ((r = 0; r < runs; r++)); do
+    for tool in list floor write; do
+      lf_cmd "$tool"
+      ftimes[$tool]+="$(timed "$out/lf-$tool.out" 2>/dev/null) "
+    done
+  done
+  for tool in list floor write; do
+    fmed[$tool]=$(tr ' ' '\n' <<<"${ftimes[$tool]}" | grep . | median)
+  done
+  local wf lw
+  wf=$(awk -v a="${fmed[floor]}" -v b="${fmed[write]}" 'BEGIN { print a + b }')
+  lw=$(ratio "${fmed[list]}" "$wf")
+  echo
+  echo "500 keywords on corpus-gbk.csv ($(tr -cd '\n' <"$out/lf-list.out" | wc -c) lines," \
+    "$(($(stat -c %s "$out/lf-list.out") / 1048576)) MiB written), median of $runs runs taking turns:" \
+    "lumvex-search -j $workers $(secs "${fmed[list]}") s, read floor $(secs "${fmed[floor]}") s + dd" \
+    "$(secs "${fmed[write]}") s = write floor $(secs "$wf") s; N / write floor $lw (<= 1.5):" \
+    "$(verdict "$lw" "<=" 1.5)"
+  rm -f "$out"/lf-*.out
+}
+
 mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
 
 verdict() { # VALUE OP LIMIT
@@ -668,6 +707,7 @@ if [[ -n ${WINE_ONLY:-} ]]; then
 fi
 if [[ -n ${LIST_ONLY:-} ]]; then
   list_case
+  list_floor_case
   exit 0
 fi
 if [[ -n ${RECORDS_ONLY:-} ]]; then
@@ -857,6 +897,7 @@ else
   echo "(the window not timed: no build tree with Qt; WINDOW_ONLY=1 bench/compare.sh makes one)"
 fi
 list_case
+list_floor_case
 records_case
 wholecell_case
 wine_case

@@ -646,18 +646,23 @@ wholecell_case() {
   rm -f "$out"/wc-*.out
 }
 
-# ---- the 500-keyword list against its write floor -----------------------------------------------
-# The read floor of the GBK corpus plus dd copying the list's result into a file beside it (what
-# no search can beat: reading the bytes, writing what it found), the three taking turns.
+# ---- 500 keywords that find 30% of the records, against their write floor ---------------------
+# The list: the 500 most frequent two-character given names of the corpus's names (a name of three
+# characters or more ends in one), about 30% of the records holding one. The write floor: the read
+# floor of the corpus plus dd copying the list's result into a file beside it (what no search can
+# beat: reading the bytes, writing what it found); the three take turns.
 list_floor_case() {
   local lists=$out/lists corpus=$data/corpus-gbk.csv tool r
   declare -A ftimes=() fmed=()
   mkdir -p "$lists"
-  [[ -f $lists/list500.utf8 ]] || make_lists "$lists"
+  head -c 64M "$corpus" |
+    LC_ALL=C awk -F, 'NR > 1 && length($3) >= 6 { print substr($3, length($3) - 3) }' |
+    LC_ALL=C sort | uniq -c | LC_ALL=C sort -k1,1nr -k2,2 | head -500 | awk '{ print $2 }' |
+    iconv -f GBK -t UTF-8 >"$lists/given500.utf8"
   lf_cmd() { # TOOL
     case $1 in
-      list) cmd=("$lumvex" --encoding GBK -j "$workers" --unmatched "$lists/unmatched500.txt"
-          -f "$lists/list500.utf8" "$corpus") ;;
+      list) cmd=("$lumvex" --encoding GBK -j "$workers" --unmatched "$lists/given500-unmatched.txt"
+          -f "$lists/given500.utf8" "$corpus") ;;
       floor) cmd=("$floor" -j "$workers" "$corpus") ;;
       write) cmd=(dd if="$out/lf-list.out" bs=1M status=none) ;;
     esac
@@ -677,10 +682,10 @@ list_floor_case() {
   wf=$(awk -v a="${fmed[floor]}" -v b="${fmed[write]}" 'BEGIN { print a + b }')
   lw=$(ratio "${fmed[list]}" "$wf")
   echo
-  echo "500 keywords on corpus-gbk.csv ($(tr -cd '\n' <"$out/lf-list.out" | wc -c) lines," \
-    "$(($(stat -c %s "$out/lf-list.out") / 1048576)) MiB written), median of $runs runs taking turns:" \
-    "lumvex-search -j $workers $(secs "${fmed[list]}") s, read floor $(secs "${fmed[floor]}") s + dd" \
-    "$(secs "${fmed[write]}") s = write floor $(secs "$wf") s; N / write floor $lw (<= 1.5):" \
+  echo "500 given names (-f) on corpus-gbk.csv: $(grep -c $'\r$' "$out/lf-list.out") records" \
+    "written, $(($(stat -c %s "$out/lf-list.out") / 1048576)) MiB; median of $runs runs taking" \
+    "turns: lumvex-search -j $workers $(secs "${fmed[list]}") s, read floor $(secs "${fmed[floor]}")" \
+    "s + dd $(secs "${fmed[write]}") s = write floor $(secs "$wf") s; N / write floor $lw (<= 1.5):" \
     "$(verdict "$lw" "<=" 1.5)"
   rm -f "$out"/lf-*.out
 }

@@ -97,7 +97,7 @@ ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, Mat
   queue.Wait(PieceQueue::Clock::now(), events);
   Deliver(events, listener, queue);
   if (const std::exception_ptr fatal = queue.FatalError()) std::rethrow_exception(fatal);
-  return {queue.Written(), stopped, queue.Rescanned()};
+  return {queue.Written(), stopped, queue.Rescanned(), queue.PiecesCut()};
 }
 
 // The workers scan while the calling thread reports and asks; true when the listener stopped.

@@ -23,6 +23,8 @@ PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& 
   options_.inFlight = std::max<std::size_t>(options_.inFlight, 1);
   options_.capacity = std::max<std::size_t>(options_.capacity, 1);
   options_.pieceSize = std::max<std::int64_t>(options_.pieceSize, 1);
+  options_.shortestPiece = std::clamp<std::int64_t>(options_.shortestPiece, 1, options_.pieceSize);
+  pieceLength_ = options_.pieceSize;
   // One slot more than the pieces in flight: kept for the piece next in line. Each slot's line
   // buffer is reserved whole: grown by doubling it would copy its lines at each step and touch
   // about twice the memory (and the pages' faults) before it settles.
@@ -90,9 +92,9 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
   piece.work.form = cut.form;
   // Where the units of the piece next in line begin is known: no guess is needed.
   piece.work.begin = piece.work.key == head_ ? headBegin_ : cut.next;
-  const std::int64_t nominal = cut.next + options_.pieceSize;
+  const std::int64_t nominal = cut.next + pieceLength_;
   // A short remainder is not worth a piece of its own.
-  if (cut.size - nominal < options_.pieceSize / 2) {
+  if (cut.size - nominal < pieceLength_ / 2) {
     piece.work.end = cut.size;
   } else {
     piece.work.end = PieceCutter::LineStartAtOrAfter(*cut.file, cut.size, nominal,
@@ -104,6 +106,7 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
   piece.state.scanned.store(piece.work.begin, std::memory_order_relaxed);
   cut.next = piece.work.end;
   ++cut.nextIndex;
+  ++piecesCut_;
 }
 
 void PieceQueue::Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size,
@@ -229,6 +232,7 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
     return;
   }
   if (wait) {
+    if (!piece.state.head.load(std::memory_order_relaxed)) Outgrown(piece);
     workers_.wait(lock, [&] {
       return stopping_ || piece.work.key < head_ ||
              piece.state.rescan.load(std::memory_order_relaxed) ||
@@ -241,6 +245,15 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
   }
   if (holds_ > 0 || !piece.state.head.load(std::memory_order_relaxed)) return;
   if (!WriteOut(piece)) throw StopScan{};
+}
+
+// The piece's lines filled its buffer before its end, and it waits: the pieces cut from now on
+// are half as long as what it had scanned, so lines as dense fill half a buffer.
+void PieceQueue::Outgrown(const Piece& piece) {
+  const std::int64_t scanned =
+      piece.state.scanned.load(std::memory_order_relaxed) - piece.work.begin;
+  if (scanned <= 0) return;
+  pieceLength_ = std::max(options_.shortestPiece, std::min(pieceLength_, scanned / 2));
 }
 
 void PieceQueue::Hold(bool held) {
@@ -397,6 +410,11 @@ std::exception_ptr PieceQueue::FatalError() {
 std::int64_t PieceQueue::Written() {
   std::lock_guard lock(mutex_);
   return writer_.Written();
+}
+
+std::int64_t PieceQueue::PiecesCut() {
+  std::lock_guard lock(mutex_);
+  return piecesCut_;
 }
 
 std::int64_t PieceQueue::Rescanned() {

@@ -280,6 +280,51 @@ TEST(ParallelScan, UnitsInRunsComeOutAsOneThreadWritesThemAlsoWhenStopped) {
   EXPECT_GT(runs, 0) << "no unit came in a run";
 }
 
+// A piece whose lines outgrow its buffer waits for its turn, and so would every piece as dense
+// after it: the pieces cut after it are shorter, and the output stays what one thread writes.
+// Pieces whose lines fit keep their length.
+TEST(ParallelScan, PiecesWhoseLinesOutgrowTheirBufferMakeTheNextOnesShorter) {
+  const auto lines = [](int count, int every) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+      bytes += (i % every == 0 ? "KEY " : "row ") + std::to_string(i) + "\r\n";
+    }
+    return bytes;
+  };
+  struct DenseCase {
+    const char* name;
+    std::string bytes;
+    bool shorter;
+  };
+  const std::vector<DenseCase> cases = {{"every line found", lines(40000, 1), true},
+                                        {"one line in forty found", lines(40000, 40), false}};
+  constexpr std::int64_t kPieceSize = 4096;
+  for (const DenseCase& c : cases) {
+    const Lines expected = SingleThreaded({c.bytes});
+    const auto fixed = static_cast<std::int64_t>(c.bytes.size()) / kPieceSize;
+    for (const unsigned workers : {2u, 4u}) {
+      SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers));
+      ParallelOptions options = SmallPieces(workers, kPieceSize);
+      options.scan.bufferSize = 256;
+      options.pieces.capacity = 1024;
+      options.pieces.flushSize = 256;
+      options.pieces.shortestPiece = 256;
+      ParallelScan scan(u"KEY", test::GbkPage(), options);
+      Files source({{c.bytes}});
+      Recorder recorder;
+      test::LineCollector sink;
+      const ParallelResult result = scan.Run(source, recorder, sink);
+      EXPECT_EQ(sink.lines, expected);
+      EXPECT_EQ(result.matches, static_cast<std::int64_t>(expected.size()));
+      if (c.shorter) {
+        EXPECT_GT(result.cut, 2 * fixed);
+      } else {
+        EXPECT_LE(result.cut, fixed + 1);
+      }
+    }
+  }
+}
+
 TEST(ParallelScan, FailuresComeInTheirPlaceAndTheRestGoesOn) {
   const std::string shrunk = Records(400, 5);
   // The file promises 3000 bytes more than it holds: the reads of its last piece come up short.

@@ -92,9 +92,15 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
   piece.work.form = cut.form;
   // Where the units of the piece next in line begin is known: no guess is needed.
   piece.work.begin = piece.work.key == head_ ? headBegin_ : cut.next;
-  const std::int64_t nominal = cut.next + pieceLength_;
+  // The first pieces in flight are cut before any has told how much it finds: shorter ones keep
+  // their lines within their buffers whatever the search writes.
+  const std::int64_t length =
+      piecesCut_ < static_cast<std::int64_t>(options_.inFlight)
+          ? std::max(options_.shortestPiece, std::min(pieceLength_, options_.pieceSize / 4))
+          : pieceLength_;
+  const std::int64_t nominal = cut.next + length;
   // A short remainder is not worth a piece of its own.
-  if (cut.size - nominal < pieceLength_ / 2) {
+  if (cut.size - nominal < length / 2) {
     piece.work.end = cut.size;
   } else {
     piece.work.end = PieceCutter::LineStartAtOrAfter(*cut.file, cut.size, nominal,

@@ -282,7 +282,7 @@ TEST(ParallelScan, UnitsInRunsComeOutAsOneThreadWritesThemAlsoWhenStopped) {
 
 // A piece whose lines outgrow its buffer waits for its turn, and so would every piece as dense
 // after it: the pieces cut after it are shorter, and the output stays what one thread writes.
-// Pieces whose lines fit keep their length.
+// Pieces whose lines fit keep their length, but for the first ones in flight.
 TEST(ParallelScan, PiecesWhoseLinesOutgrowTheirBufferMakeTheNextOnesShorter) {
   const auto lines = [](int count, int every) {
     std::string bytes;
@@ -319,7 +319,8 @@ TEST(ParallelScan, PiecesWhoseLinesOutgrowTheirBufferMakeTheNextOnesShorter) {
       if (c.shorter) {
         EXPECT_GT(result.cut, 2 * fixed);
       } else {
-        EXPECT_LE(result.cut, fixed + 1);
+        // Only the first pieces in flight are shorter, cut before any told what it finds.
+        EXPECT_LE(result.cut, fixed + 2 * static_cast<std::int64_t>(workers));
       }
     }
   }

@@ -10,6 +10,7 @@ void PieceOutput::Clear() {
   keywords.clear();
   open = UnitStart();
   legacyBeyondAscii = utf8BeyondAscii = false;
+  foundBytes = 0;
   lineOpen = false;
   next = 0;
   lines = 0;

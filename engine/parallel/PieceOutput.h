@@ -46,6 +46,8 @@ struct PieceOutput {
   // only while the sink has a line end, cleared once the units are written.
   bool legacyBeyondAscii = false;
   bool utf8BeyondAscii = false;
+  // The bytes of lines the piece found since it was handed out or restarted, written or not.
+  std::size_t foundBytes = 0;
   // Part of the unfinished unit already reached the sink (only ever while the piece is next in
   // line): its rest follows straight through, or the sink takes the unit back. Each way a piece
   // lets go of such a unit takes it back first, so it is false whenever the output is cleared.

@@ -149,6 +149,7 @@ bool PieceQueue::Complete(Piece& piece, const ScanResult& result) {
   piece.output.next = result.next;
   piece.output.lines = result.lines;
   piece.state.done = true;
+  if (!piece.work.whole) Fit(piece.work.end - piece.work.begin, piece.output.foundBytes);
   if (piece.work.key < head_) {
     Release(piece);  // its entry failed at an earlier piece
   } else if (piece.work.key == head_) {
@@ -253,13 +254,19 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
   if (!WriteOut(piece)) throw StopScan{};
 }
 
-// The piece's lines filled its buffer before its end, and it waits: the pieces cut from now on
-// are half as long as what it had scanned, so lines as dense fill half a buffer.
+// The piece's lines filled its buffer before its end, and it waits.
 void PieceQueue::Outgrown(const Piece& piece) {
-  const std::int64_t scanned =
-      piece.state.scanned.load(std::memory_order_relaxed) - piece.work.begin;
-  if (scanned <= 0) return;
-  pieceLength_ = std::max(options_.shortestPiece, std::min(pieceLength_, scanned / 2));
+  Fit(piece.state.scanned.load(std::memory_order_relaxed) - piece.work.begin,
+      piece.output.foundBytes);
+}
+
+// A piece found `found` bytes of lines in `scanned` bytes: when that is more than half a buffer,
+// the pieces cut from now on are short enough for lines as dense to fill half a buffer.
+void PieceQueue::Fit(std::int64_t scanned, std::size_t found) {
+  const std::size_t half = options_.capacity / 2;
+  if (scanned <= 0 || found <= half) return;
+  const auto fit = static_cast<std::int64_t>(static_cast<double>(scanned) * half / found);
+  pieceLength_ = std::max(options_.shortestPiece, std::min(pieceLength_, fit));
 }
 
 void PieceQueue::Hold(bool held) {

@@ -49,8 +49,8 @@ struct PieceOptions {
   std::size_t capacity = 1 << 20;     // bytes of lines a piece holds before it waits
   std::size_t flushSize = 64 * 1024;  // the piece next in line hands its lines over in batches
   std::int64_t pieceSize = 4 << 20;   // the length of a piece of a big file
-  // A piece whose lines outgrow `capacity` before its end makes the later pieces shorter, down to
-  // this, so their lines fit while they wait.
+  // A piece that finds more than half of `capacity` in lines makes the pieces cut after it short
+  // enough for lines as dense to fill half of it, down to this, so they fit while they wait.
   std::int64_t shortestPiece = 256 << 10;
   std::int64_t splitAt = 8 << 20;  // a file this big is cut into pieces
 };
@@ -137,6 +137,7 @@ class PieceQueue {
   void Take(Piece& piece, const PieceKey& key);
   void CutPiece(Cut& cut, Piece& piece);
   void Outgrown(const Piece& piece);
+  void Fit(std::int64_t scanned, std::size_t found);
   Piece* Find(const PieceKey& key);
   void Advance();
   bool WriteOut(Piece& piece);

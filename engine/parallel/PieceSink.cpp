@@ -21,6 +21,7 @@ void PieceSink::Write(std::string_view bytes) {
     if (output.out.size() >= capacity_) queue_.Hand(piece_, true);
     const std::size_t take = std::min(capacity_ - output.out.size(), bytes.size());
     output.out.append(bytes.substr(0, take));
+    output.foundBytes += take;
     bytes.remove_prefix(take);
   }
 }

@@ -281,8 +281,9 @@ TEST(ParallelScan, UnitsInRunsComeOutAsOneThreadWritesThemAlsoWhenStopped) {
 }
 
 // A piece whose lines outgrow its buffer waits for its turn, and so would every piece as dense
-// after it: the pieces cut after it are shorter, and the output stays what one thread writes.
-// Pieces whose lines fit keep their length, but for the first ones in flight.
+// after it: a piece that fills its buffer or finds more than half of it makes the pieces cut
+// after it shorter, and the output stays what one thread writes. Pieces whose lines take less
+// keep their length, but for the first ones in flight.
 TEST(ParallelScan, PiecesWhoseLinesOutgrowTheirBufferMakeTheNextOnesShorter) {
   const auto lines = [](int count, int every) {
     std::string bytes;
@@ -296,8 +297,10 @@ TEST(ParallelScan, PiecesWhoseLinesOutgrowTheirBufferMakeTheNextOnesShorter) {
     std::string bytes;
     bool shorter;
   };
-  const std::vector<DenseCase> cases = {{"every line found", lines(40000, 1), true},
-                                        {"one line in forty found", lines(40000, 40), false}};
+  const std::vector<DenseCase> cases = {
+      {"every line found: the buffers fill", lines(40000, 1), true},
+      {"one line in four found: more than half a buffer", lines(40000, 4), true},
+      {"one line in forty found", lines(40000, 40), false}};
   constexpr std::int64_t kPieceSize = 4096;
   for (const DenseCase& c : cases) {
     const Lines expected = SingleThreaded({c.bytes});
@@ -316,11 +319,12 @@ TEST(ParallelScan, PiecesWhoseLinesOutgrowTheirBufferMakeTheNextOnesShorter) {
       const ParallelResult result = scan.Run(source, recorder, sink);
       EXPECT_EQ(sink.lines, expected);
       EXPECT_EQ(result.matches, static_cast<std::int64_t>(expected.size()));
+      // Beyond the first pieces in flight, cut shorter before any told what it finds.
+      const std::int64_t kept = fixed + 2 * static_cast<std::int64_t>(workers);
       if (c.shorter) {
-        EXPECT_GT(result.cut, 2 * fixed);
+        EXPECT_GT(result.cut, kept);
       } else {
-        // Only the first pieces in flight are shorter, cut before any told what it finds.
-        EXPECT_LE(result.cut, fixed + 2 * static_cast<std::int64_t>(workers));
+        EXPECT_LE(result.cut, kept);
       }
     }
   }

@@ -752,6 +752,50 @@ source_case() {
   rm -f "$out"/src-*.out
 }
 
+# ---- 500 keywords that find 30% of the records, against their write floor ---------------------
+# The list: the 500 most frequent two-character given names of the corpus's names (a name of three
+# characters or more ends in one), about 30% of the records holding one. The write floor: the read
+# floor of the corpus plus dd copying the list's result into a file beside it (what no search can
+# beat: reading the bytes, writing what it found); the three take turns.
+list_floor_case() {
+  local lists=$out/lists corpus=$data/corpus-gbk.csv tool r
+  declare -A ftimes=() fmed=()
+  mkdir -p "$lists"
+  head -c 64M "$corpus" |
+    LC_ALL=C awk -F, 'NR > 1 && length($3) >= 6 { print substr($3, length($3) - 3) }' |
+    LC_ALL=C sort | uniq -c | LC_ALL=C sort -k1,1nr -k2,2 | head -500 | awk '{ print $2 }' |
+    iconv -f GBK -t UTF-8 >"$lists/given500.utf8"
+  lf_cmd() { # TOOL
+    case $1 in
+      list) cmd=("$lumvex" --encoding GBK -j "$workers" --unmatched "$lists/given500-unmatched.txt"
+          -f "$lists/given500.utf8" "$corpus") ;;
+      floor) cmd=("$floor" -j "$workers" "$corpus") ;;
+      write) cmd=(dd if="$out/lf-list.out" bs=1M status=none) ;;
+    esac
+  }
+  lf_cmd list
+  checked "${cmd[@]}" >"$out/lf-list.out" 2>/dev/null
+  for ((r = 0; r < runs; r++)); do
+    for tool in list floor write; do
+      lf_cmd "$tool"
+      ftimes[$tool]+="$(timed "$out/lf-$tool.out" 2>/dev/null) "
+    done
+  done
+  for tool in list floor write; do
+    fmed[$tool]=$(tr ' ' '\n' <<<"${ftimes[$tool]}" | grep . | median)
+  done
+  local wf lw
+  wf=$(awk -v a="${fmed[floor]}" -v b="${fmed[write]}" 'BEGIN { print a + b }')
+  lw=$(ratio "${fmed[list]}" "$wf")
+  echo
+  echo "500 given names (-f) on corpus-gbk.csv: $(grep -c $'\r$' "$out/lf-list.out") records" \
+    "written, $(($(stat -c %s "$out/lf-list.out") / 1048576)) MiB; median of $runs runs taking" \
+    "turns: lumvex-search -j $workers $(secs "${fmed[list]}") s, read floor $(secs "${fmed[floor]}")" \
+    "s + dd $(secs "${fmed[write]}") s = write floor $(secs "$wf") s; N / write floor $lw (<= 1.5):" \
+    "$(verdict "$lw" "<=" 1.5)"
+  rm -f "$out"/lf-*.out
+}
+
 mib() { [[ -n ${1:-} ]] && awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }' || echo -; }
 
 verdict() { # VALUE OP LIMIT
@@ -774,6 +818,7 @@ if [[ -n ${WINE_ONLY:-} ]]; then
 fi
 if [[ -n ${LIST_ONLY:-} ]]; then
   list_case
+  list_floor_case
   exit 0
 fi
 if [[ -n ${RECORDS_ONLY:-} ]]; then
@@ -971,6 +1016,7 @@ else
   echo "(the window not timed: no build tree with Qt; WINDOW_ONLY=1 bench/compare.sh makes one)"
 fi
 list_case
+list_floor_case
 records_case
 wholecell_case
 wine_case

@@ -24,6 +24,10 @@ void StdoutSink::EndLine() {
   AsOutputError([&] { lines_.EndLine(); });
 }
 
+void StdoutSink::WriteUnits(const UnitRun& run) {
+  AsOutputError([&] { lines_.WriteUnits(run); });
+}
+
 void StdoutSink::AbandonLine() {
   if (inLine_) EndLine();
 }

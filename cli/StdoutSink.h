@@ -27,6 +27,8 @@ class StdoutSink : public ResultOutput {
   void EndLine() override;
   // Ends the cut line with CR LF, before anything else is written.
   void AbandonLine() override;
+  std::string_view UnitEnd() const override { return lines_.UnitEnd(); }
+  void WriteUnits(const UnitRun& run) override;
   void Flush() override;
   // Writes out what is buffered and closes standard output.
   void Close() override;

@@ -76,15 +76,21 @@ ToolEnvironment::Entry PosixToolEnvironment::LookAt(const std::string& file) {
   return entry;
 }
 
+// The results of a parallel search are written behind, so its workers go on searching while
+// the system copies them.
 std::unique_ptr<OutputFile> PosixToolEnvironment::StandardOutput() {
-  return std::make_unique<AppendingFile>(
+  auto out = std::make_unique<AppendingFile>(
       STDOUT_FILENO, std::string(Localized("standard output", "标准输出")), kStdoutBufferSize);
+  out->WriteBehind();
+  return out;
 }
 
 std::unique_ptr<OutputFile> PosixToolEnvironment::OpenEmptied(const std::string& path) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
   if (fd < 0) throw IoError::ForPath(errno, path);
-  return std::make_unique<AppendingFile>(fd, path, AppendingFile::kBufferSize);
+  auto out = std::make_unique<AppendingFile>(fd, path, kStdoutBufferSize);
+  out->WriteBehind();
+  return out;
 }
 
 bool PosixToolEnvironment::IsBrokenPipe(int code) const { return code == EPIPE; }

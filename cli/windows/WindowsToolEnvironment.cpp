@@ -43,14 +43,21 @@ ToolEnvironment::Entry WindowsToolEnvironment::LookAt(const std::string& file) {
   return entry;
 }
 
+// The results of a parallel search are written behind, so its workers go on searching while
+// the system copies them.
 std::unique_ptr<OutputFile> WindowsToolEnvironment::StandardOutput() {
-  return std::make_unique<WindowsAppendingFile>(
+  auto out = std::make_unique<WindowsAppendingFile>(
       GetStdHandle(STD_OUTPUT_HANDLE), std::string(Localized("standard output", "标准输出")),
       kStdoutBufferSize);
+  out->WriteBehind();
+  return out;
 }
 
 std::unique_ptr<OutputFile> WindowsToolEnvironment::OpenEmptied(const std::string& path) {
-  return WindowsAppendingFile::Emptied(path);
+  std::unique_ptr<WindowsAppendingFile> out =
+      WindowsAppendingFile::Emptied(path, kStdoutBufferSize);
+  out->WriteBehind();
+  return out;
 }
 
 bool WindowsToolEnvironment::IsBrokenPipe(int code) const {

@@ -5,21 +5,16 @@
 namespace lumvex {
 
 void OrderedWriter::Write(PieceOutput& output) {
-  const std::string_view out(output.out);
+  const std::vector<PieceOutput::Unit>& units = output.units;
   std::size_t from = 0;
-  for (const PieceOutput::Unit& unit : output.units) {
-    // The start of a unit already open in the sink was told when its first part went there.
-    if (!output.lineOpen) Start(output, unit.start);
-    if (unit.end > from) sink_.Write(out.substr(from, unit.end - from));
-    sink_.EndLine();
-    output.lineOpen = false;
-    // A record file's header is written before its first match, and is none.
-    if (!unit.start.header) {
-      ++entryWritten_;
-      ++written_;
-    }
-    from = unit.end;
+  std::size_t next = 0;
+  // A unit already open in the sink is finished there first; the sink takes a run only between
+  // units.
+  for (; next < units.size() && (lineEnd_.empty() || output.lineOpen); ++next) {
+    from = WriteUnit(output, units[next], from);
   }
+  if (next < units.size()) from = WriteRun(output, next, from);
+  const std::string_view out(output.out);
   if (from < out.size()) {
     if (!output.lineOpen) Start(output, output.open);
     sink_.Write(out.substr(from));
@@ -27,7 +22,42 @@ void OrderedWriter::Write(PieceOutput& output) {
   }
   output.out.clear();
   output.units.clear();
+  output.legacyBeyondAscii = output.utf8BeyondAscii = false;
   output.DropWrittenKeywords();
+}
+
+std::size_t OrderedWriter::WriteUnit(PieceOutput& output, const PieceOutput::Unit& unit,
+                                     std::size_t from) {
+  // The start of a unit already open in the sink was told when its first part went there.
+  if (!output.lineOpen) Start(output, unit.start);
+  // The line end the piece added is the sink's own to write.
+  const std::size_t end = unit.end - lineEnd_.size();
+  if (end > from) sink_.Write(std::string_view(output.out).substr(from, end - from));
+  sink_.EndLine();
+  output.lineOpen = false;
+  Count(unit);
+  return unit.end;
+}
+
+std::size_t OrderedWriter::WriteRun(PieceOutput& output, std::size_t first, std::size_t from) {
+  const std::vector<PieceOutput::Unit>& units = output.units;
+  ends_.clear();
+  for (std::size_t i = first; i < units.size(); ++i) ends_.push_back(units[i].end - from);
+  UnitRun run;
+  run.bytes = std::string_view(output.out).substr(from, units.back().end - from);
+  run.ends = ends_;
+  run.legacyBeyondAscii = output.legacyBeyondAscii;
+  run.utf8BeyondAscii = output.utf8BeyondAscii;
+  sink_.WriteUnits(run);
+  for (std::size_t i = first; i < units.size(); ++i) Count(units[i]);
+  return units.back().end;
+}
+
+// A record file's header is written before its first match, and is none.
+void OrderedWriter::Count(const PieceOutput::Unit& unit) {
+  if (unit.start.header) return;
+  ++entryWritten_;
+  ++written_;
 }
 
 void OrderedWriter::TakeBack(PieceOutput& output) {

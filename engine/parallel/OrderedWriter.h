@@ -4,11 +4,15 @@
 // thread would have written them; it counts them, tells the sink where each comes from (the
 // entry, its name and the unit's line in the whole file: a piece counts its lines from its own
 // start, the writer adds the lines of the entry's pieces before it), and marks their keywords
-// once a piece is written whole.
+// once a piece is written whole. When the sink writes units as they are (MatchSink::UnitEnd), the
+// pieces hold their units finished with the sink's line end, and the writer hands them over in
+// one run each rather than unit by unit.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/parallel/PieceOutput.h"
 #include "engine/parallel/ScanSource.h"
@@ -22,7 +26,10 @@ class OrderedWriter {
   // Units come from the entries of `source`, the first entry's first. With `found`, the keywords
   // of the pieces written whole are marked there.
   OrderedWriter(MatchSink& sink, const ScanSource& source, FoundKeywords* found)
-      : sink_(sink), source_(source), found_(found) {}
+      : sink_(sink), source_(source), found_(found), lineEnd_(sink.UnitEnd()) {}
+
+  // The line end the pieces' units are to be finished with, or none (see MatchSink::UnitEnd).
+  std::string_view UnitEnd() const { return lineEnd_; }
 
   // Hands the output's finished units to the sink, then what there is of its unfinished one
   // (setting output.lineOpen); the output keeps no bytes after that. Throws what the sink throws;
@@ -46,10 +53,17 @@ class OrderedWriter {
  private:
   // Everything the sink is told of a unit as it begins goes through here.
   void Start(const PieceOutput& output, const PieceOutput::UnitStart& start);
+  // Writes the unit whose bytes begin at `from`, one by one; answers where it ends.
+  std::size_t WriteUnit(PieceOutput& output, const PieceOutput::Unit& unit, std::size_t from);
+  // Writes the units from `first` on, beginning at `from`, as one run; answers where they end.
+  std::size_t WriteRun(PieceOutput& output, std::size_t first, std::size_t from);
+  void Count(const PieceOutput::Unit& unit);
 
   MatchSink& sink_;
   const ScanSource& source_;
   FoundKeywords* found_;
+  std::string_view lineEnd_;
+  std::vector<std::size_t> ends_;  // a run's unit ends, reused
   std::int64_t written_ = 0;
   std::int64_t entryWritten_ = 0;
   std::size_t entry_ = 0;        // the entry being written

@@ -15,8 +15,10 @@ namespace lumvex {
 
 namespace {
 
-// The output a piece may hold while it waits, for all pieces in flight together.
-constexpr std::size_t kBufferedOutputLimit = 16 << 20;
+// The output a piece may hold while it waits, for all pieces in flight together. With the 5 MiB a
+// result written behind holds (a 1 MiB buffer, four blocks waiting), the output keeps 17 MiB at
+// most; pieces as dense as to outgrow their share are cut shorter (see PieceQueue).
+constexpr std::size_t kBufferedOutputLimit = 12 << 20;
 
 // Joins the workers on every way out of Run, asking them to stop first when the run did not end.
 class WorkerThreads {
@@ -99,7 +101,7 @@ ParallelResult ParallelScan::Run(ScanSource& source, ScanListener& listener, Mat
   queue.Wait(PieceQueue::Clock::now(), events);
   Deliver(events, listener, queue);
   if (const std::exception_ptr fatal = queue.FatalError()) std::rethrow_exception(fatal);
-  return {queue.Written(), stopped, queue.Rescanned()};
+  return {queue.Written(), stopped, queue.Rescanned(), queue.PiecesCut()};
 }
 
 // The workers scan while the calling thread reports and asks; true when the listener stopped.

@@ -36,6 +36,8 @@ struct ParallelResult {
   bool stopped = false;      // KeepGoing answered false
   // Pieces scanned again because they began inside a record (for benchmarks and tests).
   std::int64_t rescanned = 0;
+  // Pieces the big files were cut into (for benchmarks and tests).
+  std::int64_t cut = 0;
 };
 
 class ParallelScan {

@@ -9,6 +9,8 @@ void PieceOutput::Clear() {
   units.clear();
   keywords.clear();
   open = UnitStart();
+  legacyBeyondAscii = utf8BeyondAscii = false;
+  foundBytes = 0;
   lineOpen = false;
   next = 0;
   lines = 0;

@@ -32,8 +32,9 @@ struct PieceOutput {
     UnitStart start;
   };
 
-  // The units' bytes one after another, never more than the queue's capacity for a piece. Bytes
-  // after the last unit's end belong to a unit not finished yet.
+  // The units' bytes one after another, each finished one followed by the sink's line end when
+  // it has one (MatchSink::UnitEnd), never more than the queue's capacity for a piece and that
+  // line end. Bytes after the last unit's end belong to a unit not finished yet.
   std::string out;
   // The finished units in file order; their ends ascend and none lies past out.size().
   std::vector<Unit> units;
@@ -41,6 +42,12 @@ struct PieceOutput {
   std::vector<std::uint32_t> keywords;
   // Of the unit not finished yet, whose bytes follow the last unit's end: set when it starts.
   UnitStart open;
+  // Some finished unit read in the legacy code page, or as UTF-8, holds a byte beyond ASCII; set
+  // only while the sink has a line end, cleared once the units are written.
+  bool legacyBeyondAscii = false;
+  bool utf8BeyondAscii = false;
+  // The bytes of lines the piece found since it was handed out or restarted, written or not.
+  std::size_t foundBytes = 0;
   // Part of the unfinished unit already reached the sink (only ever while the piece is next in
   // line): its rest follows straight through, or the sink takes the unit back. Each way a piece
   // lets go of such a unit takes it back first, so it is false whenever the output is cleared.

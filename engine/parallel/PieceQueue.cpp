@@ -23,12 +23,14 @@ PieceQueue::PieceQueue(ScanSource& source, MatchSink& sink, const PieceOptions& 
   options_.inFlight = std::max<std::size_t>(options_.inFlight, 1);
   options_.capacity = std::max<std::size_t>(options_.capacity, 1);
   options_.pieceSize = std::max<std::int64_t>(options_.pieceSize, 1);
+  options_.shortestPiece = std::clamp<std::int64_t>(options_.shortestPiece, 1, options_.pieceSize);
+  pieceLength_ = options_.pieceSize;
   // One slot more than the pieces in flight: kept for the piece next in line. Each slot's line
   // buffer is reserved whole: grown by doubling it would copy its lines at each step and touch
   // about twice the memory (and the pages' faults) before it settles.
   for (std::size_t i = 0; i <= options_.inFlight; ++i) {
     slots_.push_back(std::make_unique<Piece>());
-    slots_.back()->output.out.reserve(options_.capacity);
+    slots_.back()->output.out.reserve(options_.capacity + writer_.UnitEnd().size());
     if (found != nullptr) slots_.back()->output.found = FoundKeywords(found->Size());
   }
   finished_ = count_ == 0;
@@ -92,9 +94,15 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
   piece.work.form = cut.form;
   // Where the units of the piece next in line begin is known: no guess is needed.
   piece.work.begin = piece.work.key == head_ ? headBegin_ : cut.next;
-  const std::int64_t nominal = cut.next + options_.pieceSize;
+  // The first pieces in flight are cut before any has told how much it finds: shorter ones keep
+  // their lines within their buffers whatever the search writes.
+  const std::int64_t length =
+      piecesCut_ < static_cast<std::int64_t>(options_.inFlight)
+          ? std::max(options_.shortestPiece, std::min(pieceLength_, options_.pieceSize / 4))
+          : pieceLength_;
+  const std::int64_t nominal = cut.next + length;
   // A short remainder is not worth a piece of its own.
-  if (cut.size - nominal < options_.pieceSize / 2) {
+  if (cut.size - nominal < length / 2) {
     piece.work.end = cut.size;
   } else {
     piece.work.end = PieceCutter::LineStartAtOrAfter(*cut.file, cut.size, nominal,
@@ -106,6 +114,7 @@ void PieceQueue::CutPiece(Cut& cut, Piece& piece) {
   piece.state.scanned.store(piece.work.begin, std::memory_order_relaxed);
   cut.next = piece.work.end;
   ++cut.nextIndex;
+  ++piecesCut_;
 }
 
 void PieceQueue::Opened(Piece& piece, std::unique_ptr<InputFile> file, std::int64_t size,
@@ -144,6 +153,7 @@ bool PieceQueue::Complete(Piece& piece, const ScanResult& result) {
   piece.output.next = result.next;
   piece.output.lines = result.lines;
   piece.state.done = true;
+  if (!piece.work.whole) Fit(piece.work.end - piece.work.begin, piece.output.foundBytes);
   if (piece.work.key < head_) {
     Release(piece);  // its entry failed at an earlier piece
   } else if (piece.work.key == head_) {
@@ -233,6 +243,7 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
     return;
   }
   if (wait) {
+    if (!piece.state.head.load(std::memory_order_relaxed)) Outgrown(piece);
     WaitToHand(lock, [&] {
       return stopping_ || piece.work.key < head_ ||
              piece.state.rescan.load(std::memory_order_relaxed) ||
@@ -245,6 +256,21 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
   }
   if (holds_ > 0 || !piece.state.head.load(std::memory_order_relaxed)) return;
   if (!WriteOut(piece)) throw StopScan{};
+}
+
+// The piece's lines filled its buffer before its end, and it waits.
+void PieceQueue::Outgrown(const Piece& piece) {
+  Fit(piece.state.scanned.load(std::memory_order_relaxed) - piece.work.begin,
+      piece.output.foundBytes);
+}
+
+// A piece found `found` bytes of lines in `scanned` bytes: when that is more than half a buffer,
+// the pieces cut from now on are short enough for lines as dense to fill half a buffer.
+void PieceQueue::Fit(std::int64_t scanned, std::size_t found) {
+  const std::size_t half = options_.capacity / 2;
+  if (scanned <= 0 || found <= half) return;
+  const auto fit = static_cast<std::int64_t>(static_cast<double>(scanned) * half / found);
+  pieceLength_ = std::max(options_.shortestPiece, std::min(pieceLength_, fit));
 }
 
 void PieceQueue::Hold(bool held) {
@@ -420,6 +446,11 @@ std::exception_ptr PieceQueue::FatalError() {
 std::int64_t PieceQueue::Written() {
   std::lock_guard lock(mutex_);
   return writer_.Written();
+}
+
+std::int64_t PieceQueue::PiecesCut() {
+  std::lock_guard lock(mutex_);
+  return piecesCut_;
 }
 
 std::int64_t PieceQueue::Rescanned() {

@@ -14,9 +14,11 @@
 //
 // Memory stays bounded: at most `inFlight` pieces are in flight (one more for the piece next in
 // line, so it can always run), and a piece whose lines outgrow `capacity` waits until it is
-// next, then writes straight through. Nothing is written while the calling thread holds the
-// writer (while it asks whether to go on) nor once Stop() was called; a line part of which
-// already reached the sink when the scan stops is taken back there, so no half line is left.
+// next, then writes straight through. Such a piece would keep the others waiting behind it, so
+// the pieces cut after it are made short enough for their lines to fit (a search that writes a
+// third of what it reads still runs on every worker). Nothing is written while the calling thread
+// holds the writer (while it asks whether to go on) nor once Stop() was called; a line part of
+// which already reached the sink when the scan stops is taken back there, so no half line is left.
 
 #include <atomic>
 #include <chrono>
@@ -28,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,7 +49,10 @@ struct PieceOptions {
   std::size_t capacity = 1 << 20;     // bytes of lines a piece holds before it waits
   std::size_t flushSize = 64 * 1024;  // the piece next in line hands its lines over in batches
   std::int64_t pieceSize = 4 << 20;   // the length of a piece of a big file
-  std::int64_t splitAt = 8 << 20;     // a file this big is cut into pieces
+  // A piece that finds more than half of `capacity` in lines makes the pieces cut after it short
+  // enough for lines as dense to fill half of it, down to this, so they fit while they wait.
+  std::int64_t shortestPiece = 256 << 10;
+  std::int64_t splitAt = 8 << 20;  // a file this big is cut into pieces
 };
 
 // What the calling thread hears about an entry.
@@ -95,6 +101,8 @@ class PieceQueue {
   // waiting until it is. Throws StopScan when the scan stops.
   void Hand(Piece& piece, bool wait);
   bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
+  // The line end a piece's sink finishes each unit with, or none (see MatchSink::UnitEnd).
+  std::string_view UnitEnd() const { return writer_.UnitEnd(); }
 
   // ---- the calling thread
   // Waits until something happened or `deadline`; appends the events. True once all is over.
@@ -113,6 +121,8 @@ class PieceQueue {
   std::int64_t Written();
   // Pieces found to begin inside a unit, and scanned again.
   std::int64_t Rescanned();
+  // Pieces cut from big files.
+  std::int64_t PiecesCut();
 
  private:
   struct Cut {
@@ -126,6 +136,8 @@ class PieceQueue {
   Piece* FreeSlot(const PieceKey& key);
   void Take(Piece& piece, const PieceKey& key);
   void CutPiece(Cut& cut, Piece& piece);
+  void Outgrown(const Piece& piece);
+  void Fit(std::int64_t scanned, std::size_t found);
   Piece* Find(const PieceKey& key);
   void Advance();
   bool WriteOut(Piece& piece);
@@ -173,6 +185,8 @@ class PieceQueue {
   std::int64_t headBegin_ = 0;  // where its units begin, the piece before it being written
   std::int64_t entryDone_ = 0;  // bytes of the head's entry written
   std::int64_t rescanned_ = 0;
+  std::int64_t pieceLength_ = 0;  // of the pieces cut next (see PieceOptions::shortestPiece)
+  std::int64_t piecesCut_ = 0;
   std::vector<ScanEvent> events_;
   bool finished_ = false;
   int holds_ = 0;  // while above 0 nothing is written

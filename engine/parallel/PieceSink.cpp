@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/text/Utf8.h"
+
 namespace lumvex {
 
 // The scanner knows only the piece's line; the writer adds the input and the lines before it.
@@ -19,12 +21,14 @@ void PieceSink::Write(std::string_view bytes) {
     if (output.out.size() >= capacity_) queue_.Hand(piece_, true);
     const std::size_t take = std::min(capacity_ - output.out.size(), bytes.size());
     output.out.append(bytes.substr(0, take));
+    output.foundBytes += take;
     bytes.remove_prefix(take);
   }
 }
 
 void PieceSink::EndLine() {
   PieceOutput& output = piece_.output;
+  if (!lineEnd_.empty()) Finish(output);
   output.units.push_back({output.out.size(), output.open});
   // A unit already begun in the sink is finished there at once; the piece next in line hands
   // its units over in batches, so the output keeps flowing.
@@ -32,6 +36,17 @@ void PieceSink::EndLine() {
       (output.out.size() >= flushSize_ && piece_.state.head.load(std::memory_order_relaxed))) {
     queue_.Hand(piece_, false);
   }
+}
+
+// The unit ends as the sink would end it; what the sink tells of the units it writes is noted.
+void PieceSink::Finish(PieceOutput& output) {
+  bool& beyond = output.open.encoding == LineEncoding::kLegacy ? output.legacyBeyondAscii
+                                                               : output.utf8BeyondAscii;
+  if (!beyond) {
+    const std::size_t begin = output.units.empty() ? 0 : output.units.back().end;
+    beyond = !Utf8::IsAscii(std::string_view(output.out).substr(begin));
+  }
+  output.out.append(lineEnd_);
 }
 
 void PieceSink::AbandonLine() {

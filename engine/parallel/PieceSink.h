@@ -17,7 +17,11 @@ namespace lumvex {
 class PieceSink : public MatchSink {
  public:
   PieceSink(PieceQueue& queue, Piece& piece, const PieceOptions& options)
-      : queue_(queue), piece_(piece), capacity_(options.capacity), flushSize_(options.flushSize) {}
+      : queue_(queue),
+        piece_(piece),
+        capacity_(options.capacity),
+        flushSize_(options.flushSize),
+        lineEnd_(queue.UnitEnd()) {}
 
   void StartLine(LineEncoding encoding, const UnitOrigin& origin) override;
   // Both throw StopScan when the scan stops, the piece must be scanned again or the sink behind
@@ -28,10 +32,14 @@ class PieceSink : public MatchSink {
   void AbandonLine() override;
 
  private:
+  void Finish(PieceOutput& output);
+
   PieceQueue& queue_;
   Piece& piece_;
   std::size_t capacity_;
   std::size_t flushSize_;
+  // The sink's line end, added to each finished unit here (see MatchSink::UnitEnd), or none.
+  std::string_view lineEnd_;
 };
 
 }  // namespace lumvex

@@ -5,17 +5,13 @@
 #include <utility>
 
 #include "engine/source/SourceKind.h"
+#include "engine/text/Utf8.h"
 
 namespace lumvex {
 
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
-bool HasByteBeyondAscii(std::string_view bytes) {
-  return std::any_of(bytes.begin(), bytes.end(),
-                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-}
 
 }  // namespace
 
@@ -176,6 +172,18 @@ void ResultEncoder::AbandonLine() {
   target_.AbandonLine();
 }
 
+std::string_view ResultEncoder::UnitEnd() const {
+  if (encoding_ != ResultEncoding::kOriginal || !layout_.Plain()) return {};
+  return target_.UnitEnd();
+}
+
+void ResultEncoder::WriteUnits(const UnitRun& run) {
+  target_.WriteUnits(run);
+  tally_.lines += static_cast<std::int64_t>(run.ends.size());
+  if (run.legacyBeyondAscii) tally_.legacyLines = true;
+  if (run.utf8BeyondAscii) tally_.utf8Lines = true;
+}
+
 // A line already in the encoding asked for is written as it is.
 bool ResultEncoder::Converts() const {
   return (encoder_ && line_ == LineEncoding::kUtf8) || (decoder_ && line_ == LineEncoding::kLegacy);
@@ -203,7 +211,7 @@ void ResultEncoder::Convert(std::string_view bytes, bool final) {
 // Whether the line holds more than ASCII, looked for only while no line of its kind has.
 void ResultEncoder::NoteBytes(std::string_view bytes) {
   const bool known = line_ == LineEncoding::kLegacy ? tally_.legacyLines : tally_.utf8Lines;
-  if (!known && !beyondAscii_) beyondAscii_ = HasByteBeyondAscii(bytes);
+  if (!known && !beyondAscii_) beyondAscii_ = !Utf8::IsAscii(bytes);
 }
 
 }  // namespace lumvex

@@ -57,6 +57,9 @@ class ResultEncoder : public MatchSink {
   void Write(std::string_view bytes) override;
   void EndLine() override;
   void AbandonLine() override;
+  // Units pass as they are when each keeps its own bytes and nothing is laid out around them.
+  std::string_view UnitEnd() const override;
+  void WriteUnits(const UnitRun& run) override;
 
   const Tally& Counts() const { return tally_; }
 

@@ -4,6 +4,12 @@
 
 namespace lumvex {
 
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
 ResultSink::ResultSink(OutputFile& out, bool takeBack) : out_(out), takeBack_(takeBack) {
   ends_.push_back(out_.Size());  // what earlier runs of this second wrote is whole
 }
@@ -28,9 +34,26 @@ void ResultSink::Write(std::string_view bytes) {
 
 void ResultSink::EndLine() {
   inLine_ = false;
-  TakingBackOnFailure([&] { out_.Write("\r\n"); });
+  TakingBackOnFailure([&] { out_.Write(kLineEnd); });
+  Ended(out_.Size());
+}
+
+std::string_view ResultSink::UnitEnd() const { return kLineEnd; }
+
+void ResultSink::WriteUnits(const UnitRun& run) {
+  const std::int64_t start = out_.Size();
+  // The ends are known before the write, so a failure part of the way cuts back to the last of
+  // them that reached the file.
+  if (takeBack_) {
+    for (const std::size_t end : run.ends) ends_.push_back(start + static_cast<std::int64_t>(end));
+  }
+  TakingBackOnFailure([&] { out_.Write(run.bytes); });
+  Ended(out_.Size());
+}
+
+void ResultSink::Ended(std::int64_t end) {
   if (!takeBack_) return;
-  ends_.push_back(out_.Size());
+  if (ends_.back() != end) ends_.push_back(end);
   const std::int64_t written = out_.Written();
   while (ends_.size() > 1 && ends_[1] <= written) ends_.pop_front();
 }

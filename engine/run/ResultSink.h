@@ -25,11 +25,16 @@ class ResultSink : public MatchSink {
   // Writes out what is buffered: the lines are in the file, or it is cut back to whole lines.
   void Flush();
   void AbandonLine() override;
+  std::string_view UnitEnd() const override;
+  // Throws the IoError of a failed write, after cutting the file back to whole lines.
+  void WriteUnits(const UnitRun& run) override;
 
  private:
   template <typename Action>
   void TakingBackOnFailure(Action action);
   void CutBackToWholeLines() noexcept;
+  // The lines that ended up to `end` may have to be cut back to.
+  void Ended(std::int64_t end);
 
   OutputFile& out_;
   bool takeBack_;

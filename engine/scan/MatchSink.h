@@ -3,11 +3,14 @@
 // A line longer than the scanner's buffer arrives in several pieces; EndLine() closes it.
 // StartLine() opens each line and says which reading its bytes are taken in (LineReading), so a
 // sink that converts the result to one encoding knows what the bytes are, and where the line
-// comes from (UnitOrigin), so a sink that names the source of each line can.
+// comes from (UnitOrigin), so a sink that names the source of each line can. A sink that writes
+// every unit as it is, followed by a line end, can also take whole units in runs (WriteUnits), so
+// a parallel scan formats them where they were found and hands over one buffer for many.
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 namespace lumvex {
@@ -38,6 +41,16 @@ struct UnitOrigin {
   std::span<const std::uint32_t> keywords;
 };
 
+// Whole units handed over at once: each unit's bytes followed by the sink's UnitEnd().
+struct UnitRun {
+  std::string_view bytes;
+  // Where each unit ends in `bytes`, its line end included; ascending, the last at bytes.size().
+  std::span<const std::size_t> ends;
+  // Some unit read in the legacy code page, or read as UTF-8, holds a byte beyond ASCII.
+  bool legacyBeyondAscii = false;
+  bool utf8BeyondAscii = false;
+};
+
 class MatchSink {
  public:
   virtual ~MatchSink() = default;
@@ -59,6 +72,16 @@ class MatchSink {
   // while it was being copied. A sink that can takes back the pieces it was given of it, so no
   // half line is left behind; one that cannot (a stream) keeps them.
   virtual void AbandonLine() {}
+
+  // Not empty when the sink writes each unit as its bytes followed by these, with nothing before,
+  // between or instead, whatever the unit's reading and origin: then WriteUnits may be called.
+  virtual std::string_view UnitEnd() const { return {}; }
+  // Only when UnitEnd() is not empty, and never inside a line: writes the units of `run` as
+  // StartLine, Write and EndLine of each would. May throw IoError.
+  virtual void WriteUnits(const UnitRun& run) {
+    (void)run;
+    throw std::logic_error("This sink takes units one by one.");
+  }
 };
 
 }  // namespace lumvex

@@ -212,6 +212,20 @@ bool HasAvx2() {
 
 }  // namespace
 
+bool Utf8::IsAscii(std::string_view bytes) {
+  // Eight bytes a step, their high bits gathered: a loop the compiler widens to vectors.
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  std::uint64_t high = 0;
+  for (; end - p >= 8; p += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    high |= word;
+  }
+  for (; p < end; ++p) high |= static_cast<unsigned char>(*p);
+  return (high & 0x8080808080808080ull) == 0;
+}
+
 bool Utf8::IsValid(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
 #ifdef LUMVEX_X86

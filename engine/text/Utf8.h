@@ -16,6 +16,8 @@ class Utf8 {
   static bool IsValidPrefix(std::string_view bytes);
   // The same without vector instructions (the fallback, and the reference for tests).
   static bool IsValidPortable(std::string_view bytes);
+  // No byte beyond ASCII: the text reads the same in UTF-8 and in any legacy code page.
+  static bool IsAscii(std::string_view bytes);
 
   // Appends the UTF-16 form of the leading complete characters of `bytes` to `out` and returns
   // how many bytes it used. Unless `final`, an incomplete character at the end is left over for

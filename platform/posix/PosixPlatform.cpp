@@ -99,8 +99,11 @@ std::unique_ptr<InputFile> PosixPlatform::OpenForReading(const std::string& path
   return std::make_unique<PosixInputFile>(path);
 }
 
+// Written behind, so a search that finds a lot goes on while the system copies its lines.
 std::unique_ptr<OutputFile> PosixPlatform::OpenForAppending(const std::string& path) {
-  return OpenHeldResultFile(path, ownResults_);
+  std::unique_ptr<AppendingFile> file = OpenHeldResultFile(path, ownResults_);
+  if (file) file->WriteBehind();
+  return file;
 }
 
 bool PosixPlatform::RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }

@@ -169,8 +169,11 @@ std::unique_ptr<InputFile> WindowsPlatform::OpenForReading(const std::string& pa
   return std::make_unique<WindowsInputFile>(path);
 }
 
+// Written behind, so a search that finds a lot goes on while the system copies its lines.
 std::unique_ptr<OutputFile> WindowsPlatform::OpenForAppending(const std::string& path) {
-  return WindowsAppendingFile::OpenHeld(path, ownResults_);
+  std::unique_ptr<WindowsAppendingFile> file = WindowsAppendingFile::OpenHeld(path, ownResults_);
+  if (file) file->WriteBehind();
+  return file;
 }
 
 bool WindowsPlatform::RemoveFile(const std::string& path) {

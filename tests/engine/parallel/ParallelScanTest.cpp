@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -182,6 +183,150 @@ TEST(ParallelScan, StopAtRandomPointsLeavesWholeLinesInOrderAndNothingAfter) {
       if (event.starts_with("end ")) finishedLines += std::stoll(event.substr(event.rfind(' ')));
     }
     EXPECT_LE(finishedLines, result.matches);
+  }
+}
+
+// Takes whole units in runs, each ended with CR LF, as a plain result does, besides one by one;
+// notes what the runs say of their readings.
+class RunSink : public WatchingSink {
+ public:
+  std::string_view UnitEnd() const override { return "\r\n"; }
+  void WriteUnits(const UnitRun& run) override {
+    EXPECT_FALSE(LineOpen()) << "a run inside a line";
+    std::size_t from = 0;
+    for (const std::size_t end : run.ends) {
+      ASSERT_GE(end, from + 2);
+      EXPECT_EQ(run.bytes.substr(end - 2, 2), "\r\n");
+      if (stopped) ++begunAfterStop;
+      lines.emplace_back(run.bytes.substr(from, end - 2 - from));
+      from = end;
+    }
+    EXPECT_EQ(from, run.bytes.size());
+    ++runs;
+    legacyBeyondAscii = legacyBeyondAscii || run.legacyBeyondAscii;
+    utf8BeyondAscii = utf8BeyondAscii || run.utf8BeyondAscii;
+  }
+  // A unit handed over one by one ends without the line end the piece gave it.
+  void Write(std::string_view bytes) override {
+    EXPECT_FALSE(bytes.ends_with("\r\n"));
+    WatchingSink::Write(bytes);
+  }
+
+  int runs = 0;
+  bool legacyBeyondAscii = false;
+  bool utf8BeyondAscii = false;
+};
+
+// Whether a line read in `encoding` holds more than ASCII, over what one thread finds.
+bool AnyBeyondAscii(const test::LineCollector& sink, LineEncoding encoding) {
+  for (std::size_t i = 0; i < sink.lines.size(); ++i) {
+    const std::string& line = sink.lines[i];
+    if (sink.encodings[i] == encoding && std::any_of(line.begin(), line.end(), [](char c) {
+          return static_cast<unsigned char>(c) >= 0x80;
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Units finished in the pieces and handed over in runs come out as one thread writes them one by
+// one, long ones (begun in the sink before their end was found) included, and a stop leaves whole
+// units in order and nothing begun after it; the runs tell which readings hold more than ASCII.
+TEST(ParallelScan, UnitsInRunsComeOutAsOneThreadWritesThemAlsoWhenStopped) {
+  std::string mixed;
+  for (int i = 0; i < 60; ++i) {
+    mixed += "KEY \xD6\xD0\xCE\xC4 " + std::to_string(i) + "\r\nrow\r\nKEY caf\xC3\xA9\n";
+  }
+  const std::vector<std::string> bytes = {Records(300, 1), mixed, Records(40, 2), Records(500, 3)};
+  const Lines all = SingleThreaded(bytes);
+  test::LineCollector one;
+  {
+    LineScanner scanner(u"KEY", test::GbkPage());
+    test::SharedFile file(mixed);
+    scanner.Scan(
+        file, static_cast<std::int64_t>(mixed.size()), [](std::int64_t) { return true; }, one);
+  }
+  std::mt19937 rng(11);
+  int runs = 0;
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const unsigned workers = 1 + round % 4;
+    ParallelScan scan(u"KEY", test::GbkPage(), SmallPieces(workers, 64 + round * 7));
+    Files source({{bytes[0]}, {bytes[1]}, {bytes[2]}, {bytes[3]}});
+    Recorder recorder;
+    RunSink sink;
+    recorder.stopAtCall = round % 3 == 0 ? -1 : static_cast<int>(rng() % 40);
+    std::size_t linesAtStop = 0;
+    recorder.onStop = [&] {
+      sink.stopped = true;
+      linesAtStop = sink.lines.size();
+    };
+    const ParallelResult result = scan.Run(source, recorder, sink);
+    runs += sink.runs;
+    ASSERT_LE(sink.lines.size(), all.size());
+    EXPECT_TRUE(std::equal(sink.lines.begin(), sink.lines.end(), all.begin()));
+    EXPECT_FALSE(sink.LineOpen());
+    EXPECT_EQ(result.matches, static_cast<std::int64_t>(sink.lines.size()));
+    if (!result.stopped) {
+      EXPECT_EQ(sink.lines, all);
+      EXPECT_EQ(sink.legacyBeyondAscii, AnyBeyondAscii(one, LineEncoding::kLegacy));
+      EXPECT_EQ(sink.utf8BeyondAscii, AnyBeyondAscii(one, LineEncoding::kUtf8));
+      continue;
+    }
+    EXPECT_EQ(sink.begunAfterStop, 0);
+    EXPECT_EQ(sink.lines.size(), linesAtStop);
+  }
+  EXPECT_GT(runs, 0) << "no unit came in a run";
+}
+
+// A piece whose lines outgrow its buffer waits for its turn, and so would every piece as dense
+// after it: a piece that fills its buffer or finds more than half of it makes the pieces cut
+// after it shorter, and the output stays what one thread writes. Pieces whose lines take less
+// keep their length, but for the first ones in flight.
+TEST(ParallelScan, PiecesWhoseLinesOutgrowTheirBufferMakeTheNextOnesShorter) {
+  const auto lines = [](int count, int every) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) {
+      bytes += (i % every == 0 ? "KEY " : "row ") + std::to_string(i) + "\r\n";
+    }
+    return bytes;
+  };
+  struct DenseCase {
+    const char* name;
+    std::string bytes;
+    bool shorter;
+  };
+  const std::vector<DenseCase> cases = {
+      {"every line found: the buffers fill", lines(40000, 1), true},
+      {"one line in four found: more than half a buffer", lines(40000, 4), true},
+      {"one line in forty found", lines(40000, 40), false}};
+  constexpr std::int64_t kPieceSize = 4096;
+  for (const DenseCase& c : cases) {
+    const Lines expected = SingleThreaded({c.bytes});
+    const auto fixed = static_cast<std::int64_t>(c.bytes.size()) / kPieceSize;
+    for (const unsigned workers : {2u, 4u}) {
+      SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers));
+      ParallelOptions options = SmallPieces(workers, kPieceSize);
+      options.scan.bufferSize = 256;
+      options.pieces.capacity = 1024;
+      options.pieces.flushSize = 256;
+      options.pieces.shortestPiece = 256;
+      ParallelScan scan(u"KEY", test::GbkPage(), options);
+      Files source({{c.bytes}});
+      Recorder recorder;
+      test::LineCollector sink;
+      const ParallelResult result = scan.Run(source, recorder, sink);
+      EXPECT_EQ(sink.lines, expected);
+      EXPECT_EQ(result.matches, static_cast<std::int64_t>(expected.size()));
+      // Beyond the first pieces in flight, cut shorter before any told what it finds.
+      const std::int64_t kept = fixed + 2 * static_cast<std::int64_t>(workers);
+      if (c.shorter) {
+        EXPECT_GT(result.cut, kept);
+      } else {
+        EXPECT_LE(result.cut, kept);
+      }
+    }
   }
 }
 

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/run/ResultSink.h"
+#include "engine/scan/IoError.h"
 #include "tests/engine/run/FakePlatform.h"
 #include "tests/support/TestCodePage.h"
 
@@ -50,6 +53,7 @@ class Output {
   }
   ResultEncoder& Sink() { return *encoder_; }
   const std::string& Bytes() const { return platform_.files.at(kPath); }
+  FakePlatform::Faults& Faults() { return platform_.faults; }
 
   // Hands each line over in pieces of `pieceSize` bytes (0: whole).
   void WriteLines(const std::vector<Line>& lines, std::size_t pieceSize = 0) {
@@ -201,6 +205,102 @@ TEST(ResultEncoder, ALineTakenBackLeavesNothingAndTheMarkComesWithTheNextLine) {
 
     EXPECT_EQ(output.Bytes(), c.bytes);
     EXPECT_EQ(output.Sink().Counts().lines, 1);
+  }
+}
+
+// The units of `lines` as a parallel scan hands them over in one run: each followed by the line
+// end, the run noting which readings hold more than ASCII.
+struct UnitsInOneRun {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+  UnitRun Of(const std::vector<Line>& lines, std::string_view lineEnd) {
+    UnitRun run;
+    for (const Line& line : lines) {
+      bytes += line.bytes;
+      bytes += lineEnd;
+      ends.push_back(bytes.size());
+      const bool beyond = std::any_of(line.bytes.begin(), line.bytes.end(),
+                                      [](char b) { return static_cast<unsigned char>(b) >= 0x80; });
+      (line.encoding == kLegacy ? run.legacyBeyondAscii : run.utf8BeyondAscii) |= beyond;
+    }
+    run.bytes = bytes;
+    run.ends = ends;
+    return run;
+  }
+};
+
+// Units keep their bytes only in a plain result of each line's own bytes: there a run is written
+// and counted as the same units one by one; any conversion or layout takes them one by one.
+TEST(ResultEncoder, TakesRunsOfUnitsOnlyWhereTheyPassAsTheyAreAndCountsThemAlike) {
+  const CodePage gbk = test::TestCodePage("GBK");
+  struct RunCase {
+    const char* name;
+    ResultEncoding encoding;
+    RecordLayout layout;
+    bool takesRuns;
+  };
+  const std::vector<RunCase> cases = {
+      {"each line's own bytes", ResultEncoding::kOriginal, {}, true},
+      {"into UTF-8", ResultEncoding::kUtf8, {}, false},
+      {"into UTF-8 with the mark", ResultEncoding::kUtf8Bom, {}, false},
+      {"into GBK", ResultEncoding::kLegacy, {}, false},
+      {"with the source fields", ResultEncoding::kOriginal, {true, false, false}, false},
+      {"with the header", ResultEncoding::kOriginal, {false, true, false}, false},
+  };
+  const std::vector<std::vector<Line>> runs = {
+      {kGbkApple, kAscii}, {kUtf8Apple}, {kAscii, kAscii}, {kGbkApple, kUtf8Apple, kAscii}};
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Output output(c.encoding, gbk);
+    output.Sink().Lay(c.layout, SearchQuery(u"x"));
+    EXPECT_EQ(output.Sink().UnitEnd(), c.takesRuns ? "\r\n" : "");
+    if (!c.takesRuns) continue;
+    for (const std::vector<Line>& lines : runs) {
+      SCOPED_TRACE(lines.size());
+      Output oneByOne(c.encoding, gbk);
+      oneByOne.WriteLines(lines);
+      Output inRuns(c.encoding, gbk);
+      UnitsInOneRun run;
+      inRuns.Sink().WriteUnits(run.Of(lines, inRuns.Sink().UnitEnd()));
+      EXPECT_EQ(inRuns.Bytes(), oneByOne.Bytes());
+      const ResultEncoder::Tally& want = oneByOne.Sink().Counts();
+      const ResultEncoder::Tally& got = inRuns.Sink().Counts();
+      EXPECT_EQ(got.lines, want.lines);
+      EXPECT_EQ(got.legacyLines, want.legacyLines);
+      EXPECT_EQ(got.utf8Lines, want.utf8Lines);
+    }
+  }
+}
+
+// A disk that fills up inside a run keeps the units that reached it whole, and only those.
+TEST(ResultEncoder, ARunCutShortByAFullDiskLeavesTheWholeUnitsThatReachedIt) {
+  const CodePage gbk = test::TestCodePage("GBK");
+  const std::vector<Line> lines = {kGbkApple, kUtf8Apple, kAscii};
+  // The run's units end at 8, 18 and 25 bytes after what the file held.
+  struct FullCase {
+    const char* name;
+    std::size_t capacity;
+    std::string kept;
+  };
+  const std::string before = "0,x\r\n";
+  const std::vector<FullCase> cases = {
+      {"inside the first unit", 5 + 3, before},
+      {"just after the first unit", 5 + 8, before + kGbkApple.bytes + "\r\n"},
+      {"inside the last unit", 5 + 20,
+       before + kGbkApple.bytes + "\r\n" + kUtf8Apple.bytes + "\r\n"},
+  };
+  for (const FullCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Output output(ResultEncoding::kOriginal, gbk, before);
+    output.Faults().resultCapacity = c.capacity;
+    UnitsInOneRun run;
+    try {
+      output.Sink().WriteUnits(run.Of(lines, "\r\n"));
+      ADD_FAILURE() << "written";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), ENOSPC);
+    }
+    EXPECT_EQ(output.Bytes(), c.kept);
   }
 }
 

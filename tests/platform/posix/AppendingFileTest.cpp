@@ -191,5 +191,153 @@ TEST(AppendingFileTest, AFullDiskLeavesOnlyWholeLines) {
   }
 }
 
+// Written behind, the bytes still land in order whatever the blocks waiting when the next write
+// comes: one larger than the buffer goes after them, a cut drops them where it falls.
+TEST(AppendingFileTest, WrittenBehindEveryByteLandsInOrderAndACutDropsWhatFollows) {
+  const std::string big(100, 'b');
+  struct BehindCase {
+    const char* name;
+    std::size_t bufferSize;
+    std::size_t blocks;
+    std::vector<std::string> writes;
+    std::int64_t cutTo;  // -1: no cut
+  };
+  const std::vector<BehindCase> cases = {
+      {"blocks of one byte, one waiting", 1, 1, {"ab", "", "c", "\r\n"}, -1},
+      {"writes straddling blocks", 4, 2, {"abc", "defgh", "i", "jklm", "\r\n"}, -1},
+      {"a write larger than the buffer after waiting blocks", 8, 4, {"0123456789", big, "xy"}, -1},
+      {"a cut among the blocks", 4, 4, {"line\r\n", "abcdefghijklmnop"}, 16},
+      {"a cut into the old content", 4, 4, {"abcdefghijklmnop"}, 4},
+  };
+  for (const BehindCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "result.csv";
+    TempFolder::WriteFile(path, "old line\r\n");
+    std::string expected = "old line\r\n";
+    AppendingFile file(path, c.bufferSize);
+    file.WriteBehind(c.blocks);
+    for (const std::string& bytes : c.writes) {
+      file.Write(bytes);
+      expected += bytes;
+      EXPECT_EQ(file.Size(), static_cast<std::int64_t>(expected.size()));
+    }
+    if (c.cutTo >= 0) {
+      file.CutBack(c.cutTo);
+      expected.resize(static_cast<std::size_t>(c.cutTo));
+      EXPECT_EQ(file.Size(), c.cutTo);
+    }
+    file.Write("Z");
+    file.Close();
+    EXPECT_EQ(TempFolder::ReadFile(path), expected + "Z");
+  }
+}
+
+// A disk that fills up while blocks wait behind: the failure comes with the next flush, what
+// reached the file is known, and what did not go out stays until a cut drops it or the disk has
+// room again. The soft limit on a file's size (in a child process) is the full disk; raising it
+// back is the room made.
+TEST(AppendingFileTest, AFailureBehindKeepsWhatDidNotGoOutUntilCutOrWritten) {
+  std::string bytes;
+  for (int i = 0; i < 60; ++i) bytes += static_cast<char>('A' + i % 26);
+  constexpr rlim_t kLimit = 23;
+  struct FailureCase {
+    const char* name;
+    std::int64_t cutTo;  // -1: no cut
+  };
+  for (const FailureCase& c : std::vector<FailureCase>{{"no cut: all goes out in the end", -1},
+                                                       {"a cut into the file", 12},
+                                                       {"a cut at what reached the file", 23},
+                                                       {"a cut among the waiting blocks", 30},
+                                                       {"a cut into the buffer", 58}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const std::string path = folder / "result.csv";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      struct rlimit size {};
+      ::getrlimit(RLIMIT_FSIZE, &size);
+      size.rlim_cur = kLimit;
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      int status = 0;
+      AppendingFile file(path, 8);
+      file.WriteBehind(8);
+      file.Write(bytes);
+      try {
+        file.Flush();
+        status = 1;  // the failure was lost
+      } catch (const IoError& error) {
+        if (error.code() != EFBIG) status = 2;
+      }
+      if (file.Written() != static_cast<std::int64_t>(kLimit)) status = 3;
+      if (file.Size() != static_cast<std::int64_t>(bytes.size())) status = 4;
+      if (c.cutTo >= 0) file.CutBack(c.cutTo);
+      size.rlim_cur = size.rlim_max;
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      try {
+        file.Write("Z");
+        file.Close();
+      } catch (const IoError&) {
+        status = 5;
+      }
+      ::_exit(status);
+    }
+    int wait = 0;
+    ASSERT_EQ(::waitpid(child, &wait, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(WEXITSTATUS(wait), 0);
+    const std::string kept = c.cutTo < 0 ? bytes : bytes.substr(0, c.cutTo);
+    EXPECT_EQ(TempFolder::ReadFile(path), kept + "Z");
+  }
+}
+
+// Lines written behind onto a disk that fills up: only whole lines stay, as without it.
+TEST(AppendingFileTest, AFullDiskLeavesOnlyWholeLinesWrittenBehind) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40; ++i)
+    lines.push_back("line " + std::to_string(i) + std::string(i % 7, 'x'));
+  for (const rlim_t limit : {3, 10 + 9, 10 + 10, 10 + 11, 200, 333}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    TempFolder folder;
+    const std::string path = folder / "result.csv";
+    TempFolder::WriteFile(path, "earlier\r\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      std::signal(SIGXFSZ, SIG_IGN);
+      const struct rlimit size { limit, limit };
+      ::setrlimit(RLIMIT_FSIZE, &size);
+      int status = 1;
+      try {
+        AppendingFile file(path, 16);
+        file.WriteBehind(2);
+        ResultSink sink(file);
+        for (const std::string& line : lines) {
+          sink.StartLine(LineEncoding::kLegacy, {});
+          sink.Write(line);
+          sink.EndLine();
+        }
+        sink.Flush();
+      } catch (const IoError& error) {
+        status = error.code() == EFBIG ? 0 : 2;
+      }
+      ::_exit(status);
+    }
+    int wait = 0;
+    ASSERT_EQ(::waitpid(child, &wait, 0), child);
+    ASSERT_TRUE(WIFEXITED(wait));
+    EXPECT_EQ(WEXITSTATUS(wait), 0) << "no EFBIG";
+    std::string whole = "earlier\r\n";
+    std::string expected = whole;
+    for (const std::string& line : lines) {
+      whole += line + "\r\n";
+      if (whole.size() <= limit) expected = whole;
+    }
+    EXPECT_EQ(TempFolder::ReadFile(path), expected);
+  }
+}
+
 }  // namespace
 }  // namespace lumvex

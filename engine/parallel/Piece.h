@@ -78,6 +78,8 @@ struct PieceState {
   // It was done when it was found to begin inside a unit: restarted (no longer done), it waits for
   // the next worker that asks for work.
   bool queued = false;
+  // Its worker waits to hand its units over until nothing holds the writer.
+  bool handing = false;
   // Valid while `rescan` is set: where the piece is to be scanned again from.
   std::int64_t restartAt = 0;
   // Why the scan failed (opening or reading the entry); set together with `done`.

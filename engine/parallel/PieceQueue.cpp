@@ -238,13 +238,13 @@ void PieceQueue::Hand(Piece& piece, bool wait) {
   if (piece.output.lineOpen) {
     // The rest of a line part of which reached the sink; after a stop the scanner takes the
     // line back instead.
-    WaitToHand(lock, [&] { return fatal_ || stopping_ || holds_ == 0; });
+    WaitToHand(lock, piece, [&] { return fatal_ || stopping_ || holds_ == 0; });
     if (fatal_ || stopping_ || !WriteOut(piece)) throw StopScan{};
     return;
   }
   if (wait) {
     if (!piece.state.head.load(std::memory_order_relaxed)) Outgrown(piece);
-    WaitToHand(lock, [&] {
+    WaitToHand(lock, piece, [&] {
       return stopping_ || piece.work.key < head_ ||
              piece.state.rescan.load(std::memory_order_relaxed) ||
              (holds_ == 0 && piece.state.head.load(std::memory_order_relaxed));
@@ -274,14 +274,28 @@ void PieceQueue::Fit(std::int64_t scanned, std::size_t found) {
 }
 
 void PieceQueue::Hold(bool held) {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   if (held) {
+    caller_.wait(lock, [&] { return stopping_ || holds_ > 0 || !HanderMayGoOn(); });
     ++holds_;
     return;
   }
   --holds_;
   Advance();  // what was completed meanwhile
   WakeAll();
+}
+
+// A worker waits to hand units over that it could hand over once nothing holds the writer: the
+// rest of an open line, or the head's units.
+bool PieceQueue::HanderMayGoOn() {
+  for (const auto& slot : slots_) {
+    const PieceState& state = slot->state;
+    if (state.inUse && state.handing &&
+        (slot->output.lineOpen || state.head.load(std::memory_order_relaxed))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // Writes the pieces that are done, in order, until one still runs or is not handed out yet.

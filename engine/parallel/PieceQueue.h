@@ -112,7 +112,10 @@ class PieceQueue {
   void Stop();
   // While held, nothing is written, so the output stands still while the caller decides whether
   // to stop: a stop then takes effect exactly where the output stood. A failed entry holds the
-  // writer by itself; the caller lets go once it has heard of the failure and goes on.
+  // writer by itself; the caller lets go once it has heard of the failure and goes on. A hold
+  // first lets a worker that waits for the writer and may go on have its turn: a caller asking
+  // again at once (no pump interval) would otherwise take the writer back before it woke, every
+  // time, and the scan would never end.
   void Hold(bool held);
   // Ends the scan with `error`, also from a worker.
   void Fatal(std::exception_ptr error);
@@ -156,11 +159,15 @@ class PieceQueue {
   void WakeHanders();
   void WakeAll();
   template <typename Ready>
-  void WaitToHand(std::unique_lock<AdaptiveMutex>& lock, Ready ready) {
+  void WaitToHand(std::unique_lock<AdaptiveMutex>& lock, Piece& piece, Ready ready) {
     ++handWaiting_;
+    piece.state.handing = true;
     workers_.wait(lock, ready);
+    piece.state.handing = false;
     --handWaiting_;
+    caller_.notify_all();  // a hold may wait for this worker's turn
   }
+  bool HanderMayGoOn();
 
   ScanSource& source_;
   // Under the lock, as the rest below.

@@ -24,6 +24,10 @@ struct PieceOutput {
     // The unit's keywords: [keywordsBegin, keywordsEnd) of `keywords`.
     std::uint32_t keywordsBegin = 0;
     std::uint32_t keywordsEnd = 0;
+    // The fields the sink's UnitFields laid out before the unit's bytes: their length, and where
+    // in them the line number goes (both 0 when none).
+    std::uint32_t fields = 0;
+    std::uint32_t lineAt = 0;
   };
   // A finished unit: its bytes end at `end` in `out`, and begin where the one before ends (or at
   // the start of `out`).

@@ -98,8 +98,7 @@ SourceFields::Field SourceFields::Make(const std::string& text, char separator) 
   return field;
 }
 
-void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding encoding,
-                      std::string& out) {
+void SourceFields::Refresh(const UnitOrigin& origin, char separator) {
   if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator) {
     Name(origin, separator);
   }
@@ -107,16 +106,32 @@ void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding enc
       !Same(heldKeywords_, origin.keywords, keywords_.size())) {
     Held(origin, separator);
   }
+}
+
+void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding encoding,
+                      std::string& out) {
+  Refresh(origin, separator);
   out.append(name_.In(encoding));
   // A position is ASCII in every code page this reads.
   if (origin.sheet.empty()) {
-    AppendDecimal(out, origin.line);
+    Line(origin.line, out);
   } else {
     Append(out, std::string(origin.sheet) + "!" + std::to_string(origin.row), separator);
     out.pop_back();
   }
   out.append(held_.In(encoding));
 }
+
+std::size_t SourceFields::AllButLine(const UnitOrigin& origin, char separator,
+                                     LineEncoding encoding, std::string& out) {
+  Refresh(origin, separator);
+  out.append(name_.In(encoding));
+  const std::size_t line = out.size();
+  out.append(held_.In(encoding));
+  return line;
+}
+
+void SourceFields::Line(std::int64_t line, std::string& out) { AppendDecimal(out, line); }
 
 void SourceFields::Name(const UnitOrigin& origin, char separator) {
   name_ = Make(std::string(origin.shown.empty() ? origin.name : origin.shown), separator);

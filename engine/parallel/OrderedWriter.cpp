@@ -49,19 +49,21 @@ std::size_t OrderedWriter::WriteUnit(PieceOutput& output, const PieceOutput::Uni
 std::size_t OrderedWriter::WriteRun(PieceOutput& output, std::size_t first, std::size_t from) {
   const std::vector<PieceOutput::Unit>& units = output.units;
   ends_.clear();
-  for (std::size_t i = first; i < units.size(); ++i) ends_.push_back(units[i].end - from);
+  lines_.clear();
+  lineAt_.clear();
+  for (std::size_t i = first; i < units.size(); ++i) {
+    ends_.push_back(units[i].end - from);
+    if (laidOut_) {
+      lines_.push_back(entryLines_ + units[i].start.line);
+      lineAt_.push_back(units[i].start.lineAt);
+    }
+  }
   UnitRun run;
   run.bytes = std::string_view(output.out).substr(from, units.back().end - from);
   run.ends = ends_;
   run.legacyBeyondAscii = output.legacyBeyondAscii;
   run.utf8BeyondAscii = output.utf8BeyondAscii;
   if (laidOut_) {
-    lines_.clear();
-    lineAt_.clear();
-    for (std::size_t i = first; i < units.size(); ++i) {
-      lines_.push_back(entryLines_ + units[i].start.line);
-      lineAt_.push_back(units[i].start.lineAt);
-    }
     Name();
     run.origin.input = entry_;
     run.origin.name = entryName_;
@@ -72,7 +74,11 @@ std::size_t OrderedWriter::WriteRun(PieceOutput& output, std::size_t first, std:
     run.headerEncoding = units[first].start.encoding;
   }
   sink_.WriteUnits(run);
-  for (std::size_t i = first; i < units.size(); ++i) Count(units[i]);
+  // Only a run's first unit can be its file's header, the file's first unit.
+  const auto count =
+      static_cast<std::int64_t>(units.size() - first) - (units[first].start.header ? 1 : 0);
+  entryWritten_ += count;
+  written_ += count;
   return units.back().end;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/run/ResultEncoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -212,17 +213,7 @@ void ResultEncoder::WriteLaidOut(const UnitRun& run) {
   runEnds_.clear();
   std::string_view bytes = run.bytes.substr(begin);
   if (layout_.withSource) {
-    runBytes_.clear();
-    std::size_t from = begin;
-    for (std::size_t i = first; i < run.ends.size(); ++i) {
-      const std::size_t at = from + run.lineAt[i];
-      runBytes_.append(run.bytes.substr(from, at - from));
-      SourceFields::Line(run.lines[i], runBytes_);
-      runBytes_.append(run.bytes.substr(at, run.ends[i] - at));
-      runEnds_.push_back(runBytes_.size());
-      from = run.ends[i];
-    }
-    bytes = runBytes_;
+    bytes = PutLines(run, first, begin);
   } else {
     for (std::size_t i = first; i < run.ends.size(); ++i) runEnds_.push_back(run.ends[i] - begin);
   }
@@ -235,6 +226,27 @@ void ResultEncoder::WriteLaidOut(const UnitRun& run) {
   tally_.lines += static_cast<std::int64_t>(run.ends.size() - first);
   if (run.legacyBeyondAscii) tally_.legacyLines = true;
   if (run.utf8BeyondAscii) tally_.utf8Lines = true;
+}
+
+// The run's units from `first` on, which begin at `begin`, with their line numbers put in; the
+// copy only ever grows, so its bytes are not cleared for every run.
+std::string_view ResultEncoder::PutLines(const UnitRun& run, std::size_t first, std::size_t begin) {
+  const std::size_t most =
+      run.bytes.size() - begin + (run.ends.size() - first) * SourceFields::kLineRoom;
+  if (runBytes_.size() < most) runBytes_.resize(most);
+  char* const start = runBytes_.data();
+  char* out = start;
+  std::size_t from = begin;
+  for (std::size_t i = first; i < run.ends.size(); ++i) {
+    const std::size_t at = from + run.lineAt[i];
+    std::memcpy(out, run.bytes.data() + from, at - from);
+    out = SourceFields::Line(run.lines[i], out + (at - from));
+    std::memcpy(out, run.bytes.data() + at, run.ends[i] - at);
+    out += run.ends[i] - at;
+    runEnds_.push_back(static_cast<std::size_t>(out - start));
+    from = run.ends[i];
+  }
+  return std::string_view(start, static_cast<std::size_t>(out - start));
 }
 
 // A line already in the encoding asked for is written as it is.

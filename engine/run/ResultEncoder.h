@@ -80,6 +80,7 @@ class ResultEncoder : public MatchSink {
   char Separator(const UnitOrigin& origin) const;
   // A run whose units were laid out with their fields: its header held, the line numbers put in.
   void WriteLaidOut(const UnitRun& run);
+  std::string_view PutLines(const UnitRun& run, std::size_t first, std::size_t begin);
   void Out(std::string_view bytes);
   std::string_view PastMark(std::string_view bytes);
   void Pass(std::string_view bytes);

@@ -46,6 +46,9 @@ class SourceFields {
   std::size_t AllButLine(const UnitOrigin& origin, char separator, LineEncoding encoding,
                          std::string& out);
   static void Line(std::int64_t line, std::string& out);
+  // The same at `out`, which has room for kLineRoom characters; answers where it ends.
+  static constexpr std::size_t kLineRoom = 20;
+  static char* Line(std::int64_t line, char* out);
   // The fields' names, for a header, each followed by `separator`, in `encoding`.
   std::string Names(char separator, LineEncoding encoding);
 

@@ -94,7 +94,9 @@ struct LayoutCase {
   bool ignoreCase = false;
 };
 
-std::string Written(const LayoutCase& c, unsigned workers, std::size_t buffer) {
+// The result file; with `tally`, what the encoder counted of the lines.
+std::string Written(const LayoutCase& c, unsigned workers, std::size_t buffer,
+                    ResultEncoder::Tally* tally = nullptr) {
   SearchQuery query;
   query.ignoreCase = c.ignoreCase;
   for (const std::u16string& keyword : c.keywords) query.Add(keyword);
@@ -121,6 +123,7 @@ std::string Written(const LayoutCase& c, unsigned workers, std::size_t buffer) {
   scan.Run(source, listener, encoder);
   lines.Flush();
   file->Close();
+  if (tally != nullptr) *tally = encoder.Counts();
   return platform.files.at(kPath);
 }
 
@@ -268,6 +271,28 @@ TEST(RecordLayout, SourceFieldsAndHeadersAreWrittenExactly) {
         EXPECT_EQ(Written(c, workers, buffer), c.expected);
       }
     }
+  }
+}
+
+// The lines are told apart by their own bytes, which say whether the result mixes readings: a
+// file's name beyond ASCII in the fields before a record of ASCII makes it no GBK or UTF-8 line,
+// and a header (here one alone, one in UTF-8 and one in GBK) is no line at all.
+TEST(RecordLayout, TheFieldsAndHeadersDoNotMakeALineOneBeyondAscii) {
+  const LayoutCase c = {"",
+                        {"abc,1\r\n", "王伟,x\r\nabc,2\r\n", kGbkHeader + "\r\nabc,3\r\n"},
+                        {"一月.csv", "二月.csv", "三月.csv"},
+                        {u"abc"},
+                        Layout(true, true),
+                        ResultEncoding::kOriginal,
+                        ""};
+  for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    ResultEncoder::Tally tally;
+    const std::string written = Written(c, workers, 64 * 1024, &tally);
+    EXPECT_NE(written.find(",2,abc,abc,2\r\n"), std::string::npos);
+    EXPECT_EQ(tally.lines, 2);
+    EXPECT_FALSE(tally.legacyLines);
+    EXPECT_FALSE(tally.utf8Lines);
   }
 }
 

@@ -35,7 +35,7 @@ ResultEncoder::~ResultEncoder() = default;
 
 void ResultEncoder::Lay(const RecordLayout& layout, const SearchQuery& query) {
   layout_ = layout;
-  query_ = &query;
+  query_ = query;
   if (layout_.withSource) fields_ = std::make_unique<SourceFields>(query, legacy_);
 }
 
@@ -180,7 +180,7 @@ std::string_view ResultEncoder::UnitEnd() const {
 
 std::unique_ptr<UnitFields> ResultEncoder::Fields() const {
   if (layout_.Plain()) return nullptr;
-  return std::make_unique<RecordFields>(layout_, *query_, legacy_);
+  return std::make_unique<RecordFields>(layout_, query_, legacy_);
 }
 
 void ResultEncoder::WriteUnits(const UnitRun& run) {

@@ -114,7 +114,7 @@ class ResultEncoder : public MatchSink {
   std::string heldBytes_;
   std::optional<std::string> lastHeader_;  // the bytes of the header written last
   std::string text_;                       // the source fields of a record, reused
-  const SearchQuery* query_ = nullptr;
+  SearchQuery query_;  // a copy: the workers' fields are made from it during the scan
   // A laid-out run as the target gets it, reused.
   std::string runBytes_;
   std::vector<std::size_t> runEnds_;

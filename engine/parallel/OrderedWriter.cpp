@@ -16,7 +16,11 @@ void OrderedWriter::Write(PieceOutput& output) {
   if (next < units.size()) from = WriteRun(output, next, from);
   const std::string_view out(output.out);
   if (from < out.size()) {
-    if (!output.lineOpen) Start(output, output.open);
+    // The sink writes the fields of a unit it gets in parts itself.
+    if (!output.lineOpen) {
+      Start(output, output.open);
+      from += output.open.fields;
+    }
     sink_.Write(out.substr(from));
     output.lineOpen = true;
   }
@@ -29,7 +33,10 @@ void OrderedWriter::Write(PieceOutput& output) {
 std::size_t OrderedWriter::WriteUnit(PieceOutput& output, const PieceOutput::Unit& unit,
                                      std::size_t from) {
   // The start of a unit already open in the sink was told when its first part went there.
-  if (!output.lineOpen) Start(output, unit.start);
+  if (!output.lineOpen) {
+    Start(output, unit.start);
+    from += unit.start.fields;
+  }
   // The line end the piece added is the sink's own to write.
   const std::size_t end = unit.end - lineEnd_.size();
   if (end > from) sink_.Write(std::string_view(output.out).substr(from, end - from));
@@ -42,14 +49,36 @@ std::size_t OrderedWriter::WriteUnit(PieceOutput& output, const PieceOutput::Uni
 std::size_t OrderedWriter::WriteRun(PieceOutput& output, std::size_t first, std::size_t from) {
   const std::vector<PieceOutput::Unit>& units = output.units;
   ends_.clear();
-  for (std::size_t i = first; i < units.size(); ++i) ends_.push_back(units[i].end - from);
+  lines_.clear();
+  lineAt_.clear();
+  for (std::size_t i = first; i < units.size(); ++i) {
+    ends_.push_back(units[i].end - from);
+    if (laidOut_) {
+      lines_.push_back(entryLines_ + units[i].start.line);
+      lineAt_.push_back(units[i].start.lineAt);
+    }
+  }
   UnitRun run;
   run.bytes = std::string_view(output.out).substr(from, units.back().end - from);
   run.ends = ends_;
   run.legacyBeyondAscii = output.legacyBeyondAscii;
   run.utf8BeyondAscii = output.utf8BeyondAscii;
+  if (laidOut_) {
+    Name();
+    run.origin.input = entry_;
+    run.origin.name = entryName_;
+    run.origin.shown = entryShown_;
+    run.lines = lines_;
+    run.lineAt = lineAt_;
+    run.header = units[first].start.header;
+    run.headerEncoding = units[first].start.encoding;
+  }
   sink_.WriteUnits(run);
-  for (std::size_t i = first; i < units.size(); ++i) Count(units[i]);
+  // Only a run's first unit can be its file's header, the file's first unit.
+  const auto count =
+      static_cast<std::int64_t>(units.size() - first) - (units[first].start.header ? 1 : 0);
+  entryWritten_ += count;
+  written_ += count;
   return units.back().end;
 }
 
@@ -74,13 +103,16 @@ void OrderedWriter::NextEntry() {
   entryNamed_ = false;
 }
 
+// Named once per entry, and only for an entry that has a matching unit.
+void OrderedWriter::Name() {
+  if (entryNamed_) return;
+  entryName_ = source_.Path(entry_);
+  entryShown_ = source_.ShownName(entry_);
+  entryNamed_ = true;
+}
+
 void OrderedWriter::Start(const PieceOutput& output, const PieceOutput::UnitStart& start) {
-  // Named once per entry, and only for an entry that has a matching unit.
-  if (!entryNamed_) {
-    entryName_ = source_.Path(entry_);
-    entryShown_ = source_.ShownName(entry_);
-    entryNamed_ = true;
-  }
+  Name();
   UnitOrigin origin;
   origin.input = entry_;
   origin.name = entryName_;

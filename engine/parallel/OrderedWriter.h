@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,17 @@ class OrderedWriter {
   // Units come from the entries of `source`, the first entry's first. With `found`, the keywords
   // of the pieces written whole are marked there.
   OrderedWriter(MatchSink& sink, const ScanSource& source, FoundKeywords* found)
-      : sink_(sink), source_(source), found_(found), lineEnd_(sink.UnitEnd()) {}
+      : sink_(sink),
+        source_(source),
+        found_(found),
+        lineEnd_(sink.UnitEnd()),
+        laidOut_(!lineEnd_.empty() && sink.Fields() != nullptr) {}
 
   // The line end the pieces' units are to be finished with, or none (see MatchSink::UnitEnd).
   std::string_view UnitEnd() const { return lineEnd_; }
+  // What lays out a worker's units before they are finished, or null (see MatchSink::Fields).
+  // Called from any thread.
+  std::unique_ptr<UnitFields> Fields() const { return laidOut_ ? sink_.Fields() : nullptr; }
 
   // Hands the output's finished units to the sink, then what there is of its unfinished one
   // (setting output.lineOpen); the output keeps no bytes after that. Throws what the sink throws;
@@ -51,6 +59,8 @@ class OrderedWriter {
   std::int64_t Written() const { return written_; }
 
  private:
+  // The entry's name and shown name, read once for the entry.
+  void Name();
   // Everything the sink is told of a unit as it begins goes through here.
   void Start(const PieceOutput& output, const PieceOutput::UnitStart& start);
   // Writes the unit whose bytes begin at `from`, one by one; answers where it ends.
@@ -63,7 +73,11 @@ class OrderedWriter {
   const ScanSource& source_;
   FoundKeywords* found_;
   std::string_view lineEnd_;
+  bool laidOut_;
   std::vector<std::size_t> ends_;  // a run's unit ends, reused
+  // With fields laid out: a run's units' lines and where they go in each, reused.
+  std::vector<std::int64_t> lines_;
+  std::vector<std::size_t> lineAt_;
   std::int64_t written_ = 0;
   std::int64_t entryWritten_ = 0;
   std::size_t entry_ = 0;        // the entry being written

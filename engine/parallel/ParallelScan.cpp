@@ -228,6 +228,8 @@ bool ParallelScan::AskToGoOn(PieceQueue& queue, ScanListener& listener) {
 
 void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scanner, bool collect,
                         Here* here) {
+  // Each worker lays out its own units' fields.
+  const std::unique_ptr<UnitFields> fields = queue.Fields();
   while (Piece* piece = queue.Next()) {
     if (here != nullptr && !here->Before()) {
       queue.Abandon(*piece);
@@ -238,7 +240,7 @@ void ParallelScan::Work(PieceQueue& queue, ScanSource& source, LineScanner& scan
     while (!over) {
       try {
         if (!piece->state.opened && !OpenEntry(queue, source, *piece)) break;
-        over = ScanPiece(queue, source, *piece, scanner, collect, here);
+        over = ScanPiece(queue, source, *piece, scanner, fields.get(), collect, here);
       } catch (const StopScan&) {
         over = queue.Abandon(*piece);
       } catch (...) {
@@ -271,14 +273,22 @@ bool ParallelScan::OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece
 
 // Scans the piece; false when it must be scanned again.
 bool ParallelScan::ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece,
-                             LineScanner& scanner, bool collect, Here* here) {
-  PieceSink sink(queue, piece, options_.pieces);
+                             LineScanner& scanner, UnitFields* fields, bool collect, Here* here) {
+  const std::string name = source.Path(piece.work.key.entry);
+  std::string shown;
+  UnitOrigin entry;
+  if (fields != nullptr) {
+    shown = source.ShownName(piece.work.key.entry);
+    entry.input = piece.work.key.entry;
+    entry.name = name;
+    entry.shown = shown;
+  }
+  PieceSink sink(queue, piece, options_.pieces, fields, entry);
   const auto keepGoing = [&](std::int64_t scanned) {
     piece.state.scanned.store(scanned, std::memory_order_relaxed);
     if (here != nullptr && !here->During(piece)) return false;
     return !queue.Stopping() && !piece.state.rescan.load(std::memory_order_relaxed);
   };
-  const std::string name = source.Path(piece.work.key.entry);
   // A whole file is read from its start, where the scanner settles its form itself.
   FoundKeywords* found = collect ? &piece.output.found : nullptr;
   const ScanResult result =

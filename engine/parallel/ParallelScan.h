@@ -68,7 +68,7 @@ class ParallelScan {
             Here* here = nullptr);
   bool OpenEntry(PieceQueue& queue, ScanSource& source, Piece& piece);
   bool ScanPiece(PieceQueue& queue, ScanSource& source, Piece& piece, LineScanner& scanner,
-                 bool collect, Here* here);
+                 UnitFields* fields, bool collect, Here* here);
 
   ParallelOptions options_;
   bool spareCore_ = false;  // for this run (see ScanFile)

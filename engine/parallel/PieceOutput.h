@@ -24,6 +24,10 @@ struct PieceOutput {
     // The unit's keywords: [keywordsBegin, keywordsEnd) of `keywords`.
     std::uint32_t keywordsBegin = 0;
     std::uint32_t keywordsEnd = 0;
+    // The fields the sink's UnitFields laid out before the unit's bytes: their length, and where
+    // in them the line number goes (both 0 when none).
+    std::uint32_t fields = 0;
+    std::uint32_t lineAt = 0;
   };
   // A finished unit: its bytes end at `end` in `out`, and begin where the one before ends (or at
   // the start of `out`).
@@ -33,8 +37,9 @@ struct PieceOutput {
   };
 
   // The units' bytes one after another, each finished one followed by the sink's line end when
-  // it has one (MatchSink::UnitEnd), never more than the queue's capacity for a piece and that
-  // line end. Bytes after the last unit's end belong to a unit not finished yet.
+  // it has one (MatchSink::UnitEnd) and preceded by its fields when the sink lays them out
+  // (MatchSink::Fields), never more than the queue's capacity for a piece, that line end and one
+  // unit's fields. Bytes after the last unit's end belong to a unit not finished yet.
   std::string out;
   // The finished units in file order; their ends ascend and none lies past out.size().
   std::vector<Unit> units;

@@ -103,6 +103,8 @@ class PieceQueue {
   bool Stopping() const { return stopping_.load(std::memory_order_relaxed); }
   // The line end a piece's sink finishes each unit with, or none (see MatchSink::UnitEnd).
   std::string_view UnitEnd() const { return writer_.UnitEnd(); }
+  // A worker's own UnitFields, or null (see MatchSink::Fields).
+  std::unique_ptr<UnitFields> Fields() const { return writer_.Fields(); }
 
   // ---- the calling thread
   // Waits until something happened or `deadline`; appends the events. True once all is over.

@@ -6,6 +6,12 @@
 
 namespace lumvex {
 
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+}  // namespace
+
 // The scanner knows only the piece's line; the writer adds the input and the lines before it.
 void PieceSink::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
   PieceOutput& output = piece_.output;
@@ -13,6 +19,20 @@ void PieceSink::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
   output.keywords.insert(output.keywords.end(), origin.keywords.begin(), origin.keywords.end());
   output.open = {encoding, origin.line, origin.header, begin,
                  static_cast<std::uint32_t>(output.keywords.size())};
+  if (fields_ != nullptr) Lay(output, encoding, origin);
+}
+
+// The fields go before the unit's bytes; the writer skips them if the unit goes to the sink in
+// parts, which then writes them itself.
+void PieceSink::Lay(PieceOutput& output, LineEncoding encoding, const UnitOrigin& origin) {
+  UnitOrigin unit = entry_;
+  unit.header = origin.header;
+  unit.keywords = origin.keywords;
+  const std::size_t begin = output.out.size();
+  const UnitFields::Laid laid = fields_->Lay(encoding, unit, output.out);
+  output.open.fields = static_cast<std::uint32_t>(output.out.size() - begin);
+  output.open.lineAt = static_cast<std::uint32_t>(laid.lineAt - begin);
+  dropMark_ = laid.dropMark;
 }
 
 void PieceSink::Write(std::string_view bytes) {
@@ -40,10 +60,17 @@ void PieceSink::EndLine() {
 
 // The unit ends as the sink would end it; what the sink tells of the units it writes is noted.
 void PieceSink::Finish(PieceOutput& output) {
+  // A unit begun in the sink had its fields written there, and its start looked at there.
+  std::size_t begin = output.units.empty() ? 0 : output.units.back().end;
+  if (!output.lineOpen) {
+    begin += output.open.fields;
+    if (dropMark_ && std::string_view(output.out).substr(begin).starts_with(kUtf8Mark)) {
+      output.out.erase(begin, kUtf8Mark.size());
+    }
+  }
   bool& beyond = output.open.encoding == LineEncoding::kLegacy ? output.legacyBeyondAscii
                                                                : output.utf8BeyondAscii;
-  if (!beyond) {
-    const std::size_t begin = output.units.empty() ? 0 : output.units.back().end;
+  if (!beyond && !output.open.header) {
     beyond = !Utf8::IsAscii(std::string_view(output.out).substr(begin));
   }
   output.out.append(lineEnd_);

@@ -16,12 +16,17 @@ namespace lumvex {
 
 class PieceSink : public MatchSink {
  public:
-  PieceSink(PieceQueue& queue, Piece& piece, const PieceOptions& options)
+  // With `fields` (the worker's, see MatchSink::Fields), each unit is laid out with its fields;
+  // `entry` then tells them the piece's input.
+  PieceSink(PieceQueue& queue, Piece& piece, const PieceOptions& options, UnitFields* fields,
+            const UnitOrigin& entry)
       : queue_(queue),
         piece_(piece),
         capacity_(options.capacity),
         flushSize_(options.flushSize),
-        lineEnd_(queue.UnitEnd()) {}
+        lineEnd_(queue.UnitEnd()),
+        fields_(fields),
+        entry_(entry) {}
 
   void StartLine(LineEncoding encoding, const UnitOrigin& origin) override;
   // Both throw StopScan when the scan stops, the piece must be scanned again or the sink behind
@@ -32,6 +37,7 @@ class PieceSink : public MatchSink {
   void AbandonLine() override;
 
  private:
+  void Lay(PieceOutput& output, LineEncoding encoding, const UnitOrigin& origin);
   void Finish(PieceOutput& output);
 
   PieceQueue& queue_;
@@ -40,6 +46,9 @@ class PieceSink : public MatchSink {
   std::size_t flushSize_;
   // The sink's line end, added to each finished unit here (see MatchSink::UnitEnd), or none.
   std::string_view lineEnd_;
+  UnitFields* fields_;
+  UnitOrigin entry_;
+  bool dropMark_ = false;  // of the open unit, as its fields were laid out
 };
 
 }  // namespace lumvex

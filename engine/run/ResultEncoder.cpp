@@ -1,10 +1,11 @@
 #include "engine/run/ResultEncoder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
-#include "engine/source/SourceKind.h"
+#include "engine/run/RecordFields.h"
 #include "engine/text/Utf8.h"
 
 namespace lumvex {
@@ -34,13 +35,14 @@ ResultEncoder::~ResultEncoder() = default;
 
 void ResultEncoder::Lay(const RecordLayout& layout, const SearchQuery& query) {
   layout_ = layout;
+  query_ = query;
   if (layout_.withSource) fields_ = std::make_unique<SourceFields>(query, legacy_);
 }
 
 void ResultEncoder::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
   if (origin.header) {
     // Held in the encoding it is written in; a file's mark would land in mid-result.
-    Begin(encoding, true);
+    Begin(encoding, RecordFields::DropsMark(layout_, true));
     receiving_ = true;
     held_ = false;
     heldInput_ = origin.input;
@@ -50,7 +52,8 @@ void ResultEncoder::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
   }
   WriteHeld(origin);
   // Behind the source fields a file's mark would be in mid-line.
-  Begin(encoding, encoding_ != ResultEncoding::kOriginal || layout_.withSource);
+  Begin(encoding,
+        encoding_ != ResultEncoding::kOriginal || RecordFields::DropsMark(layout_, false));
   const LineEncoding written = Written(encoding);
   OpenTargetLine(written, origin);
   if (fields_) {
@@ -97,9 +100,7 @@ void ResultEncoder::WriteHeld(const UnitOrigin& origin) {
 }
 
 char ResultEncoder::Separator(const UnitOrigin& origin) const {
-  if (!layout_.recordDelimiter) return ',';
-  const char delimiter = SourceKind::ForName(origin.name).delimiter;
-  return delimiter == 0 ? ',' : delimiter;
+  return RecordFields::Separator(layout_, origin.name);
 }
 
 void ResultEncoder::Out(std::string_view bytes) {
@@ -173,15 +174,79 @@ void ResultEncoder::AbandonLine() {
 }
 
 std::string_view ResultEncoder::UnitEnd() const {
-  if (encoding_ != ResultEncoding::kOriginal || !layout_.Plain()) return {};
+  if (encoding_ != ResultEncoding::kOriginal) return {};
   return target_.UnitEnd();
 }
 
+std::unique_ptr<UnitFields> ResultEncoder::Fields() const {
+  if (layout_.Plain()) return nullptr;
+  return std::make_unique<RecordFields>(layout_, query_, legacy_);
+}
+
 void ResultEncoder::WriteUnits(const UnitRun& run) {
+  if (!layout_.Plain()) {
+    WriteLaidOut(run);
+    return;
+  }
   target_.WriteUnits(run);
   tally_.lines += static_cast<std::int64_t>(run.ends.size());
   if (run.legacyBeyondAscii) tally_.legacyLines = true;
   if (run.utf8BeyondAscii) tally_.utf8Lines = true;
+}
+
+// A header that begins the run is held as one that came alone would be, and written (or not)
+// before the input's first record the same way.
+void ResultEncoder::WriteLaidOut(const UnitRun& run) {
+  std::size_t first = 0;
+  std::size_t begin = 0;
+  if (run.header) {
+    held_ = true;
+    heldInput_ = run.origin.input;
+    heldWritten_ = run.headerEncoding;
+    heldBytes_.assign(
+        run.bytes.substr(run.lineAt[0], run.ends[0] - UnitEnd().size() - run.lineAt[0]));
+    first = 1;
+    begin = run.ends[0];
+    if (run.ends.size() == 1) return;
+  }
+  WriteHeld(run.origin);
+  runEnds_.clear();
+  std::string_view bytes = run.bytes.substr(begin);
+  if (layout_.withSource) {
+    bytes = PutLines(run, first, begin);
+  } else {
+    for (std::size_t i = first; i < run.ends.size(); ++i) runEnds_.push_back(run.ends[i] - begin);
+  }
+  UnitRun records;
+  records.bytes = bytes;
+  records.ends = runEnds_;
+  records.legacyBeyondAscii = run.legacyBeyondAscii;
+  records.utf8BeyondAscii = run.utf8BeyondAscii;
+  target_.WriteUnits(records);
+  tally_.lines += static_cast<std::int64_t>(run.ends.size() - first);
+  if (run.legacyBeyondAscii) tally_.legacyLines = true;
+  if (run.utf8BeyondAscii) tally_.utf8Lines = true;
+}
+
+// The run's units from `first` on, which begin at `begin`, with their line numbers put in; the
+// copy only ever grows, so its bytes are not cleared for every run.
+std::string_view ResultEncoder::PutLines(const UnitRun& run, std::size_t first, std::size_t begin) {
+  const std::size_t most =
+      run.bytes.size() - begin + (run.ends.size() - first) * SourceFields::kLineRoom;
+  if (runBytes_.size() < most) runBytes_.resize(most);
+  char* const start = runBytes_.data();
+  char* out = start;
+  std::size_t from = begin;
+  for (std::size_t i = first; i < run.ends.size(); ++i) {
+    const std::size_t at = from + run.lineAt[i];
+    std::memcpy(out, run.bytes.data() + from, at - from);
+    out = SourceFields::Line(run.lines[i], out + (at - from));
+    std::memcpy(out, run.bytes.data() + at, run.ends[i] - at);
+    out += run.ends[i] - at;
+    runEnds_.push_back(static_cast<std::size_t>(out - start));
+    from = run.ends[i];
+  }
+  return std::string_view(start, static_cast<std::size_t>(out - start));
 }
 
 // A line already in the encoding asked for is written as it is.

@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/run/ResultEncoding.h"
 #include "engine/run/SourceFields.h"
@@ -57,9 +58,11 @@ class ResultEncoder : public MatchSink {
   void Write(std::string_view bytes) override;
   void EndLine() override;
   void AbandonLine() override;
-  // Units pass as they are when each keeps its own bytes and nothing is laid out around them.
+  // Units pass in runs when each keeps its own bytes; the fields laid out before them are made
+  // where they were found (Fields), the line numbers and the headers' choice made here.
   std::string_view UnitEnd() const override;
   void WriteUnits(const UnitRun& run) override;
+  std::unique_ptr<UnitFields> Fields() const override;
 
   const Tally& Counts() const { return tally_; }
 
@@ -75,6 +78,9 @@ class ResultEncoder : public MatchSink {
   // Writes the held header before the first record of its input, unless it repeats the last.
   void WriteHeld(const UnitOrigin& origin);
   char Separator(const UnitOrigin& origin) const;
+  // A run whose units were laid out with their fields: its header held, the line numbers put in.
+  void WriteLaidOut(const UnitRun& run);
+  std::string_view PutLines(const UnitRun& run, std::size_t first, std::size_t begin);
   void Out(std::string_view bytes);
   std::string_view PastMark(std::string_view bytes);
   void Pass(std::string_view bytes);
@@ -108,6 +114,10 @@ class ResultEncoder : public MatchSink {
   std::string heldBytes_;
   std::optional<std::string> lastHeader_;  // the bytes of the header written last
   std::string text_;                       // the source fields of a record, reused
+  SearchQuery query_;  // a copy: the workers' fields are made from it during the scan
+  // A laid-out run as the target gets it, reused.
+  std::string runBytes_;
+  std::vector<std::size_t> runEnds_;
 };
 
 }  // namespace lumvex

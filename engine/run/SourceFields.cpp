@@ -53,15 +53,13 @@ constexpr std::array<char, 200> kDigitPairs = [] {
   return pairs;
 }();
 
-// Appends `n` in decimal. A line number is written before every record, and the digit pairs of
+// Writes `n` in decimal at `out`, which has room for SourceFields::kLineRoom characters; answers
+// where it ends. A line number is written before every record, and the digit pairs of
 // std::to_chars each wait on the division before, so a number below 10^8 is cut into two halves
 // of four digits that are converted side by side.
-void AppendDecimal(std::string& out, std::int64_t n) {
+char* WriteDecimal(char* out, std::int64_t n) {
   if (n < 0 || n >= 100000000) {
-    char digits[24];
-    const std::to_chars_result written = std::to_chars(digits, digits + sizeof digits, n);
-    out.append(digits, written.ptr);
-    return;
+    return std::to_chars(out, out + SourceFields::kLineRoom, n).ptr;
   }
   const auto value = static_cast<std::uint32_t>(n);
   const std::uint32_t high = value / 10000;
@@ -73,7 +71,8 @@ void AppendDecimal(std::string& out, std::int64_t n) {
   std::memcpy(digits + 6, &kDigitPairs[2 * (low % 100)], 2);
   std::size_t zeros = 0;
   while (zeros < 7 && digits[zeros] == '0') ++zeros;
-  out.append(digits + zeros, sizeof digits - zeros);
+  std::memcpy(out, digits + zeros, sizeof digits - zeros);
+  return out + (sizeof digits - zeros);
 }
 
 }  // namespace
@@ -98,8 +97,7 @@ SourceFields::Field SourceFields::Make(const std::string& text, char separator) 
   return field;
 }
 
-void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding encoding,
-                      std::string& out) {
+void SourceFields::Refresh(const UnitOrigin& origin, char separator) {
   if (!nameKnown_ || nameInput_ != origin.input || nameSeparator_ != separator) {
     Name(origin, separator);
   }
@@ -107,16 +105,37 @@ void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding enc
       !Same(heldKeywords_, origin.keywords, keywords_.size())) {
     Held(origin, separator);
   }
+}
+
+void SourceFields::Of(const UnitOrigin& origin, char separator, LineEncoding encoding,
+                      std::string& out) {
+  Refresh(origin, separator);
   out.append(name_.In(encoding));
   // A position is ASCII in every code page this reads.
   if (origin.sheet.empty()) {
-    AppendDecimal(out, origin.line);
+    Line(origin.line, out);
   } else {
     Append(out, std::string(origin.sheet) + "!" + std::to_string(origin.row), separator);
     out.pop_back();
   }
   out.append(held_.In(encoding));
 }
+
+std::size_t SourceFields::AllButLine(const UnitOrigin& origin, char separator,
+                                     LineEncoding encoding, std::string& out) {
+  Refresh(origin, separator);
+  out.append(name_.In(encoding));
+  const std::size_t line = out.size();
+  out.append(held_.In(encoding));
+  return line;
+}
+
+void SourceFields::Line(std::int64_t line, std::string& out) {
+  char digits[kLineRoom];
+  out.append(digits, WriteDecimal(digits, line));
+}
+
+char* SourceFields::Line(std::int64_t line, char* out) { return WriteDecimal(out, line); }
 
 void SourceFields::Name(const UnitOrigin& origin, char separator) {
   name_ = Make(std::string(origin.shown.empty() ? origin.name : origin.shown), separator);

@@ -40,6 +40,15 @@ class SourceFields {
   // Appends to `out` the fields of the record `origin` tells of, each followed by `separator`,
   // in `encoding`.
   void Of(const UnitOrigin& origin, char separator, LineEncoding encoding, std::string& out);
+  // The same fields with the line number left out (a worker of a parallel scan does not know the
+  // lines before its piece): answers where in `out` it goes, which Line then fills in. Only for
+  // a unit of a text file, whose position is its line.
+  std::size_t AllButLine(const UnitOrigin& origin, char separator, LineEncoding encoding,
+                         std::string& out);
+  static void Line(std::int64_t line, std::string& out);
+  // The same at `out`, which has room for kLineRoom characters; answers where it ends.
+  static constexpr std::size_t kLineRoom = 20;
+  static char* Line(std::int64_t line, char* out);
   // The fields' names, for a header, each followed by `separator`, in `encoding`.
   std::string Names(char separator, LineEncoding encoding);
 
@@ -53,6 +62,8 @@ class SourceFields {
     }
   };
   Field Make(const std::string& text, char separator);
+  // Make the fields that are kept from record to record again where they differ.
+  void Refresh(const UnitOrigin& origin, char separator);
   // Make the file's and the keywords' fields again, for a record whose differ from the last's.
   void Name(const UnitOrigin& origin, char separator);
   void Held(const UnitOrigin& origin, char separator);

@@ -5,12 +5,16 @@
 // sink that converts the result to one encoding knows what the bytes are, and where the line
 // comes from (UnitOrigin), so a sink that names the source of each line can. A sink that writes
 // every unit as it is, followed by a line end, can also take whole units in runs (WriteUnits), so
-// a parallel scan formats them where they were found and hands over one buffer for many.
+// a parallel scan formats them where they were found and hands over one buffer for many. A sink
+// that writes fields before each unit (its source, a header's names) lays them out there too,
+// through a UnitFields of each worker's own, all but the unit's line, which the sink fills in.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace lumvex {
@@ -41,14 +45,41 @@ struct UnitOrigin {
   std::span<const std::uint32_t> keywords;
 };
 
-// Whole units handed over at once: each unit's bytes followed by the sink's UnitEnd().
+// Whole units handed over at once: each unit's bytes followed by the sink's UnitEnd(), and, when
+// the sink lays out fields (MatchSink::Fields), preceded by what its UnitFields appended.
 struct UnitRun {
   std::string_view bytes;
   // Where each unit ends in `bytes`, its line end included; ascending, the last at bytes.size().
   std::span<const std::size_t> ends;
-  // Some unit read in the legacy code page, or read as UTF-8, holds a byte beyond ASCII.
+  // Some unit read in the legacy code page, or read as UTF-8, holds a byte beyond ASCII (its
+  // fields aside, and a header's never counts).
   bool legacyBeyondAscii = false;
   bool utf8BeyondAscii = false;
+  // Only with fields laid out: the units' input, as UnitOrigin tells it (no line, no keywords).
+  UnitOrigin origin;
+  // For each unit: its first line in the whole file, and what UnitFields::Lay answered for it.
+  std::span<const std::int64_t> lines;
+  std::span<const std::size_t> lineAt;
+  // The first unit is its input's header (UnitOrigin::header), read in `headerEncoding`.
+  bool header = false;
+  LineEncoding headerEncoding = LineEncoding::kLegacy;
+};
+
+// Lays out what a sink writes before a unit, where the unit was found. Each worker has its own,
+// so it keeps what it made for the last unit without a lock.
+class UnitFields {
+ public:
+  virtual ~UnitFields() = default;
+
+  struct Laid {
+    // Where in `out` the unit's line number goes: the sink fills it in as it writes the unit.
+    std::size_t lineAt = 0;
+    // A UTF-8 mark that begins the unit's bytes is dropped (it would land in mid-result).
+    bool dropMark = false;
+  };
+  // Appends to `out` what goes before the unit `origin` tells of, in `encoding`. The origin's
+  // line is the piece's, not the file's: it is not used.
+  virtual Laid Lay(LineEncoding encoding, const UnitOrigin& origin, std::string& out) = 0;
 };
 
 class MatchSink {
@@ -82,6 +113,9 @@ class MatchSink {
     (void)run;
     throw std::logic_error("This sink takes units one by one.");
   }
+  // Only when UnitEnd() is not empty: a worker's own UnitFields when the sink writes fields
+  // before the units, null when it writes nothing before them. Called from any thread.
+  virtual std::unique_ptr<UnitFields> Fields() const { return nullptr; }
 };
 
 }  // namespace lumvex

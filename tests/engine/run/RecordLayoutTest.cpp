@@ -44,25 +44,43 @@ RecordLayout Layout(bool withSource, bool header) {
   return layout;
 }
 
-// A big record file cut into pieces: a header, then rows of which every seventh holds 王伟 and
-// some a cell of two lines; and the result --with-source --header writes of it.
+// A big record file cut into pieces: a header, then rows of which every seventh from `firstHit`
+// on holds 王伟 and some a cell of two lines; and the result --with-source --header writes of it
+// (`expected`), and of its matches alone (`hits`).
 struct BigFile {
   std::string bytes;
   std::string expected;
+  std::string hits;
 };
 
-BigFile CutRecords(const std::string& name) {
-  BigFile file{"姓名,备注\r\n", "来源文件,位置,命中关键字,姓名,备注\r\n"};
+BigFile CutRecords(const std::string& name, const std::string& header = "姓名,备注",
+                   int firstHit = 0) {
+  BigFile file{header + "\r\n", kNames + header + "\r\n", ""};
   std::int64_t line = 2;
   for (int i = 0; i < 300; ++i) {
-    const bool hit = i % 7 == 3;
+    const bool hit = i >= firstHit && i % 7 == 3;
     std::string record = (hit ? "王伟," : "李四,") + std::to_string(i);
     if (i % 5 == 0) record += ",\"two\nlines\"";
-    if (hit) file.expected += name + "," + std::to_string(line) + ",王伟," + record + "\r\n";
+    if (hit) file.hits += name + "," + std::to_string(line) + ",王伟," + record + "\r\n";
     file.bytes += record + "\r\n";
     line += i % 5 == 0 ? 2 : 1;
   }
+  file.expected += file.hits;
   return file;
+}
+
+// `laidOut` without its source fields: each line's first three fields dropped.
+std::string Bare(const std::string& laidOut) {
+  std::string bare;
+  std::size_t at = 0;
+  while (at < laidOut.size()) {
+    const std::size_t end = laidOut.find("\r\n", at) + 2;
+    std::size_t fields = at;
+    for (int i = 0; i < 3; ++i) fields = laidOut.find(',', fields) + 1;
+    bare += laidOut.substr(fields, end - fields);
+    at = end;
+  }
+  return bare;
 }
 
 struct LayoutCase {
@@ -76,7 +94,9 @@ struct LayoutCase {
   bool ignoreCase = false;
 };
 
-std::string Written(const LayoutCase& c, unsigned workers, std::size_t buffer) {
+// The result file; with `tally`, what the encoder counted of the lines.
+std::string Written(const LayoutCase& c, unsigned workers, std::size_t buffer,
+                    ResultEncoder::Tally* tally = nullptr) {
   SearchQuery query;
   query.ignoreCase = c.ignoreCase;
   for (const std::u16string& keyword : c.keywords) query.Add(keyword);
@@ -103,6 +123,7 @@ std::string Written(const LayoutCase& c, unsigned workers, std::size_t buffer) {
   scan.Run(source, listener, encoder);
   lines.Flush();
   file->Close();
+  if (tally != nullptr) *tally = encoder.Counts();
   return platform.files.at(kPath);
 }
 
@@ -110,6 +131,9 @@ TEST(RecordLayout, SourceFieldsAndHeadersAreWrittenExactly) {
   const std::string utf8File = "姓名,电话\r\n张三,1\r\n王伟,2\r\n";
   const std::string gbkFile = kGbkHeader + "\r\n" + kGbkWangWei + ",3\r\n";
   const BigFile big = CutRecords("big.csv");
+  const BigFile late = CutRecords("late.csv", "姓名,备注", 200);
+  const BigFile late2 = CutRecords("late2.csv", "姓名,备注", 150);
+  const BigFile other = CutRecords("other.csv", "姓名,工号", 250);
   const std::vector<LayoutCase> cases = {
       {"with-source alone: file, first line of a two-line record, keyword",
        {"a\r\nx 王伟\r\n\r\n\"王\n伟\",王伟\r\n" + std::string(70, 'x') + "王伟\r\n"},
@@ -209,6 +233,35 @@ TEST(RecordLayout, SourceFieldsAndHeadersAreWrittenExactly) {
        Layout(true, true),
        ResultEncoding::kOriginal,
        big.expected},
+      {"cut files of one layout, matches only past their first pieces: the header waits for "
+       "them, is written once, and again only after another layout's",
+       {late.bytes, kMark + late2.bytes, other.bytes, late.bytes},
+       {"late.csv", "late2.csv", "other.csv", "late.csv"},
+       {u"王伟"},
+       Layout(true, true),
+       ResultEncoding::kOriginal,
+       late.expected + late2.hits + other.expected + late.expected},
+      {"the same files with headers alone",
+       {late.bytes, kMark + late2.bytes, other.bytes, late.bytes},
+       {"late.csv", "late2.csv", "other.csv", "late.csv"},
+       {u"王伟"},
+       Layout(false, true),
+       ResultEncoding::kOriginal,
+       Bare(late.expected + late2.hits + other.expected + late.expected)},
+      {"a file's mark stays before a record with headers alone",
+       {kMark + "王伟 1\r\n", kMark + "王伟 2\r\n"},
+       {"m.txt", "n.txt"},
+       {u"王伟"},
+       Layout(false, true),
+       ResultEncoding::kOriginal,
+       kMark + "王伟 1\r\n" + kMark + "王伟 2\r\n"},
+      {"a file's mark goes behind source fields",
+       {kMark + "王伟 1\r\n", kMark + "王伟 2\r\n"},
+       {"m.txt", "n.txt"},
+       {u"王伟"},
+       Layout(true, false),
+       ResultEncoding::kOriginal,
+       "m.txt,1,王伟,王伟 1\r\nn.txt,1,王伟,王伟 2\r\n"},
   };
   for (const LayoutCase& c : cases) {
     for (const unsigned workers : {1u, 3u}) {
@@ -218,6 +271,28 @@ TEST(RecordLayout, SourceFieldsAndHeadersAreWrittenExactly) {
         EXPECT_EQ(Written(c, workers, buffer), c.expected);
       }
     }
+  }
+}
+
+// The lines are told apart by their own bytes, which say whether the result mixes readings: a
+// file's name beyond ASCII in the fields before a record of ASCII makes it no GBK or UTF-8 line,
+// and a header (here one alone, one in UTF-8 and one in GBK) is no line at all.
+TEST(RecordLayout, TheFieldsAndHeadersDoNotMakeALineOneBeyondAscii) {
+  const LayoutCase c = {"",
+                        {"abc,1\r\n", "王伟,x\r\nabc,2\r\n", kGbkHeader + "\r\nabc,3\r\n"},
+                        {"一月.csv", "二月.csv", "三月.csv"},
+                        {u"abc"},
+                        Layout(true, true),
+                        ResultEncoding::kOriginal,
+                        ""};
+  for (const unsigned workers : {1u, 3u}) {
+    SCOPED_TRACE(workers);
+    ResultEncoder::Tally tally;
+    const std::string written = Written(c, workers, 64 * 1024, &tally);
+    EXPECT_NE(written.find(",2,abc,abc,2\r\n"), std::string::npos);
+    EXPECT_EQ(tally.lines, 2);
+    EXPECT_FALSE(tally.legacyLines);
+    EXPECT_FALSE(tally.utf8Lines);
   }
 }
 

@@ -229,8 +229,10 @@ struct UnitsInOneRun {
   }
 };
 
-// Units keep their bytes only in a plain result of each line's own bytes: there a run is written
-// and counted as the same units one by one; any conversion or layout takes them one by one.
+// Units keep their bytes only in a result of each line's own bytes: there a run is written and
+// counted as the same units one by one, and a layout's fields are laid out where the units were
+// found (their runs are compared with units one by one below); any conversion takes them one by
+// one.
 TEST(ResultEncoder, TakesRunsOfUnitsOnlyWhereTheyPassAsTheyAreAndCountsThemAlike) {
   const CodePage gbk = test::TestCodePage("GBK");
   struct RunCase {
@@ -238,14 +240,16 @@ TEST(ResultEncoder, TakesRunsOfUnitsOnlyWhereTheyPassAsTheyAreAndCountsThemAlike
     ResultEncoding encoding;
     RecordLayout layout;
     bool takesRuns;
+    bool laysOut = false;
   };
   const std::vector<RunCase> cases = {
       {"each line's own bytes", ResultEncoding::kOriginal, {}, true},
       {"into UTF-8", ResultEncoding::kUtf8, {}, false},
       {"into UTF-8 with the mark", ResultEncoding::kUtf8Bom, {}, false},
       {"into GBK", ResultEncoding::kLegacy, {}, false},
-      {"with the source fields", ResultEncoding::kOriginal, {true, false, false}, false},
-      {"with the header", ResultEncoding::kOriginal, {false, true, false}, false},
+      {"with the source fields", ResultEncoding::kOriginal, {true, false, false}, true, true},
+      {"with the header", ResultEncoding::kOriginal, {false, true, false}, true, true},
+      {"into UTF-8 with the source fields", ResultEncoding::kUtf8, {true, false, false}, false},
   };
   const std::vector<std::vector<Line>> runs = {
       {kGbkApple, kAscii}, {kUtf8Apple}, {kAscii, kAscii}, {kGbkApple, kUtf8Apple, kAscii}};
@@ -254,7 +258,10 @@ TEST(ResultEncoder, TakesRunsOfUnitsOnlyWhereTheyPassAsTheyAreAndCountsThemAlike
     Output output(c.encoding, gbk);
     output.Sink().Lay(c.layout, SearchQuery(u"x"));
     EXPECT_EQ(output.Sink().UnitEnd(), c.takesRuns ? "\r\n" : "");
-    if (!c.takesRuns) continue;
+    if (c.takesRuns) {
+      EXPECT_EQ(output.Sink().Fields() != nullptr, c.laysOut);
+    }
+    if (!c.takesRuns || c.laysOut) continue;
     for (const std::vector<Line>& lines : runs) {
       SCOPED_TRACE(lines.size());
       Output oneByOne(c.encoding, gbk);

@@ -854,29 +854,57 @@ TEST_F(SearchRunTest, StopEndsTheRunAtTheNextCheckAndKeepsWhatWasWritten) {
 }
 
 // With workers the window is asked every pump interval while they run: a stop inside big.csv
-// keeps a.csv whole and whole lines of big.csv, counts them, and never reaches its last line.
+// keeps a.csv whole and whole lines of big.csv, counts them, and never reaches its last line;
+// so with the source fields and headers, which count as no line.
 TEST_F(SearchRunTest, StopDuringAParallelSearchKeepsWholeLinesInOrderAndCountsThem) {
-  parallel.workers = 2;
-  parallel.pieces.pieceSize = 4096;
-  parallel.pieces.splitAt = 1;
-  platform.faults.readDelay["/data/big.csv"] = std::chrono::milliseconds(5);
-  const auto sizeOfA = static_cast<std::int64_t>(kFiles.at("/data/a.csv").size());
-  RecordingHost host(u"apple", {"/data/a.csv", "/data/big.csv", "/data/c.txt"});
-  host.stopWhen = [sizeOfA](const RecordingHost& h) { return h.lastScanned > sizeOfA + 8192; };
+  struct ParallelStopCase {
+    const char* name;
+    bool laidOut;
+    std::string all;  // the whole result, had there been no stop
+  };
+  const std::string names = "来源文件,位置,命中关键字,";
+  const std::vector<ParallelStopCase> cases = {
+      {"plain", false, "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\napple last\r\n"},
+      {"with the source fields and headers", true,
+       names + "id,name\r\na.csv,2,apple,1,apple pie\r\na.csv,4,apple,3,apple\r\n" + names +
+           "apple 1\r\nbig.csv,2,apple,apple 2\r\nbig.csv,50003,apple,apple last\r\n"},
+  };
+  for (const ParallelStopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform = FakePlatform();
+    platform.files = kFiles;
+    parallel.workers = 2;
+    parallel.pieces.pieceSize = 4096;
+    parallel.pieces.splitAt = 1;
+    platform.faults.readDelay["/data/big.csv"] = std::chrono::milliseconds(5);
+    const auto sizeOfA = static_cast<std::int64_t>(kFiles.at("/data/a.csv").size());
+    RecordingHost host(u"apple", {"/data/a.csv", "/data/big.csv", "/data/c.txt"});
+    host.stopWhen = [sizeOfA](const RecordingHost& h) { return h.lastScanned > sizeOfA + 8192; };
+    SearchRequest request = host.Request(legacy, parallel);
+    request.layout.withSource = c.laidOut;
+    request.layout.header = c.laidOut;
 
-  EXPECT_FALSE(Run(host).has_value());
+    SearchRun run(host, platform, kApp);
+    run.Execute(request);
 
-  const std::string all = "1,apple pie\r\n3,apple\r\napple 1\r\napple 2\r\napple last\r\n";
-  const std::optional<std::string> result = Result();
-  ASSERT_TRUE(result.has_value());
-  EXPECT_TRUE(all.starts_with(*result)) << *result;
-  EXPECT_TRUE(result->ends_with("\r\n"));
-  EXPECT_EQ(result->find("apple last"), std::string::npos);
-  EXPECT_EQ(total, std::count(result->begin(), result->end(), '\n'));
-  EXPECT_EQ(host.log, (std::vector<std::string>{"正在搜索 a.csv", "搜索到 2 个结果。",
-                                                "正在搜索 big.csv", "已停止。", "搜索结束！",
-                                                CountOf(total), "结果文件：" + kResult}));
-  ExpectCleanedUp(host);
+    EXPECT_EQ(run.ResultPath(), kResult);
+    const std::optional<std::string> result = Result();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(c.all.starts_with(*result)) << *result;
+    EXPECT_TRUE(result->ends_with("\r\n"));
+    EXPECT_EQ(result->find("apple last"), std::string::npos);
+    std::int64_t headers = 0;
+    for (std::size_t at = result->find(names); at != std::string::npos;
+         at = result->find(names, at + 1)) {
+      ++headers;
+    }
+    const std::int64_t lines = std::count(result->begin(), result->end(), '\n') - headers;
+    EXPECT_EQ(run.RunTotal(), lines);
+    EXPECT_EQ(host.log, (std::vector<std::string>{"正在搜索 a.csv", "搜索到 2 个结果。",
+                                                  "正在搜索 big.csv", "已停止。", "搜索结束！",
+                                                  CountOf(lines), "结果文件：" + kResult}));
+    ExpectCleanedUp(host);
+  }
 }
 
 // Unless told how many, a run starts as many workers as the platform counts processors the

@@ -183,6 +183,10 @@ const SourceKind& SourceKind::ForName(std::string_view path) {
   return kKinds.front();
 }
 
+char SourceKind::CellDelimiter(std::string_view path) {
+  return NamedForReader(Reader::kWorkbook, path) ? ',' : ForName(path).delimiter;
+}
+
 SourceKind::Signature SourceKind::SignatureOf(std::string_view head) {
   for (const Mark& mark : kMarks) {
     if (HasAt(head, mark.at, mark.bytes)) {

@@ -57,6 +57,9 @@ struct SourceKind {
   // True when `path` names a kind this program reads with `reader` (any letter case): only then
   // can the file's first bytes make it such a kind.
   static bool NamedForReader(Reader reader, std::string_view path);
+  // The delimiter between the cells of a unit of the input named `path`: a record file's, a
+  // workbook's (its rows are read as CSV records), or 0 for lines.
+  static char CellDelimiter(std::string_view path);
   // True when `path` names a kind a folder stands for (any letter case).
   static bool TakenFromFolders(std::string_view path);
   // The name endings of the kinds this program searches, in table order, without their dot

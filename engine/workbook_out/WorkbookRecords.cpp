@@ -6,7 +6,7 @@ namespace lumvex {
 
 void WorkbookRecords::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
   if (input_ != origin.input) {
-    rows_.UseDelimiter(SourceKind::ForName(origin.name).delimiter);
+    rows_.UseDelimiter(SourceKind::CellDelimiter(origin.name));
     input_ = origin.input;
   }
   // A record file's header (--header) stands out as the header rows of Excel's own tables do.

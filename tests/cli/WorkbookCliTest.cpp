@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/cli/CliRunner.h"
+#include "tests/engine/workbook_out/WorkbookReadBack.h"
 #include "tests/support/TempFolder.h"
 
 namespace lumvex::test {
@@ -111,6 +112,22 @@ TEST_F(WorkbookCliTest, AFolderWithAWorkbookAnOldOneAndACsv) {
 // A damaged workbook is named with its reason among good files, which are searched; a row found
 // before the fault stays; a list of keywords found nowhere is not left, since the workbook was
 // not read whole.
+// A workbook's row is a record of cells like a CSV file's: -x matches a cell, not the row, and a
+// workbook result puts each cell in a cell of its own.
+TEST_F(WorkbookCliTest, AWorkbooksRowsAreCutIntoTheirCells) {
+  ExpectAll({
+      {"-x, a cell", {"-x", "张三", "@一月/b.xlsx"}, 0, kZhang, ""},
+      {"-x, a quoted cell", {"-x", "北京,朝阳", "@一月/b.xlsx"}, 0, kZhang, ""},
+      {"-x, part of a cell", {"-x", "张", "@一月/b.xlsx"}, 1, "", ""},
+  });
+  if (!OpenpyxlPresent()) GTEST_SKIP() << "python3-openpyxl is not installed (scripts/deps.sh)";
+  const CliResult r = Run({"-o", "@r.xlsx", "张三", "@一月/b.xlsx"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(DumpWorkbook(runner_.Path("r.xlsx")),
+            "sheet Sheet1 frozen=A2\n[\"张三\", \"13900001111\", \"1234.5\", \"2024-03-05\", "
+            "\"2024-03-05 14:30:15\", \"TRUE\", \"北京,朝阳\"] sssssss -------\n");
+}
+
 TEST_F(WorkbookCliTest, ADamagedWorkbookIsNamedAndTheOthersSearched) {
   const std::string bomb = runner_.Path("bomb.xlsx");
   const std::string xfd = runner_.Path("past-xfd.xlsx");

@@ -11,28 +11,13 @@
 #include "engine/workbook/RecordText.h"
 #include "engine/workbook/SheetReader.h"
 #include "engine/workbook/WorkbookError.h"
+#include "tests/engine/workbook/SplitSource.h"
 #include "tests/support/Levels.h"
 
 namespace lumvex {
 namespace {
 
-// Hands out its text in two reads at most, the first ending at `split`.
-class SplitSource : public ByteSource {
- public:
-  SplitSource(std::string text, std::size_t split) : text_(std::move(text)), split_(split) {}
-  std::size_t Read(std::span<char> into) override {
-    const std::size_t stop = at_ < split_ ? split_ : text_.size();
-    const std::size_t count = std::min(into.size(), stop - at_);
-    std::memcpy(into.data(), text_.data() + at_, count);
-    at_ += count;
-    return count;
-  }
-
- private:
-  std::string text_;
-  std::size_t split_;
-  std::size_t at_ = 0;
-};
+using test::SplitSource;
 
 const std::string kStrings =
     "<sst><si><t>甲</t></si><si><t>a,b</t></si><si><t></t></si>"

@@ -8,10 +8,13 @@
 
 #include "engine/workbook/WorkbookError.h"
 #include "engine/workbook/XmlReader.h"
+#include "tests/engine/workbook/SplitSource.h"
 #include "tests/support/Levels.h"
 
 namespace lumvex {
 namespace {
+
+using test::SplitSource;
 
 // Hands out its text at most `piece` bytes a read, so tokens straddle the reader's refills.
 class PieceSource : public ByteSource {
@@ -27,25 +30,6 @@ class PieceSource : public ByteSource {
  private:
   std::string text_;
   std::size_t piece_;
-  std::size_t at_ = 0;
-};
-
-// Hands out its text in two reads at most, the first ending at `split`: the reader's refill
-// falls there.
-class SplitSource : public ByteSource {
- public:
-  SplitSource(std::string text, std::size_t split) : text_(std::move(text)), split_(split) {}
-  std::size_t Read(std::span<char> into) override {
-    const std::size_t stop = at_ < split_ ? split_ : text_.size();
-    const std::size_t count = std::min(into.size(), stop - at_);
-    std::memcpy(into.data(), text_.data() + at_, count);
-    at_ += count;
-    return count;
-  }
-
- private:
-  std::string text_;
-  std::size_t split_;
   std::size_t at_ = 0;
 };
 

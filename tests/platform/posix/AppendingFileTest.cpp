@@ -145,50 +145,57 @@ TEST(AppendingFileTest, ReportsFailuresNamingTheFile) {
 }
 
 // A disk that fills up takes part of a flush: the file keeps only the lines that reached it
-// whole. The limit on a file's size (RLIMIT_FSIZE, in a child process) stands for the full disk:
-// a write across it writes up to it, the next one fails.
+// whole, written by the sink's thread or behind it. The limit on a file's size (RLIMIT_FSIZE, in a
+// child process) stands for the full disk: a write across it writes up to it, the next one fails.
 TEST(AppendingFileTest, AFullDiskLeavesOnlyWholeLines) {
   std::vector<std::string> lines;
   for (int i = 0; i < 40; ++i)
     lines.push_back("line " + std::to_string(i) + std::string(i % 7, 'x'));
-  for (const rlim_t limit : {3, 10 + 9, 10 + 10, 10 + 11, 200, 333}) {
-    SCOPED_TRACE("limit " + std::to_string(limit));
-    TempFolder folder;
-    const std::string path = folder / "result.csv";
-    TempFolder::WriteFile(path, "earlier\r\n");  // 9 bytes of an earlier run
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const struct rlimit size { limit, limit };
-      ::setrlimit(RLIMIT_FSIZE, &size);
-      int status = 1;
-      try {
-        AppendingFile file(path, 64);
-        ResultSink sink(file);
-        for (const std::string& line : lines) {
-          sink.StartLine(LineEncoding::kLegacy, {});
-          sink.Write(line);
-          sink.EndLine();
+  struct Writing {
+    std::size_t buffer;
+    std::size_t behind;  // blocks written behind, 0: none
+  };
+  for (const Writing writing : {Writing{64, 0}, Writing{16, 2}})
+    for (const rlim_t limit : {3, 10 + 9, 10 + 10, 10 + 11, 200, 333}) {
+      SCOPED_TRACE("buffer " + std::to_string(writing.buffer) + ", behind " +
+                   std::to_string(writing.behind) + ", limit " + std::to_string(limit));
+      TempFolder folder;
+      const std::string path = folder / "result.csv";
+      TempFolder::WriteFile(path, "earlier\r\n");  // 9 bytes of an earlier run
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit size { limit, limit };
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        int status = 1;
+        try {
+          AppendingFile file(path, writing.buffer);
+          if (writing.behind > 0) file.WriteBehind(writing.behind);
+          ResultSink sink(file);
+          for (const std::string& line : lines) {
+            sink.StartLine(LineEncoding::kLegacy, {});
+            sink.Write(line);
+            sink.EndLine();
+          }
+          sink.Flush();
+        } catch (const IoError& error) {
+          status = error.code() == EFBIG ? 0 : 2;
         }
-        sink.Flush();
-      } catch (const IoError& error) {
-        status = error.code() == EFBIG ? 0 : 2;
+        ::_exit(status);
       }
-      ::_exit(status);
+      int wait = 0;
+      ASSERT_EQ(::waitpid(child, &wait, 0), child);
+      ASSERT_TRUE(WIFEXITED(wait));
+      EXPECT_EQ(WEXITSTATUS(wait), 0) << "no EFBIG";
+      std::string whole = "earlier\r\n";
+      std::string expected = whole;
+      for (const std::string& line : lines) {
+        whole += line + "\r\n";
+        if (whole.size() <= limit) expected = whole;
+      }
+      EXPECT_EQ(TempFolder::ReadFile(path), expected);
     }
-    int wait = 0;
-    ASSERT_EQ(::waitpid(child, &wait, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait));
-    EXPECT_EQ(WEXITSTATUS(wait), 0) << "no EFBIG";
-    std::string whole = "earlier\r\n";
-    std::string expected = whole;
-    for (const std::string& line : lines) {
-      whole += line + "\r\n";
-      if (whole.size() <= limit) expected = whole;
-    }
-    EXPECT_EQ(TempFolder::ReadFile(path), expected);
-  }
 }
 
 // Written behind, the bytes still land in order whatever the blocks waiting when the next write
@@ -290,52 +297,6 @@ TEST(AppendingFileTest, AFailureBehindKeepsWhatDidNotGoOutUntilCutOrWritten) {
     EXPECT_EQ(WEXITSTATUS(wait), 0);
     const std::string kept = c.cutTo < 0 ? bytes : bytes.substr(0, c.cutTo);
     EXPECT_EQ(TempFolder::ReadFile(path), kept + "Z");
-  }
-}
-
-// Lines written behind onto a disk that fills up: only whole lines stay, as without it.
-TEST(AppendingFileTest, AFullDiskLeavesOnlyWholeLinesWrittenBehind) {
-  std::vector<std::string> lines;
-  for (int i = 0; i < 40; ++i)
-    lines.push_back("line " + std::to_string(i) + std::string(i % 7, 'x'));
-  for (const rlim_t limit : {3, 10 + 9, 10 + 10, 10 + 11, 200, 333}) {
-    SCOPED_TRACE("limit " + std::to_string(limit));
-    TempFolder folder;
-    const std::string path = folder / "result.csv";
-    TempFolder::WriteFile(path, "earlier\r\n");
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
-      const struct rlimit size { limit, limit };
-      ::setrlimit(RLIMIT_FSIZE, &size);
-      int status = 1;
-      try {
-        AppendingFile file(path, 16);
-        file.WriteBehind(2);
-        ResultSink sink(file);
-        for (const std::string& line : lines) {
-          sink.StartLine(LineEncoding::kLegacy, {});
-          sink.Write(line);
-          sink.EndLine();
-        }
-        sink.Flush();
-      } catch (const IoError& error) {
-        status = error.code() == EFBIG ? 0 : 2;
-      }
-      ::_exit(status);
-    }
-    int wait = 0;
-    ASSERT_EQ(::waitpid(child, &wait, 0), child);
-    ASSERT_TRUE(WIFEXITED(wait));
-    EXPECT_EQ(WEXITSTATUS(wait), 0) << "no EFBIG";
-    std::string whole = "earlier\r\n";
-    std::string expected = whole;
-    for (const std::string& line : lines) {
-      whole += line + "\r\n";
-      if (whole.size() <= limit) expected = whole;
-    }
-    EXPECT_EQ(TempFolder::ReadFile(path), expected);
   }
 }
 

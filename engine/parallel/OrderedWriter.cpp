@@ -9,8 +9,9 @@ void OrderedWriter::Write(PieceOutput& output) {
   std::size_t from = 0;
   std::size_t next = 0;
   // A unit already open in the sink is finished there first; the sink takes a run only between
-  // units.
-  for (; next < units.size() && (lineEnd_.empty() || output.lineOpen); ++next) {
+  // units, and of units placed by their lines.
+  const bool byUnit = lineEnd_.empty() || !output.sheets.empty();
+  for (; next < units.size() && (byUnit || output.lineOpen); ++next) {
     from = WriteUnit(output, units[next], from);
   }
   if (next < units.size()) from = WriteRun(output, next, from);
@@ -117,7 +118,12 @@ void OrderedWriter::Start(const PieceOutput& output, const PieceOutput::UnitStar
   origin.input = entry_;
   origin.name = entryName_;
   origin.shown = entryShown_;
-  origin.line = entryLines_ + start.line;
+  if (start.sheet != 0) {
+    origin.sheet = output.sheets[start.sheet - 1];
+    origin.row = start.line;
+  } else {
+    origin.line = entryLines_ + start.line;
+  }
   origin.header = start.header;
   origin.keywords = std::span<const std::uint32_t>(output.keywords)
                         .subspan(start.keywordsBegin, start.keywordsEnd - start.keywordsBegin);

@@ -8,6 +8,7 @@ void PieceOutput::Clear() {
   out.clear();  // keeps the buffer reserved for the piece's capacity
   units.clear();
   keywords.clear();
+  sheets.clear();
   open = UnitStart();
   legacyBeyondAscii = utf8BeyondAscii = false;
   foundBytes = 0;

@@ -28,6 +28,9 @@ struct PieceOutput {
     // in them the line number goes (both 0 when none).
     std::uint32_t fields = 0;
     std::uint32_t lineAt = 0;
+    // A workbook's row: 1 + its sheet's index in `sheets`, and `line` is its row; 0 for a unit
+    // cut from a file's bytes.
+    std::uint32_t sheet = 0;
   };
   // A finished unit: its bytes end at `end` in `out`, and begin where the one before ends (or at
   // the start of `out`).
@@ -45,6 +48,8 @@ struct PieceOutput {
   std::vector<Unit> units;
   // The keywords of the units (when the scan tells them), one unit's after another's.
   std::vector<std::uint32_t> keywords;
+  // The names of the sheets the piece's workbook rows come from, in the order they came.
+  std::vector<std::string> sheets;
   // Of the unit not finished yet, whose bytes follow the last unit's end: set when it starts.
   UnitStart open;
   // Some finished unit read in the legacy code page, or as UTF-8, holds a byte beyond ASCII; set

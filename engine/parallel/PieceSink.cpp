@@ -19,6 +19,16 @@ void PieceSink::StartLine(LineEncoding encoding, const UnitOrigin& origin) {
   output.keywords.insert(output.keywords.end(), origin.keywords.begin(), origin.keywords.end());
   output.open = {encoding, origin.line, origin.header, begin,
                  static_cast<std::uint32_t>(output.keywords.size())};
+  if (!origin.sheet.empty()) {
+    // A workbook's rows are placed by sheet and row, which the writer hands the sink unit by
+    // unit: their fields are not laid out here.
+    if (output.sheets.empty() || output.sheets.back() != origin.sheet) {
+      output.sheets.emplace_back(origin.sheet);
+    }
+    output.open.sheet = static_cast<std::uint32_t>(output.sheets.size());
+    output.open.line = origin.row;
+    return;
+  }
   if (fields_ != nullptr) Lay(output, encoding, origin);
 }
 

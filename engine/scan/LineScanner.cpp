@@ -93,6 +93,7 @@ struct LineScanner::State {
   bool OneKeyword() const { return query.Size() == 1; }
   // With unitKeywords: the keywords noted in unitFound, for the sink, in the query's order.
   void TellKeywords(UnitOrigin& origin);
+  void Place(UnitOrigin& origin, const char* first);
   // The keywords a unit handed over holds count as found.
   void MarkFound(std::string_view unit, LineEncoding encoding, std::size_t hit);
 
@@ -118,6 +119,9 @@ struct LineScanner::State {
   std::int64_t limit = 0;  // reads go up to here: `end`, then the file's end when finishing
   bool finishing = false;  // reading on past `end` for the unit that began before it
   bool stopAsked = false;
+  // Of a unit handed over whole (RunUnits): where it comes from; no sheet for a file's bytes.
+  std::string_view unitSheet;
+  std::int64_t unitRow = 0;
   bool inLong = false;
   bool headerPending = false;  // the file's first record is still to be handed over as header
   bool longIsHeader = false;   // the long unit is the header: neither tested nor handed over
@@ -190,6 +194,8 @@ void LineScanner::State::Begin(const KeepGoing& goOn, MatchSink& output,
   found = foundKeywords;
   keepGoing = &goOn;
   stopAsked = inLong = finishing = longIsHeader = false;
+  unitSheet = {};
+  unitRow = 0;
   matches = 0;
 }
 
@@ -208,13 +214,22 @@ ScanResult LineScanner::State::RunUnits(UnitSource& units, const KeepGoing& goOn
   // every few units: a workbook's rows come by the million, and reading it took a twentieth of
   // the time of the search of them.
   const bool always = options.pumpInterval.count() == 0;
+  std::string sheet;  // of the unit before, so that each sheet's first unit is known
   for (std::uint32_t n = 0; units.Next(unit); ++n) {
     if (always || (n % 16 == 0 && Clock::now() - lastCall >= options.pumpInterval)) {
       if (!goOn(units.Done())) return {matches, true, units.Done()};
       if (!always) lastCall = Clock::now();
     }
+    unitSheet = units.Sheet();
+    unitRow = units.Row();
+    const bool first = n == 0 || unitSheet != sheet;
+    if (first) sheet.assign(unitSheet);
     // The unit is the scanner's own, so NUL becomes space for the test as for the output.
     ByteFinder().ReplaceNul(unit.data(), unit.data() + unit.size());
+    if (first && options.header) {
+      HandHeader(unit.data(), unit.data() + unit.size());
+      continue;
+    }
     const UnitTester::Pass pass(*tester);
     TestLastUnit(unit.data(), unit.data() + unit.size());
   }
@@ -336,10 +351,20 @@ void LineScanner::State::HandHeader(const char* first, const char* last) {
   if (first == last) return;
   UnitOrigin origin;
   origin.header = true;
-  origin.line = LineOf(first);
+  Place(origin, first);
   const std::string_view unit(first, static_cast<std::size_t>(last - first));
   tester->HandOver(const_cast<char*>(first), const_cast<char*>(last), tester->ReadingOf(unit),
                    origin, *sink);
+}
+
+// A unit cut from the file is placed by its line, one handed over whole by its sheet and row.
+void LineScanner::State::Place(UnitOrigin& origin, const char* first) {
+  if (unitSheet.empty()) {
+    origin.line = LineOf(first);
+  } else {
+    origin.sheet = unitSheet;
+    origin.row = unitRow;
+  }
 }
 
 void LineScanner::State::TellKeywords(UnitOrigin& origin) {
@@ -386,7 +411,7 @@ void LineScanner::State::TestUnit(const char* first, const char* last, std::size
   const std::optional<LineEncoding> encoding = tester->Test(unit, hit, Noting());
   if (!encoding) return;
   UnitOrigin origin;
-  origin.line = LineOf(first);
+  Place(origin, first);
   if (options.unitKeywords) {
     if (OneKeyword()) {
       origin.keywords = kTheKeyword;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lumvex {
 
@@ -17,6 +18,10 @@ class UnitSource {
   virtual bool Next(std::string& unit) = 0;
   // The input's bytes read so far, for the progress.
   virtual std::int64_t Done() const = 0;
+  // Where the unit Next put comes from: its sheet's name and its 1-based row. A sheet's first
+  // unit is its header when headers are asked for.
+  virtual std::string_view Sheet() const = 0;
+  virtual std::int64_t Row() const = 0;
 };
 
 }  // namespace lumvex

@@ -20,6 +20,8 @@ class WorkbookUnits : public UnitSource {
 
   bool Next(std::string& unit) override;
   std::int64_t Done() const override { return reader_.CompressedRead(); }
+  std::string_view Sheet() const override { return reader_.Sheets()[reader_.SheetIndex()].name; }
+  std::int64_t Row() const override { return reader_.RowNumber(); }
 
  private:
   WorkbookReader reader_;

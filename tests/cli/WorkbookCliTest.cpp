@@ -128,6 +128,24 @@ TEST_F(WorkbookCliTest, AWorkbooksRowsAreCutIntoTheirCells) {
             "\"2024-03-05 14:30:15\", \"TRUE\", \"北京,朝阳\"] sssssss -------\n");
 }
 
+// --with-source places a workbook's row by its sheet and row, --header takes each sheet's first
+// row for its header, on one worker and on several; a hidden sheet's header, with no hit below
+// it, is not written, and 只在隐藏表 is no hit since it is that header.
+TEST_F(WorkbookCliTest, AWorkbooksRowsArePlacedBySheetAndRowUnderTheirSheetsHeader) {
+  runner_.WriteFile("b2.xlsx", Workbook("xlsxwriter.xlsx"));
+  const std::string header = "来源文件,位置,命中关键字,姓名,电话,金额,日期,时间,已付,备注\r\n";
+  const std::string out = header + "b.xlsx,客户!5,王五," + kWang + "b2.xlsx,客户!5,王五," + kWang;
+  const std::string err = kPrefix + "1 of the 2 keywords of the list found nothing: 只在隐藏表\n";
+  for (const char* workers : {"1", "3"}) {
+    ExpectAll({{workers,
+                {"-j", workers, "--with-source", "--header", "-e", "王五", "-e", "只在隐藏表",
+                 "@一月/b.xlsx", "@b2.xlsx"},
+                0,
+                out,
+                err}});
+  }
+}
+
 TEST_F(WorkbookCliTest, ADamagedWorkbookIsNamedAndTheOthersSearched) {
   const std::string bomb = runner_.Path("bomb.xlsx");
   const std::string xfd = runner_.Path("past-xfd.xlsx");

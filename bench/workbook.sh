@@ -3,7 +3,9 @@
 # .xlsx by XlsxWriter (shared strings), and the same re-saved by LibreOffice, as users' files often
 # are (bench/make-workbook.py; made once into bench/data). For each it prints
 #   - inflating the sheet parts alone, the floor (one deflate stream cannot be split), and the
-#     workbook reader's MB/s of sheet XML on one worker and its peak memory (lumvex-workbook-bench);
+#     workbook reader's MB/s of sheet XML on one worker and its peak memory, then the shared
+#     strings' inflate alone and the parses alone, the reading thread's floor
+#     (lumvex-workbook-bench);
 #   - lumvex-search's search of it (target: within 2x of the inflate) and its peak memory
 #     (target: < 128 MiB);
 #   - soffice --headless --convert-to csv on the same file (target: lumvex-search at most 1/20);

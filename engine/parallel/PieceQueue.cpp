@@ -49,7 +49,7 @@ Piece* PieceQueue::Next() {
     }
     const bool haveCut = !cuts_.empty();
     const bool haveEntry = nextEntry_ < count_;
-    if (!haveCut && !haveEntry && opening_ == 0) return nullptr;
+    if (!haveCut && !haveEntry && opening_ == 0 && !MayBeScannedAgain()) return nullptr;
     // The earliest work first: a big file's pieces before the entries that follow it.
     if (haveCut && (!haveEntry || cuts_.begin()->first < nextEntry_)) {
       auto& [entry, cut] = *cuts_.begin();
@@ -380,8 +380,24 @@ void PieceQueue::Release(Piece& piece) {
   piece.state.inUse = false;
   piece.work.file.reset();
   --inUse_;
-  WakeIdle(false);  // one slot, for one worker
+  // One slot, for one worker; at the end, the workers kept for pieces to scan again may go.
+  const bool end = cuts_.empty() && nextEntry_ >= count_ && opening_ == 0;
+  WakeIdle(end && !MayBeScannedAgain());
   WakeHanders();
+}
+
+// A piece whose worker let go of it before it came next in line may yet be found to begin inside
+// a unit, and then needs a worker to scan it again: while there is one, workers without work stay.
+// Were they gone, the one left could wait for ever to hand over its lines behind it.
+bool PieceQueue::MayBeScannedAgain() const {
+  for (const auto& slot : slots_) {
+    const PieceState& state = slot->state;
+    if (state.inUse && state.done && slot->work.key.index != 0 &&
+        !state.head.load(std::memory_order_relaxed)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The caller collects events when it wakes to ask whether to go on; only a failure wakes it at

@@ -170,6 +170,7 @@ class PieceQueue {
     caller_.notify_all();  // a hold may wait for this worker's turn
   }
   bool HanderMayGoOn();
+  bool MayBeScannedAgain() const;
 
   ScanSource& source_;
   // Under the lock, as the rest below.

@@ -204,10 +204,9 @@ ScanResult LineScanner::State::RunUnits(UnitSource& units, const KeepGoing& goOn
   Begin(goOn, output, foundKeywords);
   if (!goOn(0)) return {0, true, 0};
   lastCall = Clock::now();
-  // A workbook's rows come joined as CSV records, so whole cells are cut at their commas.
   FileForm utf8;
   utf8.utf8 = true;
-  utf8.delimiter = ',';
+  utf8.delimiter = units.Delimiter();
   Use(utf8);
   std::string unit;
   // Without an interval the callback is asked before every unit; with one, the clock is read

@@ -22,6 +22,8 @@ class UnitSource {
   // unit is its header when headers are asked for.
   virtual std::string_view Sheet() const = 0;
   virtual std::int64_t Row() const = 0;
+  // The delimiter between a unit's cells (for whole-cell matching).
+  virtual char Delimiter() const = 0;
 };
 
 }  // namespace lumvex

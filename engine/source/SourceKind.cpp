@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/workbook/LittleEndian.h"
+#include "engine/workbook/RecordText.h"
 
 namespace lumvex {
 
@@ -184,7 +185,7 @@ const SourceKind& SourceKind::ForName(std::string_view path) {
 }
 
 char SourceKind::CellDelimiter(std::string_view path) {
-  return NamedForReader(Reader::kWorkbook, path) ? ',' : ForName(path).delimiter;
+  return NamedForReader(Reader::kWorkbook, path) ? kRecordDelimiter : ForName(path).delimiter;
 }
 
 SourceKind::Signature SourceKind::SignatureOf(std::string_view head) {

@@ -12,6 +12,9 @@
 
 namespace lumvex {
 
+// The delimiter between a record's cells.
+constexpr char kRecordDelimiter = ',';
+
 // Whether a cell's text is quoted in its record: it holds a comma, a quote, CR or LF.
 bool NeedsRecordQuotes(std::string_view text);
 

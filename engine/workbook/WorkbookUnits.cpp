@@ -1,7 +1,5 @@
 #include "engine/workbook/WorkbookUnits.h"
 
-#include "engine/workbook/RecordText.h"
-
 namespace lumvex {
 
 bool WorkbookUnits::Next(std::string& unit) {

@@ -8,6 +8,7 @@
 
 #include "engine/scan/InputFile.h"
 #include "engine/scan/UnitSource.h"
+#include "engine/workbook/RecordText.h"
 #include "engine/workbook/WorkbookReader.h"
 
 namespace lumvex {
@@ -22,6 +23,7 @@ class WorkbookUnits : public UnitSource {
   std::int64_t Done() const override { return reader_.CompressedRead(); }
   std::string_view Sheet() const override { return reader_.Sheets()[reader_.SheetIndex()].name; }
   std::int64_t Row() const override { return reader_.RowNumber(); }
+  char Delimiter() const override { return kRecordDelimiter; }
 
  private:
   WorkbookReader reader_;
